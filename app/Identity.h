@@ -1,0 +1,15 @@
+#pragma once
+
+// The program's identity, compiled in.
+namespace identity {
+inline constexpr const char* kOrganisationName = "Korvane";
+inline constexpr const char* kApplicationName = "vorlent";
+inline constexpr const char* kDisplayName = "VORLENT";
+inline constexpr int kVersion[4] = {1, 0, 0, 0};
+inline constexpr const char* kCacheFolderTemplate = "%1ProgramData/%2/cache";
+inline constexpr const char* kDataFolderTemplate = "%1ProgramData/%2/data";
+inline constexpr const char* kSemaphoreKey = "VorlentSemaphore";
+inline constexpr const char* kMemoryKey = "VorlentMemory";
+inline constexpr const char* kApplicationIcon = ":/images/vorlent.png";
+inline constexpr const char* kWebSite = "https://vorlent.app";
+} // namespace identity

@@ -1,0 +1,58 @@
+#include "app/Widget.h"
+
+#include "ui_Widget.h"
+
+#include "app/MessageBoxNotifier.h"
+#include "logging/Notifier.h"
+
+namespace {
+Widget::NotifierFactory& notifierFactory()
+{
+    static Widget::NotifierFactory factory;
+    return factory;
+}
+} // namespace
+
+void Widget::setNotifierFactory(NotifierFactory factory)
+{
+    notifierFactory() = std::move(factory);
+}
+
+Widget::Widget(QWidget* parent) : QWidget(parent), ui(new Ui::Widget)
+{
+    m_notifier = notifierFactory() ? notifierFactory()(this) : std::make_unique<MessageBoxNotifier>(this);
+
+    ui->setupUi(this);
+    buildStyleSheets();
+    initialise();
+    setupLogger();
+    setupTray();
+    on_btnTaskAll_clicked();
+    resumeUnfinishedWork();
+    writeStartupEntry();
+    connectEngineSignals();
+}
+
+// The steps of the window's initialisation, in the order later steps rely on.
+void Widget::initialise()
+{
+    initPlatformFolders();
+    initAddresses();
+    initSites();
+    initSettingsLists();
+    initEntryNames();
+    initSettings();
+    createFolders();
+    initStatusNames();
+    initListingFilters();
+    initValidators();
+    initAboutDialog();
+    initEngine();
+    openDatabase();
+    setupListingModels();
+}
+
+Widget::~Widget()
+{
+    delete ui;
+}

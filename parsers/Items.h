@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QDateTime>
+#include <QMetaType>
+#include <QString>
+
+// One record per extracted item; fields in the column order of their table.
+// Every record starts with task id and request id and ends with status and the two times.
+
+struct AS_SEARCH_ITEM
+{
+    quint64 task_id = 0;
+    quint64 request_id = 0;
+    QString keywords;
+    quint32 rank = 0;
+    QString asin;
+    QString title;
+    QString currency;
+    double price = 0.0;
+    float product_score = 0.0f;
+    quint32 reviews_count = 0;
+    qint32 is_sponsor = 0;
+    qint32 is_amazon_choice = 0;
+    qint32 is_bestseller = 0;
+    quint32 page = 0;
+    quint32 rank_in_page = 0;
+    quint32 results_count = 0;
+    qint32 status = 0;
+    QDateTime create_time;
+    QDateTime update_time;
+};
+
+struct AS_BESTSELLER_ITEM
+{
+    quint64 task_id = 0;
+    quint64 request_id = 0;
+    quint32 rank = 0;
+    QString asin;
+    QString title;
+    QString currency;
+    double price = 0.0;
+    float product_score = 0.0f;
+    quint32 reviews_count = 0;
+    qint32 status = 0;
+    QDateTime create_time;
+    QDateTime update_time;
+};
+
+struct AS_PRODUCT_ITEM
+{
+    quint64 task_id = 0;
+    quint64 request_id = 0;
+    QString asin;
+    QString title;
+    QString brand;
+    QString currency;
+    double price = 0.0;
+    double list_price = 0.0;
+    float product_score = 0.0f;
+    quint32 reviews_count = 0;
+    quint32 questions_count = 0;
+    QString colors;
+    QString asin_group;
+    QString feature_bullets;
+    QString aplus_description;
+    QString product_description;
+    QString item_model_number;
+    QString color;
+    QString material;
+    QString surface;
+    QString product_dimensions;
+    QString item_weight;
+    QString item_package_quantity;
+    QString shipping_weight;
+    QString package_dimensions;
+    QString date_first_available;
+    QString bestsellers_rank;
+    qint32 status = 0;
+    QDateTime create_time;
+    QDateTime update_time;
+};
+
+struct AS_ADVERTISEMENT_ITEM
+{
+    quint64 task_id = 0;
+    quint64 request_id = 0;
+    quint32 ads_type = 0;
+    QString base_asin;
+    quint32 rank = 0;
+    QString asin;
+    QString title;
+    QString currency;
+    double price = 0.0;
+    float product_score = 0.0f;
+    quint32 reviews_count = 0;
+    qint32 is_prime = 0;
+    qint32 status = 0;
+    QDateTime create_time;
+    QDateTime update_time;
+};
+
+struct AS_REVIEW_ITEM
+{
+    quint64 task_id = 0;
+    quint64 request_id = 0;
+    QString asin;
+    QString reviewer_name;
+    QString publish_time;
+    QString size;
+    QString color;
+    qint32 is_verified_purchase = 0;
+    QString review_content;
+    QString reviewer_url;
+    float product_score = 0.0f;
+    qint32 status = 0;
+    QDateTime create_time;
+    QDateTime update_time;
+};
+
+struct AS_QUESTION_ITEM
+{
+    quint64 task_id = 0;
+    quint64 request_id = 0;
+    QString asin;
+    QString question;
+    QString answer;
+    QString responder;
+    QString responder_url;
+    QString publish_time;
+    qint32 status = 0;
+    QDateTime create_time;
+    QDateTime update_time;
+};
+
+Q_DECLARE_METATYPE(AS_SEARCH_ITEM)
+Q_DECLARE_METATYPE(AS_BESTSELLER_ITEM)
+Q_DECLARE_METATYPE(AS_PRODUCT_ITEM)
+Q_DECLARE_METATYPE(AS_ADVERTISEMENT_ITEM)
+Q_DECLARE_METATYPE(AS_REVIEW_ITEM)
+Q_DECLARE_METATYPE(AS_QUESTION_ITEM)

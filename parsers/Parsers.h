@@ -1,0 +1,107 @@
+#pragma once
+
+// The page parsers: each is a pure function of the page bytes and a few values of the task and
+// the engine, returning its records and its decision. They know no database, network or window;
+// the engine marks statuses, queues the records, saves them and creates the follow-up.
+
+#include "parsers/Items.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace parsers {
+
+// The task row values a parser reads (empty texts and 0 when the row was not found).
+struct TaskRow
+{
+    quint64 task_id = 0;
+    QString site;
+    quint32 entry = 0;
+    QString input_str;
+    QString start_url;
+};
+
+struct ParseContext
+{
+    quint64 taskId = 0;      // the slot's task id
+    quint64 requestId = 0;   // the slot's request id
+    TaskRow task;            // the task row
+    QString origin;          // storefront origin of the task's site ("" when unknown)
+    QString currency;        // siteCurrency(task.site)
+    quint32 downloadedPages = 0; // the task's downloaded-page count (not yet counting this page)
+    int maxCrawlDepth = 10;
+    QDateTime now;           // stamp for create and update times (current time when invalid)
+};
+
+enum class PageState {
+    Ok,              // items read (the item list may still be empty for parsers without a list)
+    DocumentFailed,  // htmlReadMemory gave no document
+    ContextFailed,   // no XPath context
+    ListMissing,     // the item-list expression returned no result object
+    NoResults,       // the item list found no node
+    Captcha,         // the storefront's robot check (a form posting to /errors/validateCaptcha)
+};
+
+template <class Item>
+struct ListParse
+{
+    PageState state = PageState::Ok;
+    QVector<Item> items;   // in the order the save slot takes them
+    QString nextUrl;       // follow-up URL ("%1%2" of origin and link), empty when none
+    bool finished = false; // no further page: the request ends Finished and the task finishes
+};
+
+// Search results: follows the next link while downloadedPages < maxCrawlDepth.
+ListParse<AS_SEARCH_ITEM> parseSearch(const QByteArray& page, const ParseContext& ctx);
+// Bestseller list: follows every next link.
+ListParse<AS_BESTSELLER_ITEM> parseBestseller(const QByteArray& page, const ParseContext& ctx);
+// Product page: one record; always finished (state Ok) unless the document/context failed or captcha.
+ListParse<AS_PRODUCT_ITEM> parseProduct(const QByteArray& page, const ParseContext& ctx);
+// Sponsored carousels: records of every carousel; always finished unless document/context failed or captcha.
+ListParse<AS_ADVERTISEMENT_ITEM> parseAdvertisement(const QByteArray& page, const ParseContext& ctx);
+
+// Reviews and questions crawl incrementally: the engine reads the stored count M, the marker and
+// the request's URL from the database and passes them in.
+struct IncrementalInput
+{
+    quint64 storedCount = 0;   // M
+    QStringList marker;        // fields of the newest stored row, each in its place (empty kept)
+    QString requestUrl;        // URL of the request being parsed ("" when unknown)
+};
+
+struct RatingCounts
+{
+    bool found = false;        // the rating-count line was on the page
+    quint64 globalRatings = 0;
+    quint64 globalReviews = 0; // G
+};
+
+template <class Item>
+struct IncrementalParse
+{
+    PageState state = PageState::Ok;
+    QString asin;              // the task's ASIN
+    bool firstPage = false;    // task start_url == request URL
+    RatingCounts counts;       // reviews only: store when firstPage
+    quint64 total = 0;         // G
+    QString jumpUrl;           // non-empty: create this request; the page is not read
+    bool upToDate = false;     // G == M: task and request Finished, "%1 ... updated!" box
+    QVector<Item> items;       // in page order (the save slot takes them from the back)
+    bool stoppedAtMarker = false;
+    QString previousUrl;       // follow-up URL, empty when none
+    bool finished = false;     // no previous link: request Finished, task finishes
+};
+
+QString reviewAsin(const QString& startUrl);
+QString questionAsin(const QString& startUrl);
+IncrementalParse<AS_REVIEW_ITEM> parseReviews(const QByteArray& page, const ParseContext& ctx,
+                                              const IncrementalInput& input);
+IncrementalParse<AS_QUESTION_ITEM> parseQuestions(const QByteArray& page, const ParseContext& ctx,
+                                                  const IncrementalInput& input);
+
+// Product images: the distinct usable image URLs of the page, in page order.
+QStringList parseImageLinks(const QByteArray& page);
+
+} // namespace parsers

@@ -1,0 +1,93 @@
+#pragma once
+
+// The libxml2 frame and the text rules shared by every page parser.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <libxml/HTMLparser.h>
+#include <libxml/xpath.h>
+
+#include <memory>
+#include <optional>
+
+namespace parsers {
+
+// libxml2 is initialised once per process and never cleaned up while the program runs:
+// QtWebKit uses the same libxml2 in this process.
+void ensureLibxmlInitialised();
+
+class XPathResult
+{
+public:
+    XPathResult() = default;
+    explicit XPathResult(xmlXPathObjectPtr object) : m_object(object) {}
+    bool exists() const { return m_object != nullptr; }
+    int size() const; // nodes in the node set, 0 without one
+    xmlNodePtr node(int i) const;
+    xmlXPathObjectPtr get() const { return m_object.get(); }
+
+private:
+    struct Free { void operator()(xmlXPathObjectPtr p) const { xmlXPathFreeObject(p); } };
+    std::unique_ptr<xmlXPathObject, Free> m_object;
+};
+
+// The parsed page and its one XPath context; both freed on every path.
+class HtmlDocument
+{
+public:
+    // Parses the bytes before the first NUL as UTF-8, whatever the page declares, with
+    // HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NOBLANKS | HTML_PARSE_NONET.
+    explicit HtmlDocument(const QByteArray& page);
+    bool hasDocument() const { return m_doc != nullptr; }
+    bool hasContext() const { return m_ctx != nullptr; }
+
+    XPathResult eval(const QString& expression) const;                  // whole document
+    XPathResult eval(xmlNodePtr node, const QString& expression) const; // relative to node
+
+    // The storefront's robot check: a form whose action contains "/errors/validateCaptcha".
+    bool isCaptcha() const;
+
+private:
+    struct FreeDoc { void operator()(xmlDocPtr p) const { xmlFreeDoc(p); } };
+    struct FreeCtx { void operator()(xmlXPathContextPtr p) const { xmlXPathFreeContext(p); } };
+    std::unique_ptr<xmlDoc, FreeDoc> m_doc;
+    std::unique_ptr<xmlXPathContext, FreeCtx> m_ctx;
+};
+
+// Content of a node as UTF-8 text (attribute value, text, or concatenated descendant text).
+QString nodeText(xmlNodePtr node);
+// Text of the first node of a result, or nothing when the result has no node.
+std::optional<QString> firstNodeText(const XPathResult& result);
+// Texts of every node in document order.
+QStringList allNodeTexts(const XPathResult& result);
+
+// Fills the one "%s" of an expression template with a value taken from the page. The value is
+// placed inside a quoted literal: the quote character of the template is swapped for the other
+// kind when the value holds it; a value holding both kinds gives nothing (the expression is skipped).
+std::optional<QString> fillTemplate(const QString& expressionTemplate, const QString& value);
+
+// Text rules. Whitespace is Unicode whitespace, the no-break space included.
+QString simplified(const QString& text);
+QString trimmed(const QString& text);
+QString commasRemoved(const QString& text);
+QStringList split(const QString& text, const QString& separator, bool keepEmpty = false);
+// Part `index` of a split, or "" when there are fewer parts (nothing reads past a list).
+QString splitPart(const QString& text, const QString& separator, int index, bool keepEmpty = false);
+QString lastSplitPart(const QString& text, const QString& separator, bool keepEmpty = false);
+quint32 unsignedNumber(const QString& text);
+quint64 unsignedNumber64(const QString& text);
+double decimalNumber(const QString& text);
+float decimalNumberF(const QString& text);
+
+// Keeps "0"-"9" and "."; stores the number and returns true when what is left converts.
+bool extractPrice(const QString& text, double& price);
+
+// The storefronts that write decimal commas: BR, DE, ES, FR, IT, NL, PL, SE, TR.
+bool usesDecimalComma(const QString& siteCode);
+// On those sites a price text has every "." removed, white space between two digits removed and
+// every "," turned into "."; on the others it is returned unchanged.
+QString normalizePriceText(const QString& text, const QString& siteCode);
+
+} // namespace parsers

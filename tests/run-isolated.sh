@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs one test program with HOME and every XDG folder inside a fresh temporary folder,
+# so no test can touch the user's settings, documents, autostart entries or program data.
+set -u
+tmp="$(mktemp -d "${TMPDIR:-/tmp}/vorlent-test.XXXXXX")"
+trap 'rm -rf "$tmp"' EXIT
+mkdir -p "$tmp/home" "$tmp/config" "$tmp/data" "$tmp/cache" "$tmp/runtime" "$tmp/state"
+chmod 700 "$tmp/runtime"
+export HOME="$tmp/home"
+export XDG_CONFIG_HOME="$tmp/config"
+export XDG_DATA_HOME="$tmp/data"
+export XDG_CACHE_HOME="$tmp/cache"
+export XDG_STATE_HOME="$tmp/state"
+export XDG_RUNTIME_DIR="$tmp/runtime"
+export XDG_DATA_DIRS="$tmp/data"
+export XDG_CONFIG_DIRS="$tmp/config"
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+export VORLENT_TEST_TMP="$tmp"
+"$@"
