@@ -1,0 +1,86 @@
+#include "engine/Sites.h"
+
+namespace {
+struct SiteRow
+{
+    const char* country;
+    const char* code;
+    const char* currency;
+    const char* origin;
+};
+
+// Several currencies are legacy codes; they are the values the data carries.
+constexpr SiteRow kSites[] = {
+    {"Australia", "AU", "AUD", "https://www.amazon.com.au"},
+    {"Brazil", "BR", "BRC", "https://www.amazon.com.br"},
+    {"Canada", "CA", "CAD", "https://www.amazon.ca"},
+    {"China", "CN", "CNY", "https://www.amazon.cn"},
+    {"France", "FR", "FRF", "https://www.amazon.fr"},
+    {"Germany", "DE", "DEM", "https://www.amazon.de"},
+    {"India", "IN", "INR", "https://www.amazon.in"},
+    {"Italy", "IT", "ITL", "https://www.amazon.it"},
+    {"Japan", "JP", "JPY", "https://www.amazon.co.jp"},
+    {"Mexico", "MX", "MXP", "https://www.amazon.com.mx"},
+    {"Netherlands", "NL", "NLG", "https://www.amazon.nl"},
+    {"Poland", "PL", "PLN", "https://www.amazon.pl"},
+    {"Saudi Arabia", "SA", "SAR", "https://www.amazon.sa"},
+    {"Singapore", "SG", "SGD", "https://www.amazon.sg"},
+    {"Spain", "ES", "ESP", "https://www.amazon.es"},
+    {"Sweden", "SE", "SEK", "https://www.amazon.se"},
+    {"Turkey", "TR", "TRL", "https://www.amazon.com.tr"},
+    {"United Arab Emirates", "AE", "AED", "https://www.amazon.ae"},
+    {"United Kingdom", "GB", "GBP", "https://www.amazon.co.uk"},
+    {"United States", "US", "USD", "https://www.amazon.com"},
+};
+} // namespace
+
+Sites::Sites()
+{
+    for (const SiteRow& row : kSites) {
+        m_countryNames << QString::fromLatin1(row.country);
+        m_codes << QString::fromLatin1(row.code);
+        m_currencies << QString::fromLatin1(row.currency);
+        m_origins.insert(QString::fromLatin1(row.code), QString::fromLatin1(row.origin));
+    }
+}
+
+QString Sites::code(int index) const
+{
+    return index >= 0 && index < m_codes.size() ? m_codes.at(index) : QString();
+}
+
+QString Sites::currency(int index) const
+{
+    return index >= 0 && index < m_currencies.size() ? m_currencies.at(index) : QString();
+}
+
+QString Sites::currencyOf(const QString& code) const
+{
+    return currency(m_codes.indexOf(code));
+}
+
+QString Sites::origin(const QString& code) const
+{
+    return m_origins.value(code);
+}
+
+int Sites::indexOfCountry(const QString& countryName) const
+{
+    return m_countryNames.indexOf(countryName);
+}
+
+void Sites::setOrigin(const QString& code, const QString& origin)
+{
+    m_origins.insert(code, origin);
+}
+
+const QStringList& Sites::imageExtensions()
+{
+    static const QStringList extensions = {".jpg", ".png", ".svg", ".tif", ".gif", ".bmp", ".eps"};
+    return extensions;
+}
+
+bool Sites::isImageUrl(const QString& url)
+{
+    return url.size() >= 4 && imageExtensions().contains(url.right(4));
+}

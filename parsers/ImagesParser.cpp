@@ -1,0 +1,5 @@
+#include "parsers/Parsers.h"
+
+namespace parsers {
+QStringList parseImageLinks(const QByteArray&) { return {}; }
+} // namespace parsers
