@@ -2,6 +2,7 @@
 
 #include "storage/Records.h"
 
+#include <QMap>
 #include <QWidget>
 
 #include <functional>
@@ -140,12 +141,20 @@ private slots:
     void on_txtInputString_returnPressed();
 
 private:
-    void initSites();
-    void initStatusNames();
     void initEngine();
     void resumeUnfinishedWork();
     void connectEngineSignals();
     // engine members
+
+    // ---- sites, status names and task creation (WidgetTaskCreation.cpp) ----
+public:
+    // Display names of the status codes, in the language active at start-up.
+    QMap<int, QString> statusNames;
+
+private:
+    void initSites();
+    void initStatusNames();
+    // task creation members
 
     // ---- task and request control (WidgetControl.cpp) ----
 public:

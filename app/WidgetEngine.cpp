@@ -4,16 +4,6 @@
 
 #include <QCloseEvent>
 
-QString Widget::buildStartUrl(int, int, const QString&)
-{
-    return {};
-}
-
-bool Widget::createTask()
-{
-    return false;
-}
-
 bool Widget::createRequest(const QString&, quint64, quint32, const QString&)
 {
     return false;
@@ -36,26 +26,6 @@ bool Widget::on_startRequest()
 bool Widget::on_startNextRequest()
 {
     return false;
-}
-
-void Widget::on_listEntries_activated(int)
-{
-}
-
-void Widget::on_btnDownload_clicked()
-{
-}
-
-void Widget::on_txtInputString_returnPressed()
-{
-}
-
-void Widget::initSites()
-{
-}
-
-void Widget::initStatusNames()
-{
 }
 
 void Widget::initEngine()
