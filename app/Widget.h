@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Sites.h"
 #include "storage/Records.h"
 
 #include <QMap>
@@ -150,6 +151,8 @@ private:
 public:
     // Display names of the status codes, in the language active at start-up.
     QMap<int, QString> statusNames;
+    // The twenty storefronts (the engine and the parsers read origins and currencies from it).
+    Sites sites;
 
 private:
     void initSites();

@@ -2,32 +2,109 @@
 
 #include "ui_Widget.h"
 
+#include "engine/Engine.h"
+#include "engine/Ids.h"
+#include "engine/StartUrl.h"
+#include "logging/Notifier.h"
+#include "parsers/Items.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+namespace {
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Widget", text);
+}
+} // namespace
+
 void Widget::initSites()
 {
+    qRegisterMetaType<AS_TASK>("AS_TASK");
+    qRegisterMetaType<AS_REQUEST>("AS_REQUEST");
+    qRegisterMetaType<AS_SEARCH_ITEM>("AS_SEARCH_ITEM");
+    qRegisterMetaType<AS_BESTSELLER_ITEM>("AS_BESTSELLER_ITEM");
+    qRegisterMetaType<AS_PRODUCT_ITEM>("AS_PRODUCT_ITEM");
+    qRegisterMetaType<AS_ADVERTISEMENT_ITEM>("AS_ADVERTISEMENT_ITEM");
+    qRegisterMetaType<AS_REVIEW_ITEM>("AS_REVIEW_ITEM");
+    qRegisterMetaType<AS_QUESTION_ITEM>("AS_QUESTION_ITEM");
+    qRegisterMetaType<AS_IMAGE_ITEM>("AS_IMAGE_ITEM");
+    // The site table itself is built with `sites`; the form shows its country names.
 }
 
 void Widget::initStatusNames()
 {
+    statusNames = makeStatusNames();
 }
 
-QString Widget::buildStartUrl(int, int, const QString&)
+QString Widget::buildStartUrl(int siteIndex, int entry, const QString& input)
 {
-    return {};
+    // The form's lists bound the indexes; the site table bounds them as well.
+    if (siteIndex >= ui->listSites->count() || entry >= ui->listEntries->count())
+        return {};
+    const starturl::Result result = starturl::build(sites, siteIndex, entry, input);
+    if (!result.error.isEmpty())
+        notifier()->message(Notifier::Icon::Warning, Notifier::tr("Error"), result.error);
+    return result.url;
 }
 
 bool Widget::createTask()
 {
-    return false;
+    const QString input = ui->txtInputString->text();
+    if (input.isEmpty()) {
+        notifier()->warning(tr("Please input words"));
+        ui->txtInputString->setFocus();
+        return false;
+    }
+
+    const int siteIndex = ui->listSites->currentIndex();
+    const int entry = ui->listEntries->currentIndex();
+    const QString startUrl = buildStartUrl(siteIndex, entry, input);
+    if (startUrl.isEmpty())
+        return false;
+
+    AS_TASK task;
+    task.task_id = nextId();
+    task.site = sites.code(siteIndex);
+    task.entry = quint32(entry);
+    task.input_str = ui->txtInputString->text();
+    task.start_url = startUrl;
+    task.status = Status::Pending;
+    task.create_time = QDateTime::currentDateTime();
+
+    const bool saved = saveTask(task);
+    logger(QtInfoMsg, QStringLiteral("%1 %2, %3:%4, %5:'%6', %7:'%8'")
+                          .arg(tr("Save task"), resultWord(saved), tr("TaskID"), QString::number(task.task_id),
+                               tr("Site"), task.site, tr("Entry"), ui->listEntries->itemText(entry)));
+    if (!saved)
+        return false;
+
+    engine->resetTaskCounters(task.task_id);
+    // Items of this kind still waiting from an earlier page are written before the new task begins.
+    emit engine->sigParseFinished(task.entry);
+
+    const bool requested = createRequest(startUrl, task.task_id, task.entry, task.input_str);
+    logger(QtInfoMsg, QStringLiteral("%1 %2, %3:%4").arg(tr("Save request"), resultWord(requested), tr("URL"), startUrl));
+    return requested;
 }
 
-void Widget::on_listEntries_activated(int)
+void Widget::on_listEntries_activated(int index)
 {
+    const QString hint = starturl::placeholder(index);
+    if (!hint.isEmpty())
+        ui->txtInputString->setPlaceholderText(hint);
 }
 
 void Widget::on_btnDownload_clicked()
 {
+    if (!createTask())
+        return;
+    if (!engine->queueRunning())
+        on_startRequest();
+    on_btnTaskAll_clicked();
 }
 
 void Widget::on_txtInputString_returnPressed()
 {
+    emit ui->btnDownload->clicked();
 }

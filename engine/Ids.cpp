@@ -8,10 +8,6 @@
 namespace {
 quint64 lastIssuedId = 0;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Engine", text);
-}
 } // namespace
 
 quint64 nextId()
@@ -29,20 +25,20 @@ quint64 nextId()
 QMap<int, QString> makeStatusNames()
 {
     return {
-        {Status::Deleted, tr("Deleted")},
-        {Status::ParseFailed, tr("Parse Failed")},
-        {Status::DownloadFailed, tr("Download Failed")},
-        {Status::Canceled, tr("Canceled")},
-        {Status::Pending, tr("Pending")},
-        {Status::Downloading, tr("Downloading")},
-        {Status::Downloaded, tr("Downloaded")},
-        {Status::Parsing, tr("Parsing")},
-        {Status::Parsed, tr("Parsed")},
-        {Status::Finished, tr("Finished")},
+        {Status::Deleted, QCoreApplication::translate("Engine", "Deleted")},
+        {Status::ParseFailed, QCoreApplication::translate("Engine", "Parse Failed")},
+        {Status::DownloadFailed, QCoreApplication::translate("Engine", "Download Failed")},
+        {Status::Canceled, QCoreApplication::translate("Engine", "Canceled")},
+        {Status::Pending, QCoreApplication::translate("Engine", "Pending")},
+        {Status::Downloading, QCoreApplication::translate("Engine", "Downloading")},
+        {Status::Downloaded, QCoreApplication::translate("Engine", "Downloaded")},
+        {Status::Parsing, QCoreApplication::translate("Engine", "Parsing")},
+        {Status::Parsed, QCoreApplication::translate("Engine", "Parsed")},
+        {Status::Finished, QCoreApplication::translate("Engine", "Finished")},
     };
 }
 
 QString resultWord(bool ok)
 {
-    return ok ? tr("completed") : tr("failed");
+    return ok ? QCoreApplication::translate("Engine", "completed") : QCoreApplication::translate("Engine", "failed");
 }
