@@ -1,0 +1,127 @@
+#include "engine/Sites.h"
+#include "engine/StartUrl.h"
+#include "storage/Records.h"
+
+#include <QtTest>
+
+class TestStartUrl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void build_data();
+    void build();
+    void outOfRangeGivesNothingAndNoMessage_data();
+    void outOfRangeGivesNothingAndNoMessage();
+    void placeholders();
+
+private:
+    Sites sites;
+};
+
+static const int kUS = 19;
+static const int kDE = 5;
+
+void TestStartUrl::build_data()
+{
+    QTest::addColumn<int>("site");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("error");
+
+    const QString us = Sites().origin("US");
+    const QString de = Sites().origin("DE");
+
+    QTest::newRow("search keywords kept as typed")
+        << kUS << int(Entry::Search) << "wireless mouse" << us + "/s?k=wireless mouse&ref=nb_sb_noss" << "";
+    QTest::newRow("search keywords of spaces") << kUS << int(Entry::Search) << "   " << us + "/s?k=   &ref=nb_sb_noss" << "";
+    QTest::newRow("search keywords with %1 are not re-filled")
+        << kDE << int(Entry::Search) << "a%1b%2" << de + "/s?k=a%1b%2&ref=nb_sb_noss" << "";
+    QTest::newRow("search url") << kUS << int(Entry::Search) << us + "/s?k=shoes" << us + "/s?k=shoes" << "";
+    QTest::newRow("search url capitals") << kUS << int(Entry::Search) << "HTTPS://x.test/S?K=shoes"
+                                         << "HTTPS://x.test/S?K=shoes" << "";
+    QTest::newRow("search url without query") << kUS << int(Entry::Search) << "https://x.test/shoes" << ""
+                                              << "Incorrect Search URL!";
+    QTest::newRow("http anywhere counts as url") << kUS << int(Entry::Search) << "buy http cable" << ""
+                                                 << "Incorrect Search URL!";
+    QTest::newRow("bestseller without scheme") << kUS << int(Entry::Bestseller) << "www.x.test/bestsellers/books"
+                                               << "www.x.test/bestsellers/books" << "";
+    QTest::newRow("bestseller capitals") << kUS << int(Entry::Bestseller) << "https://x.test/gp/BEST-SELLERS/x"
+                                         << "https://x.test/gp/BEST-SELLERS/x" << "";
+    QTest::newRow("bestseller keywords") << kUS << int(Entry::Bestseller) << "books" << ""
+                                         << "Incorrect Bestseller URL!";
+    QTest::newRow("product asin") << kUS << int(Entry::Product) << "B000000001" << us + "/dp/B000000001" << "";
+    QTest::newRow("product url") << kUS << int(Entry::Product) << "https://x.test/x/DP/B01" << "https://x.test/x/DP/B01"
+                                 << "";
+    QTest::newRow("product url without dp") << kUS << int(Entry::Product) << "https://x.test/gp/B01" << ""
+                                            << "Incorrect Product URL!";
+    QTest::newRow("advertisement asin") << kDE << int(Entry::Advertisement) << "B0X" << de + "/dp/B0X" << "";
+    QTest::newRow("reviews asin")
+        << kUS << int(Entry::Reviews) << "B000000001"
+        << us + "/product-reviews/B000000001/?ie=UTF8&reviewerType=all_reviews&sortBy=recent" << "";
+    QTest::newRow("reviews url lower case") << kUS << int(Entry::Reviews) << "https://x.test/product-reviews/B01"
+                                            << "https://x.test/product-reviews/B01" << "";
+    QTest::newRow("reviews url capital R only") << kUS << int(Entry::Reviews) << "https://x.test/product-Reviews/B01"
+                                                << "" << "Incorrect Reviews URL!";
+    QTest::newRow("questions asin") << kUS << int(Entry::Questions) << "B000000001"
+                                    << us + "/ask/questions/asin/B000000001/1/?sort=SUBMIT_DATE&isAnswered=true" << "";
+    QTest::newRow("questions url capital") << kUS << int(Entry::Questions) << "https://x.test/ask/Questions/B01" << ""
+                                           << "Incorrect Questions URL!";
+    QTest::newRow("images asin") << kUS << int(Entry::Images) << "B000000001" << us + "/dp/B000000001" << "";
+    QTest::newRow("images direct image url") << kUS << int(Entry::Images) << "https://m.test/images/I/a.jpg"
+                                             << "https://m.test/images/I/a.jpg" << "";
+    QTest::newRow("images capital extension is not an image") << kUS << int(Entry::Images)
+                                                              << "https://m.test/images/I/a.JPG" << ""
+                                                              << "Incorrect Product URL!";
+    QTest::newRow("images capital extension with dp") << kUS << int(Entry::Images) << "https://m.test/dp/a.JPG"
+                                                      << "https://m.test/dp/a.JPG" << "";
+}
+
+void TestStartUrl::build()
+{
+    QFETCH(int, site);
+    QFETCH(int, entry);
+    QFETCH(QString, input);
+    QFETCH(QString, url);
+    QFETCH(QString, error);
+
+    const starturl::Result result = starturl::build(sites, site, entry, input);
+    QCOMPARE(result.url, url);
+    QCOMPARE(result.error, error);
+}
+
+void TestStartUrl::outOfRangeGivesNothingAndNoMessage_data()
+{
+    QTest::addColumn<int>("site");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("input");
+    QTest::newRow("site below") << -1 << 0 << "x";
+    QTest::newRow("site above") << 20 << 0 << "x";
+    QTest::newRow("entry below") << 0 << -1 << "x";
+    QTest::newRow("entry above") << 0 << 7 << "x";
+    QTest::newRow("empty input") << 0 << 0 << "";
+}
+
+void TestStartUrl::outOfRangeGivesNothingAndNoMessage()
+{
+    QFETCH(int, site);
+    QFETCH(int, entry);
+    QFETCH(QString, input);
+    const starturl::Result result = starturl::build(sites, site, entry, input);
+    QVERIFY(result.url.isEmpty());
+    QVERIFY(result.error.isEmpty());
+}
+
+void TestStartUrl::placeholders()
+{
+    QCOMPARE(starturl::entryNames(), QStringList({"Search", "Bestseller", "Product", "Advertisement", "Reviews",
+                                                  "Questions", "Images"}));
+    QCOMPARE(starturl::placeholder(Entry::Questions), QString("Input ASIN or questions URL"));
+    QCOMPARE(starturl::placeholder(Entry::Bestseller), QString("Input bestseller URL"));
+    QVERIFY(starturl::placeholder(7).isEmpty());
+    QVERIFY(starturl::placeholder(-1).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestStartUrl)
+#include "TestStartUrl.moc"
