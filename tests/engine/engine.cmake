@@ -1,0 +1,2 @@
+vorlent_add_test(TestLoopbackStorefront SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestLoopbackStorefront.cpp
+    LIBS Qt5::Network PkgConfig::ZLIB)

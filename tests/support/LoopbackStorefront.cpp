@@ -1,0 +1,247 @@
+#include "tests/support/LoopbackStorefront.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QHostAddress>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+
+#include <brotli/encode.h>
+#include <zlib.h>
+
+namespace {
+
+QString tlsFile(const char* name)
+{
+    return QStringLiteral(VORLENT_TEST_DATA "/tls/") + QLatin1String(name);
+}
+
+// Hands out QSslSocket connections so that the HTTPS port can start encryption itself.
+class SslServer : public QTcpServer
+{
+public:
+    using QTcpServer::QTcpServer;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        QFile certFile(tlsFile("server.pem"));
+        QFile keyFile(tlsFile("server.key"));
+        if (certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly)) {
+            socket->setLocalCertificate(QSslCertificate(certFile.readAll(), QSsl::Pem));
+            socket->setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa, QSsl::Pem));
+        }
+        addPendingConnection(socket);
+        socket->startServerEncryption();
+    }
+};
+
+QByteArray zlibCompress(const QByteArray& bytes, int windowBits)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out(int(deflateBound(&stream, uLong(bytes.size()))) + 64, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int rc = deflate(&stream, Z_FINISH);
+    out.resize(int(stream.total_out));
+    deflateEnd(&stream);
+    return rc == Z_STREAM_END ? out : QByteArray();
+}
+
+QByteArray reason(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+} // namespace
+
+LoopbackStorefront::LoopbackStorefront(QObject* parent)
+    : QObject(parent), m_http(new QTcpServer(this)), m_https(new SslServer(this))
+{
+    connect(m_http, &QTcpServer::newConnection, this, [this] { accept(m_http, false); });
+    connect(m_https, &QTcpServer::newConnection, this, [this] { accept(m_https, true); });
+}
+
+LoopbackStorefront::~LoopbackStorefront() = default;
+
+bool LoopbackStorefront::start()
+{
+    return m_http->listen(QHostAddress::LocalHost, 0) && m_https->listen(QHostAddress::LocalHost, 0);
+}
+
+QString LoopbackStorefront::httpOrigin() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_http->serverPort());
+}
+
+QString LoopbackStorefront::httpsOrigin() const
+{
+    return QStringLiteral("https://127.0.0.1:%1").arg(m_https->serverPort());
+}
+
+QList<QSslCertificate> LoopbackStorefront::caCertificates()
+{
+    return QSslCertificate::fromPath(tlsFile("ca.pem"), QSsl::Pem);
+}
+
+void LoopbackStorefront::setRoute(const QString& target, const QList<Response>& responses)
+{
+    m_routes.insert(target, responses);
+    m_served.remove(target);
+}
+
+LoopbackStorefront::Response LoopbackStorefront::page(const QByteArray& html, Encoding encoding)
+{
+    Response r;
+    r.body = html;
+    r.encoding = encoding;
+    return r;
+}
+
+LoopbackStorefront::Response LoopbackStorefront::image(const QByteArray& bytes, const QByteArray& contentType)
+{
+    Response r;
+    r.body = bytes;
+    r.contentType = contentType;
+    return r;
+}
+
+LoopbackStorefront::Response LoopbackStorefront::status(int code, const QByteArray& body)
+{
+    Response r;
+    r.status = code;
+    r.body = body;
+    r.contentType = "text/plain";
+    return r;
+}
+
+LoopbackStorefront::Response LoopbackStorefront::redirect(const QByteArray& location, int code)
+{
+    Response r;
+    r.status = code;
+    r.body = "moved";
+    r.encoding = Encoding::Gzip;
+    r.headers.append({"Location", location});
+    return r;
+}
+
+LoopbackStorefront::Response LoopbackStorefront::hang()
+{
+    Response r;
+    r.hang = true;
+    return r;
+}
+
+QByteArray LoopbackStorefront::encode(const QByteArray& bytes, Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::None: return bytes;
+    case Encoding::Gzip: return zlibCompress(bytes, 15 + 16);
+    case Encoding::Deflate: return zlibCompress(bytes, 15);
+    case Encoding::RawDeflate: return zlibCompress(bytes, -15);
+    case Encoding::Brotli: {
+        size_t size = BrotliEncoderMaxCompressedSize(size_t(bytes.size())) + 16;
+        QByteArray out(int(size), '\0');
+        if (!BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, size_t(bytes.size()),
+                                   reinterpret_cast<const uint8_t*>(bytes.constData()), &size,
+                                   reinterpret_cast<uint8_t*>(out.data())))
+            return {};
+        out.resize(int(size));
+        return out;
+    }
+    }
+    return bytes;
+}
+
+int LoopbackStorefront::hitCount(const QString& path) const
+{
+    int n = 0;
+    for (const Hit& hit : m_hits)
+        n += hit.path == path ? 1 : 0;
+    return n;
+}
+
+void LoopbackStorefront::accept(QTcpServer* server, bool secure)
+{
+    while (QTcpSocket* socket = server->nextPendingConnection()) {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, secure] { serve(socket, secure); });
+        if (socket->bytesAvailable() > 0)
+            serve(socket, secure);
+    }
+}
+
+void LoopbackStorefront::serve(QTcpSocket* socket, bool secure)
+{
+    if (socket->property("vorlentAnswered").toBool())
+        return;
+    QByteArray request = socket->property("vorlentRequest").toByteArray() + socket->readAll();
+    const int end = request.indexOf("\r\n\r\n");
+    if (end < 0) {
+        socket->setProperty("vorlentRequest", request);
+        return;
+    }
+    socket->setProperty("vorlentAnswered", true);
+
+    const QList<QByteArray> lines = request.left(end).split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    Hit hit;
+    hit.target = QString::fromUtf8(requestLine.value(1));
+    hit.path = QUrl(hit.target).path();
+    hit.msecsSinceEpoch = QDateTime::currentMSecsSinceEpoch();
+    hit.secure = secure;
+    for (int i = 1; i < lines.size(); ++i) {
+        const int colon = lines[i].indexOf(':');
+        if (colon > 0)
+            hit.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+    }
+    m_hits.append(hit);
+
+    const QString key = m_routes.contains(hit.target) ? hit.target : hit.path;
+    Response response = status(404, "not found");
+    if (m_routes.contains(key)) {
+        const QList<Response>& list = m_routes[key];
+        const int index = m_served.value(key, 0);
+        response = list.value(qMin(index, list.size() - 1));
+        m_served[key] = index + 1;
+    }
+    if (response.hang)
+        return;
+
+    const QByteArray body = encode(response.body, response.encoding);
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
+    head += "Content-Type: " + response.contentType + "\r\n";
+    head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    switch (response.encoding) {
+    case Encoding::None: break;
+    case Encoding::Gzip: head += "Content-Encoding: gzip\r\n"; break;
+    case Encoding::Deflate:
+    case Encoding::RawDeflate: head += "Content-Encoding: deflate\r\n"; break;
+    case Encoding::Brotli: head += "Content-Encoding: br\r\n"; break;
+    }
+    for (const auto& header : response.headers)
+        head += header.first + ": " + header.second + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket->write(head + body);
+    socket->disconnectFromHost();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QSslCertificate>
+#include <QString>
+
+class QTcpServer;
+class QTcpSocket;
+
+// An in-process storefront on 127.0.0.1 for end-to-end tests: one HTTP and one HTTPS port
+// (the HTTPS one with the certificate in tests/data/tls, issued by caCertificates()).
+// Tests register routes by path (with or without the query); each route answers with its
+// responses in turn and repeats the last one. Unknown paths get a 404. Every request is recorded.
+class LoopbackStorefront : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Encoding { None, Gzip, Deflate, RawDeflate, Brotli };
+
+    struct Response
+    {
+        int status = 200;
+        QByteArray body;                                  // sent encoded as `encoding` says
+        Encoding encoding = Encoding::None;               // None: no Content-Encoding header
+        QByteArray contentType = "text/html; charset=UTF-8";
+        QList<QPair<QByteArray, QByteArray>> headers;     // extra response headers
+        bool hang = false;                                // read the request, never answer
+    };
+
+    struct Hit
+    {
+        QString target;                      // path and query as sent
+        QString path;                        // path only
+        QMap<QByteArray, QByteArray> headers; // names in lower case
+        qint64 msecsSinceEpoch = 0;
+        bool secure = false;
+    };
+
+    explicit LoopbackStorefront(QObject* parent = nullptr);
+    ~LoopbackStorefront() override;
+
+    // Listens on 127.0.0.1, ports chosen by the system. False when either port fails.
+    bool start();
+
+    QString httpOrigin() const;   // "http://127.0.0.1:<port>"
+    QString httpsOrigin() const;  // "https://127.0.0.1:<port>"
+    QString url(const QString& target, bool secure = false) const { return (secure ? httpsOrigin() : httpOrigin()) + target; }
+
+    // The authority that issued the HTTPS certificate (to add to a client's TLS configuration).
+    static QList<QSslCertificate> caCertificates();
+
+    void setRoute(const QString& target, const QList<Response>& responses);
+    void setRoute(const QString& target, const Response& response) { setRoute(target, QList<Response>{response}); }
+
+    static Response page(const QByteArray& html, Encoding encoding = Encoding::Gzip);
+    static Response image(const QByteArray& bytes, const QByteArray& contentType = "image/jpeg");
+    static Response status(int code, const QByteArray& body = "error");
+    static Response redirect(const QByteArray& location, int code = 302);
+    static Response hang();
+
+    static QByteArray encode(const QByteArray& bytes, Encoding encoding);
+
+    const QList<Hit>& hits() const { return m_hits; }
+    int hitCount(const QString& path) const;  // requests whose path (without query) is `path`
+    void clearHits() { m_hits.clear(); }
+
+private:
+    void accept(QTcpServer* server, bool secure);
+    void serve(QTcpSocket* socket, bool secure);
+
+    QTcpServer* m_http = nullptr;
+    QTcpServer* m_https = nullptr;
+    QHash<QString, QList<Response>> m_routes;
+    QHash<QString, int> m_served;
+    QList<Hit> m_hits;
+};
