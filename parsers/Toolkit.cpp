@@ -1,1 +1,260 @@
 #include "parsers/Toolkit.h"
+
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+namespace parsers {
+
+namespace {
+
+constexpr int kHtmlOptions = HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NOBLANKS | HTML_PARSE_NONET;
+static_assert(kHtmlOptions == 2400, "parser options changed");
+
+// XPath errors of our own context stay quiet; the global handlers are left to QtWebKit.
+void ignoreXPathError(void*, xmlErrorPtr) {}
+
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+} // namespace
+
+void ensureLibxmlInitialised()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitParser(); });
+}
+
+int XPathResult::size() const
+{
+    if (!m_object || !m_object->nodesetval || !m_object->nodesetval->nodeTab)
+        return 0;
+    return m_object->nodesetval->nodeNr;
+}
+
+xmlNodePtr XPathResult::node(int i) const
+{
+    if (i < 0 || i >= size())
+        return nullptr;
+    return m_object->nodesetval->nodeTab[i];
+}
+
+HtmlDocument::HtmlDocument(const QByteArray& page)
+{
+    ensureLibxmlInitialised();
+    // The page ends at its first NUL, wherever the byte array ends.
+    const int nul = page.indexOf('\0');
+    const int length = nul < 0 ? page.size() : nul;
+    if (length <= 0)
+        return;
+    m_doc.reset(htmlReadMemory(page.constData(), length, "", "utf-8", kHtmlOptions));
+    if (!m_doc)
+        return;
+    m_ctx.reset(xmlXPathNewContext(m_doc.get()));
+    if (m_ctx)
+        m_ctx->error = ignoreXPathError;
+}
+
+XPathResult HtmlDocument::eval(const QString& expression) const
+{
+    if (!m_ctx)
+        return {};
+    const QByteArray utf8 = expression.toUtf8();
+    m_ctx->node = reinterpret_cast<xmlNodePtr>(m_doc.get());
+    return XPathResult(xmlXPathEval(reinterpret_cast<const xmlChar*>(utf8.constData()), m_ctx.get()));
+}
+
+XPathResult HtmlDocument::eval(xmlNodePtr node, const QString& expression) const
+{
+    if (!m_ctx || !node)
+        return {};
+    const QByteArray utf8 = expression.toUtf8();
+    return XPathResult(xmlXPathNodeEval(node, reinterpret_cast<const xmlChar*>(utf8.constData()), m_ctx.get()));
+}
+
+bool HtmlDocument::isCaptcha() const
+{
+    return eval(QStringLiteral("//form[contains(@action, '/errors/validateCaptcha')]")).size() > 0;
+}
+
+QString nodeText(xmlNodePtr node)
+{
+    if (!node)
+        return {};
+    xmlChar* content = xmlNodeGetContent(node);
+    if (!content)
+        return {};
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(content));
+    xmlFree(content);
+    return text;
+}
+
+std::optional<QString> firstNodeText(const XPathResult& result)
+{
+    if (result.size() < 1)
+        return std::nullopt;
+    return nodeText(result.node(0));
+}
+
+QStringList allNodeTexts(const XPathResult& result)
+{
+    QStringList texts;
+    const int n = result.size();
+    texts.reserve(n);
+    for (int i = 0; i < n; ++i)
+        texts << nodeText(result.node(i));
+    return texts;
+}
+
+std::optional<QString> fillTemplate(const QString& expressionTemplate, const QString& value)
+{
+    const QString placeholder = QStringLiteral("%s");
+    const int at = expressionTemplate.indexOf(placeholder);
+    if (at < 1 || expressionTemplate.indexOf(placeholder, at + 2) >= 0)
+        return std::nullopt;
+    const int closing = at + placeholder.size();
+    if (closing >= expressionTemplate.size())
+        return std::nullopt;
+    const QChar open = expressionTemplate.at(at - 1);
+    if ((open != QLatin1Char('\'') && open != QLatin1Char('"')) || expressionTemplate.at(closing) != open)
+        return std::nullopt;
+    const QChar other = open == QLatin1Char('\'') ? QLatin1Char('"') : QLatin1Char('\'');
+
+    QChar quote = open;
+    if (value.contains(open)) {
+        if (value.contains(other))
+            return std::nullopt; // an XPath 1.0 literal cannot hold both kinds
+        quote = other;
+    }
+    QString filled = expressionTemplate.left(at - 1);
+    filled += quote;
+    filled += value;
+    filled += quote;
+    filled += expressionTemplate.midRef(closing + 1);
+    return filled;
+}
+
+QString simplified(const QString& text) { return text.simplified(); }
+
+QString trimmed(const QString& text) { return text.trimmed(); }
+
+QString commasRemoved(const QString& text)
+{
+    QString out = text;
+    out.remove(QLatin1Char(','));
+    return out;
+}
+
+QStringList split(const QString& text, const QString& separator, bool keepEmpty)
+{
+    if (separator.isEmpty())
+        return keepEmpty || !text.isEmpty() ? QStringList{text} : QStringList{};
+    return text.split(separator, keepEmpty ? Qt::KeepEmptyParts : Qt::SkipEmptyParts, Qt::CaseSensitive);
+}
+
+QString splitPart(const QString& text, const QString& separator, int index, bool keepEmpty)
+{
+    const QStringList parts = split(text, separator, keepEmpty);
+    if (index < 0 || index >= parts.size())
+        return {};
+    return parts.at(index);
+}
+
+QString lastSplitPart(const QString& text, const QString& separator, bool keepEmpty)
+{
+    const QStringList parts = split(text, separator, keepEmpty);
+    return parts.isEmpty() ? QString() : parts.last();
+}
+
+quint64 unsignedNumber64(const QString& text)
+{
+    const QString digits = text.trimmed();
+    if (digits.isEmpty())
+        return 0;
+    quint64 value = 0;
+    for (const QChar c : digits) {
+        if (!isDigit(c))
+            return 0;
+        const quint64 d = static_cast<quint64>(c.unicode() - '0');
+        if (value > (std::numeric_limits<quint64>::max() - d) / 10)
+            return 0;
+        value = value * 10 + d;
+    }
+    return value;
+}
+
+quint32 unsignedNumber(const QString& text)
+{
+    const quint64 value = unsignedNumber64(text);
+    return value > std::numeric_limits<quint32>::max() ? 0 : static_cast<quint32>(value);
+}
+
+double decimalNumber(const QString& text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+float decimalNumberF(const QString& text)
+{
+    bool ok = false;
+    const float value = text.toFloat(&ok);
+    return ok && std::isfinite(value) ? value : 0.0f;
+}
+
+bool extractPrice(const QString& text, double& price)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text) {
+        if (isDigit(c) || c == QLatin1Char('.'))
+            kept += c;
+    }
+    if (kept.isEmpty())
+        return false;
+    bool ok = false;
+    const double value = kept.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return false;
+    price = value;
+    return true;
+}
+
+bool usesDecimalComma(const QString& siteCode)
+{
+    static const QStringList sites = {QStringLiteral("BR"), QStringLiteral("DE"), QStringLiteral("ES"),
+                                      QStringLiteral("FR"), QStringLiteral("IT"), QStringLiteral("NL"),
+                                      QStringLiteral("PL"), QStringLiteral("SE"), QStringLiteral("TR")};
+    return sites.contains(siteCode);
+}
+
+QString normalizePriceText(const QString& text, const QString& siteCode)
+{
+    if (!usesDecimalComma(siteCode))
+        return text;
+    QString noDots = text;
+    noDots.remove(QLatin1Char('.'));
+    QString out;
+    out.reserve(noDots.size());
+    const int n = noDots.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = noDots.at(i);
+        if (c.isSpace() && !out.isEmpty() && isDigit(out.back())) {
+            // a run of white space that a digit follows is a thousands gap
+            int j = i;
+            while (j < n && noDots.at(j).isSpace())
+                ++j;
+            if (j < n && isDigit(noDots.at(j))) {
+                i = j - 1;
+                continue;
+            }
+        }
+        out += c == QLatin1Char(',') ? QLatin1Char('.') : c;
+    }
+    return out;
+}
+
+} // namespace parsers
