@@ -64,6 +64,24 @@ ListParse<AS_ADVERTISEMENT_ITEM> parseAdvertisement(const QByteArray& page, cons
 
 // Reviews and questions crawl incrementally: the engine reads the stored count M, the marker and
 // the request's URL from the database and passes them in.
+//
+// The marker holds the fields of the newest stored row (highest id) of the ASIN, each in its
+// place, an empty column kept as an empty entry:
+//   reviews:   { reviewer_name, publish_time }
+//   questions: { question, answer, publish_time }
+// A marker whose entries are all empty (or an empty list) is no marker: the crawl never stops at it.
+// The stop test compares field by field, an empty stored field matching only an empty value; a
+// marker shorter than the field list counts its missing entries as empty.
+//
+// What the caller does with an IncrementalParse, in this order:
+//   state != Ok:     Captcha, ListMissing, NoResults end the request and task Parse Failed (-3)
+//                    (the captcha with its log line); DocumentFailed/ContextFailed as every parser;
+//   firstPage:       reviews only, stores `counts` in as_reviews_count (also when not found: 0, 0);
+//   jumpUrl != "":   creates that request (result ignored); this page's request ends Parsed (4)
+//                    and the task stays open; no sigParseFinished;
+//   upToDate:        task and request Finished (5), the "%1 ... updated!" box with `asin`;
+//   otherwise:       task and request Parsed (4), queue `items`, sigParseFinished, then create
+//                    `previousUrl` or, when `finished`, request Finished and sigTaskFinished.
 struct IncrementalInput
 {
     quint64 storedCount = 0;   // M
@@ -100,6 +118,12 @@ IncrementalParse<AS_REVIEW_ITEM> parseReviews(const QByteArray& page, const Pars
                                               const IncrementalInput& input);
 IncrementalParse<AS_QUESTION_ITEM> parseQuestions(const QByteArray& page, const ParseContext& ctx,
                                                   const IncrementalInput& input);
+
+// The page to jump to on a first page: ceil(total / 10) - floor(stored / 10) when the total
+// exceeds the stored count by more than 10, else 0 (no jump).
+quint64 jumpPage(quint64 total, quint64 stored);
+// The stop test of the incremental crawls (see the marker above).
+bool matchesMarker(const QStringList& fields, const QStringList& marker);
 
 // Product images: the distinct usable image URLs of the page, in page order.
 QStringList parseImageLinks(const QByteArray& page);
