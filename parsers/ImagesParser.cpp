@@ -1,5 +1,79 @@
 #include "parsers/Parsers.h"
+#include "parsers/Toolkit.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QUrl>
 
 namespace parsers {
-QStringList parseImageLinks(const QByteArray&) { return {}; }
+
+namespace {
+
+// The image URL of one matched text: from the first "https" to before the closing quote, quotes
+// removed; empty when there is no "https".
+QString cutImageUrl(const QString& matched)
+{
+    const int start = matched.indexOf(QStringLiteral("https"));
+    if (start < 0)
+        return QString();
+    QString url = matched.mid(start, matched.size() - 1 - start);
+    url.remove(QLatin1Char('"'));
+    return url;
+}
+
+bool isUsableUrl(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    const QUrl url(text, QUrl::TolerantMode);
+    const QString scheme = url.scheme();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+} // namespace
+
+QStringList parseImageLinks(const QByteArray& page)
+{
+    // The page ends at its first NUL byte.
+    const int end = page.indexOf('\0');
+    const QString text = QString::fromUtf8(page.constData(), end < 0 ? page.size() : end);
+    if (text.isEmpty())
+        return {};
+
+    static const QRegularExpression pattern(QStringLiteral("{\"hiRes\":\"(.*?)\""));
+    QSet<QString> seenMatches;
+    QSet<QString> seenUrls;
+    QStringList urls;
+    QRegularExpressionMatchIterator it = pattern.globalMatch(text);
+    while (it.hasNext()) {
+        const QString matched = it.next().captured(0);
+        if (seenMatches.contains(matched))
+            continue;
+        seenMatches.insert(matched);
+        const QString url = cutImageUrl(matched);
+        // Two matched texts can cut to one URL; one download of it is enough.
+        if (!isUsableUrl(url) || seenUrls.contains(url))
+            continue;
+        seenUrls.insert(url);
+        urls << url;
+    }
+    return urls;
+}
+
+ImageParse parseImages(const QByteArray& page)
+{
+    ImageParse result;
+    // Building a document of a whole product page only to rule out the robot check would double
+    // the cost; the check's form action must appear in the bytes first.
+    if (page.contains("/errors/validateCaptcha")) {
+        ensureLibxmlInitialised();
+        if (HtmlDocument(page).isCaptcha()) {
+            result.state = PageState::Captcha;
+            return result;
+        }
+    }
+    result.urls = parseImageLinks(page);
+    return result;
+}
+
 } // namespace parsers
