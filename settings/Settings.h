@@ -4,12 +4,55 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
+#include <memory>
+
+class QSettings;
+
 // The thirteen settings: in-memory values, defaults, rules and the per-user store.
 // Readers use the getters below; only the settings page logic changes them.
+//
+// A default-constructed object holds cleared values (names empty, flags false, numbers 0) and
+// no store; Settings::defaults() gives the program's defaults without a store, which is what
+// other components' tests start from before adjusting values through the setters.
 class Settings
 {
 public:
+    // Results of the validating setters.
+    static constexpr int Accepted = 0;
+    static constexpr int Rejected = -1;
+
+    static constexpr int MinRetryCounts = 0;
+    static constexpr int MinCrawlDepth = 3;
+    static constexpr int MinRequestsInterval = 20;
+
+    // The store keys, in the order restoreDefaults() writes them.
+    enum class Key {
+        DefaultWebsite,
+        Language,
+        Theme,
+        StartupAutorun,
+        UnfinishedAutorun,
+        CloseMinimized,
+        MaxRetryCounts,
+        MaxCrawlDepth,
+        RequestsInterval,
+        Headers,
+        UserAgentList,
+        ImagesPath,
+        LogsPath,
+    };
+    static QString keyName(Key key);
+    static const QList<Key>& allKeys();
+
     Settings();
+    ~Settings();
+    Settings(Settings&& other) noexcept;
+    Settings& operator=(Settings&& other) noexcept;
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
+
+    static Settings defaults();
 
     QString defaultWebsite() const { return m_defaultWebsite; }
     QString language() const { return m_language; }
@@ -25,7 +68,74 @@ public:
     QString imagesPath() const { return m_imagesPath; }
     QString logsPath() const { return m_logsPath; }
 
+    // ---- fixed lists (a name's index is the index of its combo box item) ----
+    static const QStringList& languageNames();    // "English", "Chinese Simplified"
+    static const QStringList& translationFiles(); // "./vorlent_en_US.qm", "./vorlent_zh_CN.qm"
+    static const QStringList& themeNames();       // "Light", "Blue", "Brown", "Dark"
+    // The country names a default website may take (the site table's, in combo box order).
+    void setSiteNames(const QStringList& names) { m_siteNames = names; }
+    const QStringList& siteNames() const { return m_siteNames; }
+
+    // ---- defaults ----
+    static QVariantMap defaultHeaders();
+    static QStringList defaultUserAgents();
+    static QString defaultFolder(const QString& leaf); // C:/Documents/VORLENT/<leaf> on Windows
+    // The folders restoreDefaults() uses; the window passes the platform's choice.
+    void setDefaultFolders(const QString& imagesPath, const QString& logsPath);
+    QString defaultImagesPath() const { return m_defaultImagesPath; }
+    QString defaultLogsPath() const { return m_defaultLogsPath; }
+
+    // Receives every warning text a setter or the loading shows (already translated).
+    using WarningSink = std::function<void(const QString& text)>;
+    void setWarningSink(WarningSink sink) { m_warn = std::move(sink); }
+
+    // ---- setters ----
+    // Validating setters: Accepted, or Rejected with a warning; a rejected value leaves the
+    // current one, raised to the minimum when it is below it.
+    int setMaxRetryCounts(int value);
+    int setMaxCrawlDepth(int value);
+    int setRequestsInterval(int value);
+    int setHeaders(const QString& jsonText);
+    // Names outside their list change nothing; true when the name was taken.
+    bool setDefaultWebsite(const QString& name);
+    bool setLanguage(const QString& name);
+    bool setTheme(const QString& name);
+    void setStartupAutorun(bool on) { m_startupAutorun = on; }
+    void setUnfinishedAutorun(bool on) { m_unfinishedAutorun = on; }
+    void setCloseMinimized(bool on) { m_closeMinimized = on; }
+    // One user agent per line; empty lines are dropped, lines are kept as typed.
+    void setUserAgents(const QString& text);
+    void setUserAgentList(const QStringList& list);
+    void setHeaderMap(const QVariantMap& headers);
+    // An empty text changes nothing; a trailing "/" is removed.
+    void setImagesPath(const QString& text);
+    void setLogsPath(const QString& text);
+
+    // The shown and stored forms of the two compound values.
+    QString headersText() const;   // indented JSON, names ascending, final newline
+    QString userAgentsText() const; // joined with "\n"
+
+    // Sets every value to its default (in memory only).
+    void restoreDefaults();
+
+    // ---- the store ----
+    // Opens the native per-user store of "Korvane" / "VORLENT".
+    void openStore();
+    bool hasStore() const { return m_store != nullptr; }
+    QSettings* store() const { return m_store.get(); }
+    // "LogsPath" as stored; empty at the first start.
+    QString storedLogsPath() const;
+    // Reads every key in order through the setters; warnings go to the sink. Never writes.
+    void load();
+    // Writes the in-memory value under its key. Names are written only when in their list.
+    void save(Key key);
+    void saveAll();
+
 private:
+    void warn(const QString& text) const;
+    int setNumber(int& member, int value, int minimum, const char* sentence);
+    static QString normalisedPath(const QString& text);
+
     QString m_defaultWebsite;
     QString m_language;
     QString m_theme;
@@ -39,4 +149,10 @@ private:
     QStringList m_userAgentList;
     QString m_imagesPath;
     QString m_logsPath;
+
+    QStringList m_siteNames;
+    QString m_defaultImagesPath;
+    QString m_defaultLogsPath;
+    WarningSink m_warn;
+    std::unique_ptr<QSettings> m_store;
 };
