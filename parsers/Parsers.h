@@ -55,6 +55,9 @@ struct ListParse
 
 // Search results: follows the next link while downloadedPages < maxCrawlDepth.
 ListParse<AS_SEARCH_ITEM> parseSearch(const QByteArray& page, const ParseContext& ctx);
+// The same result with every per-result expression evaluated over the whole page, as written;
+// parseSearch must always agree with it.
+ListParse<AS_SEARCH_ITEM> parseSearchLiteral(const QByteArray& page, const ParseContext& ctx);
 // Bestseller list: follows every next link.
 ListParse<AS_BESTSELLER_ITEM> parseBestseller(const QByteArray& page, const ParseContext& ctx);
 // Product page: one record; always finished (state Ok) unless the document/context failed or captcha.

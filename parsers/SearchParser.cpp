@@ -1,5 +1,185 @@
 #include "parsers/Parsers.h"
+#include "parsers/Toolkit.h"
+
+#include <QHash>
 
 namespace parsers {
-ListParse<AS_SEARCH_ITEM> parseSearch(const QByteArray&, const ParseContext&) { return {}; }
+
+namespace {
+
+const QString kResultList = QStringLiteral("//div[contains(@class,'s-main-slot s-result-list')]"
+                                           "//div[contains(@data-component-type, 's-search-result')]/@data-asin");
+const QString kResultElement = QStringLiteral("//div[@data-asin='%s']");
+
+// The per-result expressions all start with kResultElement; the tail is what follows it.
+enum ResultExpression { RankInPage, Title, Currency, Price, Sponsored, AmazonChoice, BestSeller, Score, Reviews, Count };
+const QString kTails[Count] = {
+    QStringLiteral("/@data-index"),
+    QStringLiteral("//h2/a/span/text()"),
+    QStringLiteral("//span[@class='a-price-symbol']/text()"),
+    QStringLiteral("//span[@class='a-price']/span/text()"),
+    QStringLiteral("//a[contains(@aria-label,'Sponsored')]/span/span/text()"),
+    QStringLiteral("//span[contains(@id, 'amazons-choice-label')]/@id"),
+    QStringLiteral("//span[contains(@id, 'best-seller-label')]/@id"),
+    QStringLiteral("//i[contains(@class,'a-icon-star-small')]/span/text()"),
+    QStringLiteral("//a[contains(@href,'#customerReviews')]/span/text()"),
+};
+const QString kResultsCount = QStringLiteral("//h1[contains(@class,'s-desktop-toolbar')]//span/text()");
+const QString kSelectedPage = QStringLiteral("//li[@class='a-selected']/a/@href");
+const QString kNextLink = QStringLiteral("//li[@class='a-last']/a/@href");
+
+// Evaluates the per-result expressions of one ASIN. When the page has exactly one result element
+// for the ASIN, the tails are evaluated relative to it, which selects the same nodes as the
+// whole-page expression without scanning the page again; otherwise the whole-page expression runs.
+class ResultLookup
+{
+public:
+    ResultLookup(const HtmlDocument& doc, bool literal) : m_doc(doc), m_literal(literal)
+    {
+        if (literal)
+            return;
+        m_elements = doc.eval(QStringLiteral("//div[@data-asin]"));
+        const int n = m_elements.size();
+        m_byAsin.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            xmlNodePtr node = m_elements.node(i);
+            xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>("data-asin"));
+            if (!value)
+                continue;
+            const QString asin = QString::fromUtf8(reinterpret_cast<const char*>(value));
+            xmlFree(value);
+            auto it = m_byAsin.find(asin);
+            if (it == m_byAsin.end())
+                m_byAsin.insert(asin, node);
+            else
+                it.value() = nullptr; // several elements: only the whole-page expression is exact
+        }
+    }
+
+    std::optional<QString> text(const QString& asin, ResultExpression which) const
+    {
+        if (!m_literal) {
+            if (asin.contains(QLatin1Char('\'')) && asin.contains(QLatin1Char('"')))
+                return std::nullopt; // no literal can carry it, as in the whole-page expression
+            const auto it = m_byAsin.constFind(asin);
+            if (it == m_byAsin.constEnd())
+                return std::nullopt;
+            if (it.value())
+                return firstNodeText(m_doc.eval(it.value(), QLatin1Char('.') + kTails[which]));
+        }
+        const std::optional<QString> expression = fillTemplate(kResultElement + kTails[which], asin);
+        if (!expression)
+            return std::nullopt;
+        return firstNodeText(m_doc.eval(*expression));
+    }
+
+private:
+    const HtmlDocument& m_doc;
+    bool m_literal;
+    XPathResult m_elements;
+    QHash<QString, xmlNodePtr> m_byAsin;
+};
+
+ListParse<AS_SEARCH_ITEM> parse(const QByteArray& page, const ParseContext& ctx, bool literal)
+{
+    ListParse<AS_SEARCH_ITEM> out;
+    const HtmlDocument doc(page);
+    if (!doc.hasDocument()) {
+        out.state = PageState::DocumentFailed;
+        return out;
+    }
+    if (!doc.hasContext()) {
+        out.state = PageState::ContextFailed;
+        return out;
+    }
+    if (doc.isCaptcha()) {
+        out.state = PageState::Captcha;
+        return out;
+    }
+    const XPathResult list = doc.eval(kResultList);
+    if (!list.exists()) {
+        out.state = PageState::ListMissing;
+        return out;
+    }
+    if (list.size() == 0) {
+        out.state = PageState::NoResults;
+        return out;
+    }
+
+    const QDateTime now = ctx.now.isValid() ? ctx.now : QDateTime::currentDateTime();
+    const ResultLookup lookup(doc, literal);
+
+    // The same for every result of the page.
+    quint32 resultsCount = 0;
+    if (const auto text = firstNodeText(doc.eval(kResultsCount))) {
+        const QString before = splitPart(simplified(*text), QStringLiteral(" results"), 0);
+        resultsCount = unsignedNumber(commasRemoved(lastSplitPart(before, QStringLiteral(" "))));
+    }
+    quint32 pageNumber = 0;
+    if (const auto text = firstNodeText(doc.eval(kSelectedPage)))
+        pageNumber = unsignedNumber(splitPart(simplified(*text), QStringLiteral("sr_pg_"), 1));
+
+    const int n = list.size();
+    out.items.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        AS_SEARCH_ITEM item;
+        item.task_id = ctx.taskId;
+        item.request_id = ctx.requestId;
+        item.keywords = ctx.task.input_str;
+        item.asin = simplified(nodeText(list.node(i)));
+        const QString& asin = item.asin;
+
+        if (const auto t = lookup.text(asin, RankInPage))
+            item.rank_in_page = unsignedNumber(simplified(*t));
+        if (const auto t = lookup.text(asin, Title))
+            item.title = simplified(*t);
+        if (const auto t = lookup.text(asin, Currency))
+            item.currency = simplified(*t);
+        if (const auto t = lookup.text(asin, Price)) {
+            QString price = simplified(commasRemoved(normalizePriceText(*t, ctx.task.site)));
+            if (!item.currency.isEmpty())
+                price.remove(item.currency);
+            item.price = decimalNumber(simplified(price));
+        }
+        if (const auto t = lookup.text(asin, Sponsored))
+            item.is_sponsor = simplified(*t).contains(QLatin1String("Sponsored")) ? 1 : 0;
+        if (lookup.text(asin, AmazonChoice))
+            item.is_amazon_choice = 1;
+        if (const auto t = lookup.text(asin, BestSeller))
+            item.is_bestseller = simplified(*t).contains(QLatin1String("best-seller")) ? 1 : 0;
+        if (const auto t = lookup.text(asin, Score))
+            item.product_score = decimalNumberF(splitPart(*t, QStringLiteral(" "), 0));
+        if (const auto t = lookup.text(asin, Reviews)) {
+            const QString count = commasRemoved(simplified(*t));
+            item.reviews_count = count.isEmpty() ? 0 : unsignedNumber(count);
+        }
+        item.results_count = resultsCount;
+        item.page = pageNumber;
+        item.status = 1;
+        item.create_time = now;
+        item.update_time = now;
+        out.items.append(item);
+    }
+
+    const std::optional<QString> next = firstNodeText(doc.eval(kNextLink));
+    // An empty link would only lead back to the storefront's home page.
+    if (next && !next->isEmpty() && ctx.downloadedPages < static_cast<quint32>(qMax(0, ctx.maxCrawlDepth)))
+        out.nextUrl = QStringLiteral("%1%2").arg(ctx.origin, *next);
+    else
+        out.finished = true;
+    return out;
+}
+
+} // namespace
+
+ListParse<AS_SEARCH_ITEM> parseSearch(const QByteArray& page, const ParseContext& ctx)
+{
+    return parse(page, ctx, false);
+}
+
+ListParse<AS_SEARCH_ITEM> parseSearchLiteral(const QByteArray& page, const ParseContext& ctx)
+{
+    return parse(page, ctx, true);
+}
+
 } // namespace parsers
