@@ -254,16 +254,20 @@ QString Settings::normalisedPath(const QString& text)
     return text;
 }
 
+// A lone "/" would leave an empty path; an empty "LogsPath" reads as a first start and would
+// reset every setting at the next start, so such a text changes nothing either.
 void Settings::setImagesPath(const QString& text)
 {
-    if (!text.isEmpty())
-        m_imagesPath = normalisedPath(text);
+    const QString path = normalisedPath(text);
+    if (!path.isEmpty())
+        m_imagesPath = path;
 }
 
 void Settings::setLogsPath(const QString& text)
 {
-    if (!text.isEmpty())
-        m_logsPath = normalisedPath(text);
+    const QString path = normalisedPath(text);
+    if (!path.isEmpty())
+        m_logsPath = path;
 }
 
 QString Settings::headersText() const

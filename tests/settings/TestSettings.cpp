@@ -1,0 +1,385 @@
+#include "settings/Settings.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtTest>
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void defaults();
+    void numberSetters_data();
+    void numberSetters();
+    void headersSetter_data();
+    void headersSetter();
+    void headersTextIsIndentedSortedJson();
+    void userAgentSetter_data();
+    void userAgentSetter();
+    void pathSetters_data();
+    void pathSetters();
+    void nameSetters_data();
+    void nameSetters();
+    void storeRoundTrip();
+    void firstStartHasNoStoredLogsPath();
+    void storeWithMissingKeys();
+    void storeWithNonsense();
+    void namesOutsideTheirListAreNotSaved();
+
+private:
+    Settings makeSettings();
+    void clearStore();
+
+    QStringList m_warnings;
+};
+
+static const QStringList kSites{"Australia", "Germany", "United States"};
+
+void TestSettings::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestSettings::init()
+{
+    m_warnings.clear();
+    clearStore();
+}
+
+Settings TestSettings::makeSettings()
+{
+    Settings settings;
+    settings.setSiteNames(kSites);
+    settings.setWarningSink([this](const QString& text) { m_warnings << text; });
+    return settings;
+}
+
+void TestSettings::clearStore()
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Korvane", "VORLENT");
+    store.clear();
+    store.sync();
+}
+
+void TestSettings::defaults()
+{
+    const Settings s = Settings::defaults();
+    QCOMPARE(s.defaultWebsite(), QString("United States"));
+    QCOMPARE(s.language(), QString("English"));
+    QCOMPARE(s.theme(), QString("Light"));
+    QVERIFY(s.startupAutorun() && s.unfinishedAutorun() && s.closeMinimized());
+    QCOMPARE(s.maxRetryCounts(), 10);
+    QCOMPARE(s.maxCrawlDepth(), 10);
+    QCOMPARE(s.requestsInterval(), 20);
+    QCOMPARE(s.headers().keys(), QStringList({"Accept", "Accept-Encoding", "Accept-Language"}));
+    QCOMPARE(s.headers().value("Accept-Encoding").toString(), QString("gzip, deflate, br"));
+    QCOMPARE(s.userAgentList().size(), 11);
+    QCOMPARE(s.userAgentList().at(3), QString("Mozilla/5.0 (compatible; MSIE 10.0; Windows NT 6.2; Trident/6.0"));
+    QVERIFY(s.imagesPath().endsWith("Documents/VORLENT/images"));
+    QVERIFY(s.logsPath().endsWith("Documents/VORLENT/logs"));
+
+    const Settings cleared;
+    QVERIFY(cleared.defaultWebsite().isEmpty());
+    QCOMPARE(cleared.requestsInterval(), 0);
+    QVERIFY(!cleared.startupAutorun());
+}
+
+void TestSettings::numberSetters_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("candidate");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("warning");
+
+    const QString retry = "Max Retry Count should not lower than 0 !";
+    const QString depth = "Max Crawl Depth should not lower than 3 !";
+    const QString interval = "Requests Interval should not lower than 20 !";
+    QTest::newRow("retry zero accepted") << "retry" << 10 << 0 << 0 << 0 << "";
+    QTest::newRow("retry large accepted") << "retry" << 10 << 500 << 0 << 500 << "";
+    QTest::newRow("retry negative rejected") << "retry" << 10 << -1 << -1 << 10 << retry;
+    QTest::newRow("depth at minimum") << "depth" << 10 << 3 << 0 << 3 << "";
+    QTest::newRow("depth below keeps current") << "depth" << 10 << 2 << -1 << 10 << depth;
+    QTest::newRow("depth below raises cleared value") << "depth" << 0 << 1 << -1 << 3 << depth;
+    QTest::newRow("interval at minimum") << "interval" << 30 << 20 << 0 << 20 << "";
+    QTest::newRow("interval zero rejected") << "interval" << 30 << 0 << -1 << 30 << interval;
+    QTest::newRow("interval negative raises cleared") << "interval" << 0 << -5 << -1 << 20 << interval;
+}
+
+void TestSettings::numberSetters()
+{
+    QFETCH(QString, field);
+    QFETCH(int, current);
+    QFETCH(int, candidate);
+    QFETCH(int, result);
+    QFETCH(int, value);
+    QFETCH(QString, warning);
+
+    Settings s = makeSettings();
+    using Setter = int (Settings::*)(int);
+    using Getter = int (Settings::*)() const;
+    Setter set = field == "retry" ? &Settings::setMaxRetryCounts
+                 : field == "depth" ? &Settings::setMaxCrawlDepth
+                                    : &Settings::setRequestsInterval;
+    Getter get = field == "retry" ? &Settings::maxRetryCounts
+                 : field == "depth" ? &Settings::maxCrawlDepth
+                                    : &Settings::requestsInterval;
+    if (current > 0)
+        QCOMPARE((s.*set)(current), 0);
+    m_warnings.clear();
+
+    QCOMPARE((s.*set)(candidate), result);
+    QCOMPARE((s.*get)(), value);
+    QCOMPARE(m_warnings, warning.isEmpty() ? QStringList() : QStringList{warning});
+}
+
+void TestSettings::headersSetter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QStringList>("names");
+
+    const QStringList old{"Old"};
+    QTest::newRow("object") << R"({"b": "2", "a": "1"})" << 0 << QStringList{"a", "b"};
+    QTest::newRow("empty object") << "{}" << 0 << QStringList();
+    QTest::newRow("empty array leaves no headers") << "[]" << 0 << QStringList();
+    QTest::newRow("missing brace") << R"({"a": "1")" << -1 << old;
+    QTest::newRow("empty text") << "" << -1 << old;
+    QTest::newRow("not json") << "Accept: */*" << -1 << old;
+    QTest::newRow("line break in a value") << R"({"a": "1\r\nX-Injected: 1"})" << -1 << old;
+    QTest::newRow("line break in a name") << R"({"a\nb": "1"})" << -1 << old;
+    QTest::newRow("unicode value") << R"({"Accept-Language": "zh-CN,中文"})" << 0 << QStringList{"Accept-Language"};
+}
+
+void TestSettings::headersSetter()
+{
+    QFETCH(QString, text);
+    QFETCH(int, result);
+    QFETCH(QStringList, names);
+
+    Settings s = makeSettings();
+    s.setHeaderMap({{"Old", "x"}});
+    QCOMPARE(s.setHeaders(text), result);
+    QCOMPARE(s.headers().keys(), names);
+    QCOMPARE(m_warnings, result == 0 ? QStringList() : QStringList{"Parse headers failed!"});
+    if (text.contains("中文"))
+        QCOMPARE(s.headers().value("Accept-Language").toString(), QString("zh-CN,中文"));
+}
+
+void TestSettings::headersTextIsIndentedSortedJson()
+{
+    Settings s = makeSettings();
+    QCOMPARE(s.setHeaders(R"({"b":"2","a":"1"})"), 0);
+    QCOMPARE(s.headersText(), QString("{\n    \"a\": \"1\",\n    \"b\": \"2\"\n}\n"));
+    // The shown text parses back to the same map.
+    const QVariantMap before = s.headers();
+    QCOMPARE(s.setHeaders(s.headersText()), 0);
+    QCOMPARE(s.headers(), before);
+}
+
+void TestSettings::userAgentSetter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("list");
+
+    QTest::newRow("two lines") << "A\nB" << QStringList{"A", "B"};
+    QTest::newRow("blank lines dropped") << "\n\nA\n\n\nB\n" << QStringList{"A", "B"};
+    QTest::newRow("lines not trimmed") << "  A  \nB" << QStringList{"  A  ", "B"};
+    QTest::newRow("windows line ends") << "A\r\nB\r\n" << QStringList{"A", "B"};
+    QTest::newRow("nothing left gives the defaults") << "\n\n" << Settings::defaultUserAgents();
+    QTest::newRow("empty gives the defaults") << "" << Settings::defaultUserAgents();
+}
+
+void TestSettings::userAgentSetter()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, list);
+
+    Settings s = makeSettings();
+    s.setUserAgents(text);
+    QCOMPARE(s.userAgentList(), list);
+    QVERIFY(!s.userAgentList().contains(QString()));
+}
+
+void TestSettings::pathSetters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("trailing slash removed") << "/data/images/" << "/data/images";
+    QTest::newRow("no slash kept as typed") << " /data/images " << " /data/images ";
+    QTest::newRow("blanks around a slash trimmed") << "  /data/images/  " << "/data/images";
+    QTest::newRow("empty changes nothing") << "" << "/old";
+    QTest::newRow("lone slash changes nothing") << " / " << "/old";
+}
+
+void TestSettings::pathSetters()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, path);
+
+    Settings s = makeSettings();
+    s.setImagesPath("/old");
+    s.setLogsPath("/old");
+    s.setImagesPath(text);
+    s.setLogsPath(text);
+    QCOMPARE(s.imagesPath(), path);
+    QCOMPARE(s.logsPath(), path);
+}
+
+void TestSettings::nameSetters_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("site") << "site" << "Germany" << true;
+    QTest::newRow("unknown site") << "site" << "Atlantis" << false;
+    QTest::newRow("site in other case") << "site" << "germany" << false;
+    QTest::newRow("language") << "language" << "Chinese Simplified" << true;
+    QTest::newRow("translated item text is no name") << "language" << "简体中文" << false;
+    QTest::newRow("empty language") << "language" << "" << false;
+    QTest::newRow("theme") << "theme" << "Dark" << true;
+    QTest::newRow("unknown theme") << "theme" << "Neon" << false;
+}
+
+void TestSettings::nameSetters()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(bool, taken);
+
+    Settings s = Settings::defaults();
+    s.setSiteNames(kSites);
+    const QString before = kind == "site" ? s.defaultWebsite() : kind == "language" ? s.language() : s.theme();
+    const bool result = kind == "site"       ? s.setDefaultWebsite(name)
+                        : kind == "language" ? s.setLanguage(name)
+                                             : s.setTheme(name);
+    const QString after = kind == "site" ? s.defaultWebsite() : kind == "language" ? s.language() : s.theme();
+    QCOMPARE(result, taken);
+    QCOMPARE(after, taken ? name : before);
+}
+
+void TestSettings::storeRoundTrip()
+{
+    {
+        Settings s = makeSettings();
+        s.openStore();
+        s.restoreDefaults();
+        s.setDefaultWebsite("Germany");
+        s.setTheme("Dark");
+        s.setCloseMinimized(false);
+        QCOMPARE(s.setMaxCrawlDepth(7), 0);
+        QCOMPARE(s.setRequestsInterval(45), 0);
+        QCOMPARE(s.setHeaders(R"({"X-A": "1"})"), 0);
+        s.setUserAgents("UA one\nUA two");
+        s.setImagesPath("/tmp/vorlent/images/");
+        s.saveAll();
+    }
+    QSettings raw(QSettings::NativeFormat, QSettings::UserScope, "Korvane", "VORLENT");
+    QCOMPARE(raw.allKeys().size(), 13);
+    QCOMPARE(raw.value("UserAgentList").toString(), QString("UA one\nUA two"));
+    QCOMPARE(raw.value("Headers").toString(), QString("{\n    \"X-A\": \"1\"\n}\n"));
+
+    Settings s = makeSettings();
+    s.openStore();
+    QVERIFY(!s.storedLogsPath().isEmpty());
+    s.load();
+    QCOMPARE(m_warnings, QStringList());
+    QCOMPARE(s.defaultWebsite(), QString("Germany"));
+    QCOMPARE(s.language(), QString("English"));
+    QCOMPARE(s.theme(), QString("Dark"));
+    QVERIFY(s.startupAutorun());
+    QVERIFY(s.unfinishedAutorun());
+    QVERIFY(!s.closeMinimized());
+    QCOMPARE(s.maxRetryCounts(), 10);
+    QCOMPARE(s.maxCrawlDepth(), 7);
+    QCOMPARE(s.requestsInterval(), 45);
+    QCOMPARE(s.headers(), QVariantMap({{"X-A", "1"}}));
+    QCOMPARE(s.userAgentList(), QStringList({"UA one", "UA two"}));
+    QCOMPARE(s.imagesPath(), QString("/tmp/vorlent/images"));
+    QCOMPARE(s.logsPath(), Settings::defaults().logsPath());
+}
+
+void TestSettings::firstStartHasNoStoredLogsPath()
+{
+    Settings s = makeSettings();
+    s.openStore();
+    QVERIFY(s.storedLogsPath().isEmpty());
+    s.load(); // reading never writes
+    QVERIFY(s.store()->allKeys().isEmpty());
+}
+
+void TestSettings::storeWithMissingKeys()
+{
+    {
+        QSettings raw(QSettings::NativeFormat, QSettings::UserScope, "Korvane", "VORLENT");
+        raw.setValue("LogsPath", "/tmp/logs");
+    }
+    Settings s = makeSettings();
+    s.openStore();
+    s.load();
+    QCOMPARE(m_warnings, QStringList({"Max Crawl Depth should not lower than 3 !",
+                                      "Requests Interval should not lower than 20 !", "Parse headers failed!"}));
+    QCOMPARE(s.maxRetryCounts(), 0);
+    QCOMPARE(s.maxCrawlDepth(), 3);
+    QCOMPARE(s.requestsInterval(), 20);
+    QVERIFY(s.headers().isEmpty());
+    QVERIFY(s.defaultWebsite().isEmpty());
+    QVERIFY(s.theme().isEmpty());
+    QVERIFY(!s.startupAutorun());
+    QCOMPARE(s.logsPath(), QString("/tmp/logs"));
+    QVERIFY(s.imagesPath().isEmpty());
+    QVERIFY(!s.userAgentList().isEmpty());
+}
+
+void TestSettings::storeWithNonsense()
+{
+    {
+        QSettings raw(QSettings::NativeFormat, QSettings::UserScope, "Korvane", "VORLENT");
+        raw.setValue("DefaultWebsite", "Atlantis");
+        raw.setValue("Language", "Klingon");
+        raw.setValue("Theme", "Neon");
+        raw.setValue("MaxRetryCounts", -4);
+        raw.setValue("MaxCrawlDepth", "deep");
+        raw.setValue("RequestsInterval", -30);
+        raw.setValue("Headers", "{\"Accept\": ");
+        raw.setValue("UserAgentList", "\n\n");
+        raw.setValue("ImagesPath", "/tmp/images/");
+        raw.setValue("LogsPath", "/tmp/logs");
+    }
+    Settings s = makeSettings();
+    s.openStore();
+    s.load();
+    QCOMPARE(m_warnings, QStringList({"Max Retry Count should not lower than 0 !",
+                                      "Max Crawl Depth should not lower than 3 !",
+                                      "Requests Interval should not lower than 20 !", "Parse headers failed!"}));
+    QVERIFY(s.defaultWebsite().isEmpty());
+    QVERIFY(s.language().isEmpty());
+    QVERIFY(s.theme().isEmpty());
+    QCOMPARE(s.maxRetryCounts(), 0);
+    QCOMPARE(s.maxCrawlDepth(), 3);
+    QCOMPARE(s.requestsInterval(), 20);
+    QVERIFY(s.headers().isEmpty());
+    QCOMPARE(s.userAgentList(), Settings::defaultUserAgents());
+    QCOMPARE(s.imagesPath(), QString("/tmp/images"));
+}
+
+void TestSettings::namesOutsideTheirListAreNotSaved()
+{
+    Settings s = makeSettings();
+    s.openStore();
+    s.saveAll(); // cleared values: empty names
+    QVERIFY(!s.store()->contains("DefaultWebsite"));
+    QVERIFY(!s.store()->contains("Language"));
+    QVERIFY(!s.store()->contains("Theme"));
+    QVERIFY(s.store()->contains("MaxCrawlDepth"));
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "TestSettings.moc"
