@@ -1,5 +1,125 @@
 #include "logging/Logger.h"
 
-Logger::Logger(QObject* parent) : QObject(parent) {}
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
 
-void Logger::write(QtMsgType, const QString&) {}
+namespace {
+constexpr const char* kTimeFormat = "yyyy-MM-dd hh:mm:ss";
+} // namespace
+
+Logger::Logger(QObject* parent) : QObject(parent)
+{
+    m_stream.setCodec("UTF-8");
+    m_levelNames = QStringList{QStringLiteral("DEBUG"), QStringLiteral("INFO"), QStringLiteral("WARNING"),
+                               QStringLiteral("CRITICAL"), QStringLiteral("FATAL")};
+}
+
+Logger::~Logger()
+{
+    m_stream.flush();
+    m_file.close();
+}
+
+bool Logger::setup(const QString& logsFolder, const QDate& day)
+{
+    QDir folder(logsFolder);
+    if (!folder.exists())
+        QDir().mkdir(logsFolder);
+
+    m_fileName = QStringLiteral("%1/%2.log").arg(logsFolder, day.toString(QStringLiteral("yyyy-MM-dd")));
+    if (m_file.isOpen()) {
+        m_stream.flush();
+        m_file.close();
+    }
+    m_file.setFileName(m_fileName);
+
+    const QFileInfo info(m_fileName);
+    if (info.exists() && info.isFile() && m_file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream in(&m_file);
+        in.setCodec("UTF-8");
+        while (!in.atEnd()) {
+            const QString line = in.readLine();
+            if (line.isEmpty())
+                break;
+            m_buffer += line;
+            m_buffer += QLatin1Char('\n');
+        }
+        m_file.close();
+    }
+
+    const bool opened = m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+    m_stream.setDevice(opened ? &m_file : nullptr);
+    m_stream.setCodec("UTF-8");
+
+    m_levelNames = QStringList{QCoreApplication::translate("Logger", "DEBUG"), QCoreApplication::translate("Logger", "INFO"),
+                    QCoreApplication::translate("Logger", "WARNING"),
+                    QCoreApplication::translate("Logger", "CRITICAL"),
+                    QCoreApplication::translate("Logger", "FATAL")};
+    return opened;
+}
+
+QString Logger::levelName(QtMsgType type) const
+{
+    switch (type) {
+    case QtDebugMsg: return m_levelNames.at(0);
+    case QtInfoMsg: return m_levelNames.at(1);
+    case QtWarningMsg: return m_levelNames.at(2);
+    case QtCriticalMsg: return m_levelNames.at(3);
+    case QtFatalMsg: return m_levelNames.at(4);
+    }
+    return {};
+}
+
+QString Logger::formatLine(const QString& time, const QString& level, const QString& message)
+{
+    // One pass: "%" sequences inside the message stay as they are.
+    return QStringLiteral("%1 [%2] %3\n").arg(time, level, message);
+}
+
+void Logger::write(QtMsgType type, const QString& message)
+{
+    const QString line =
+        formatLine(QDateTime::currentDateTime().toString(QLatin1String(kTimeFormat)), levelName(type), message);
+
+    QMutexLocker lock(&m_mutex);
+    if (m_stream.device()) {
+        m_stream << line;
+        // Flushed per line so that a crash loses nothing already logged.
+        m_stream.flush();
+    }
+    m_buffer += line;
+    emit lineWritten(line);
+}
+
+int Logger::find(const QString& keyword, Direction direction, Qt::CaseSensitivity sensitivity)
+{
+    const int length = m_buffer.size();
+    int start;
+    const auto known = m_findPositions.constFind(keyword);
+    if (known == m_findPositions.cend()) {
+        start = direction == Direction::Downwards ? 0 : length - 1;
+    } else {
+        const int last = known.value();
+        if (direction == Direction::Downwards) {
+            const int next = last + keyword.size() + 1;
+            start = next < length ? next : length;
+        } else {
+            start = last - 1 > 0 ? last - 1 : 0;
+        }
+    }
+
+    int found;
+    if (direction == Direction::Downwards) {
+        found = m_buffer.indexOf(keyword, start, sensitivity);
+    } else if (start < 0) {
+        // An empty buffer: lastIndexOf would read -1 as "from the end".
+        found = keyword.isEmpty() ? 0 : -1;
+    } else {
+        found = m_buffer.lastIndexOf(keyword, start, sensitivity);
+    }
+    m_findPositions.insert(keyword, found);
+    return found;
+}
