@@ -235,24 +235,38 @@ QString normalizePriceText(const QString& text, const QString& siteCode)
 {
     if (!usesDecimalComma(siteCode))
         return text;
-    QString noDots = text;
-    noDots.remove(QLatin1Char('.'));
+    // The thousands gap of "1 234,56" (often a no-break space) goes on every such site.
     QString out;
-    out.reserve(noDots.size());
-    const int n = noDots.size();
+    out.reserve(text.size());
+    const int n = text.size();
     for (int i = 0; i < n; ++i) {
-        const QChar c = noDots.at(i);
+        const QChar c = text.at(i);
         if (c.isSpace() && !out.isEmpty() && isDigit(out.back())) {
-            // a run of white space that a digit follows is a thousands gap
             int j = i;
-            while (j < n && noDots.at(j).isSpace())
+            while (j < n && text.at(j).isSpace())
                 ++j;
-            if (j < n && isDigit(noDots.at(j))) {
+            if (j < n && isDigit(text.at(j))) {
                 i = j - 1;
                 continue;
             }
         }
-        out += c == QLatin1Char(',') ? QLatin1Char('.') : c;
+        out += c;
+    }
+    const int lastComma = out.lastIndexOf(QLatin1Char(','));
+    const int lastDot = out.lastIndexOf(QLatin1Char('.'));
+    if (lastComma > lastDot) {
+        // "1.234,56 €": dots group thousands, the comma is the decimal point
+        out.remove(QLatin1Char('.'));
+        out.replace(QLatin1Char(','), QLatin1Char('.'));
+        return out;
+    }
+    if (lastComma < 0 && lastDot >= 0) {
+        // "1.234 €" groups thousands; "€2.95" (the storefront in English) already has a decimal point
+        int digitsAfter = 0;
+        for (int i = lastDot + 1; i < out.size() && isDigit(out.at(i)); ++i)
+            ++digitsAfter;
+        if (digitsAfter == 3)
+            out.remove(QLatin1Char('.'));
     }
     return out;
 }

@@ -86,8 +86,11 @@ bool extractPrice(const QString& text, double& price);
 
 // The storefronts that write decimal commas: BR, DE, ES, FR, IT, NL, PL, SE, TR.
 bool usesDecimalComma(const QString& siteCode);
-// On those sites a price text has every "." removed, white space between two digits removed and
-// every "," turned into "."; on the others it is returned unchanged.
+// On those sites a price text loses the white space between two digits; then, when a "," comes
+// after the last ".", every "." is removed and every "," becomes "." ("1.234,56 €" -> "1234.56 €");
+// without a "," a "." followed by exactly three digits groups thousands and is removed, while a
+// text already written with a decimal point ("€2.95", the storefront shown in English) stays.
+// On the other sites the text is returned unchanged.
 QString normalizePriceText(const QString& text, const QString& siteCode);
 
 } // namespace parsers

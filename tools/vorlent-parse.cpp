@@ -1,0 +1,272 @@
+// vorlent-parse: runs a page parser on a saved page and prints its records and decision as JSON,
+// for whoever keeps the expressions in step with the storefront's markup.
+
+#include "engine/Sites.h"
+#include "parsers/Parsers.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+#include <cstdio>
+
+using namespace parsers;
+
+namespace {
+
+const QStringList kEntries = {QStringLiteral("search"),  QStringLiteral("bestseller"), QStringLiteral("product"),
+                              QStringLiteral("advertisement"), QStringLiteral("reviews"), QStringLiteral("questions"),
+                              QStringLiteral("images")};
+
+const char* kUsage =
+    "usage: vorlent-parse ENTRY FILE [--site CODE] [--start-url URL] [--input TEXT]\n"
+    "                     [--downloaded-pages N] [--max-depth N]\n"
+    "                     [--request-url URL] [--stored-count N] [--marker TEXT]...\n"
+    "ENTRY: search, bestseller, product, advertisement, reviews, questions, images\n"
+    "(--entry ENTRY, --downloaded N and --depth N are accepted as well)\n";
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "vorlent-parse: %s\n", qPrintable(message));
+    return 2;
+}
+
+// Single precision scores printed as they read on the page (4.6, not 4.599999904632568).
+double score(float value) { return QString::number(value, 'g', 7).toDouble(); }
+
+QString stateName(PageState state)
+{
+    switch (state) {
+    case PageState::Ok: return QStringLiteral("ok");
+    case PageState::DocumentFailed: return QStringLiteral("document-failed");
+    case PageState::ContextFailed: return QStringLiteral("context-failed");
+    case PageState::ListMissing: return QStringLiteral("list-missing");
+    case PageState::NoResults: return QStringLiteral("no-results");
+    case PageState::Captcha: return QStringLiteral("captcha");
+    }
+    return {};
+}
+
+// The request's status once its slot has acted on the parse (3 when the request is left as is).
+int failedStatus(PageState state)
+{
+    return state == PageState::DocumentFailed || state == PageState::ContextFailed ? 3 : -3;
+}
+
+QJsonObject toJson(const AS_SEARCH_ITEM& i, int rank)
+{
+    return {{"task_id", double(i.task_id)}, {"request_id", double(i.request_id)}, {"keywords", i.keywords},
+            {"rank", rank}, {"asin", i.asin}, {"title", i.title}, {"currency", i.currency}, {"price", i.price},
+            {"product_score", score(i.product_score)}, {"reviews_count", double(i.reviews_count)},
+            {"is_sponsor", i.is_sponsor}, {"is_amazon_choice", i.is_amazon_choice}, {"is_bestseller", i.is_bestseller},
+            {"page", double(i.page)}, {"rank_in_page", double(i.rank_in_page)},
+            {"results_count", double(i.results_count)}};
+}
+
+QJsonObject toJson(const AS_BESTSELLER_ITEM& i)
+{
+    return {{"task_id", double(i.task_id)}, {"request_id", double(i.request_id)}, {"rank", double(i.rank)},
+            {"asin", i.asin}, {"title", i.title}, {"currency", i.currency}, {"price", i.price},
+            {"product_score", score(i.product_score)}, {"reviews_count", double(i.reviews_count)}};
+}
+
+QJsonObject toJson(const AS_PRODUCT_ITEM& i)
+{
+    return {{"task_id", double(i.task_id)}, {"request_id", double(i.request_id)}, {"asin", i.asin},
+            {"title", i.title}, {"brand", i.brand}, {"currency", i.currency}, {"price", i.price},
+            {"list_price", i.list_price}, {"product_score", score(i.product_score)},
+            {"reviews_count", double(i.reviews_count)}, {"questions_count", double(i.questions_count)},
+            {"colors", i.colors}, {"asin_group", i.asin_group}, {"feature_bullets", i.feature_bullets},
+            {"aplus_description", i.aplus_description}, {"product_description", i.product_description},
+            {"item_model_number", i.item_model_number}, {"color", i.color}, {"material", i.material},
+            {"surface", i.surface}, {"product_dimensions", i.product_dimensions}, {"item_weight", i.item_weight},
+            {"item_package_quantity", i.item_package_quantity}, {"shipping_weight", i.shipping_weight},
+            {"package_dimensions", i.package_dimensions}, {"date_first_available", i.date_first_available},
+            {"bestsellers_rank", i.bestsellers_rank}};
+}
+
+QJsonObject toJson(const AS_ADVERTISEMENT_ITEM& i)
+{
+    return {{"task_id", double(i.task_id)}, {"request_id", double(i.request_id)}, {"ads_type", double(i.ads_type)},
+            {"base_asin", i.base_asin}, {"rank", double(i.rank)}, {"asin", i.asin}, {"title", i.title},
+            {"currency", i.currency}, {"price", i.price}, {"product_score", score(i.product_score)},
+            {"reviews_count", double(i.reviews_count)}, {"is_prime", i.is_prime}};
+}
+
+QJsonObject toJson(const AS_REVIEW_ITEM& i)
+{
+    return {{"task_id", double(i.task_id)}, {"request_id", double(i.request_id)}, {"asin", i.asin},
+            {"reviewer_name", i.reviewer_name}, {"publish_time", i.publish_time}, {"size", i.size},
+            {"color", i.color}, {"is_verified_purchase", i.is_verified_purchase},
+            {"review_content", i.review_content}, {"reviewer_url", i.reviewer_url},
+            {"product_score", score(i.product_score)}};
+}
+
+QJsonObject toJson(const AS_QUESTION_ITEM& i)
+{
+    return {{"task_id", double(i.task_id)}, {"request_id", double(i.request_id)}, {"asin", i.asin},
+            {"question", i.question}, {"answer", i.answer}, {"responder", i.responder},
+            {"responder_url", i.responder_url}, {"publish_time", i.publish_time}};
+}
+
+QJsonValue urlOrNull(const QString& url) { return url.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(url); }
+
+template <class Item>
+QJsonObject listJson(const ListParse<Item>& parse, bool searchRanks)
+{
+    QJsonArray items;
+    int rank = 0;
+    for (const Item& item : parse.items) {
+        if constexpr (std::is_same_v<Item, AS_SEARCH_ITEM>)
+            items.append(toJson(item, searchRanks ? ++rank : 0));
+        else
+            items.append(toJson(item));
+    }
+    int status = failedStatus(parse.state);
+    if (parse.state == PageState::Ok)
+        status = parse.finished ? 5 : 4;
+    return {{"state", stateName(parse.state)}, {"status", status}, {"items", items}, {"next", urlOrNull(parse.nextUrl)},
+            {"finished", parse.state == PageState::Ok && parse.finished}};
+}
+
+template <class Item>
+QJsonObject incrementalJson(const IncrementalParse<Item>& parse)
+{
+    QJsonArray items;
+    // the save slot takes these from the back
+    for (auto it = parse.items.crbegin(); it != parse.items.crend(); ++it)
+        items.append(toJson(*it));
+    int status = failedStatus(parse.state);
+    bool finished = false;
+    QString next = parse.previousUrl;
+    if (parse.state == PageState::Ok) {
+        if (!parse.jumpUrl.isEmpty()) {
+            status = 4;
+            next = parse.jumpUrl;
+        } else if (parse.upToDate || parse.finished || parse.stoppedAtMarker) {
+            status = 5;
+            finished = true;
+            next.clear();
+        } else {
+            status = 4;
+        }
+    }
+    QJsonValue counts(QJsonValue::Null);
+    if (parse.counts.found)
+        counts = QJsonObject{{"global_ratings", double(parse.counts.globalRatings)},
+                             {"global_reviews", double(parse.counts.globalReviews)}};
+    return {{"state", stateName(parse.state)}, {"status", status}, {"items", items}, {"next", urlOrNull(next)},
+            {"finished", finished}, {"jump", urlOrNull(parse.jumpUrl)}, {"counts", counts},
+            {"up_to_date", parse.upToDate}, {"images", QJsonArray()}};
+}
+
+bool readNumber(const QString& text, quint64& value)
+{
+    bool ok = false;
+    value = text.toULongLong(&ok);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+
+    QString entry, file, site = QStringLiteral("US"), startUrl, input, requestUrl;
+    quint64 downloaded = 0, maxDepth = 10, storedCount = 0;
+    QStringList marker;
+    QStringList positional;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (!a.startsWith(QLatin1String("--"))) {
+            positional << a;
+            continue;
+        }
+        if (i + 1 >= args.size())
+            return fail(QStringLiteral("option %1 needs a value").arg(a));
+        const QString value = args.at(++i);
+        bool numberOk = true;
+        if (a == QLatin1String("--entry"))
+            entry = value;
+        else if (a == QLatin1String("--site"))
+            site = value;
+        else if (a == QLatin1String("--start-url"))
+            startUrl = value;
+        else if (a == QLatin1String("--input"))
+            input = value;
+        else if (a == QLatin1String("--request-url"))
+            requestUrl = value;
+        else if (a == QLatin1String("--marker"))
+            marker << value;
+        else if (a == QLatin1String("--downloaded-pages") || a == QLatin1String("--downloaded"))
+            numberOk = readNumber(value, downloaded);
+        else if (a == QLatin1String("--max-depth") || a == QLatin1String("--depth"))
+            numberOk = readNumber(value, maxDepth);
+        else if (a == QLatin1String("--stored-count"))
+            numberOk = readNumber(value, storedCount);
+        else
+            return fail(QStringLiteral("unknown option %1").arg(a));
+        if (!numberOk)
+            return fail(QStringLiteral("%1 takes a whole number, not \"%2\"").arg(a, value));
+    }
+    if (entry.isEmpty() && !positional.isEmpty())
+        entry = positional.takeFirst();
+    if (positional.size() != 1)
+        return fail(QStringLiteral("give one ENTRY and one FILE (--help for usage)"));
+    file = positional.first();
+    const int kind = kEntries.indexOf(entry);
+    if (kind < 0)
+        return fail(QStringLiteral("unknown entry \"%1\"").arg(entry));
+
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read %1: %2").arg(file, f.errorString()));
+    const QByteArray page = f.readAll();
+
+    const Sites sites;
+    ParseContext ctx;
+    ctx.task.site = site;
+    ctx.task.entry = static_cast<quint32>(kind);
+    ctx.task.input_str = input;
+    ctx.task.start_url = startUrl;
+    ctx.origin = sites.origin(site);
+    ctx.currency = sites.currencyOf(site);
+    ctx.downloadedPages = static_cast<quint32>(qMin<quint64>(downloaded, 0xffffffffu));
+    ctx.maxCrawlDepth = static_cast<int>(qMin<quint64>(maxDepth, 0x7fffffff));
+    ctx.now = QDateTime::currentDateTime();
+
+    IncrementalInput incremental;
+    incremental.storedCount = storedCount;
+    incremental.marker = marker;
+    incremental.requestUrl = requestUrl.isEmpty() ? startUrl : requestUrl;
+
+    QJsonObject out;
+    switch (kind) {
+    case 0: out = listJson(parseSearch(page, ctx), true); break;
+    case 1: out = listJson(parseBestseller(page, ctx), false); break;
+    case 2: out = listJson(parseProduct(page, ctx), false); break;
+    case 3: out = listJson(parseAdvertisement(page, ctx), false); break;
+    case 4: out = incrementalJson(parseReviews(page, ctx, incremental)); break;
+    case 5: out = incrementalJson(parseQuestions(page, ctx, incremental)); break;
+    case 6: {
+        const QStringList links = parseImageLinks(page);
+        out = {{"state", stateName(PageState::Ok)}, {"status", 5}, {"items", QJsonArray()},
+               {"next", QJsonValue(QJsonValue::Null)}, {"finished", links.isEmpty()},
+               {"jump", QJsonValue(QJsonValue::Null)}, {"counts", QJsonValue(QJsonValue::Null)},
+               {"images", QJsonArray::fromStringList(links)}};
+        break;
+    }
+    }
+    const QByteArray json = QJsonDocument(out).toJson(QJsonDocument::Indented);
+    std::fwrite(json.constData(), 1, static_cast<size_t>(json.size()), stdout);
+    return 0;
+}
