@@ -1,0 +1,362 @@
+#include "parsers/Parsers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using namespace parsers;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QByteArray dataPage(const QString& name)
+{
+    return readFile(QStringLiteral(VORLENT_TEST_DATA "/parsersB/") + name);
+}
+
+QByteArray htmlPage(const QByteArray& body)
+{
+    return "<html><head><title>t</title></head><body><span id=\"productTitle\">T</span>" + body + "</body></html>";
+}
+
+ParseContext context(const QString& site = QStringLiteral("US"), const QString& currency = QStringLiteral("$"),
+                     const QString& startUrl = QStringLiteral("https://www.amazon.com/dp/B0ABCDEFGH"))
+{
+    ParseContext ctx;
+    ctx.taskId = 11;
+    ctx.requestId = 22;
+    ctx.task.task_id = 11;
+    ctx.task.site = site;
+    ctx.task.entry = 2;
+    ctx.task.start_url = startUrl;
+    ctx.origin = QStringLiteral("https://www.amazon.com");
+    ctx.currency = currency;
+    ctx.now = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9));
+    return ctx;
+}
+
+// A field of the record by its column name, as text.
+QString field(const AS_PRODUCT_ITEM& item, const QString& column)
+{
+    static const QHash<QString, std::function<QString(const AS_PRODUCT_ITEM&)>> getters = {
+        {"asin", [](const AS_PRODUCT_ITEM& i) { return i.asin; }},
+        {"title", [](const AS_PRODUCT_ITEM& i) { return i.title; }},
+        {"brand", [](const AS_PRODUCT_ITEM& i) { return i.brand; }},
+        {"currency", [](const AS_PRODUCT_ITEM& i) { return i.currency; }},
+        {"price", [](const AS_PRODUCT_ITEM& i) { return QString::number(i.price, 'f', 2); }},
+        {"list_price", [](const AS_PRODUCT_ITEM& i) { return QString::number(i.list_price, 'f', 2); }},
+        {"product_score", [](const AS_PRODUCT_ITEM& i) { return QString::number(i.product_score, 'f', 1); }},
+        {"reviews_count", [](const AS_PRODUCT_ITEM& i) { return QString::number(i.reviews_count); }},
+        {"questions_count", [](const AS_PRODUCT_ITEM& i) { return QString::number(i.questions_count); }},
+        {"colors", [](const AS_PRODUCT_ITEM& i) { return i.colors; }},
+        {"asin_group", [](const AS_PRODUCT_ITEM& i) { return i.asin_group; }},
+        {"feature_bullets", [](const AS_PRODUCT_ITEM& i) { return i.feature_bullets; }},
+        {"aplus_description", [](const AS_PRODUCT_ITEM& i) { return i.aplus_description; }},
+        {"product_description", [](const AS_PRODUCT_ITEM& i) { return i.product_description; }},
+        {"item_model_number", [](const AS_PRODUCT_ITEM& i) { return i.item_model_number; }},
+        {"color", [](const AS_PRODUCT_ITEM& i) { return i.color; }},
+        {"material", [](const AS_PRODUCT_ITEM& i) { return i.material; }},
+        {"surface", [](const AS_PRODUCT_ITEM& i) { return i.surface; }},
+        {"product_dimensions", [](const AS_PRODUCT_ITEM& i) { return i.product_dimensions; }},
+        {"item_weight", [](const AS_PRODUCT_ITEM& i) { return i.item_weight; }},
+        {"item_package_quantity", [](const AS_PRODUCT_ITEM& i) { return i.item_package_quantity; }},
+        {"shipping_weight", [](const AS_PRODUCT_ITEM& i) { return i.shipping_weight; }},
+        {"package_dimensions", [](const AS_PRODUCT_ITEM& i) { return i.package_dimensions; }},
+        {"date_first_available", [](const AS_PRODUCT_ITEM& i) { return i.date_first_available; }},
+        {"bestsellers_rank", [](const AS_PRODUCT_ITEM& i) { return i.bestsellers_rank; }},
+    };
+    const auto getter = getters.value(column);
+    return getter ? getter(item) : QStringLiteral("<unknown column %1>").arg(column);
+}
+
+} // namespace
+
+class TestProductParser : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void recordFrame();
+    void pageFields_data();
+    void pageFields();
+    void prices_data();
+    void prices();
+    void asinFromStartUrl_data();
+    void asinFromStartUrl();
+    void failedPages_data();
+    void failedPages();
+    void realPages_data();
+    void realPages();
+};
+
+void TestProductParser::recordFrame()
+{
+    const ParseContext ctx = context();
+    const auto result = parseProduct(dataPage(QStringLiteral("product-layout1.html")), ctx);
+    QCOMPARE(result.state, PageState::Ok);
+    QVERIFY(result.finished);
+    QVERIFY(result.nextUrl.isEmpty());
+    QCOMPARE(result.items.size(), 1);
+    const AS_PRODUCT_ITEM& item = result.items.first();
+    QCOMPARE(item.task_id, quint64(11));
+    QCOMPARE(item.request_id, quint64(22));
+    QCOMPARE(item.status, 1);
+    QCOMPARE(item.create_time, ctx.now);
+    QCOMPARE(item.update_time, ctx.now);
+}
+
+void TestProductParser::pageFields_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("expected");
+
+    const QString l1 = QStringLiteral("product-layout1.html");
+    QTest::newRow("title simplified") << l1 << "title" << "Stainless Steel Water Bottle, 750 ml";
+    QTest::newRow("brand read as utf-8 despite the declared charset") << l1 << "brand" << QString::fromUtf8("Visit the Hydré Store");
+    QTest::newRow("score from rating title") << l1 << "product_score" << "4.5";
+    QTest::newRow("review count without commas") << l1 << "reviews_count" << "12345";
+    QTest::newRow("question count") << l1 << "questions_count" << "1024";
+    QTest::newRow("price block") << l1 << "price" << "1299.00";
+    QTest::newRow("strike-through list price") << l1 << "list_price" << "1499.99";
+    QTest::newRow("currency") << l1 << "currency" << "$";
+    QTest::newRow("colours keep an empty swatch") << l1 << "colors" << "Red,,Green";
+    QTest::newRow("colour asins") << l1 << "asin_group" << "B0RED00001,B0BLUE0002,B0GREEN003";
+    QTest::newRow("bullets skip empty, keep inner commas") << l1 << "feature_bullets"
+                                                           << "Keeps drinks cold, for 24 hours,Leak proof lid";
+    QTest::newRow("a+ escapes and commas") << l1 << "aplus_description" << "Say \"hello\" twice (big)";
+    QTest::newRow("description first text, escapes gone") << l1 << "product_description" << "Made for hikers and climbers";
+    QTest::newRow("asin from start url") << l1 << "asin" << "B0ABCDEFGH";
+
+    // Layout 1 wins over the detail bullets present on the same page.
+    QTest::newRow("l1 model number") << l1 << "item_model_number" << "HB-750";
+    QTest::newRow("l1 colour, escaped break removed") << l1 << "color" << "Ocean Blue";
+    QTest::newRow("l1 material") << l1 << "material" << "Stainless Steel";
+    QTest::newRow("l1 finish") << l1 << "surface" << "Matte";
+    QTest::newRow("l1 product dimensions") << l1 << "product_dimensions" << "3 x 3 x 10 inches";
+    QTest::newRow("l1 item weight") << l1 << "item_weight" << "12 ounces";
+    QTest::newRow("l1 package quantity") << l1 << "item_package_quantity" << "1";
+    QTest::newRow("l1 shipping weight, own text only") << l1 << "shipping_weight" << "14 ounces";
+    QTest::newRow("l1 package dimensions") << l1 << "package_dimensions" << "4 x 4 x 11 inches";
+    QTest::newRow("l1 date first available") << l1 << "date_first_available" << "March 3, 2021";
+    QTest::newRow("l1 rank joins every node") << l1 << "bestsellers_rank" << "#12 in Kitchen (See Top 100) #3 in Bottles";
+
+    const QString l2 = QStringLiteral("product-layout2.html");
+    QTest::newRow("l2 model number") << l2 << "item_model_number" << "LT-2";
+    QTest::newRow("l2 colour") << l2 << "color" << "Red";
+    QTest::newRow("l2 material") << l2 << "material" << "Wood";
+    QTest::newRow("l2 finish from the table row") << l2 << "surface" << "Glossy";
+    QTest::newRow("l2 product dimensions") << l2 << "product_dimensions" << "1 x 2 x 3 cm";
+    QTest::newRow("l2 item weight") << l2 << "item_weight" << "200 g";
+    QTest::newRow("l2 package quantity") << l2 << "item_package_quantity" << "2";
+    QTest::newRow("l2 shipping weight") << l2 << "shipping_weight" << "300 g";
+    QTest::newRow("l2 package dimensions") << l2 << "package_dimensions" << "4 x 5 x 6 cm";
+    QTest::newRow("l2 date") << l2 << "date_first_available" << "1 May 2020";
+    QTest::newRow("l2 rank first node only") << l2 << "bestsellers_rank" << "#5 in Toys";
+
+    const QString l3 = QStringLiteral("product-layout3.html");
+    QTest::newRow("l3 model number") << l3 << "item_model_number" << "LT-3";
+    QTest::newRow("l3 colour") << l3 << "color" << "Green";
+    QTest::newRow("l3 material") << l3 << "material" << "Glass";
+    QTest::newRow("l3 finish") << l3 << "surface" << "Satin";
+    QTest::newRow("l3 product dimensions") << l3 << "product_dimensions" << "7 x 8 x 9 cm";
+    QTest::newRow("l3 item weight") << l3 << "item_weight" << "1 kg";
+    QTest::newRow("l3 package quantity") << l3 << "item_package_quantity" << "3";
+    QTest::newRow("l3 shipping weight") << l3 << "shipping_weight" << "2 kg";
+    QTest::newRow("l3 package dimensions") << l3 << "package_dimensions" << "10 x 11 x 12 cm";
+    QTest::newRow("l3 date label") << l3 << "date_first_available" << "June 1, 2019";
+    QTest::newRow("l3 rank") << l3 << "bestsellers_rank" << "#7 in Garden (";
+
+    const QString l4 = QStringLiteral("product-layout4.html");
+    QTest::newRow("l4 model number") << l4 << "item_model_number" << "LT-4";
+    QTest::newRow("l4 colour") << l4 << "color" << "Black";
+    QTest::newRow("l4 material") << l4 << "material" << "Plastic";
+    QTest::newRow("l4 finish") << l4 << "surface" << "Rough";
+    QTest::newRow("l4 product dimensions") << l4 << "product_dimensions" << "5 x 5 x 5 in";
+    QTest::newRow("l4 item weight") << l4 << "item_weight" << "5 lb";
+    QTest::newRow("l4 package quantity") << l4 << "item_package_quantity" << "4";
+    QTest::newRow("l4 shipping weight") << l4 << "shipping_weight" << "6 lb";
+    QTest::newRow("l4 package dimensions") << l4 << "package_dimensions" << "6 x 6 x 6 in";
+    QTest::newRow("l4 date") << l4 << "date_first_available" << "July 4, 2018";
+    QTest::newRow("l4 rank without its label") << l4 << "bestsellers_rank" << "#9 in Tools (See Top 100) #2 in Hammers";
+    QTest::newRow("l4 page without a price") << l4 << "price" << "0.00";
+    QTest::newRow("l4 page without a price: no currency") << l4 << "currency" << "";
+}
+
+void TestProductParser::pageFields()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, column);
+    QFETCH(QString, expected);
+    const QByteArray page = dataPage(file);
+    QVERIFY2(!page.isEmpty(), qPrintable(file));
+    const auto result = parseProduct(page, context());
+    QCOMPARE(result.state, PageState::Ok);
+    QCOMPARE(result.items.size(), 1);
+    QCOMPARE(field(result.items.first(), column), expected);
+}
+
+void TestProductParser::prices_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("listPrice");
+    QTest::addColumn<bool>("hasCurrency");
+
+    QTest::newRow("none") << QByteArray("<p>nothing</p>") << "US" << 0.0 << 0.0 << false;
+    QTest::newRow("sale price block") << QByteArray("<span id='priceblock_saleprice'> $ 24.99 </span>") << "US" << 24.99
+                                      << 0.0 << true;
+    QTest::newRow("apex fallback last word")
+        << QByteArray("<span class='a-price apexPriceToPay'><span>US$ 1,299.99</span><span>x</span></span>") << "US"
+        << 1299.99 << 0.0 << true;
+    QTest::newRow("apex ignored when the block matched a node")
+        << QByteArray("<span id='priceblock_ourprice'>$5.00</span><span class='apexPriceToPay'><span>$9.00</span></span>")
+        << "US" << 5.0 << 0.0 << true;
+    QTest::newRow("apex of spaces only keeps the price")
+        << QByteArray("<span class='apexPriceToPay'><span>   </span></span>") << "US" << 0.0 << 0.0 << false;
+    QTest::newRow("strike without number empties the currency")
+        << QByteArray("<span id='priceblock_ourprice'>$5.00</span>"
+                      "<div id='corePrice_desktop'><span data-a-strike='true'><span>n/a</span></span></div>")
+        << "US" << 5.0 << 0.0 << false;
+    QTest::newRow("strike outside corePrice_desktop ignored")
+        << QByteArray("<span id='priceblock_ourprice'>$5.00</span>"
+                      "<div id='other'><span data-a-strike='true'><span>$9.00</span></span></div>")
+        << "US" << 5.0 << 0.0 << true;
+    QTest::newRow("decimal comma storefront")
+        << QByteArray("<span id='priceblock_ourprice'>1.234,56 \xe2\x82\xac</span>") << "DE" << 1234.56 << 0.0 << true;
+    QTest::newRow("decimal comma apex, currency after the number")
+        << QByteArray("<span class='apexPriceToPay'><span>12,99 \xe2\x82\xac</span></span>") << "FR" << 12.99 << 0.0
+        << true;
+    QTest::newRow("thousands gap with no-break space")
+        << QByteArray("<span class='apexPriceToPay'><span>1\xc2\xa0" "234,50 kr</span></span>") << "SE" << 1234.50
+        << 0.0 << true;
+    QTest::newRow("decimal comma list price")
+        << QByteArray("<div id='corePrice_desktop'><span data-a-strike='true'><span>R$ 2.499,00</span></span></div>")
+        << "BR" << 0.0 << 2499.0 << true;
+}
+
+void TestProductParser::prices()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, site);
+    QFETCH(double, price);
+    QFETCH(double, listPrice);
+    QFETCH(bool, hasCurrency);
+    const auto result = parseProduct(htmlPage(body), context(site, QStringLiteral("CUR")));
+    QCOMPARE(result.items.size(), 1);
+    const AS_PRODUCT_ITEM& item = result.items.first();
+    QCOMPARE(item.price, price);
+    QCOMPARE(item.list_price, listPrice);
+    QCOMPARE(item.currency, hasCurrency ? QStringLiteral("CUR") : QString());
+}
+
+void TestProductParser::asinFromStartUrl_data()
+{
+    QTest::addColumn<QString>("startUrl");
+    QTest::addColumn<QString>("asin");
+    QTest::newRow("query after the asin") << "https://www.amazon.com/dp/B0ABCDEFGH?th=1" << "B0ABCDEFGH";
+    QTest::newRow("slug before dp") << "https://www.amazon.de/Some-Thing/dp/B012345678/ref=x" << "B012345678";
+    QTest::newRow("nothing after dp") << "https://www.amazon.com/dp/" << "";
+    QTest::newRow("no dp") << "https://www.amazon.com/gp/product/B0ABCDEFGH" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestProductParser::asinFromStartUrl()
+{
+    QFETCH(QString, startUrl);
+    QFETCH(QString, asin);
+    const auto result = parseProduct(htmlPage("<p/>"), context(QStringLiteral("US"), QStringLiteral("$"), startUrl));
+    QCOMPARE(result.items.size(), 1);
+    QCOMPARE(result.items.first().asin, asin);
+}
+
+void TestProductParser::failedPages_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("items");
+
+    QTest::newRow("empty page") << QByteArray() << int(PageState::DocumentFailed) << 0;
+    QTest::newRow("nul first") << QByteArray("\0<html><body><span id='productTitle'>X</span></body></html>", 60)
+                               << int(PageState::DocumentFailed) << 0;
+    QTest::newRow("robot check")
+        << QByteArray("<html><body><form action='/errors/validateCaptcha'><input name='field-keywords'></form>"
+                      "<span id='productTitle'>Robot</span></body></html>")
+        << int(PageState::Captcha) << 0;
+    QTest::newRow("no title still queued") << QByteArray("<html><body><p>gone</p></body></html>") << int(PageState::Ok) << 1;
+    QTest::newRow("truncated markup") << QByteArray("<html><body><span id='productTitle'>Half<div><ul><li") << int(PageState::Ok)
+                                      << 1;
+}
+
+void TestProductParser::failedPages()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(int, state);
+    QFETCH(int, items);
+    const auto result = parseProduct(page, context());
+    QCOMPARE(int(result.state), state);
+    QCOMPARE(result.items.size(), items);
+    QCOMPARE(result.finished, state == int(PageState::Ok));
+}
+
+void TestProductParser::realPages_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("expected");
+    const QString us19 = QStringLiteral("us-product-2019-B01LW7X0JJ.html");
+    QTest::newRow("us19 title") << us19 << "US" << "title"
+                                << "uxcell Stretch Spandex Short Dining Chair Covers Slipcovers Parson Chair Covers White + Black";
+    QTest::newRow("us19 price block") << us19 << "US" << "price" << "7.99";
+    QTest::newRow("us19 reviews") << us19 << "US" << "reviews_count" << "105";
+    QTest::newRow("us19 questions") << us19 << "US" << "questions_count" << "11";
+    QTest::newRow("us19 model") << us19 << "US" << "item_model_number" << "US-SA-AJD-159579";
+    QTest::newRow("us19 package dimensions") << us19 << "US" << "package_dimensions" << "6.5 x 4.1 x 2.6 inches";
+    QTest::newRow("us19 asin from start url, not page") << us19 << "US" << "asin" << "B0TESTTEST";
+    const QString us22 = QStringLiteral("us-product-2022-B00DHNZTLW.html");
+    QTest::newRow("us22 apex price") << us22 << "US" << "price" << "36.28";
+    QTest::newRow("us22 score") << us22 << "US" << "product_score" << "4.3";
+    QTest::newRow("us22 reviews") << us22 << "US" << "reviews_count" << "15913";
+    QTest::newRow("us22 colours") << us22 << "US" << "colors" << "Black/Black/Black,White/White/White";
+    QTest::newRow("us22 colour asins") << us22 << "US" << "asin_group" << "B00BCVZ4ZC,B00B8IUXT6";
+    QTest::newRow("us22 date") << us22 << "US" << "date_first_available" << "June 17, 2013";
+    const QString br = QStringLiteral("br-product-2022-B076QFXQK5.html");
+    QTest::newRow("br decimal comma price") << br << "BR" << "price" << "431.90";
+    QTest::newRow("br decimal comma list price") << br << "BR" << "list_price" << "479.90";
+    QTest::newRow("br currency") << br << "BR" << "currency" << "CUR";
+    QTest::newRow("de decimal comma price") << "de-product-2019-B01LW7X0JJ.html" << "DE" << "price" << "6.37";
+    QTest::newRow("uk24 no price") << "uk-product-2024-metascraper.html" << "UK" << "price" << "0.00";
+    QTest::newRow("uk24 no price, no currency") << "uk-product-2024-metascraper.html" << "UK" << "currency" << "";
+    QTest::newRow("us24 book title") << "us-product-2024-metascraper.html" << "US" << "title" << "The Whole Truth (A. Shaw Book 1)";
+    QTest::newRow("ae rank, feature spans") << "ae-product-2024-B0D4163L94.html" << "AE" << "bestsellers_rank"
+                                            << "#124,401 in Home ( See Top 100 in Home ) #34 in Comfort Mats";
+    QTest::newRow("ae date") << "ae-product-2024-B0D4163L94.html" << "AE" << "date_first_available" << "20 May 2024";
+}
+
+void TestProductParser::realPages()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, site);
+    QFETCH(QString, column);
+    QFETCH(QString, expected);
+    const QString path = QStringLiteral(VORLENT_FIXTURES "/product/") + file;
+    if (!QFile::exists(path))
+        QSKIP("real pages are not available");
+    const auto result = parseProduct(readFile(path), context(site, QStringLiteral("CUR"),
+                                                               QStringLiteral("https://example/dp/B0TESTTEST")));
+    QCOMPARE(result.state, PageState::Ok);
+    QCOMPARE(result.items.size(), 1);
+    QCOMPARE(field(result.items.first(), column), expected);
+}
+
+QTEST_GUILESS_MAIN(TestProductParser)
+#include "TestProductParser.moc"
