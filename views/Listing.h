@@ -1,0 +1,74 @@
+#pragma once
+
+#include "views/PageState.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+
+class QSqlQueryModel;
+
+// The shared paging engine: count and page statements over the ten tables with their status,
+// keyword, task and date conditions, and the listing that ties a page state to a model.
+class Listing
+{
+public:
+    using Connection = std::function<QSqlDatabase()>;
+    using EnsureOpen = std::function<bool()>;
+    using Warn = std::function<void(const QString& text)>;
+    using ShowStatus = std::function<void(qint64 totalRows, quint64 currentPage, qint64 totalPages)>;
+
+    Listing(Connection connection, EnsureOpen ensureOpen, Warn warn, ShowStatus showStatus = {});
+
+    // The only tables a listing accepts.
+    static const QStringList& tableNames();
+    static bool isListedTable(const QString& table);
+    // The three status-bar texts of a listing's figures (current page zero-based).
+    static QStringList pageStatusTexts(qint64 totalRows, quint64 currentPage, qint64 totalPages);
+
+    void setShowStatus(ShowStatus showStatus) { m_showStatus = std::move(showStatus); }
+
+    bool countRows(const QString& table, const QString& keywords, qint32 statusFrom, qint32 statusTo,
+                   quint64* count);
+    // taskId 0: no task condition; the date condition applies only when start and end (ms since
+    // the epoch) are both non-zero.
+    bool countFilteredRows(const QString& table, const QString& keywords, qint32 statusFrom, qint32 statusTo,
+                           quint64 taskId, qint64 start, qint64 end, quint64* count);
+    bool queryPage(QSqlQueryModel* model, const QString& table, int pageSize, quint64 offset, qint32 statusFrom,
+                   qint32 statusTo, const QString& keywords);
+    bool queryFilteredPage(QSqlQueryModel* model, const QString& table, int pageSize, quint64 offset,
+                           qint32 statusFrom, qint32 statusTo, const QString& keywords, quint64 taskId,
+                           qint64 start, qint64 end);
+
+    // Count, page arithmetic, status figures and page query of one filter (newest rows first).
+    void listPage(QSqlQueryModel* model, const QString& table, PageState& state, const QString& keywords,
+                  int pageSize);
+    // The same with the task and date conditions (oldest rows first).
+    void listFilteredPage(QSqlQueryModel* model, const QString& table, PageState& state, const QString& keywords,
+                          int pageSize, quint64 taskId, qint64 start, qint64 end);
+
+    // Gives a model its first query (view set-up), once the connection is open.
+    bool setInitialQuery(QSqlQueryModel* model, const QString& statement);
+
+    // The stored rating and review totals of one product (0 and 0 when none are stored).
+    bool reviewRatingCounts(const QString& asin, qint64* ratings, qint64* reviews);
+
+private:
+    struct Extra
+    {
+        QString text;
+        QVariantList values;
+    };
+    static Extra extraCondition(quint64 taskId, qint64 start, qint64 end);
+    bool runCount(const QString& statement, const QVariantList& values, quint64* count);
+    bool runPage(QSqlQueryModel* model, const QString& statement, const QVariantList& values);
+    void showStatus(const PageState& state);
+
+    Connection m_connection;
+    EnsureOpen m_ensureOpen;
+    Warn m_warn;
+    ShowStatus m_showStatus;
+};

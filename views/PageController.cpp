@@ -1,0 +1,177 @@
+#include "views/PageController.h"
+
+#include "views/Listing.h"
+
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QSqlQueryModel>
+#include <QTableView>
+
+PageController::PageController(Listing& listing, QVector<PageState>& states, QVector<Source> sources,
+                               Widgets widgets, Warn warn)
+    : m_listing(listing), m_states(states), m_sources(std::move(sources)), m_widgets(widgets),
+      m_warn(std::move(warn))
+{
+    Q_ASSERT(!m_sources.isEmpty());
+}
+
+void PageController::setUp(const QStringList& initialStatements)
+{
+    for (int i = 0; i < m_sources.size(); ++i) {
+        const Source& s = m_sources[i];
+        const QString statement = initialStatements.value(i);
+        if (!statement.isEmpty() && !m_listing.setInitialQuery(s.model, statement))
+            return;
+        for (int column = 0; column < s.headers.size(); ++column)
+            s.model->setHeaderData(column, Qt::Horizontal, s.headers[column], Qt::EditRole);
+    }
+    if (m_widgets.view) {
+        m_widgets.view->setAlternatingRowColors(true);
+        attach();
+        m_widgets.view->show();
+    }
+}
+
+int PageController::pageSize() const
+{
+    return m_widgets.pageSize ? m_widgets.pageSize->value() : 20;
+}
+
+bool PageController::select(int index)
+{
+    if (index < 0 || index >= m_sources.size())
+        return false;
+    m_index = index;
+    attach();
+    return true;
+}
+
+void PageController::attach()
+{
+    if (m_widgets.view && m_widgets.view->model() != m_sources[m_index].model)
+        m_widgets.view->setModel(m_sources[m_index].model);
+    decorate();
+}
+
+// A new query resets the model and its view's sections, so headers and widths are set again.
+void PageController::decorate()
+{
+    const Source& s = m_sources[m_index];
+    for (int column = 0; column < s.headers.size(); ++column) {
+        if (s.model->headerData(column, Qt::Horizontal, Qt::EditRole) != s.headers[column])
+            s.model->setHeaderData(column, Qt::Horizontal, s.headers[column], Qt::EditRole);
+    }
+    if (m_widgets.view && m_widgets.view->model() == s.model) {
+        for (auto it = s.widths.cbegin(); it != s.widths.cend(); ++it)
+            m_widgets.view->setColumnWidth(it.key(), it.value());
+    }
+}
+
+void PageController::listPlain()
+{
+    m_mode = Mode::Plain;
+    attach();
+    const Source& s = m_sources[m_index];
+    m_listing.listPage(s.model, s.table, state(), QString(), pageSize());
+    m_listed = true;
+    decorate();
+}
+
+void PageController::find(const QString& keywords, quint64 page, int size)
+{
+    if (keywords.isEmpty())
+        return;
+    m_mode = Mode::Find;
+    attach();
+    const Source& s = m_sources[m_index];
+    state().currentPage = page;
+    m_listing.listPage(s.model, s.table, state(), keywords, size);
+    m_listed = true;
+    decorate();
+}
+
+void PageController::findFromWidgets()
+{
+    if (!m_widgets.keywords)
+        return;
+    if (m_widgets.keywords->text().isEmpty()) {
+        if (m_warn)
+            m_warn(QCoreApplication::translate("Listing", "Please input keywords!"));
+        m_widgets.keywords->setFocus();
+        return;
+    }
+    find(m_widgets.keywords->text(), 0, pageSize());
+}
+
+void PageController::filter(quint64 taskId, const QString& keywords, int size, const quint64* page)
+{
+    m_mode = Mode::Filter;
+    attach();
+    const Source& s = m_sources[m_index];
+    if (page)
+        state().currentPage = *page;
+    const qint64 start = m_widgets.start ? dayStart(m_widgets.start->date()) : 0;
+    const qint64 end = m_widgets.end ? dayEnd(m_widgets.end->date()) : 0;
+    m_listing.listFilteredPage(s.model, s.table, state(), keywords, size, taskId, start, end);
+    m_listed = true;
+    decorate();
+}
+
+void PageController::filterFromWidgets()
+{
+    filter(taskIdFromWidget(), m_widgets.keywords ? m_widgets.keywords->text() : QString(), pageSize());
+}
+
+void PageController::gotoPage(quint64 page)
+{
+    switch (m_mode) {
+    case Mode::Find:
+        find(m_widgets.keywords ? m_widgets.keywords->text() : QString(), page, pageSize());
+        break;
+    case Mode::Filter:
+        filter(taskIdFromWidget(), m_widgets.keywords ? m_widgets.keywords->text() : QString(), pageSize(), &page);
+        break;
+    case Mode::Plain:
+        state().currentPage = page;
+        listPlain();
+        break;
+    }
+}
+
+bool PageController::navigate(PageNavigation::Action action, quint64* page)
+{
+    if (action != PageNavigation::Action::First && !m_listed)
+        return false;
+    const PageState& shown = state();
+    const PageNavigation result = PageNavigation::navigate(action, shown.currentPage + 1, shown.totalPages,
+                                                           m_widgets.pageNumber ? m_widgets.pageNumber->text()
+                                                                                : QString());
+    if (!result.warning.isEmpty() && m_warn)
+        m_warn(result.warning);
+    if (result.focusPageBox && m_widgets.pageNumber)
+        m_widgets.pageNumber->setFocus();
+    if (result.go && page)
+        *page = result.page;
+    return result.go;
+}
+
+quint64 PageController::taskIdFromWidget() const
+{
+    return m_widgets.taskId ? m_widgets.taskId->text().toULongLong() : 0;
+}
+
+qint64 PageController::dayStart(const QDate& date)
+{
+    return QDateTime::fromString(date.toString("yyyy-MM-dd") + " 00:00:00", "yyyy-MM-dd hh:mm:ss")
+        .toMSecsSinceEpoch();
+}
+
+qint64 PageController::dayEnd(const QDate& date)
+{
+    return QDateTime::fromString(date.toString("yyyy-MM-dd") + " 23:59:59", "yyyy-MM-dd hh:mm:ss")
+        .toMSecsSinceEpoch();
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "views/PageNavigation.h"
+#include "views/PageState.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+class Listing;
+class QDate;
+class QDateEdit;
+class QLineEdit;
+class QSpinBox;
+class QSqlQueryModel;
+class QTableView;
+
+// One paged page of the window (tasks, requests, data or images). The pages differ only in
+// data: which tables and models they show, which filters they use and which widgets they read.
+// Navigation takes its figures from the page state of the listing in force on this page, so
+// another page's listing (the requests page re-listed during a crawl) never moves this one.
+class PageController
+{
+public:
+    enum class Mode { Plain, Find, Filter };
+
+    // One thing the page can list: a table shown in a model under one filter of pageStates.
+    struct Source
+    {
+        QString table;
+        QSqlQueryModel* model = nullptr;
+        int filter = 0;
+        QStringList headers;
+        QMap<int, int> widths;
+    };
+
+    // The page's widgets; the ones a page does not have stay null.
+    struct Widgets
+    {
+        QTableView* view = nullptr;
+        QSpinBox* pageSize = nullptr;
+        QLineEdit* keywords = nullptr;
+        QLineEdit* taskId = nullptr;
+        QDateEdit* start = nullptr;
+        QDateEdit* end = nullptr;
+        QLineEdit* pageNumber = nullptr;
+    };
+
+    using Warn = std::function<void(const QString& text)>;
+
+    PageController(Listing& listing, QVector<PageState>& states, QVector<Source> sources, Widgets widgets,
+                   Warn warn);
+
+    // View set-up: each model gets its first query (one statement per source, an empty text
+    // skips it) and its headers; the first source is shown with alternating rows.
+    void setUp(const QStringList& initialStatements);
+
+    int sourceCount() const { return m_sources.size(); }
+    int sourceIndex() const { return m_index; }
+    const Source& source() const { return m_sources[m_index]; }
+    PageState& state() { return m_states[m_sources[m_index].filter]; }
+    Mode mode() const { return m_mode; }
+    void setMode(Mode mode) { m_mode = mode; }
+    bool hasListed() const { return m_listed; }
+    int pageSize() const;
+
+    // Makes a source the one in force and shows its model.
+    bool select(int index);
+
+    // Plain listing of the source in force at its remembered page, newest first.
+    void listPlain();
+    // Keyword search within the source in force at a page; empty keywords do nothing.
+    void find(const QString& keywords, quint64 page, int pageSize);
+    // Find with the keyword box: an empty box warns and takes the focus.
+    void findFromWidgets();
+    // Filtered listing (task id, keywords, the two date boxes), oldest first; without a page the
+    // page the state remembers is kept.
+    void filter(quint64 taskId, const QString& keywords, int pageSize, const quint64* page = nullptr);
+    void filterFromWidgets();
+    // Shows a zero-based page of what the page lists now.
+    void gotoPage(quint64 page);
+
+    // Applies a paging control to this page's own figures. True with *page set when the page
+    // should go there; a warning (if any) has been shown.
+    bool navigate(PageNavigation::Action action, quint64* page);
+
+    quint64 taskIdFromWidget() const;
+    // The day bounds of the date boxes: start at 00:00:00, end at 23:59:59, local time, in ms.
+    static qint64 dayStart(const QDate& date);
+    static qint64 dayEnd(const QDate& date);
+
+private:
+    void attach();
+    void decorate();
+
+    Listing& m_listing;
+    QVector<PageState>& m_states;
+    QVector<Source> m_sources;
+    Widgets m_widgets;
+    Warn m_warn;
+    int m_index = 0;
+    Mode m_mode = Mode::Plain;
+    bool m_listed = false;
+};

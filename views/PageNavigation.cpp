@@ -1,0 +1,60 @@
+#include "views/PageNavigation.h"
+
+#include <QCoreApplication>
+
+namespace {
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Listing", text);
+}
+
+PageNavigation goTo(quint64 page)
+{
+    PageNavigation result;
+    result.go = true;
+    result.page = page;
+    return result;
+}
+} // namespace
+
+QString PageNavigation::emptyPageText()
+{
+    return tr("Please input page number!");
+}
+
+QString PageNavigation::outOfRangeText(qint64 t)
+{
+    return QStringLiteral("%1 1 - %2").arg(tr("Page number fall outside of range")).arg(t);
+}
+
+PageNavigation PageNavigation::navigate(Action action, quint64 c, qint64 t, const QString& pageText)
+{
+    const quint64 pages = t > 0 ? quint64(t) : 0;
+    switch (action) {
+    case Action::First:
+        return goTo(0);
+    case Action::Next:
+        return c < pages ? goTo(c) : PageNavigation{};
+    case Action::Previous:
+        return c >= 2 ? goTo(c - 2) : PageNavigation{};
+    case Action::End:
+        return goTo(pages > 0 ? pages - 1 : 0);
+    case Action::Goto: {
+        const QString text = pageText.trimmed();
+        PageNavigation result;
+        if (text.isEmpty()) {
+            result.warning = emptyPageText();
+            result.focusPageBox = true;
+            return result;
+        }
+        bool ok = false;
+        const quint64 n = text.toULongLong(&ok);
+        // A number too long to read is out of range as well.
+        if (ok && n >= 1 && n <= pages)
+            return goTo(n - 1);
+        result.warning = outOfRangeText(t);
+        return result;
+    }
+    }
+    return {};
+}
