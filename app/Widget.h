@@ -72,6 +72,27 @@ private:
     void initValidators();
     void setupTray();
     void writeStartupEntry();
+public:
+    // Tray availability; tests replace it, since a headless session never has a tray.
+    bool (*systemTrayAvailable)() = nullptr;
+    QStringList styleSheets; // one per theme, in theme order
+    QString currentTheme;
+    QString driveRoot;
+    QString webSiteAddress;
+    QString documentationAddress;
+    QString programFolder;
+    int settingsReturnPage = 0; // the page the settings page returns to
+    class About* aboutDialog = nullptr;
+    class QMenu* optionsMenu = nullptr;
+    class QMenu* trayMenu = nullptr;
+    class QSystemTrayIcon* trayIcon = nullptr;
+    class QAction* settingsAct = nullptr;
+    class QAction* aboutAct = nullptr;
+    class QAction* helpAct = nullptr;
+    class QAction* restoreAct = nullptr;
+    class QAction* quitAct = nullptr;
+
+private:
     // shell members
 
     // ---- settings page (WidgetSettings.cpp) ----
