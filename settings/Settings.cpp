@@ -311,7 +311,7 @@ QString Settings::storedLogsPath() const
     return m_store ? m_store->value(keyName(Key::LogsPath)).toString() : QString();
 }
 
-void Settings::load()
+void Settings::load(const std::function<void()>& languageRead)
 {
     if (!m_store)
         return;
@@ -322,6 +322,8 @@ void Settings::load()
 
     setDefaultWebsite(text(Key::DefaultWebsite));
     setLanguage(text(Key::Language));
+    if (languageRead)
+        languageRead();
     setTheme(text(Key::Theme));
     m_startupAutorun = flag(Key::StartupAutorun);
     m_unfinishedAutorun = flag(Key::UnfinishedAutorun);
@@ -373,4 +375,115 @@ void Settings::saveAll()
     for (Key key : allKeys())
         save(key);
     m_store->sync();
+}
+
+SettingsPageValues Settings::pageValues() const
+{
+    SettingsPageValues page;
+    page.defaultWebsiteIndex = m_defaultWebsite.isEmpty() ? -1 : m_siteNames.indexOf(m_defaultWebsite);
+    page.languageIndex = m_language.isEmpty() ? -1 : languageNames().indexOf(m_language);
+    page.themeIndex = m_theme.isEmpty() ? -1 : themeNames().indexOf(m_theme);
+    page.startupAutorun = m_startupAutorun;
+    page.unfinishedAutorun = m_unfinishedAutorun;
+    page.closeMinimized = m_closeMinimized;
+    page.maxRetryCount = QString::number(m_maxRetryCounts);
+    page.maxCrawlDepth = QString::number(m_maxCrawlDepth);
+    page.requestsInterval = QString::number(m_requestsInterval);
+    page.headers = headersText();
+    page.userAgents = userAgentsText();
+    page.imagesPath = m_imagesPath;
+    page.logsPath = m_logsPath;
+    return page;
+}
+
+void Settings::saved(Key key, const SavedHook& onSaved)
+{
+    save(key);
+    if (onSaved)
+        onSaved(key);
+}
+
+int Settings::applyPage(const SettingsPageValues& page, const SavedHook& onSaved)
+{
+    const auto changedIndex = [](int current, int selected, const QStringList& list) {
+        return current != selected && selected >= 0 && selected < list.size();
+    };
+
+    if (changedIndex(m_siteNames.indexOf(m_defaultWebsite), page.defaultWebsiteIndex, m_siteNames)) {
+        m_defaultWebsite = m_siteNames.at(page.defaultWebsiteIndex);
+        saved(Key::DefaultWebsite, onSaved);
+    }
+    if (changedIndex(languageNames().indexOf(m_language), page.languageIndex, languageNames())) {
+        setLanguage(languageNames().at(page.languageIndex));
+        saved(Key::Language, onSaved);
+    }
+    if (changedIndex(themeNames().indexOf(m_theme), page.themeIndex, themeNames())) {
+        setTheme(themeNames().at(page.themeIndex));
+        saved(Key::Theme, onSaved);
+    }
+    if (page.startupAutorun != m_startupAutorun) {
+        m_startupAutorun = page.startupAutorun;
+        saved(Key::StartupAutorun, onSaved);
+    }
+    if (page.unfinishedAutorun != m_unfinishedAutorun) {
+        m_unfinishedAutorun = page.unfinishedAutorun;
+        saved(Key::UnfinishedAutorun, onSaved);
+    }
+    if (page.closeMinimized != m_closeMinimized) {
+        m_closeMinimized = page.closeMinimized;
+        saved(Key::CloseMinimized, onSaved);
+    }
+
+    struct NumberField
+    {
+        const QString& text;
+        int (Settings::*get)() const;
+        int (Settings::*set)(int);
+        Key key;
+        int rejected;
+    };
+    const NumberField numbers[] = {
+        {page.maxRetryCount, &Settings::maxRetryCounts, &Settings::setMaxRetryCounts, Key::MaxRetryCounts,
+         RejectedRetryCount},
+        {page.maxCrawlDepth, &Settings::maxCrawlDepth, &Settings::setMaxCrawlDepth, Key::MaxCrawlDepth,
+         RejectedCrawlDepth},
+        {page.requestsInterval, &Settings::requestsInterval, &Settings::setRequestsInterval, Key::RequestsInterval,
+         RejectedInterval},
+    };
+    for (const NumberField& field : numbers) {
+        // Text that is no decimal integer (an emptied field, too many digits) counts as 0.
+        const int value = field.text.toInt(nullptr, 10);
+        if (value == (this->*field.get)())
+            continue;
+        if ((this->*field.set)(value) != Accepted) {
+            if (m_store)
+                m_store->sync();
+            return field.rejected;
+        }
+        saved(field.key, onSaved);
+    }
+
+    if (page.headers != headersText()) {
+        if (setHeaders(page.headers) != Accepted) {
+            if (m_store)
+                m_store->sync();
+            return RejectedHeaders;
+        }
+        saved(Key::Headers, onSaved);
+    }
+    if (page.userAgents != userAgentsText()) {
+        setUserAgents(page.userAgents);
+        saved(Key::UserAgentList, onSaved);
+    }
+    if (page.imagesPath != m_imagesPath) {
+        setImagesPath(page.imagesPath);
+        saved(Key::ImagesPath, onSaved);
+    }
+    if (page.logsPath != m_logsPath) {
+        setLogsPath(page.logsPath);
+        saved(Key::LogsPath, onSaved);
+    }
+    if (m_store)
+        m_store->sync();
+    return Accepted;
 }

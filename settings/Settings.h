@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/SettingsPageValues.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -118,6 +120,20 @@ public:
     // Sets every value to its default (in memory only).
     void restoreDefaults();
 
+    // ---- the settings page ----
+    // The page as it shows the in-memory values.
+    SettingsPageValues pageValues() const;
+    // Results of applyPage(): the field that was rejected ends the pass.
+    static constexpr int RejectedRetryCount = -1;
+    static constexpr int RejectedCrawlDepth = -2;
+    static constexpr int RejectedInterval = -3;
+    static constexpr int RejectedHeaders = -4;
+    // Takes over every field that differs from the in-memory value, in the page's order, and
+    // writes its key; onSaved runs right after each key is written, so the window can follow
+    // (translation, theme, input bar) in the same order. Returns 0 or the first rejection.
+    using SavedHook = std::function<void(Key key)>;
+    int applyPage(const SettingsPageValues& page, const SavedHook& onSaved = {});
+
     // ---- the store ----
     // Opens the native per-user store of "Korvane" / "VORLENT".
     void openStore();
@@ -126,7 +142,8 @@ public:
     // "LogsPath" as stored; empty at the first start.
     QString storedLogsPath() const;
     // Reads every key in order through the setters; warnings go to the sink. Never writes.
-    void load();
+    // languageRead runs right after the language is taken, before the later keys' warnings.
+    void load(const std::function<void()>& languageRead = {});
     // Writes the in-memory value under its key. Names are written only when in their list.
     void save(Key key);
     void saveAll();
@@ -134,6 +151,7 @@ public:
 private:
     void warn(const QString& text) const;
     int setNumber(int& member, int value, int minimum, const char* sentence);
+    void saved(Key key, const SavedHook& onSaved);
     static QString normalisedPath(const QString& text);
 
     QString m_defaultWebsite;

@@ -29,6 +29,11 @@ private slots:
     void storeWithMissingKeys();
     void storeWithNonsense();
     void namesOutsideTheirListAreNotSaved();
+    void pageShowsTheValues();
+    void applyUnchangedPageWritesNothing();
+    void applyPage_data();
+    void applyPage();
+    void applyStopsAtTheFirstRejectedField();
 
 private:
     Settings makeSettings();
@@ -379,6 +384,138 @@ void TestSettings::namesOutsideTheirListAreNotSaved()
     QVERIFY(!s.store()->contains("Language"));
     QVERIFY(!s.store()->contains("Theme"));
     QVERIFY(s.store()->contains("MaxCrawlDepth"));
+}
+
+void TestSettings::pageShowsTheValues()
+{
+    Settings s = Settings::defaults();
+    s.setSiteNames(kSites);
+    const SettingsPageValues page = s.pageValues();
+    QCOMPARE(page.defaultWebsiteIndex, 2);
+    QCOMPARE(page.languageIndex, 0);
+    QCOMPARE(page.themeIndex, 0);
+    QCOMPARE(page.requestsInterval, QString("20"));
+    QCOMPARE(page.headers, s.headersText());
+    QCOMPARE(page.userAgents.count('\n'), 10);
+    QCOMPARE(page.logsPath, s.logsPath());
+
+    const SettingsPageValues cleared = Settings().pageValues();
+    QCOMPARE(cleared.defaultWebsiteIndex, -1);
+    QCOMPARE(cleared.themeIndex, -1);
+}
+
+void TestSettings::applyUnchangedPageWritesNothing()
+{
+    Settings s = makeSettings();
+    s.restoreDefaults();
+    s.openStore();
+    QList<Settings::Key> saved;
+    QCOMPARE(s.applyPage(s.pageValues(), [&](Settings::Key key) { saved << key; }), 0);
+    QVERIFY(saved.isEmpty());
+    QVERIFY(s.store()->allKeys().isEmpty());
+}
+
+void TestSettings::applyPage_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("stored"); // the key's stored text afterwards ("" when not written)
+    QTest::addColumn<QStringList>("warnings");
+
+    const QStringList none;
+    QTest::newRow("retry emptied is 0") << "retry" << "" << 0 << "0" << none;
+    QTest::newRow("retry too many digits is 0") << "retry" << "99999999999" << 0 << "0" << none;
+    QTest::newRow("depth 2 rejected") << "depth" << "2" << -2 << ""
+                                      << QStringList{"Max Crawl Depth should not lower than 3 !"};
+    QTest::newRow("depth 3") << "depth" << "3" << 0 << "3" << none;
+    QTest::newRow("interval emptied rejected") << "interval" << "" << -3 << ""
+                                               << QStringList{"Requests Interval should not lower than 20 !"};
+    QTest::newRow("interval 60") << "interval" << "60" << 0 << "60" << none;
+    QTest::newRow("headers empty array") << "headers" << "[]" << 0 << "{\n}\n" << none;
+    QTest::newRow("headers missing brace") << "headers" << "{\"a\": \"1\"" << -4 << ""
+                                           << QStringList{"Parse headers failed!"};
+    QTest::newRow("user agents with blank lines") << "agents" << "A\n\nB\n" << 0 << "A\nB" << none;
+    QTest::newRow("images path with slash") << "images" << "/x/images/" << 0 << "/x/images" << none;
+    QTest::newRow("images path emptied keeps the old one") << "images" << "" << 0 << "OLD" << none;
+    QTest::newRow("logs path as typed") << "logs" << " /x/logs" << 0 << " /x/logs" << none;
+}
+
+void TestSettings::applyPage()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(int, result);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, warnings);
+
+    Settings s = makeSettings();
+    s.restoreDefaults();
+    s.openStore();
+    SettingsPageValues page = s.pageValues();
+    const QMap<QString, QPair<QString*, QString>> fields{
+        {"retry", {&page.maxRetryCount, "MaxRetryCounts"}},   {"depth", {&page.maxCrawlDepth, "MaxCrawlDepth"}},
+        {"interval", {&page.requestsInterval, "RequestsInterval"}}, {"headers", {&page.headers, "Headers"}},
+        {"agents", {&page.userAgents, "UserAgentList"}},       {"images", {&page.imagesPath, "ImagesPath"}},
+        {"logs", {&page.logsPath, "LogsPath"}}};
+    *fields[field].first = text;
+    const QString key = fields[field].second;
+
+    QCOMPARE(s.applyPage(page), result);
+    QCOMPARE(m_warnings, warnings);
+    QCOMPARE(s.store()->allKeys(), stored.isEmpty() ? QStringList() : QStringList{key});
+    if (!stored.isEmpty())
+        QCOMPARE(s.store()->value(key).toString(), stored == "OLD" ? s.imagesPath() : stored);
+}
+
+void TestSettings::applyStopsAtTheFirstRejectedField()
+{
+    Settings s = makeSettings();
+    s.restoreDefaults();
+    s.openStore();
+    SettingsPageValues page = s.pageValues();
+    page.defaultWebsiteIndex = 1;
+    page.languageIndex = 1;
+    page.themeIndex = 3;
+    page.closeMinimized = false;
+    page.maxRetryCount = "4";
+    page.maxCrawlDepth = "2";
+    page.requestsInterval = "90";
+    page.headers = "{}";
+    page.userAgents = "UA";
+    page.imagesPath = "/x/images";
+    page.logsPath = "/x/logs";
+
+    QList<Settings::Key> saved;
+    QCOMPARE(s.applyPage(page, [&](Settings::Key key) { saved << key; }), Settings::RejectedCrawlDepth);
+    using K = Settings::Key;
+    QCOMPARE(saved, QList<K>({K::DefaultWebsite, K::Language, K::Theme, K::CloseMinimized, K::MaxRetryCounts}));
+    QCOMPARE(s.defaultWebsite(), QString("Germany"));
+    QCOMPARE(s.language(), QString("Chinese Simplified"));
+    QCOMPARE(s.theme(), QString("Dark"));
+    QCOMPARE(s.maxRetryCounts(), 4);
+    QCOMPARE(s.maxCrawlDepth(), 10);
+    QCOMPARE(s.requestsInterval(), 20);
+    QCOMPARE(s.headers(), Settings::defaultHeaders());
+    QCOMPARE(s.userAgentList(), Settings::defaultUserAgents());
+
+    QSettings raw(QSettings::NativeFormat, QSettings::UserScope, "Korvane", "VORLENT");
+    QCOMPARE(raw.value("DefaultWebsite").toString(), QString("Germany"));
+    QCOMPARE(raw.value("Language").toString(), QString("Chinese Simplified"));
+    QCOMPARE(raw.value("CloseMinimized").toBool(), false);
+    QCOMPARE(raw.value("MaxRetryCounts").toInt(), 4);
+    QVERIFY(!raw.contains("MaxCrawlDepth"));
+    QVERIFY(!raw.contains("RequestsInterval"));
+    QVERIFY(!raw.contains("UserAgentList"));
+    QVERIFY(!raw.contains("LogsPath"));
+
+    // Corrected, the same page goes through to the end.
+    page.maxCrawlDepth = "5";
+    saved.clear();
+    QCOMPARE(s.applyPage(page, [&](Settings::Key key) { saved << key; }), 0);
+    QCOMPARE(saved, QList<K>({K::MaxCrawlDepth, K::RequestsInterval, K::Headers, K::UserAgentList, K::ImagesPath,
+                              K::LogsPath}));
+    QCOMPARE(s.userAgentList(), QStringList{"UA"});
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

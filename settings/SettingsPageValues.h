@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// What the settings page shows: combo box indexes, check box states and the raw field texts.
+// The window copies its widgets into this record so the apply pass runs without widgets.
+struct SettingsPageValues
+{
+    int defaultWebsiteIndex = -1;
+    int languageIndex = -1;
+    int themeIndex = -1;
+    bool startupAutorun = false;
+    bool unfinishedAutorun = false;
+    bool closeMinimized = false;
+    QString maxRetryCount;
+    QString maxCrawlDepth;
+    QString requestsInterval;
+    QString headers;
+    QString userAgents;
+    QString imagesPath;
+    QString logsPath;
+};
