@@ -8,11 +8,15 @@
 #include <QObject>
 #include <QSslCertificate>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
 
 #include <functional>
 #include <optional>
 
 class Database;
+class QNetworkReply;
 class Logger;
 class Notifier;
 class Settings;
@@ -88,7 +92,34 @@ signals:
     // Both the tasks and the requests pages should be listed again with "All".
     void tasksAndRequestsChanged();
 
+    // ---- test seams ----
+    // Requests to hosts outside this list fail at once, the page loader's included (empty: any).
+    void setAllowedHosts(const QStringList& hosts);
+    // The page most recently handed to the parsers (NUL-terminated, at most 10,485,759 bytes).
+    const char* downloadBuffer() const;
+    qint32 pendingImageCount(quint64 taskId) const;
+
+    // Reduces a text to a plain file or folder name: no "/", "\", "..", NUL or control
+    // characters and no leading dots, so that it can only name an entry inside its folder.
+    static QString plainName(const QString& text);
+
 private:
+    bool downloader(const QUrl& url, const QString& outfileName, const QVariantMap& headers, const QString& userAgent);
+    void loadWithPageLoader(const QUrl& url);
+    void on_replyFinished(QNetworkReply* reply);
+    void on_downloadReadyRead();
+    void on_downloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+    void finishReply(bool imageUrl);
+    void failCurrentRequest();
+    void stopCurrentRequest(qint32 newStatus);
+    void continueChainLater();
+    void waitMs(qint64 ms);
+    qint64 intervalMs() const;
+    QString chooseUserAgent() const;
+    void updateTiming(AS_REQUEST& request) const;
+    void writeColumn(int column, const char* caption, quint64 value);
+    void clearColumnFive();
+
     struct Private;
     Private* d;
 };

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QSslCertificate>
+#include <QStringList>
+
+// The network access manager of the downloader and of the page loader. Every request it makes
+// trusts the platform's authorities plus any added ones (verification stays on), and, when a list
+// of allowed hosts is set, a request to any other host fails at once instead of leaving the machine.
+class GuardedNetworkAccessManager : public QNetworkAccessManager
+{
+    Q_OBJECT
+
+public:
+    explicit GuardedNetworkAccessManager(QObject* parent = nullptr);
+
+    void addCaCertificates(const QList<QSslCertificate>& certificates);
+    const QList<QSslCertificate>& extraCaCertificates() const { return m_extraCa; }
+    // Empty: every host is allowed.
+    void setAllowedHosts(const QStringList& hosts) { m_allowedHosts = hosts; }
+    const QStringList& allowedHosts() const { return m_allowedHosts; }
+    bool isAllowed(const QUrl& url) const;
+
+protected:
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* outgoingData) override;
+
+private:
+    QList<QSslCertificate> m_extraCa;
+    QStringList m_allowedHosts;
+};
