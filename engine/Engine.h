@@ -92,6 +92,7 @@ signals:
     // Both the tasks and the requests pages should be listed again with "All".
     void tasksAndRequestsChanged();
 
+public:
     // ---- test seams ----
     // Requests to hosts outside this list fail at once, the page loader's included (empty: any).
     void setAllowedHosts(const QStringList& hosts);
