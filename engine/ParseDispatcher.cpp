@@ -32,27 +32,55 @@ ParseDispatcher::ParseDispatcher(Database& database, Notifier& notifier, Logger&
 void ParseDispatcher::on_parserStarted(quint64 taskID, quint64 requestID, uint entry, const char* buffer)
 {
     switch (entry) {
-    case Entry::Search: on_parserSearch(taskID, requestID, buffer); break;
-    case Entry::Bestseller: on_parserBestseller(taskID, requestID, buffer); break;
-    case Entry::Product: on_parserProduct(taskID, requestID, buffer); break;
-    case Entry::Advertisement: on_parserAdvertisement(taskID, requestID, buffer); break;
-    case Entry::Reviews: on_parserReview(taskID, requestID, buffer); break;
-    case Entry::Questions: on_parserQuestion(taskID, requestID, buffer); break;
-    case Entry::Images: on_parserImage(taskID, requestID, buffer); break;
-    default: break; // not a page kind: the download tail marks it Parse Failed
+    case Entry::Search:
+        on_parserSearch(taskID, requestID, buffer);
+        break;
+    case Entry::Bestseller:
+        on_parserBestseller(taskID, requestID, buffer);
+        break;
+    case Entry::Product:
+        on_parserProduct(taskID, requestID, buffer);
+        break;
+    case Entry::Advertisement:
+        on_parserAdvertisement(taskID, requestID, buffer);
+        break;
+    case Entry::Reviews:
+        on_parserReview(taskID, requestID, buffer);
+        break;
+    case Entry::Questions:
+        on_parserQuestion(taskID, requestID, buffer);
+        break;
+    case Entry::Images:
+        on_parserImage(taskID, requestID, buffer);
+        break;
+    default:
+        break; // not a page kind: the download tail marks it Parse Failed
     }
 }
 
 void ParseDispatcher::on_parseFinished(uint entry)
 {
     switch (entry) {
-    case Entry::Search: on_saveSearchItem(); break;
-    case Entry::Bestseller: on_saveBestsellerItem(); break;
-    case Entry::Product: on_saveProductItem(); break;
-    case Entry::Advertisement: on_saveAdvertisementItem(); break;
-    case Entry::Reviews: on_saveReviewItem(); break;
-    case Entry::Questions: on_saveQuestionItem(); break;
-    default: break; // images have no pending list: their rows are written by the engine
+    case Entry::Search:
+        on_saveSearchItem();
+        break;
+    case Entry::Bestseller:
+        on_saveBestsellerItem();
+        break;
+    case Entry::Product:
+        on_saveProductItem();
+        break;
+    case Entry::Advertisement:
+        on_saveAdvertisementItem();
+        break;
+    case Entry::Reviews:
+        on_saveReviewItem();
+        break;
+    case Entry::Questions:
+        on_saveQuestionItem();
+        break;
+    default:
+        break; // images have no pending list: their rows are written by the engine
     }
 }
 
@@ -150,8 +178,8 @@ parsers::ParseContext ParseDispatcher::makeContext(quint64 taskId, quint64 reque
 std::optional<QString> ParseDispatcher::requestUrl(quint64 taskId, quint64 requestId)
 {
     // The id is our own number, the only value formatted into this statement.
-    const QString statement = QString::fromLatin1(sql::kSelectRequestUrl).replace(QLatin1String("%2"),
-                                                                                   QString::number(requestId));
+    const QString statement =
+        QString::fromLatin1(sql::kSelectRequestUrl).replace(QLatin1String("%2"), QString::number(requestId));
     QSqlQuery query(m_db.connection());
     if (!m_db.exec(statement, {}, &query)) {
         warnTask(taskId, tr("query requests info failed"));
@@ -181,8 +209,8 @@ bool ParseDispatcher::endFailedPage(PageState state, quint64 taskId, quint64 req
     // A blocked or empty page ends the crawl visibly instead of leaving it at Parsing; the log
     // says which page it was and whether the storefront asked for a captcha.
     setTaskRequestStatus(taskId, requestId, Status::ParseFailed);
-    const QString reason = state == PageState::Captcha ? tr("the storefront asked for a captcha")
-                                                       : tr("no results on this page");
+    const QString reason =
+        state == PageState::Captcha ? tr("the storefront asked for a captcha") : tr("no results on this page");
     const QString url = m_db.isOpen() ? requestUrl(taskId, requestId).value_or(QString()) : QString();
     log(QStringLiteral("%1 %2, %3:%4, %5:%6, %7:%8, %9")
             .arg(tr(pageKind), failedWord(), tr("TaskID"), QString::number(taskId), tr("RequestID"),
@@ -193,7 +221,8 @@ bool ParseDispatcher::endFailedPage(PageState state, quint64 taskId, quint64 req
 bool ParseDispatcher::createFollowUp(const QString& url, quint64 taskId, const parsers::TaskRow& task)
 {
     const bool created = m_host.createRequest(url, task.task_id, task.entry, task.input_str);
-    log(QStringLiteral("%1 %2, %3:%4").arg(tr("Save request"), created ? completedWord() : failedWord(), tr("URL"), url));
+    log(QStringLiteral("%1 %2, %3:%4")
+            .arg(tr("Save request"), created ? completedWord() : failedWord(), tr("URL"), url));
     if (!created)
         warnTask(taskId, tr("create request failed"));
     return created;
@@ -366,7 +395,8 @@ void ParseDispatcher::on_parserReview(quint64 taskID, quint64 requestID, const c
     if (result.firstPage) {
         const QString now = QDateTime::currentDateTime().toString(QString::fromLatin1(kTimeFormat));
         if (!m_db.exec(QString::fromLatin1(sql::kInsertReviewsCount),
-                       {QVariant::fromValue<quint64>(taskID), QVariant::fromValue<quint64>(requestID), result.asin,
+                       {QVariant::fromValue<quint64>(taskID), QVariant::fromValue<quint64>(requestID),
+                        result.asin.isNull() ? QStringLiteral("") : result.asin,
                         QVariant::fromValue<quint64>(result.counts.globalRatings),
                         QVariant::fromValue<quint64>(result.counts.globalReviews), 0, now, now}))
             warn(tr("Create reviews count failed!"));
@@ -410,8 +440,7 @@ void ParseDispatcher::on_parserQuestion(quint64 taskID, quint64 requestID, const
 }
 
 bool ParseDispatcher::endIncrementalEarly(const QString& jumpUrl, bool upToDate, quint64 taskId, quint64 requestId,
-                                          const parsers::TaskRow& task, const QString& asin,
-                                          const QString& updatedText)
+                                          const parsers::TaskRow& task, const QString& asin, const QString& updatedText)
 {
     if (!jumpUrl.isEmpty()) {
         // The first page only tells where the new rows end; the crawl goes on from there, so this

@@ -86,8 +86,7 @@ private:
     // Creates the next request of a paginated crawl with its log line and failure warning.
     bool createFollowUp(const QString& url, quint64 taskId, const parsers::TaskRow& task);
     // M, the marker and the request URL of a reviews (questions == false) or questions page.
-    parsers::IncrementalInput incrementalInput(quint64 taskId, quint64 requestId, const QString& asin,
-                                               bool questions);
+    parsers::IncrementalInput incrementalInput(quint64 taskId, quint64 requestId, const QString& asin, bool questions);
     // The jump and the up-to-date ends of a first page; true when the page ended there.
     bool endIncrementalEarly(const QString& jumpUrl, bool upToDate, quint64 taskId, quint64 requestId,
                              const parsers::TaskRow& task, const QString& asin, const QString& updatedText);

@@ -21,15 +21,20 @@ QVariant u32(quint32 value)
     return QVariant::fromValue<quint32>(value);
 }
 
+// Text columns are NOT NULL: an empty field is stored as empty text, never as NULL.
+QString txt(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 QString timeText(const QDateTime& time)
 {
-    return time.toString(QString::fromLatin1(kTimeFormat));
+    return txt(time.toString(QString::fromLatin1(kTimeFormat)));
 }
 
 // A warning box runs an event loop, so another page may be parsed and saved while one is open:
 // each call drains its own copy and leaves whatever arrives meanwhile to the call that queued it.
-template <class Item>
-QList<Item> takeAll(QList<Item>& pending)
+template <class Item> QList<Item> takeAll(QList<Item>& pending)
 {
     QList<Item> items;
     items.swap(pending);
@@ -65,12 +70,12 @@ void ParseDispatcher::on_saveSearchItem()
             warn(QStringLiteral("#%1, %2.").arg(item.rank).arg(tr("this item is no longer available")));
             continue;
         }
-        const bool saved = saveRow(
-            sql::kInsertSearchItem,
-            {u64(item.task_id), u64(item.request_id), item.keywords, u32(item.rank), item.asin, item.title,
-             item.currency, item.price, item.product_score, u32(item.reviews_count), item.is_sponsor,
-             item.is_amazon_choice, item.is_bestseller, u32(item.page), u32(item.rank_in_page),
-             u32(item.results_count), item.status, timeText(item.create_time), timeText(item.update_time)});
+        const bool saved =
+            saveRow(sql::kInsertSearchItem,
+                    {u64(item.task_id), u64(item.request_id), txt(item.keywords), u32(item.rank), txt(item.asin),
+                     txt(item.title), txt(item.currency), item.price, item.product_score, u32(item.reviews_count),
+                     item.is_sponsor, item.is_amazon_choice, item.is_bestseller, u32(item.page), u32(item.rank_in_page),
+                     u32(item.results_count), item.status, timeText(item.create_time), timeText(item.update_time)});
         if (!saved)
             warn(QStringLiteral("#%1, %2!").arg(item.rank).arg(tr("save search item failed")));
     }
@@ -97,10 +102,11 @@ void ParseDispatcher::on_saveBestsellerItem()
             warn(QStringLiteral("#%1, %2.").arg(item.rank).arg(tr("this item is no longer available")));
             continue;
         }
-        const bool saved = saveRow(sql::kInsertBestsellerItem,
-                                   {u64(item.task_id), u64(item.request_id), u32(item.rank), item.asin, item.title,
-                                    item.currency, item.price, item.product_score, u32(item.reviews_count),
-                                    item.status, timeText(item.create_time), timeText(item.update_time)});
+        const bool saved =
+            saveRow(sql::kInsertBestsellerItem,
+                    {u64(item.task_id), u64(item.request_id), u32(item.rank), txt(item.asin), txt(item.title),
+                     txt(item.currency), item.price, item.product_score, u32(item.reviews_count), item.status,
+                     timeText(item.create_time), timeText(item.update_time)});
         if (saved) {
             incrementSaved(item.task_id);
             ++stored;
@@ -131,15 +137,36 @@ void ParseDispatcher::on_saveProductItem()
             warn(tr("this item is no longer available"));
             continue;
         }
-        const bool saved = saveRow(
-            sql::kInsertProductItem,
-            {u64(item.task_id), u64(item.request_id), item.asin, item.title, item.brand, item.currency, item.price,
-             item.list_price, item.product_score, u32(item.reviews_count), u32(item.questions_count), item.colors,
-             item.asin_group, item.feature_bullets, item.aplus_description, item.product_description,
-             item.item_model_number, item.color, item.material, item.surface, item.product_dimensions,
-             item.item_weight, item.item_package_quantity, item.shipping_weight, item.package_dimensions,
-             item.date_first_available, item.bestsellers_rank, item.status, timeText(item.create_time),
-             timeText(item.update_time)});
+        const bool saved = saveRow(sql::kInsertProductItem, {u64(item.task_id),
+                                                             u64(item.request_id),
+                                                             txt(item.asin),
+                                                             txt(item.title),
+                                                             txt(item.brand),
+                                                             txt(item.currency),
+                                                             item.price,
+                                                             item.list_price,
+                                                             item.product_score,
+                                                             u32(item.reviews_count),
+                                                             u32(item.questions_count),
+                                                             txt(item.colors),
+                                                             txt(item.asin_group),
+                                                             txt(item.feature_bullets),
+                                                             txt(item.aplus_description),
+                                                             txt(item.product_description),
+                                                             txt(item.item_model_number),
+                                                             txt(item.color),
+                                                             txt(item.material),
+                                                             txt(item.surface),
+                                                             txt(item.product_dimensions),
+                                                             txt(item.item_weight),
+                                                             txt(item.item_package_quantity),
+                                                             txt(item.shipping_weight),
+                                                             txt(item.package_dimensions),
+                                                             txt(item.date_first_available),
+                                                             txt(item.bestsellers_rank),
+                                                             item.status,
+                                                             timeText(item.create_time),
+                                                             timeText(item.update_time)});
         if (saved)
             incrementSaved(item.task_id);
         else
@@ -165,11 +192,11 @@ void ParseDispatcher::on_saveAdvertisementItem()
         }
         if (item.asin.isEmpty() || item.title.isEmpty())
             continue; // an entry without ASIN or title is not worth a message
-        const bool saved =
-            saveRow(sql::kInsertAdvertisementItem,
-                    {u64(item.task_id), u64(item.request_id), u32(item.ads_type), item.base_asin, u32(item.rank),
-                     item.asin, item.title, item.currency, item.price, item.product_score, u32(item.reviews_count),
-                     item.is_prime, item.status, timeText(item.create_time), timeText(item.update_time)});
+        const bool saved = saveRow(sql::kInsertAdvertisementItem,
+                                   {u64(item.task_id), u64(item.request_id), u32(item.ads_type), txt(item.base_asin),
+                                    u32(item.rank), txt(item.asin), txt(item.title), txt(item.currency), item.price,
+                                    item.product_score, u32(item.reviews_count), item.is_prime, item.status,
+                                    timeText(item.create_time), timeText(item.update_time)});
         if (saved)
             incrementSaved(item.task_id);
         else
@@ -198,11 +225,11 @@ void ParseDispatcher::on_saveReviewItem()
         if (item.reviewer_name.isEmpty() || item.review_content.isEmpty())
             continue;
         // A review stored before is refused by the unique index and reported like any failure.
-        const bool saved =
-            saveRow(sql::kInsertReviewItem,
-                    {u64(item.task_id), u64(item.request_id), item.asin, item.reviewer_name, item.publish_time,
-                     item.size, item.color, item.is_verified_purchase, item.review_content, item.reviewer_url,
-                     item.product_score, item.status, timeText(item.create_time), timeText(item.update_time)});
+        const bool saved = saveRow(sql::kInsertReviewItem,
+                                   {u64(item.task_id), u64(item.request_id), txt(item.asin), txt(item.reviewer_name),
+                                    txt(item.publish_time), txt(item.size), txt(item.color), item.is_verified_purchase,
+                                    txt(item.review_content), txt(item.reviewer_url), item.product_score, item.status,
+                                    timeText(item.create_time), timeText(item.update_time)});
         if (saved) {
             incrementSaved(item.task_id);
             ++stored;
@@ -231,10 +258,11 @@ void ParseDispatcher::on_saveQuestionItem()
         if (item.question.isEmpty())
             continue;
         // INSERT OR REPLACE: a question read again replaces its row and becomes the newest.
-        const bool saved = saveRow(sql::kInsertQuestionItem,
-                                   {u64(item.task_id), u64(item.request_id), item.asin, item.question, item.answer,
-                                    item.responder, item.responder_url, item.publish_time, item.status,
-                                    timeText(item.create_time), timeText(item.update_time)});
+        const bool saved =
+            saveRow(sql::kInsertQuestionItem,
+                    {u64(item.task_id), u64(item.request_id), txt(item.asin), txt(item.question), txt(item.answer),
+                     txt(item.responder), txt(item.responder_url), txt(item.publish_time), item.status,
+                     timeText(item.create_time), timeText(item.update_time)});
         if (saved) {
             incrementSaved(item.task_id);
             ++stored;

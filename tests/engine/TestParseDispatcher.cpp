@@ -1,0 +1,779 @@
+// The parse stage against a real database and a fake engine: statuses, records, ranks and
+// counts, messages, log lines, follow-ups, and the incremental review and question crawls.
+
+#include "TestParseDispatcherPages.h"
+
+#include "engine/ParseDispatcher.h"
+#include "engine/ParseHost.h"
+#include "engine/Sites.h"
+#include "logging/Logger.h"
+#include "settings/Settings.h"
+#include "storage/Database.h"
+#include "storage/Records.h"
+#include "storage/Statements.h"
+#include "tests/support/RecordingNotifier.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kOrigin = QStringLiteral("https://shop.test");
+
+// The engine as far as the parse stage sees it. Created requests are stored as rows and queued,
+// so a test can play the crawl page by page.
+class FakeHost : public ParseHost
+{
+public:
+    struct Call
+    {
+        QString url;
+        quint64 taskId;
+        quint32 entry;
+        QString inputStr;
+    };
+
+    explicit FakeHost(Database& db) : m_db(db) {}
+
+    bool createRequest(const QString& url, quint64 taskId, quint32 entry, const QString& inputStr) override
+    {
+        created << Call{url, taskId, entry, inputStr};
+        if (taskId == 0 || !acceptRequests)
+            return false;
+        AS_REQUEST request;
+        request.task_id = taskId;
+        request.request_id = ++lastId;
+        request.entry = entry;
+        request.input_str = inputStr;
+        request.url = url;
+        request.create_time = request.update_time = QDateTime::currentDateTime();
+        if (!m_db.saveRequest(request))
+            return false;
+        queue << request;
+        return true;
+    }
+    void setCurrentRequestStatus(quint64 requestId, qint32 status) override { currentStatus[requestId] = status; }
+    void taskFinished(quint64 taskId, int status) override
+    {
+        finished << qMakePair(taskId, status);
+        m_db.updateTaskStatus(taskId, status);
+    }
+    quint32 downloadedPageCount(quint64 taskId) const override { return pages.value(taskId); }
+    quint32 savedItemCount(quint64 taskId) const override { return saved.value(taskId); }
+    void setSavedItemCount(quint64 taskId, quint32 count) override { saved[taskId] = count; }
+    void setPendingImageCount(quint64 taskId, qint32 count) override { pendingImages[taskId] = count; }
+
+    bool acceptRequests = true;
+    quint64 lastId = 5000;
+    QList<Call> created;
+    QList<AS_REQUEST> queue;
+    QHash<quint64, qint32> currentStatus;
+    QList<QPair<quint64, int>> finished;
+    QHash<quint64, quint32> pages;
+    QHash<quint64, quint32> saved;
+    QHash<quint64, qint32> pendingImages;
+
+private:
+    Database& m_db;
+};
+
+QByteArray readPage(const QString& name)
+{
+    QFile file(QStringLiteral(VORLENT_TEST_DATA "/parse/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+} // namespace
+
+class TestParseDispatcher : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void unknownEntryIsNotParsed();
+    void searchSavesRanksAndFollows();
+    void searchStopsAtCrawlDepth();
+    void failedPagesEndParseFailed_data();
+    void failedPagesEndParseFailed();
+    void unknownTaskStillSavesButCannotFollow();
+    void bestsellerSavesAndFinishes();
+    void productSavesOrRejects_data();
+    void productSavesOrRejects();
+    void advertisementKeepsCarouselRanks();
+    void reviewsCrawlIncrementally();
+    void reviewsSmallProductNeedsNoJump();
+    void reviewsReadAgainAreRejected();
+    void reviewsCaptchaIsNotUpToDate();
+    void questionsCrawlIncrementally();
+    void questionsReadAgainReplaceTheirRows();
+    void imagesQueueOneRequestPerLink();
+    void imagesWithoutLinksFinishTheTask();
+    void imagesOnlyTheStartPageCounts();
+    void saveSlotKeepsItsListDuringABox();
+
+private:
+    quint64 addTask(quint32 entry, const QString& input, const QString& startUrl);
+    quint64 addRequest(quint64 taskId, quint32 entry, const QString& url);
+    void parse(quint64 taskId, quint64 requestId, quint32 entry, const QByteArray& page);
+    // Plays the queued requests until none is left; `serve` gives the page of a URL.
+    QStringList crawl(const std::function<QByteArray(const QString&)>& serve);
+    qint32 taskStatus(quint64 taskId);
+    qint32 requestStatus(quint64 requestId);
+    int rowCount(const QString& table, const QString& where = QString(), const QVariantList& values = {});
+    QStringList column(const QString& statement, const QVariantList& values = {});
+    bool logged(const QString& text) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<Sites> m_sites;
+    std::unique_ptr<Logger> m_logger;
+    std::unique_ptr<RecordingNotifier> m_notifier;
+    std::unique_ptr<FakeHost> m_host;
+    std::unique_ptr<ParseDispatcher> m_dispatcher;
+    QStringList m_lines;
+    quint64 m_nextId = 1000;
+    int m_connection = 0;
+};
+
+void TestParseDispatcher::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    Database::registerDriver();
+}
+
+void TestParseDispatcher::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_db = std::make_unique<Database>();
+    m_db->setKey(QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF"));
+    QVERIFY(m_db->initDatabase(QStringLiteral("parse%1").arg(++m_connection), m_dir->filePath("vorlent-1.0.db"),
+                               QStringLiteral("as")));
+    m_settings = std::make_unique<Settings>();
+    m_settings->setMaxCrawlDepth(10);
+    m_sites = std::make_unique<Sites>();
+    m_sites->setOrigin(QStringLiteral("US"), kOrigin);
+    m_logger = std::make_unique<Logger>();
+    m_lines.clear();
+    connect(m_logger.get(), &Logger::lineWritten, this, [this](const QString& line) { m_lines << line; });
+    m_notifier = std::make_unique<RecordingNotifier>();
+    m_host = std::make_unique<FakeHost>(*m_db);
+    m_dispatcher = std::make_unique<ParseDispatcher>(*m_db, *m_notifier, *m_logger, *m_settings, *m_sites, *m_host);
+}
+
+void TestParseDispatcher::cleanup()
+{
+    m_dispatcher.reset();
+    m_host.reset();
+    m_db.reset();
+    m_dir.reset();
+}
+
+quint64 TestParseDispatcher::addTask(quint32 entry, const QString& input, const QString& startUrl)
+{
+    AS_TASK task;
+    task.task_id = ++m_nextId;
+    task.site = QStringLiteral("US");
+    task.entry = entry;
+    task.input_str = input;
+    task.start_url = startUrl;
+    task.create_time = task.update_time = QDateTime::currentDateTime();
+    if (!m_db->saveTask(task))
+        return 0;
+    return task.task_id;
+}
+
+quint64 TestParseDispatcher::addRequest(quint64 taskId, quint32 entry, const QString& url)
+{
+    AS_REQUEST request;
+    request.task_id = taskId;
+    request.request_id = ++m_nextId;
+    request.entry = entry;
+    request.url = url;
+    request.status = Status::Downloaded;
+    request.create_time = request.update_time = QDateTime::currentDateTime();
+    if (!m_db->saveRequest(request))
+        return 0;
+    return request.request_id;
+}
+
+void TestParseDispatcher::parse(quint64 taskId, quint64 requestId, quint32 entry, const QByteArray& page)
+{
+    m_dispatcher->on_parserStarted(taskId, requestId, entry, page.constData());
+}
+
+QStringList TestParseDispatcher::crawl(const std::function<QByteArray(const QString&)>& serve)
+{
+    QStringList visited;
+    while (!m_host->queue.isEmpty()) {
+        const AS_REQUEST request = m_host->queue.takeFirst();
+        const QString target = request.url.mid(kOrigin.size());
+        visited << target;
+        const QByteArray page = serve(target);
+        parse(request.task_id, request.request_id, request.entry, page);
+        m_host->pages[request.task_id] += 1; // counted after the parse, as the engine does
+        if (visited.size() > 50)
+            break; // a crawl that never ends is a failure, not a hang
+    }
+    return visited;
+}
+
+qint32 TestParseDispatcher::taskStatus(quint64 taskId)
+{
+    const QStringList values = column(QStringLiteral("SELECT `status` FROM `%1_tasks` WHERE `task_id`=?;"),
+                                      {QVariant::fromValue<quint64>(taskId)});
+    return values.isEmpty() ? -100 : values.first().toInt();
+}
+
+qint32 TestParseDispatcher::requestStatus(quint64 requestId)
+{
+    const QStringList values = column(QStringLiteral("SELECT `status` FROM `%1_requests` WHERE `request_id`=?;"),
+                                      {QVariant::fromValue<quint64>(requestId)});
+    return values.isEmpty() ? -100 : values.first().toInt();
+}
+
+int TestParseDispatcher::rowCount(const QString& table, const QString& where, const QVariantList& values)
+{
+    const QStringList count = column(QStringLiteral("SELECT COUNT(*) FROM `%1_%2`").arg(QStringLiteral("%1"), table) +
+                                         where + QStringLiteral(";"),
+                                     values);
+    return count.isEmpty() ? -1 : count.first().toInt();
+}
+
+QStringList TestParseDispatcher::column(const QString& statement, const QVariantList& values)
+{
+    QSqlQuery query(m_db->connection());
+    QStringList result;
+    if (!m_db->exec(statement, values, &query))
+        return result;
+    while (query.next())
+        result << query.value(0).toString();
+    return result;
+}
+
+bool TestParseDispatcher::logged(const QString& text) const
+{
+    for (const QString& line : m_lines)
+        if (line.contains(text))
+            return true;
+    return false;
+}
+
+// ---- dispatch ----
+
+void TestParseDispatcher::unknownEntryIsNotParsed()
+{
+    const quint64 task = addTask(Entry::Search, "kettle", kOrigin + "/s?k=kettle&ref=nb_sb_noss");
+    const quint64 request = addRequest(task, 9, kOrigin + "/s?k=kettle&ref=nb_sb_noss");
+    parse(task, request, 9, readPage("search-page.html"));
+    QCOMPARE(requestStatus(request), qint32(Status::Downloaded));
+    QCOMPARE(taskStatus(task), qint32(Status::Pending));
+    QCOMPARE(rowCount("search"), 0);
+
+    // Images have no pending list: their save step is nothing.
+    m_dispatcher->searchItems << AS_SEARCH_ITEM{};
+    m_dispatcher->on_parseFinished(Entry::Images);
+    QCOMPARE(m_dispatcher->searchItems.size(), 1);
+    QVERIFY(m_notifier->boxes().isEmpty());
+}
+
+// ---- search ----
+
+void TestParseDispatcher::searchSavesRanksAndFollows()
+{
+    const QString start = kOrigin + "/s?k=kettle&ref=nb_sb_noss";
+    const quint64 task = addTask(Entry::Search, "kettle", start);
+    const quint64 first = addRequest(task, Entry::Search, start);
+    parse(task, first, Entry::Search, readPage("search-page.html"));
+
+    QCOMPARE(taskStatus(task), qint32(Status::Parsed));
+    QCOMPARE(requestStatus(first), qint32(Status::Parsed));
+    QCOMPARE(m_host->currentStatus.value(first), qint32(Status::Parsed));
+    // The result without a title uses up rank 2 and is reported.
+    QCOMPARE(m_notifier->texts(), QStringList{"#2, this item is no longer available."});
+    QCOMPARE(column("SELECT `asin` || ':' || `rank` || ':' || `keywords` FROM `%1_search` ORDER BY `id`;"),
+             (QStringList{"B0SEARCH01:1:kettle", "B0SEARCH03:3:kettle"}));
+    QVERIFY(logged(QStringLiteral("Save search item completed, TaskID:%1, 3 items saved").arg(task)));
+
+    QCOMPARE(m_host->created.size(), 1);
+    const QString next = kOrigin + "/s?k=kettle&page=2&ref=sr_pg_2";
+    QCOMPARE(m_host->created.first().url, next);
+    QCOMPARE(m_host->created.first().taskId, task);
+    QCOMPARE(m_host->created.first().entry, quint32(Entry::Search));
+    QCOMPARE(m_host->created.first().inputStr, QStringLiteral("kettle"));
+    QVERIFY(logged("Save request completed, URL:" + next));
+    QVERIFY(m_host->finished.isEmpty());
+
+    // The next page goes on with the task's running rank and total.
+    m_host->pages[task] = 1;
+    const quint64 second = m_host->queue.takeFirst().request_id;
+    parse(task, second, Entry::Search, readPage("search-page.html"));
+    QCOMPARE(column("SELECT `rank` FROM `%1_search` ORDER BY `id`;"), (QStringList{"1", "3", "4", "6"}));
+    QVERIFY(logged(QStringLiteral("Save search item completed, TaskID:%1, 6 items saved").arg(task)));
+}
+
+void TestParseDispatcher::searchStopsAtCrawlDepth()
+{
+    m_settings->setMaxCrawlDepth(3);
+    const QString start = kOrigin + "/s?k=kettle&ref=nb_sb_noss";
+    const quint64 task = addTask(Entry::Search, "kettle", start);
+    const quint64 request = addRequest(task, Entry::Search, start);
+    m_host->pages[task] = 3;
+    parse(task, request, Entry::Search, readPage("search-page.html"));
+
+    QVERIFY(m_host->created.isEmpty());
+    QCOMPARE(requestStatus(request), qint32(Status::Finished));
+    QCOMPARE(m_host->currentStatus.value(request), qint32(Status::Finished));
+    QCOMPARE(m_host->finished, (QList<QPair<quint64, int>>{{task, 5}}));
+    QCOMPARE(rowCount("search"), 2);
+}
+
+void TestParseDispatcher::failedPagesEndParseFailed_data()
+{
+    QTest::addColumn<quint32>("entry");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("search without results") << quint32(Entry::Search) << "search-empty.html"
+                                            << "no results";
+    QTest::newRow("search captcha") << quint32(Entry::Search) << "captcha.html"
+                                    << "captcha";
+    QTest::newRow("bestseller captcha") << quint32(Entry::Bestseller) << "captcha.html"
+                                        << "captcha";
+    QTest::newRow("product captcha") << quint32(Entry::Product) << "captcha.html"
+                                     << "captcha";
+    QTest::newRow("advertisement captcha") << quint32(Entry::Advertisement) << "captcha.html"
+                                           << "captcha";
+    QTest::newRow("questions captcha") << quint32(Entry::Questions) << "captcha.html"
+                                       << "captcha";
+    QTest::newRow("images captcha") << quint32(Entry::Images) << "captcha.html"
+                                    << "captcha";
+}
+
+void TestParseDispatcher::failedPagesEndParseFailed()
+{
+    QFETCH(quint32, entry);
+    QFETCH(QString, page);
+    QFETCH(QString, reason);
+    const QString start = entry == Entry::Questions ? kOrigin + testpages::questionsPagePath("B0QUESTN01", 1)
+                                                    : kOrigin + "/dp/B0PRODUCT1";
+    const quint64 task = addTask(entry, "B0PRODUCT1", start);
+    const quint64 request = addRequest(task, entry, start);
+    parse(task, request, entry, readPage(page));
+
+    QCOMPARE(taskStatus(task), qint32(Status::ParseFailed));
+    QCOMPARE(requestStatus(request), qint32(Status::ParseFailed));
+    QCOMPARE(m_host->currentStatus.value(request), qint32(Status::ParseFailed));
+    QVERIFY(m_host->created.isEmpty());
+    QVERIFY(m_host->finished.isEmpty());
+    QVERIFY(m_notifier->boxes().isEmpty());
+    QVERIFY2(logged(reason) && logged(start), qPrintable(m_lines.join(QString())));
+}
+
+void TestParseDispatcher::unknownTaskStillSavesButCannotFollow()
+{
+    const quint64 request = addRequest(77, Entry::Search, kOrigin + "/s?k=kettle");
+    parse(77, request, Entry::Search, readPage("search-page.html"));
+
+    // The records carry the slot's ids; the follow-up asks with the row's (absent) values.
+    QCOMPARE(column("SELECT `task_id` || '/' || `request_id` || '/' || `keywords` FROM `%1_search` LIMIT 1;"),
+             QStringList{QStringLiteral("77/%1/").arg(request)});
+    QCOMPARE(m_host->created.size(), 1);
+    QCOMPARE(m_host->created.first().taskId, quint64(0));
+    QCOMPARE(m_host->created.first().entry, quint32(0));
+    QVERIFY(m_host->created.first().inputStr.isEmpty());
+    QVERIFY(m_host->created.first().url.startsWith("/s?k=kettle")); // no site, no origin
+    QVERIFY(m_notifier->contains("Task : 77, create request failed!"));
+    QVERIFY(logged("Save request failed, URL:"));
+    QVERIFY(m_host->finished.isEmpty());
+}
+
+// ---- bestseller, product, advertisement ----
+
+void TestParseDispatcher::bestsellerSavesAndFinishes()
+{
+    const QString start = kOrigin + "/gp/bestsellers/kitchen";
+    const quint64 task = addTask(Entry::Bestseller, start, start);
+    const quint64 request = addRequest(task, Entry::Bestseller, start);
+    parse(task, request, Entry::Bestseller, readPage("bestseller-page.html"));
+
+    QCOMPARE(column("SELECT `asin` || ':' || `rank` || ':' || `currency` || ':' || `price` FROM `%1_bestseller` "
+                    "ORDER BY `id`;"),
+             (QStringList{"B0BEST0001:1:USD:24.99", "B0BEST0002:2::0.0"}));
+    QCOMPARE(m_host->saved.value(task), quint32(2));
+    QVERIFY(logged(QStringLiteral("Save bestseller item completed, TaskID:%1, RequestID:%2, 2 items saved")
+                       .arg(task)
+                       .arg(request)));
+    QCOMPARE(requestStatus(request), qint32(Status::Finished));
+    QCOMPARE(m_host->finished, (QList<QPair<quint64, int>>{{task, 5}}));
+    QVERIFY(m_host->created.isEmpty());
+}
+
+void TestParseDispatcher::productSavesOrRejects_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("product") << "product-page.html" << 1 << QStringList{};
+    QTest::newRow("missing product") << "product-gone.html" << 0 << QStringList{"this item is no longer available"};
+}
+
+void TestParseDispatcher::productSavesOrRejects()
+{
+    QFETCH(QString, page);
+    QFETCH(int, rows);
+    QFETCH(QStringList, boxes);
+    const QString start = kOrigin + "/dp/B0PRODUCT1?th=1";
+    const quint64 task = addTask(Entry::Product, "B0PRODUCT1", start);
+    const quint64 request = addRequest(task, Entry::Product, start);
+    parse(task, request, Entry::Product, readPage(page));
+
+    QCOMPARE(rowCount("product", " WHERE `asin`='B0PRODUCT1'"), rows);
+    QCOMPARE(m_notifier->texts(), boxes);
+    QCOMPARE(requestStatus(request), qint32(Status::Finished));
+    QCOMPARE(taskStatus(task), qint32(Status::Finished));
+    QCOMPARE(m_host->finished, (QList<QPair<quint64, int>>{{task, 5}}));
+    QCOMPARE(logged(QStringLiteral("Save product item completed, TaskID:%1, RequestID:%2, 1 item saved")
+                        .arg(task)
+                        .arg(request)),
+             rows == 1);
+}
+
+void TestParseDispatcher::advertisementKeepsCarouselRanks()
+{
+    const QString start = kOrigin + "/dp/B0PRODUCT1";
+    const quint64 task = addTask(Entry::Advertisement, "B0PRODUCT1", start);
+    const quint64 request = addRequest(task, Entry::Advertisement, start);
+    parse(task, request, Entry::Advertisement, readPage("advertisement-page.html"));
+
+    // Carousels in the order of their ids; the entry without a title is dropped without a word.
+    QCOMPARE(column("SELECT `ads_type` || ':' || `rank` || ':' || `asin` || ':' || `base_asin` FROM "
+                    "`%1_advertisement` ORDER BY `id`;"),
+             (QStringList{"4:1:B0ADVERT01:B0PRODUCT1", "5:1:B0ADVERT02:B0PRODUCT1"}));
+    QVERIFY(m_notifier->boxes().isEmpty());
+    QVERIFY(logged(QStringLiteral("Save advertisement item completed, TaskID:%1, RequestID:%2, 2 items saved")
+                       .arg(task)
+                       .arg(request)));
+    QCOMPARE(m_host->finished, (QList<QPair<quint64, int>>{{task, 5}}));
+}
+
+// ---- reviews ----
+
+void TestParseDispatcher::reviewsCrawlIncrementally()
+{
+    const QString asin = QStringLiteral("B0REVIEW01");
+    const QString start = kOrigin + testpages::reviewsStartPath(asin);
+    int total = 47;
+    const auto serve = [&](const QString& target) {
+        const int marker = target.indexOf("pageNumber=");
+        const int page = marker < 0 ? 1 : target.mid(marker + 11).toInt();
+        return testpages::reviewsPage(asin, total, page);
+    };
+
+    // First crawl: the start page jumps to the last page and the crawl walks back to page 1.
+    quint64 task = addTask(Entry::Reviews, asin, start);
+    QVERIFY(m_host->createRequest(start, task, Entry::Reviews, asin));
+    QStringList visited = crawl(serve);
+    QCOMPARE(visited, (QStringList{testpages::reviewsStartPath(asin), testpages::reviewsPagePath(asin, 5),
+                                   testpages::reviewsPagePath(asin, 4), testpages::reviewsPagePath(asin, 3),
+                                   testpages::reviewsPagePath(asin, 2), testpages::reviewsPagePath(asin, 1)}));
+    QCOMPARE(rowCount("reviews", " WHERE `asin`=?", {asin}), 47);
+    QCOMPARE(column("SELECT `reviewer_name` FROM `%1_reviews` ORDER BY `id` DESC LIMIT 1;"),
+             QStringList{"Reviewer 47"});
+    QCOMPARE(column("SELECT `reviewer_name` FROM `%1_reviews` ORDER BY `id` LIMIT 1;"), QStringList{"Reviewer 1"});
+    QCOMPARE(
+        column("SELECT `global_ratings` || '/' || `global_reviews` FROM `%1_reviews_count` WHERE `asin`=?;", {asin}),
+        QStringList{"141/47"});
+    QCOMPARE(m_host->finished, (QList<QPair<quint64, int>>{{task, 5}}));
+    QCOMPARE(taskStatus(task), qint32(Status::Finished));
+    QVERIFY(m_notifier->boxes().isEmpty());
+    // The start page that jumped is done; it read no review.
+    const quint64 startRequest =
+        column("SELECT `request_id` FROM `%1_requests` ORDER BY `id` LIMIT 1;").first().toULongLong();
+    QCOMPARE(requestStatus(startRequest), qint32(Status::Parsed));
+    // The marker is read again on every page: page 1 stopped nowhere and met the newest of page 2.
+    QCOMPARE(m_dispatcher->reviewMarkers().value(asin), (QStringList{"Reviewer 37", "Day 37"}));
+
+    // 22 new reviews: the jump goes to page 3, which stops at the marker.
+    total = 69;
+    m_host->finished.clear();
+    task = addTask(Entry::Reviews, asin, start);
+    QVERIFY(m_host->createRequest(start, task, Entry::Reviews, asin));
+    visited = crawl(serve);
+    QCOMPARE(visited, (QStringList{testpages::reviewsStartPath(asin), testpages::reviewsPagePath(asin, 3),
+                                   testpages::reviewsPagePath(asin, 2), testpages::reviewsPagePath(asin, 1)}));
+    QCOMPARE(rowCount("reviews", " WHERE `asin`=?", {asin}), 69);
+    QCOMPARE(rowCount("reviews", " WHERE `task_id`=?", {QVariant::fromValue<quint64>(task)}), 22);
+    QCOMPARE(m_host->saved.value(task), quint32(22));
+    QCOMPARE(column("SELECT `reviewer_name` FROM `%1_reviews` ORDER BY `id` DESC LIMIT 1;"),
+             QStringList{"Reviewer 69"});
+    QVERIFY(m_notifier->boxes().isEmpty());
+    QCOMPARE(m_host->finished, (QList<QPair<quint64, int>>{{task, 5}}));
+
+    // Nothing new: task and request Finished at once, with the box, nothing stored.
+    m_host->finished.clear();
+    task = addTask(Entry::Reviews, asin, start);
+    QVERIFY(m_host->createRequest(start, task, Entry::Reviews, asin));
+    const quint64 request = m_host->queue.first().request_id;
+    visited = crawl(serve);
+    QCOMPARE(visited.size(), 1);
+    QCOMPARE(rowCount("reviews", " WHERE `asin`=?", {asin}), 69);
+    QCOMPARE(taskStatus(task), qint32(Status::Finished));
+    QCOMPARE(requestStatus(request), qint32(Status::Finished));
+    QCOMPARE(m_host->currentStatus.value(request), qint32(Status::Finished));
+    QCOMPARE(m_notifier->boxes().size(), 1);
+    QCOMPARE(m_notifier->boxes().first().icon, Notifier::Icon::Information);
+    QCOMPARE(m_notifier->boxes().first().titleWord, QStringLiteral("Warning"));
+    QCOMPARE(m_notifier->boxes().first().text, asin + " reviews updated!");
+    QVERIFY(m_host->finished.isEmpty());
+}
+
+void TestParseDispatcher::reviewsSmallProductNeedsNoJump()
+{
+    const QString asin = QStringLiteral("B0REVIEW02");
+    const QString start = kOrigin + testpages::reviewsStartPath(asin);
+    const quint64 task = addTask(Entry::Reviews, asin, start);
+    QVERIFY(m_host->createRequest(start, task, Entry::Reviews, asin));
+    const QStringList visited = crawl([&](const QString&) { return testpages::reviewsPage(asin, 8, 1); });
+    QCOMPARE(visited.size(), 1);
+    QCOMPARE(rowCount("reviews", " WHERE `asin`=?", {asin}), 8);
+    QVERIFY(logged(QStringLiteral("Save reviews item completed, TaskID:%1, RequestID:%2, 8 items saved")
+                       .arg(task)
+                       .arg(m_host->lastId)));
+    QCOMPARE(m_host->finished, (QList<QPair<quint64, int>>{{task, 5}}));
+}
+
+void TestParseDispatcher::reviewsReadAgainAreRejected()
+{
+    const QString asin = QStringLiteral("B0REVIEW03");
+    const QString start = kOrigin + testpages::reviewsStartPath(asin);
+    quint64 task = addTask(Entry::Reviews, asin, start);
+    QVERIFY(m_host->createRequest(start, task, Entry::Reviews, asin));
+    crawl([&](const QString&) { return testpages::reviewsPage(asin, 8, 1); });
+    QCOMPARE(rowCount("reviews", " WHERE `asin`=?", {asin}), 8);
+
+    // A newest row that is not on the page: the crawl misses the marker, reads the stored
+    // reviews again, and the unique index refuses each of them with its box.
+    const QString now = QDateTime::currentDateTime().toString(kTimeFormat);
+    QVERIFY(
+        m_db->exec(sql::kInsertReviewItem, {QVariant::fromValue<quint64>(1), QVariant::fromValue<quint64>(1), asin,
+                                            "Someone else", "Day 0", "", "", 0, "Elsewhere", "", 1.0f, 1, now, now}));
+    task = addTask(Entry::Reviews, asin, start);
+    const quint64 request = addRequest(task, Entry::Reviews, kOrigin + testpages::reviewsPagePath(asin, 1));
+    parse(task, request, Entry::Reviews, testpages::reviewsPage(asin, 8, 1));
+    QCOMPARE(rowCount("reviews", " WHERE `asin`=?", {asin}), 9);
+    QCOMPARE(m_notifier->texts(), QVector<QString>(8, QStringLiteral("save review item failed")).toList());
+    QCOMPARE(m_host->saved.value(task), quint32(0));
+    QVERIFY(!logged(QStringLiteral("TaskID:%1").arg(task)));
+    QCOMPARE(requestStatus(request), qint32(Status::Finished));
+}
+
+void TestParseDispatcher::reviewsCaptchaIsNotUpToDate()
+{
+    const QString asin = QStringLiteral("B0REVIEW04");
+    const QString start = kOrigin + testpages::reviewsStartPath(asin);
+    const quint64 task = addTask(Entry::Reviews, asin, start);
+    const quint64 request = addRequest(task, Entry::Reviews, start);
+    parse(task, request, Entry::Reviews, readPage("captcha.html"));
+    QCOMPARE(taskStatus(task), qint32(Status::ParseFailed));
+    QCOMPARE(requestStatus(request), qint32(Status::ParseFailed));
+    QVERIFY(m_notifier->boxes().isEmpty());
+    QVERIFY(logged("captcha"));
+    QCOMPARE(rowCount("reviews_count"), 0);
+}
+
+// ---- questions ----
+
+void TestParseDispatcher::questionsCrawlIncrementally()
+{
+    const QString asin = QStringLiteral("B0QUESTN01");
+    const QString start = kOrigin + testpages::questionsPagePath(asin, 1);
+    int total = 35;
+    const auto serve = [&](const QString& target) {
+        const int page = target.section('/', 5, 5).toInt();
+        return testpages::questionsPage(asin, total, page);
+    };
+
+    quint64 task = addTask(Entry::Questions, asin, start);
+    QVERIFY(m_host->createRequest(start, task, Entry::Questions, asin));
+    QStringList visited = crawl(serve);
+    QCOMPARE(visited, (QStringList{testpages::questionsPagePath(asin, 1), testpages::questionsPagePath(asin, 4),
+                                   testpages::questionsPagePath(asin, 3), testpages::questionsPagePath(asin, 2),
+                                   testpages::questionsPagePath(asin, 1)}));
+    QCOMPARE(rowCount("questions", " WHERE `asin`=?", {asin}), 35);
+    QCOMPARE(column("SELECT `question` || '|' || `answer` || '|' || `responder` || '|' || `publish_time` FROM "
+                    "`%1_questions` ORDER BY `id` DESC LIMIT 1;"),
+             QStringList{"Question 35?|Answer 35|Responder 35|Day 35"});
+    QCOMPARE(m_host->finished, (QList<QPair<quint64, int>>{{task, 5}}));
+
+    total = 49;
+    m_host->finished.clear();
+    task = addTask(Entry::Questions, asin, start);
+    QVERIFY(m_host->createRequest(start, task, Entry::Questions, asin));
+    visited = crawl(serve);
+    QCOMPARE(visited, (QStringList{testpages::questionsPagePath(asin, 1), testpages::questionsPagePath(asin, 2),
+                                   testpages::questionsPagePath(asin, 1)}));
+    QCOMPARE(rowCount("questions", " WHERE `asin`=?", {asin}), 49);
+    QCOMPARE(rowCount("questions", " WHERE `task_id`=?", {QVariant::fromValue<quint64>(task)}), 14);
+    QCOMPARE(m_dispatcher->questionMarkers().value(asin), (QStringList{"Question 39?", "Answer 39", "Day 39"}));
+    QCOMPARE(m_host->finished, (QList<QPair<quint64, int>>{{task, 5}}));
+
+    task = addTask(Entry::Questions, asin, start);
+    QVERIFY(m_host->createRequest(start, task, Entry::Questions, asin));
+    visited = crawl(serve);
+    QCOMPARE(visited.size(), 1);
+    QCOMPARE(rowCount("questions", " WHERE `asin`=?", {asin}), 49);
+    QCOMPARE(m_notifier->texts(), QStringList{asin + " questions updated!"});
+    QCOMPARE(taskStatus(task), qint32(Status::Finished));
+}
+
+void TestParseDispatcher::questionsReadAgainReplaceTheirRows()
+{
+    const QString asin = QStringLiteral("B0QUESTN02");
+    const QString start = kOrigin + testpages::questionsPagePath(asin, 1);
+    quint64 task = addTask(Entry::Questions, asin, start);
+    QVERIFY(m_host->createRequest(start, task, Entry::Questions, asin));
+    crawl([&](const QString&) { return testpages::questionsPage(asin, 6, 1); });
+    QCOMPARE(rowCount("questions", " WHERE `asin`=?", {asin}), 6);
+
+    // The marker missed (the newest row is not on the page): the questions read again replace
+    // their rows, are counted, and are not reported.
+    const QString now = QDateTime::currentDateTime().toString(kTimeFormat);
+    QVERIFY(m_db->exec(sql::kInsertQuestionItem, {QVariant::fromValue<quint64>(1), QVariant::fromValue<quint64>(1),
+                                                  asin, "Elsewhere?", "", "", "", "Day 0", 1, now, now}));
+    task = addTask(Entry::Questions, asin, start);
+    const quint64 request = addRequest(task, Entry::Questions, kOrigin + "/ask/questions/asin/" + asin + "/1/");
+    parse(task, request, Entry::Questions, testpages::questionsPage(asin, 6, 1));
+    QCOMPARE(rowCount("questions", " WHERE `asin`=?", {asin}), 7);
+    QCOMPARE(rowCount("questions", " WHERE `task_id`=?", {QVariant::fromValue<quint64>(task)}), 6);
+    QVERIFY(m_notifier->boxes().isEmpty());
+    QVERIFY(logged(QStringLiteral("Save questions item completed, TaskID:%1, RequestID:%2, 6 items saved")
+                       .arg(task)
+                       .arg(request)));
+}
+
+// ---- images ----
+
+void TestParseDispatcher::imagesQueueOneRequestPerLink()
+{
+    const QString start = kOrigin + "/dp/B0PRODUCT1";
+    const quint64 task = addTask(Entry::Images, "B0PRODUCT1", start);
+    const quint64 request = addRequest(task, Entry::Images, start);
+    parse(task, request, Entry::Images, readPage("images-page.html"));
+
+    QStringList urls;
+    for (const FakeHost::Call& call : m_host->created) {
+        urls << call.url;
+        QCOMPARE(call.taskId, task);
+        QCOMPARE(call.entry, quint32(Entry::Images));
+        QCOMPARE(call.inputStr, QStringLiteral("B0PRODUCT1"));
+    }
+    QCOMPARE(urls,
+             (QStringList{"https://img.test/images/I/kettle-front.jpg", "https://img.test/images/I/kettle-side.jpg",
+                          "https://img.test/images/I/kettle-top.jpg"}));
+    QCOMPARE(m_host->pendingImages.value(task, -1), 3);
+    QCOMPARE(taskStatus(task), qint32(Status::Parsed));
+    QCOMPARE(requestStatus(request), qint32(Status::Finished));
+    QCOMPARE(m_host->currentStatus.value(request), qint32(Status::Finished));
+    QVERIFY(m_host->finished.isEmpty());
+
+    // A refused image request stops the page with its box and sets no count.
+    m_host->pendingImages.clear();
+    m_host->acceptRequests = false;
+    parse(task, request, Entry::Images, readPage("images-page.html"));
+    QCOMPARE(m_notifier->texts(), QStringList{QStringLiteral("Task : %1, create image request failed!").arg(task)});
+    QVERIFY(!m_host->pendingImages.contains(task));
+}
+
+void TestParseDispatcher::imagesWithoutLinksFinishTheTask()
+{
+    const QString start = kOrigin + "/dp/B0PRODUCT1";
+    const quint64 task = addTask(Entry::Images, "B0PRODUCT1", start);
+    const quint64 request = addRequest(task, Entry::Images, start);
+    parse(task, request, Entry::Images, readPage("images-none.html"));
+
+    QVERIFY(m_host->created.isEmpty());
+    QCOMPARE(m_host->pendingImages.value(task, -1), 0);
+    QCOMPARE(requestStatus(request), qint32(Status::Finished));
+    QCOMPARE(m_host->finished, (QList<QPair<quint64, int>>{{task, 5}}));
+    QVERIFY(logged(QStringLiteral("TaskID:%1, no image found").arg(task)));
+}
+
+void TestParseDispatcher::imagesOnlyTheStartPageCounts()
+{
+    const QString start = kOrigin + "/dp/B0PRODUCT1";
+    const quint64 task = addTask(Entry::Images, "B0PRODUCT1", start);
+    m_host->pendingImages[task] = 2;
+    // An image with an unknown extension comes back as a page of the task.
+    const quint64 request = addRequest(task, Entry::Images, "https://img.test/images/I/kettle.webp");
+    parse(task, request, Entry::Images, readPage("images-page.html"));
+    QCOMPARE(m_host->pendingImages.value(task), 2);
+    QVERIFY(m_host->created.isEmpty());
+    QCOMPARE(requestStatus(request), qint32(Status::Downloaded));
+    QCOMPARE(taskStatus(task), qint32(Status::Pending));
+
+    // An empty page is ignored altogether.
+    const quint64 startRequest = addRequest(task, Entry::Images, start);
+    parse(task, startRequest, Entry::Images, QByteArray());
+    QCOMPARE(requestStatus(startRequest), qint32(Status::Downloaded));
+    QCOMPARE(m_host->pendingImages.value(task), 2);
+}
+
+// A warning box runs an event loop; a page parsed meanwhile must not mix its records into the
+// list the open save slot is draining.
+class ReentrantNotifier : public RecordingNotifier
+{
+public:
+    std::function<void()> onFirstWarning;
+    void message(Icon icon, const QString& titleWord, const QString& text) override
+    {
+        RecordingNotifier::message(icon, titleWord, text);
+        if (onFirstWarning) {
+            auto call = std::move(onFirstWarning);
+            onFirstWarning = nullptr;
+            call();
+        }
+    }
+};
+
+void TestParseDispatcher::saveSlotKeepsItsListDuringABox()
+{
+    ReentrantNotifier notifier;
+    ParseDispatcher dispatcher(*m_db, notifier, *m_logger, *m_settings, *m_sites, *m_host);
+    const QString start = kOrigin + "/s?k=kettle&ref=nb_sb_noss";
+    const quint64 first = addTask(Entry::Search, "kettle", start);
+    const quint64 second = addTask(Entry::Search, "mug", start);
+    const quint64 firstRequest = addRequest(first, Entry::Search, start);
+    const quint64 secondRequest = addRequest(second, Entry::Search, start);
+    const QByteArray page = readPage("search-page.html");
+    notifier.onFirstWarning = [&] {
+        dispatcher.on_parserStarted(second, secondRequest, Entry::Search, page.constData());
+    };
+    dispatcher.on_parserStarted(first, firstRequest, Entry::Search, page.constData());
+
+    QCOMPARE(column("SELECT `rank` FROM `%1_search` WHERE `task_id`=? ORDER BY `id`;",
+                    {QVariant::fromValue<quint64>(first)}),
+             (QStringList{"1", "3"}));
+    QCOMPARE(column("SELECT `rank` FROM `%1_search` WHERE `task_id`=? ORDER BY `id`;",
+                    {QVariant::fromValue<quint64>(second)}),
+             (QStringList{"1", "3"}));
+    QVERIFY(dispatcher.searchItems.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestParseDispatcher)
+#include "TestParseDispatcher.moc"

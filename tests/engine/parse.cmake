@@ -1,0 +1,2 @@
+vorlent_add_test(TestParseDispatcher SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestParseDispatcher.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TestParseDispatcherPages.h LIBS vorlent_engine)
