@@ -1,0 +1,99 @@
+#include "tests/views/ListingTestTables.h"
+#include "views/ListingHeaders.h"
+#include "views/RequestSqlModel.h"
+#include "views/TaskSqlModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace T = ListingTestTables;
+
+class TestListingModels : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void taskNames_data();
+    void taskNames();
+    void requestNames();
+    void headers();
+
+private:
+    QTemporaryDir m_dir;
+    const QString m_name = "models-test";
+    const QStringList m_entries = {"Search", "Bestseller", "Product", "Advertisement", "Reviews", "Questions",
+                                   "Images"};
+    const QMap<int, QString> m_statuses = {{-4, "Deleted"}, {-1, "Canceled"}, {0, "Pending"}, {5, "Finished"}};
+};
+
+void TestListingModels::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+    QVERIFY(T::open(m_name, m_dir.filePath("models.db")));
+    QVERIFY(T::insertTask(m_name, 11, 2, "B0PRODUCT1", 5));
+    QVERIFY(T::insertTask(m_name, 12, 0, "shoes", 3)); // 3 has no name here
+    QVERIFY(T::insertTask(m_name, 13, 9, "odd", -4));  // entry beyond the list
+    QVERIFY(T::exec(m_name,
+                    "INSERT INTO `as_requests` (`task_id`,`request_id`,`entry`,`input_str`,`url`,`status`) "
+                    "VALUES (11, 21, 4, 'B0PRODUCT1', 'https://127.0.0.1/r', -1);"));
+}
+
+void TestListingModels::taskNames_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("input");
+    QTest::newRow("product finished") << 0 << "Product" << "Finished" << "B0PRODUCT1";
+    QTest::newRow("status without name") << 1 << "Search" << "" << "shoes";
+    QTest::newRow("entry beyond list") << 2 << "" << "Deleted" << "odd";
+}
+
+void TestListingModels::taskNames()
+{
+    QFETCH(int, row);
+    QFETCH(QString, entry);
+    QFETCH(QString, status);
+    QFETCH(QString, input);
+    TaskSqlModel model(m_entries, m_statuses);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setQuery("SELECT * FROM `as_tasks` ORDER BY `id` ASC;", QSqlDatabase::database(m_name));
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.data(model.index(row, 3)).toString(), entry);
+    QCOMPARE(model.data(model.index(row, 6)).toString(), status);
+    QCOMPARE(model.data(model.index(row, 4)).toString(), input);
+    // Other roles keep the stored code.
+    QCOMPARE(model.data(model.index(0, 3), Qt::EditRole).toInt(), 2);
+}
+
+void TestListingModels::requestNames()
+{
+    RequestSqlModel model(m_entries, m_statuses);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setQuery("SELECT * FROM `as_requests`;", QSqlDatabase::database(m_name));
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.data(model.index(0, 3)).toString(), QString("Reviews"));
+    QCOMPARE(model.data(model.index(0, 12)).toString(), QString("Canceled"));
+    QCOMPARE(model.data(model.index(0, 2)).toULongLong(), quint64(21));
+    QCOMPARE(model.data(model.index(0, 6)).toString(), QString("0")); // progress, not a status
+}
+
+void TestListingModels::headers()
+{
+    QCOMPARE(ListingHeaders::tasks().size(), 9);
+    QCOMPARE(ListingHeaders::requests().size(), 15);
+    const QList<int> dataColumns = {20, 13, 32, 16, 15, 12};
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(ListingHeaders::data(i).size(), dataColumns[i]);
+    QVERIFY(ListingHeaders::data(6).isEmpty());
+    QCOMPARE(ListingHeaders::images().size(), 11);
+    QCOMPARE(ListingHeaders::requests().at(12), QString("Status"));
+    QCOMPARE(ListingHeaders::data(4).at(9), QString("Review Content"));
+}
+
+QTEST_GUILESS_MAIN(TestListingModels)
+#include "TestListingModels.moc"

@@ -1,0 +1,4 @@
+vorlent_add_test(TestListing SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestListing.cpp ${CMAKE_CURRENT_LIST_DIR}/ListingTestTables.h
+    LIBS vorlent_views Qt5::Sql)
+vorlent_add_test(TestPageNavigation SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestPageNavigation.cpp LIBS vorlent_views)
+vorlent_add_test(TestListingModels SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestListingModels.cpp LIBS vorlent_views Qt5::Sql)
