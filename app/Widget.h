@@ -1,9 +1,12 @@
 #pragma once
 
 #include "engine/Sites.h"
+#include "logging/Logger.h"
+#include "settings/Settings.h"
 #include "storage/Records.h"
 
 #include <QMap>
+#include <QTranslator>
 #include <QWidget>
 
 #include <functional>
@@ -81,7 +84,6 @@ public:
     QString webSiteAddress;
     QString documentationAddress;
     QString programFolder;
-    int settingsReturnPage = 0; // the page the settings page returns to
     class About* aboutDialog = nullptr;
     class QMenu* optionsMenu = nullptr;
     class QMenu* trayMenu = nullptr;
@@ -114,6 +116,15 @@ private:
     void initSettingsLists();
     void initSettings();
     void createFolders();
+    void applyLanguage(const QString& name);
+    void afterSettingSaved(Settings::Key key);
+
+public:
+    // The thirteen values and their store; other components read them here.
+    Settings settings;
+
+private:
+    QTranslator translator;
     // settings members
 
     // ---- logger and logs page (WidgetLogs.cpp) ----
@@ -125,6 +136,12 @@ private slots:
 
 private:
     void setupLogger();
+
+public:
+    // The day's log file, its buffer and the lock around each write.
+    Logger log;
+
+private:
     // logging members
 
     // ---- database and rows (WidgetStorage.cpp) ----
