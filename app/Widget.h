@@ -3,6 +3,7 @@
 #include "engine/Sites.h"
 #include "logging/Logger.h"
 #include "settings/Settings.h"
+#include "storage/Database.h"
 #include "storage/Records.h"
 
 #include <QMap>
@@ -159,6 +160,12 @@ public:
 
 private:
     void openDatabase();
+public:
+    // The one encrypted connection and the file it opens ("<data folder>/vorlent-1.0.db").
+    Database database;
+    QString databasePath;
+
+private:
     // storage members
 
     // ---- crawl engine: start URLs, task creation, queue, downloads, parsing (WidgetEngine.cpp) ----

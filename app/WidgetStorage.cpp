@@ -1,59 +1,67 @@
 #include "app/Widget.h"
 
-#include "ui_Widget.h"
+#include "app/Identity.h"
+#include "app/Platform.h"
+#include "logging/Notifier.h"
+#include "storage/Statements.h"
 
-#include <QCloseEvent>
-
-bool Widget::connectDatabase(const QString&, const QString&)
+bool Widget::connectDatabase(const QString& connectionName, const QString& filePath)
 {
-    return false;
+    return database.connectDatabase(connectionName, filePath);
 }
 
-bool Widget::initDatabase(const QString&, const QString&, const QString&)
+bool Widget::initDatabase(const QString& connectionName, const QString& filePath, const QString& prefix)
 {
-    return false;
+    return database.initDatabase(connectionName, filePath, prefix);
 }
 
 bool Widget::ensureDatabaseOpen()
 {
-    return false;
+    return database.ensureDatabaseOpen();
 }
 
-bool Widget::saveTask(const AS_TASK&)
+bool Widget::saveTask(const AS_TASK& task)
 {
-    return false;
+    return database.saveTask(task);
 }
 
-bool Widget::saveRequest(const AS_REQUEST&)
+bool Widget::saveRequest(const AS_REQUEST& request)
 {
-    return false;
+    return database.saveRequest(request);
 }
 
-bool Widget::saveImage(const AS_IMAGE_ITEM&)
+bool Widget::saveImage(const AS_IMAGE_ITEM& image)
 {
-    return false;
+    return database.saveImage(image);
 }
 
-bool Widget::updateImage(quint64, qint32, qint32)
+bool Widget::updateImage(quint64 requestId, qint32 status, qint32 size)
 {
-    return false;
+    return database.updateImage(requestId, status, size);
 }
 
-bool Widget::updateRequest(const AS_REQUEST&)
+bool Widget::updateRequest(const AS_REQUEST& request)
 {
-    return false;
+    return database.updateRequest(request);
 }
 
-bool Widget::updateRequestStatus(quint64, qint32)
+bool Widget::updateRequestStatus(quint64 requestId, qint32 status)
 {
-    return false;
+    return database.updateRequestStatus(requestId, status);
 }
 
-bool Widget::updateTaskStatus(quint64, qint32)
+bool Widget::updateTaskStatus(quint64 taskId, qint32 status)
 {
-    return false;
+    return database.updateTaskStatus(taskId, status);
 }
 
+// Start-up: the results are not checked, the window opens in any case and every later
+// operation reports its own failure.
 void Widget::openDatabase()
 {
+    database.setWarn([this](const QString& text) { notifier()->warning(text); });
+    databasePath = Database::filePathIn(platform::dataFolder());
+    const QString name = QString::fromLatin1(identity::kApplicationName);
+    connectDatabase(name, databasePath);
+    initDatabase(name, databasePath, QString::fromLatin1(sql::kTablePrefix));
 }

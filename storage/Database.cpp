@@ -1,4 +1,344 @@
 #include "storage/Database.h"
 
+#include "storage/CipherDriver.h"
+#include "storage/Statements.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
+#include <QSysInfo>
+
+namespace {
+
+QString now()
+{
+    return QDateTime::currentDateTime().toString(QLatin1String(kTimeFormat));
+}
+
+// A null QString would be bound as NULL and break the NOT NULL text columns; store '' instead.
+QVariant text(const QString& value)
+{
+    return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
+}
+
+QVariant u64(quint64 value)
+{
+    return QVariant::fromValue<quint64>(value);
+}
+
+QVariant u32(quint32 value)
+{
+    return QVariant::fromValue<quint32>(value);
+}
+
+QVariant i32(qint32 value)
+{
+    return QVariant::fromValue<qint32>(value);
+}
+
+} // namespace
+
 Database::Database(Warn warn) : m_warn(std::move(warn)) {}
-Database::~Database() = default;
+
+Database::~Database()
+{
+    if (!m_hasHandle)
+        return;
+    close();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+void Database::registerDriver()
+{
+    CipherDriver::registerDriver();
+}
+
+QString Database::machineIdentity()
+{
+#ifndef Q_OS_WIN
+    QFile file(QStringLiteral("/etc/machine-id"));
+    if (file.open(QIODevice::ReadOnly)) {
+        const QString id = QString::fromLatin1(file.readAll()).trimmed();
+        if (!id.isEmpty())
+            return id;
+    }
+#endif
+    const QString id = QString::fromLatin1(QSysInfo::machineUniqueId()).trimmed();
+    if (!id.isEmpty())
+        return id;
+    // Containers may have no machine id at all; the host name is the next stable thing we have.
+    const QString host = QSysInfo::machineHostName().trimmed();
+    return host.isEmpty() ? QStringLiteral("localhost") : host;
+}
+
+QString Database::databaseKey(const QString& identity)
+{
+    QString stripped = identity;
+    stripped.remove(QLatin1Char('-'));
+    return QString::fromLatin1(QCryptographicHash::hash(stripped.toUtf8(), QCryptographicHash::Sha256).toHex())
+        .toUpper();
+}
+
+QString Database::filePathIn(const QString& dataFolder)
+{
+    return QStringLiteral("%1/%2-%3.%4.db").arg(dataFolder, QStringLiteral("vorlent")).arg(1).arg(0);
+}
+
+void Database::warn(const char* sourceText)
+{
+    if (m_warn)
+        m_warn(QCoreApplication::translate("Database", sourceText));
+}
+
+QSqlDatabase Database::connection() const
+{
+    if (!m_hasHandle)
+        return QSqlDatabase();
+    return QSqlDatabase::database(m_name, false);
+}
+
+bool Database::isOpen() const
+{
+    return connection().isOpen();
+}
+
+void Database::close()
+{
+    if (!m_hasHandle)
+        return;
+    QSqlDatabase db = connection();
+    db.close();
+}
+
+bool Database::connectDatabase(const QString& connectionName, const QString& filePath)
+{
+    if (!m_hasHandle) {
+        registerDriver();
+        m_name = connectionName;
+        m_path = filePath;
+        m_hasHandle = true;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QLatin1String(CipherDriver::kName), connectionName);
+        db.setDatabaseName(filePath);
+        if (!db.open()) {
+            m_lastError = db.lastError();
+            warn(QT_TRANSLATE_NOOP("Database", "Connect to database failed!"));
+            return false;
+        }
+        return true;
+    }
+    QSqlDatabase db = connection();
+    if (!db.isValid())
+        return false;
+    if (db.isOpen())
+        return true;
+    m_path = filePath;
+    db.setDatabaseName(filePath);
+    if (!db.open()) {
+        m_lastError = db.lastError();
+        warn(QT_TRANSLATE_NOOP("Database", "Connect to database failed!"));
+        return false;
+    }
+    return true;
+}
+
+bool Database::applyKey()
+{
+    if (m_key.isEmpty())
+        m_key = databaseKey(machineIdentity());
+    // PRAGMA takes no parameters; the key is our own hex digest, and any quote in a key set by
+    // hand is doubled so it can never end the literal. An empty key would mean "no encryption".
+    QString literal = m_key;
+    literal.replace(QLatin1Char('\''), QLatin1String("''"));
+    if (literal.isEmpty() || literal.contains(QChar(0)))
+        return false;
+    QSqlQuery query(connection());
+    const bool ok = query.exec(QString::fromLatin1(sql::kKey).arg(literal));
+    if (!ok)
+        m_lastError = query.lastError();
+    // Do not keep the key text in the query object longer than needed.
+    query.finish();
+    query.clear();
+    return ok;
+}
+
+// The key only encrypts when our SQLCipher copy serves the connection: a plain SQLite would
+// accept "PRAGMA key" silently and write the file in the clear.
+bool Database::cipherActive()
+{
+    QSqlQuery query(connection());
+    if (!query.exec(QString::fromLatin1(sql::kCipherVersion)) || !query.next()) {
+        m_lastError = query.lastError();
+        return false;
+    }
+    return !query.value(0).toString().isEmpty();
+}
+
+bool Database::schemaReadable()
+{
+    QSqlQuery query(connection());
+    if (!query.exec(QString::fromLatin1(sql::kReadSchema)) || !query.next()) {
+        m_lastError = query.lastError();
+        return false;
+    }
+    return true;
+}
+
+bool Database::initDatabase(const QString& connectionName, const QString& filePath, const QString& prefix)
+{
+    m_prefix = prefix;
+    bool opened = false;
+    if (m_hasHandle) {
+        QSqlDatabase db = connection();
+        if (db.isValid()) {
+            // Reopen, so that the key is the first statement on the connection.
+            db.close();
+            m_path = filePath;
+            db.setDatabaseName(filePath);
+            opened = db.open();
+        }
+    }
+    if (!opened && !connectDatabase(connectionName, filePath))
+        return false;
+    if (!isOpen())
+        return false;
+
+    if (!applyKey()) {
+        warn(QT_TRANSLATE_NOOP("Database", "Error database password!"));
+        return false;
+    }
+    if (!cipherActive()) {
+        warn(QT_TRANSLATE_NOOP("Database", "Connect to database failed!"));
+        close();
+        return false;
+    }
+    for (const sql::SchemaStatement& step : sql::kSchema) {
+        if (!exec(QString::fromLatin1(step.statement), {})) {
+            warn(step.failureMessage);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Database::ensureDatabaseOpen()
+{
+    if (isOpen())
+        return true;
+    if (!m_hasHandle || !connectDatabase(m_name, m_path))
+        return false;
+    if (!applyKey()) {
+        warn(QT_TRANSLATE_NOOP("Database", "Error database password!"));
+        return false;
+    }
+    if (!cipherActive()) {
+        warn(QT_TRANSLATE_NOOP("Database", "Connect to database failed!"));
+        close();
+        return false;
+    }
+    // A wrong key shows only at the first read (SQLite error 26).
+    if (!schemaReadable()) {
+        warn(QT_TRANSLATE_NOOP("Database", "Error database password!"));
+        return false;
+    }
+    return true;
+}
+
+bool Database::exec(const QString& statement, const QVariantList& values, QSqlQuery* query)
+{
+    QSqlQuery local(connection());
+    if (query)
+        *query = QSqlQuery(connection());
+    QSqlQuery& q = query ? *query : local;
+    QString sqlText = statement;
+    sqlText.replace(QLatin1String("%1"), m_prefix);
+    if (!q.prepare(sqlText)) {
+        m_lastError = q.lastError();
+        return false;
+    }
+    for (const QVariant& value : values)
+        q.addBindValue(value);
+    if (!q.exec()) {
+        m_lastError = q.lastError();
+        return false;
+    }
+    return true;
+}
+
+bool Database::saveTask(const AS_TASK& task)
+{
+    const AS_TASK t = task;
+    if (!exec(QString::fromLatin1(sql::kInsertTask),
+              {u64(t.task_id), text(t.site), u32(t.entry), text(t.input_str), text(t.start_url), i32(t.status),
+               text(t.create_time.toString(QLatin1String(kTimeFormat)))})) {
+        warn(QT_TRANSLATE_NOOP("Database", "Save task failed!"));
+        return false;
+    }
+    return true;
+}
+
+bool Database::saveRequest(const AS_REQUEST& request)
+{
+    const AS_REQUEST r = request;
+    if (!exec(QString::fromLatin1(sql::kInsertRequest),
+              {u64(r.task_id), u64(r.request_id), u32(r.entry), text(r.input_str), text(r.url), u32(r.progress),
+               u32(r.status_code), u32(r.size), QVariant(r.speed), i32(r.elapsed_time), i32(r.retry_count),
+               i32(r.status), text(r.create_time.toString(QLatin1String(kTimeFormat)))})) {
+        warn(QT_TRANSLATE_NOOP("Database", "Save request failed!"));
+        return false;
+    }
+    return true;
+}
+
+bool Database::saveImage(const AS_IMAGE_ITEM& image)
+{
+    const AS_IMAGE_ITEM i = image;
+    if (!exec(QString::fromLatin1(sql::kInsertImage),
+              {u64(i.task_id), u64(i.request_id), text(i.asin), text(i.image_url), text(i.path), text(i.filename),
+               QVariant::fromValue<qint64>(i.size), i32(i.status), now()})) {
+        warn(QT_TRANSLATE_NOOP("Database", "Save image info failed!"));
+        return false;
+    }
+    return true;
+}
+
+bool Database::updateImage(quint64 requestId, qint32 status, qint32 size)
+{
+    if (!exec(QString::fromLatin1(sql::kUpdateImage), {i32(size), i32(status), now(), u64(requestId)})) {
+        warn(QT_TRANSLATE_NOOP("Database", "Update image failed!"));
+        return false;
+    }
+    return true;
+}
+
+bool Database::updateRequest(const AS_REQUEST& request)
+{
+    AS_REQUEST r = request;
+    r.update_time = QDateTime::currentDateTime();
+    if (!exec(QString::fromLatin1(sql::kUpdateRequest),
+              {u32(r.progress), u32(r.status_code), u32(r.size), QVariant(r.speed), i32(r.elapsed_time),
+               i32(r.retry_count), i32(r.status), r.update_time.toString(QLatin1String(kTimeFormat)),
+               u64(r.request_id)})) {
+        warn(QT_TRANSLATE_NOOP("Database", "Update request failed!"));
+        return false;
+    }
+    return true;
+}
+
+bool Database::updateRequestStatus(quint64 requestId, qint32 status)
+{
+    if (!exec(QString::fromLatin1(sql::kUpdateRequestStatus), {i32(status), now(), u64(requestId)})) {
+        warn(QT_TRANSLATE_NOOP("Database", "Update request failed!"));
+        return false;
+    }
+    return true;
+}
+
+bool Database::updateTaskStatus(quint64 taskId, qint32 status)
+{
+    if (!exec(QString::fromLatin1(sql::kUpdateTaskStatus), {i32(status), now(), u64(taskId)})) {
+        warn(QT_TRANSLATE_NOOP("Database", "Update task failed!"));
+        return false;
+    }
+    return true;
+}

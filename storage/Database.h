@@ -3,6 +3,7 @@
 #include "storage/Records.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
@@ -27,6 +28,8 @@ public:
     static QString machineIdentity();
     // Upper-case hex SHA-256 of the identity with every "-" removed.
     static QString databaseKey(const QString& identity);
+    // "<dataFolder>/vorlent-1.0.db"
+    static QString filePathIn(const QString& dataFolder);
 
     void setWarn(Warn warn) { m_warn = std::move(warn); }
     // Key used by initDatabase/ensureDatabaseOpen; defaults to databaseKey(machineIdentity()).
@@ -40,6 +43,9 @@ public:
     void close();
     QSqlDatabase connection() const;
     QString path() const { return m_path; }
+    QString prefix() const { return m_prefix; }
+    // The error of the last failed statement (native code: SQLite's result code, e.g. "26").
+    QSqlError lastError() const { return m_lastError; }
 
     // Row statements.
     bool saveTask(const AS_TASK& task);
@@ -56,10 +62,15 @@ public:
 
 private:
     void warn(const char* sourceText);
+    bool applyKey();
+    bool cipherActive();
+    bool schemaReadable();
 
     Warn m_warn;
     QString m_key;
     QString m_name;
     QString m_path;
+    QString m_prefix = QStringLiteral("as");
+    QSqlError m_lastError;
     bool m_hasHandle = false;
 };

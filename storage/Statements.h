@@ -68,4 +68,165 @@ inline constexpr const char* kSelectUnfinishedRequests =
 inline constexpr const char* kSelectTaskRequestIds =
     "SELECT `request_id` FROM `%1_requests` WHERE `task_id`=? and `status` between ? and ?;";
 
+// ---- schema: created on every start when missing, in the order of kSchema ----
+
+inline constexpr const char* kCreateSearch =
+    "CREATE TABLE IF NOT EXISTS `%1_search` (`id` integer PRIMARY KEY AUTOINCREMENT"
+    ",`task_id` integer NOT NULL,`request_id` integer NOT NULL"
+    ",`keywords` varchar(255) NOT NULL DEFAULT '',`rank` integer NOT NULL"
+    ",`asin` varchar(15) NOT NULL DEFAULT '',`title` varchar(1023) NOT NULL DEFAULT ''"
+    ",`currency` varchar(5) DEFAULT '$',`price` decimal(12,2) DEFAULT 0.00"
+    ",`product_score` decimal(2,1) DEFAULT 0.0,`reviews_count` integer DEFAULT 0"
+    ",`is_sponsor` integer DEFAULT 0,`is_amazon_choice` integer DEFAULT 0"
+    ",`is_bestseller` integer DEFAULT 0,`page` integer NOT NULL DEFAULT 1,`rank_in_page` integer NOT NULL"
+    ",`results_count` integer NOT NULL DEFAULT 0,`status` tinyint(1) NOT NULL DEFAULT 0"
+    ",`create_time` datetime DEFAULT '0000-00-00 00:00:00'"
+    ",`update_time` datetime DEFAULT '0000-00-00 00:00:00');";
+
+inline constexpr const char* kCreateBestseller =
+    "CREATE TABLE IF NOT EXISTS `%1_bestseller` (`id` integer PRIMARY KEY AUTOINCREMENT"
+    ",`task_id` integer NOT NULL,`request_id` integer NOT NULL,`rank` integer NOT NULL"
+    ",`asin` varchar(15) NOT NULL DEFAULT '',`title` varchar(1023) NOT NULL DEFAULT ''"
+    ",`currency` varchar(5) DEFAULT '$',`price` decimal(12,2) DEFAULT 0.00"
+    ",`product_score` decimal(2,1) DEFAULT 0.0,`reviews_count` integer DEFAULT 0"
+    ",`status` tinyint(1) NOT NULL DEFAULT 0,`create_time` datetime DEFAULT '0000-00-00 00:00:00'"
+    ",`update_time` datetime DEFAULT '0000-00-00 00:00:00');";
+
+inline constexpr const char* kCreateProduct =
+    "CREATE TABLE IF NOT EXISTS `%1_product` (`id` integer PRIMARY KEY AUTOINCREMENT"
+    ",`task_id` integer NOT NULL,`request_id` integer NOT NULL"
+    ",`asin` varchar(15) NOT NULL DEFAULT '' UNIQUE,`title` varchar(1023) NOT NULL DEFAULT ''"
+    ",`brand` varchar(127) NOT NULL DEFAULT '',`currency` varchar(5) DEFAULT '$'"
+    ",`price` decimal(12,2) DEFAULT 0.00,`list_price` varchar(255) DEFAULT ''"
+    ",`product_score` decimal(2,1) DEFAULT 0.0,`reviews_count` integer DEFAULT 0"
+    ",`questions_count` integer DEFAULT 0,`colors` varchar(255) DEFAULT ''"
+    ",`asin_group` varchar(1023) DEFAULT '',`feature_bullets` varchar(4095) NOT NULL DEFAULT ''"
+    ",`aplus_description` varchar(4095) DEFAULT '',`product_description` varchar(4095) DEFAULT ''"
+    ",`item_model_number` varchar(127) DEFAULT '',`color` varchar(127) DEFAULT ''"
+    ",`material` varchar(127) DEFAULT '',`surface` varchar(127) DEFAULT ''"
+    ",`product_dimensions` varchar(127) DEFAULT '',`item_weight` varchar(127) DEFAULT ''"
+    ",`item_package_quantity` varchar(127) DEFAULT '',`shipping_weight` varchar(127) DEFAULT ''"
+    ",`package_dimensions` DEFAULT '',`date_first_available` DEFAULT ''"
+    ",`bestsellers_rank` varchar(1023) DEFAULT '',`other` varchar(4095) DEFAULT ''"
+    ",`status` tinyint(1) NOT NULL DEFAULT 0,`create_time` datetime DEFAULT '0000-00-00 00:00:00'"
+    ",`update_time` datetime DEFAULT '0000-00-00 00:00:00');";
+
+inline constexpr const char* kCreateAdvertisement =
+    "CREATE TABLE IF NOT EXISTS `%1_advertisement` (`id` integer PRIMARY KEY AUTOINCREMENT"
+    ",`task_id` integer NOT NULL,`request_id` integer NOT NULL,`ads_type` integer NOT NULL DEFAULT 0"
+    ",`base_asin` varchar(15) NOT NULL DEFAULT '',`rank` integer NOT NULL"
+    ",`asin` varchar(15) NOT NULL DEFAULT '',`title` varchar(1023) NOT NULL DEFAULT ''"
+    ",`currency` varchar(5) DEFAULT '$',`price` decimal(12,2) DEFAULT 0.00"
+    ",`product_score` decimal(2,1) DEFAULT 0.0,`reviews_count` integer DEFAULT 0"
+    ",`is_prime` integer DEFAULT 0,`status` tinyint(1) NOT NULL DEFAULT 0"
+    ",`create_time` datetime DEFAULT '0000-00-00 00:00:00'"
+    ",`update_time` datetime DEFAULT '0000-00-00 00:00:00');";
+
+inline constexpr const char* kCreateReviews =
+    "CREATE TABLE IF NOT EXISTS `%1_reviews` (`id` integer PRIMARY KEY AUTOINCREMENT"
+    ",`task_id` integer NOT NULL,`request_id` integer NOT NULL,`asin` varchar(15) NOT NULL DEFAULT ''"
+    ",`reviewer_name` varchar(95) NOT NULL DEFAULT '',`publish_time` varchar(47) NOT NULL DEFAULT ''"
+    ",`size` varchar(95) DEFAULT '',`color` varchar(95) DEFAULT ''"
+    ",`is_verified_purchase` integer DEFAULT 0,`review_content` varchar(1023) NOT NULL DEFAULT ''"
+    ",`reviewer_url` varchar(255) NOT NULL DEFAULT '',`product_score` decimal(2,1) DEFAULT 0.0"
+    ",`status` tinyint(1) NOT NULL DEFAULT 0,`create_time` datetime DEFAULT '0000-00-00 00:00:00'"
+    ",`update_time` datetime DEFAULT '0000-00-00 00:00:00');";
+
+inline constexpr const char* kCreateQuestions =
+    "CREATE TABLE IF NOT EXISTS `%1_questions` (`id` integer PRIMARY KEY AUTOINCREMENT"
+    ",`task_id` integer NOT NULL,`request_id` integer NOT NULL,`asin` varchar(15) NOT NULL DEFAULT ''"
+    ",`question` varchar(255) NOT NULL DEFAULT '',`answer` varchar(1023) DEFAULT ''"
+    ",`responder` varchar(95) DEFAULT '',`responder_url` varchar(255) DEFAULT ''"
+    ",`publish_time` varchar(47) DEFAULT '',`status` tinyint(1) NOT NULL DEFAULT 0"
+    ",`create_time` datetime DEFAULT '0000-00-00 00:00:00'"
+    ",`update_time` datetime DEFAULT '0000-00-00 00:00:00');";
+
+inline constexpr const char* kCreateImages =
+    "CREATE TABLE IF NOT EXISTS `%1_images` (`id` integer PRIMARY KEY AUTOINCREMENT"
+    ",`task_id` integer NOT NULL,`request_id` integer NOT NULL,`asin` varchar(15) NOT NULL DEFAULT ''"
+    ",`image_url` varchar(255) NOT NULL DEFAULT '',`path` varchar(255) NOT NULL DEFAULT ''"
+    ",`filename` varchar(255) NOT NULL DEFAULT '',`size` integer DEFAULT 0"
+    ",`status` tinyint(1) NOT NULL DEFAULT 0,`create_time` datetime DEFAULT '0000-00-00 00:00:00'"
+    ",`update_time` datetime DEFAULT '0000-00-00 00:00:00');";
+
+inline constexpr const char* kCreateTasks =
+    "CREATE TABLE IF NOT EXISTS `%1_tasks` (`id` integer PRIMARY KEY AUTOINCREMENT"
+    ",`task_id` integer NOT NULL,`site` varchar(255) NOT NULL DEFAULT 'US'"
+    ",`entry` integer NOT NULL DEFAULT 0,`input_str` varchar(255) NOT NULL DEFAULT ''"
+    ",`start_url` varchar(1023) NOT NULL DEFAULT '',`status` tinyint(1) NOT NULL DEFAULT 0"
+    ",`create_time` datetime DEFAULT '0000-00-00 00:00:00'"
+    ",`update_time` datetime DEFAULT '0000-00-00 00:00:00');";
+
+inline constexpr const char* kCreateRequests =
+    "CREATE TABLE IF NOT EXISTS `%1_requests` (`id` integer PRIMARY KEY AUTOINCREMENT"
+    ",`task_id` integer NOT NULL,`request_id` integer NOT NULL,`entry` integer NOT NULL DEFAULT 0"
+    ",`input_str` varchar(256) NOT NULL DEFAULT '',`url` varchar(1023) NOT NULL DEFAULT ''"
+    ",`progress` integer NOT NULL DEFAULT 0,`status_code` integer DEFAULT 0,`size` integer DEFAULT 0"
+    ",`speed` double DEFAULT 0,`elapsed_time` integer DEFAULT 0,`retry_count` integer DEFAULT 0"
+    ",`status` tinyint(1) NOT NULL DEFAULT 0,`create_time` datetime DEFAULT '0000-00-00 00:00:00'"
+    ",`update_time` datetime DEFAULT '0000-00-00 00:00:00');";
+
+inline constexpr const char* kCreateReviewsCount =
+    "CREATE TABLE IF NOT EXISTS `%1_reviews_count` (`id` integer PRIMARY KEY AUTOINCREMENT"
+    ",`task_id` integer NOT NULL,`request_id` integer NOT NULL"
+    ",`asin` varchar(15) NOT NULL DEFAULT '' UNIQUE,`global_ratings` integer DEFAULT 0"
+    ",`global_reviews` integer DEFAULT 0,`status` tinyint(1) NOT NULL DEFAULT 0"
+    ",`create_time` datetime DEFAULT '0000-00-00 00:00:00'"
+    ",`update_time` datetime DEFAULT '0000-00-00 00:00:00');";
+
+inline constexpr const char* kCreateReviewIndex =
+    "CREATE UNIQUE INDEX IF NOT EXISTS `unique_review` on `%1_reviews`(`asin`, `reviewer_name`, `publish_time`, "
+    "`review_content`);";
+inline constexpr const char* kCreateQuestionIndex =
+    "CREATE UNIQUE INDEX IF NOT EXISTS `unique_question` on `%1_questions`(`asin`, `question`, `answer`, "
+    "`publish_time`);";
+
+struct SchemaStatement
+{
+    const char* statement;
+    const char* failureMessage; // translated in the "Database" context
+};
+
+inline constexpr SchemaStatement kSchema[] = {
+    {kCreateSearch, "Create Table Search failed!"},
+    {kCreateBestseller, "Create Table Bestseller failed!"},
+    {kCreateProduct, "Create Table Product failed!"},
+    {kCreateAdvertisement, "Create Table Advertisement failed!"},
+    {kCreateReviews, "Create Table Reviews failed!"},
+    {kCreateReviewIndex, "Create Review Index failed!"},
+    {kCreateQuestions, "Create Table Questions failed!"},
+    {kCreateQuestionIndex, "Create Question Index failed!"},
+    {kCreateImages, "Create Table Images failed!"},
+    {kCreateTasks, "Create Table Tasks failed!"},
+    {kCreateRequests, "Create Table Requests failed!"},
+    {kCreateReviewsCount, "Create Table ReviewsCount failed!"},
+};
+
+// ---- task, request and image rows ----
+
+inline constexpr const char* kInsertTask =
+    "insert into `%1_tasks` (`task_id`, `site`, `entry`, `input_str`, `start_url`, `status`, `create_time`) "
+    "VALUES(?, ?, ?, ?, ?, ?, ?)";
+inline constexpr const char* kInsertRequest =
+    "insert into `%1_requests` (`task_id`, `request_id`, `entry`, `input_str`, `url`, `progress`, `status_code`, "
+    "`size`, `speed`, `elapsed_time`, `retry_count`, `status`, `create_time`) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+    "?, ?, ?);";
+inline constexpr const char* kInsertImage =
+    "INSERT INTO `%1_images` (`task_id`, `request_id`, `asin`, `image_url`, `path`, `filename`, `size`, `status`, "
+    "`create_time`) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?);";
+inline constexpr const char* kUpdateImage =
+    "update `%1_images` set `size`=?, `status`=?, `update_time`=? where `request_id`=?;";
+inline constexpr const char* kUpdateRequest =
+    "update `%1_requests` set `progress`=?, `status_code`=?, `size`=?, `speed`=?, `elapsed_time`=?, "
+    "`retry_count`=?, `status`=?, `update_time`=? where request_id=?;";
+inline constexpr const char* kUpdateRequestStatus =
+    "update `%1_requests` set `status`=?, `update_time`=? where `request_id`=?;";
+inline constexpr const char* kUpdateTaskStatus = "update `%1_tasks` set `status`=?, `update_time`=? where `task_id`=?;";
+
+// ---- key and its checks ----
+
+inline constexpr const char* kKey = "PRAGMA key = '%1';";
+inline constexpr const char* kCipherVersion = "PRAGMA cipher_version;";
+inline constexpr const char* kReadSchema = "SELECT count(*) FROM sqlite_master;";
+
 } // namespace sql

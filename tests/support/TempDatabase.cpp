@@ -1,0 +1,28 @@
+#include "tests/support/TempDatabase.h"
+
+#include "storage/Statements.h"
+
+#include <atomic>
+
+TempDatabase::TempDatabase(const QString& key, Database::Warn warn)
+    : m_database([this, warn](const QString& text) {
+          m_warnings << text;
+          if (warn)
+              warn(text);
+      })
+{
+    if (!m_dir.isValid())
+        return;
+    if (!key.isEmpty())
+        m_database.setKey(key);
+    m_filePath = Database::filePathIn(m_dir.path());
+    const QString name = uniqueConnectionName();
+    m_valid = m_database.connectDatabase(name, m_filePath)
+              && m_database.initDatabase(name, m_filePath, QString::fromLatin1(sql::kTablePrefix));
+}
+
+QString TempDatabase::uniqueConnectionName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("vorlent-test-%1").arg(++counter);
+}
