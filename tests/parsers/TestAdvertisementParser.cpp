@@ -1,0 +1,278 @@
+#include "parsers/Parsers.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace parsers;
+
+Q_DECLARE_METATYPE(parsers::PageState)
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+ParseContext context(const QString& startUrl = QStringLiteral("https://shop.test/dp/B0BASE0001?th=1"),
+                     const QString& site = QStringLiteral("US"))
+{
+    ParseContext ctx;
+    ctx.taskId = 8;
+    ctx.requestId = 9;
+    ctx.task.site = site;
+    ctx.task.start_url = startUrl;
+    ctx.origin = QStringLiteral("https://shop.test");
+    ctx.currency = QStringLiteral("USD");
+    ctx.now = QDateTime(QDate(2024, 2, 3), QTime(4, 5, 6));
+    return ctx;
+}
+
+QByteArray carouselPage(const QString& entryInner)
+{
+    return QStringLiteral("<html><body><div id='sp_detail'><ol><li><div data-asin='B0ENTRY001'>"
+                          "<a title='Entry'></a>%1</div></li></ol></div></body></html>")
+        .arg(entryInner)
+        .toUtf8();
+}
+
+} // namespace
+
+class TestAdvertisementParser : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ownPage_data();
+    void ownPage();
+    void everyCarouselId_data();
+    void everyCarouselId();
+    void entryRules_data();
+    void entryRules();
+    void baseAsin_data();
+    void baseAsin();
+    void pageStates_data();
+    void pageStates();
+    void realPages_data();
+    void realPages();
+};
+
+void TestAdvertisementParser::ownPage_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<quint32>("type");
+    QTest::addColumn<quint32>("rank");
+    QTest::addColumn<QString>("asin");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<float>("score");
+    QTest::addColumn<quint32>("reviews");
+    QTest::addColumn<int>("prime");
+    // ads type order: "sp_detail2-brand" (4) comes before "sp_detail" (5)
+    QTest::newRow("brand 1") << 0 << 4u << 1u << "B0BRAND001" << "Brand One" << 19.99 << "USD" << 5.0f << 1024u << 1;
+    QTest::newRow("brand 2") << 1 << 4u << 2u << "B0BRAND002" << "Brand Two" << 0.0 << "" << 0.0f << 0u << 0;
+    QTest::newRow("detail 1") << 2 << 5u << 1u << "B0DETAIL01" << "Detail One" << 750.0 << "USD" << 4.5f << 0u << 0;
+}
+
+void TestAdvertisementParser::ownPage()
+{
+    QFETCH(int, index);
+    QFETCH(quint32, type);
+    QFETCH(quint32, rank);
+    QFETCH(QString, asin);
+    QFETCH(QString, title);
+    QFETCH(double, price);
+    QFETCH(QString, currency);
+    QFETCH(float, score);
+    QFETCH(quint32, reviews);
+    QFETCH(int, prime);
+    const ParseContext ctx = context();
+    const auto parse = parseAdvertisement(readFile(VORLENT_TEST_DATA "/parsers/carousels.html"), ctx);
+    QCOMPARE(parse.state, PageState::Ok);
+    QVERIFY(parse.finished);
+    QVERIFY(parse.nextUrl.isEmpty());
+    // the element "sp_detail-extra" is not the carousel "sp_detail"
+    QCOMPARE(parse.items.size(), 3);
+    const AS_ADVERTISEMENT_ITEM& item = parse.items.at(index);
+    QCOMPARE(item.ads_type, type);
+    QCOMPARE(item.rank, rank);
+    QCOMPARE(item.asin, asin);
+    QCOMPARE(item.title, title);
+    QCOMPARE(item.price, price);
+    QCOMPARE(item.currency, currency);
+    QCOMPARE(item.product_score, score);
+    QCOMPARE(item.reviews_count, reviews);
+    QCOMPARE(item.is_prime, prime);
+    QCOMPARE(item.base_asin, QString("B0BASE0001"));
+    QCOMPARE(item.task_id, 8u);
+    QCOMPARE(item.request_id, 9u);
+    QCOMPARE(item.status, 1);
+    QCOMPARE(item.create_time, ctx.now);
+}
+
+void TestAdvertisementParser::everyCarouselId_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<quint32>("type");
+    QTest::newRow("highly rated") << "sp_detail_thematic-highly_rated" << 0u;
+    QTest::newRow("top brands") << "sp_detail_thematic-top_brands" << 1u;
+    QTest::newRow("deals") << "sp_detail_thematic-deals" << 2u;
+    QTest::newRow("detail2 top brands") << "sp_detail2-top_brands" << 3u;
+    QTest::newRow("detail2 brand") << "sp_detail2-brand" << 4u;
+    QTest::newRow("detail") << "sp_detail" << 5u;
+}
+
+void TestAdvertisementParser::everyCarouselId()
+{
+    QFETCH(QString, id);
+    QFETCH(quint32, type);
+    const QByteArray page = QStringLiteral("<html><body><div id='%1'><ul><li><div data-asin='A'><a title='t'/></div></li>"
+                                           "<li><div data-asin='B'/></li><li>no div</li></ul></div></body></html>")
+                                .arg(id)
+                                .toUtf8();
+    const auto parse = parseAdvertisement(page, context());
+    QCOMPARE(parse.items.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(parse.items[i].ads_type, type);
+        QCOMPARE(parse.items[i].rank, quint32(i + 1));
+    }
+    QCOMPARE(parse.items[0].asin, QString("A"));
+    QCOMPARE(parse.items[2].asin, QString()); // an entry without fields is still a record; the save slot drops it
+}
+
+void TestAdvertisementParser::entryRules_data()
+{
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("inner");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<float>("score");
+    QTest::addColumn<quint32>("reviews");
+    QTest::addColumn<int>("prime");
+    QTest::newRow("star 4-5") << "US" << "<i class='a-icon a-icon-star a-star-4-5'></i>" << 0.0 << "" << 4.5f << 0u << 0;
+    QTest::newRow("star 5") << "US" << "<i class='a-icon-star a-star-5'></i>" << 0.0 << "" << 5.0f << 0u << 0;
+    QTest::newRow("star class trailing space") << "US" << "<i class='a-icon-star a-star-4 '></i>" << 0.0 << "" << 0.0f
+                                               << 0u << 0;
+    QTest::newRow("no star") << "US" << "" << 0.0 << "" << 0.0f << 0u << 0;
+    QTest::newRow("price text without digits") << "US" << "<span class='a-color-price'>Currently unavailable</span>"
+                                               << 0.0 << "" << 0.0f << 0u << 0;
+    QTest::newRow("zero price") << "US" << "<span class='price'>$0.00</span>" << 0.0 << "" << 0.0f << 0u << 0;
+    QTest::newRow("grouped price") << "US" << "<span class='price'>$1,299.00</span>" << 1299.0 << "USD" << 0.0f << 0u
+                                   << 0;
+    QTest::newRow("IT price") << "IT" << "<span class='price'>1.299,50 \xe2\x82\xac</span>" << 1299.5 << "USD" << 0.0f
+                              << 0u << 0;
+    QTest::newRow("reviews") << "US" << "<a class='adReviewLink'><span>16,641</span></a>" << 0.0 << "" << 0.0f << 16641u
+                             << 0;
+    QTest::newRow("reviews not a number") << "US" << "<a class='adReviewLink'><span>many</span></a>" << 0.0 << ""
+                                          << 0.0f << 0u << 0;
+    QTest::newRow("prime") << "US" << "<i class='a-icon a-icon-prime a-icon-small'></i>" << 0.0 << "" << 0.0f << 0u << 1;
+}
+
+void TestAdvertisementParser::entryRules()
+{
+    QFETCH(QString, site);
+    QFETCH(QString, inner);
+    QFETCH(double, price);
+    QFETCH(QString, currency);
+    QFETCH(float, score);
+    QFETCH(quint32, reviews);
+    QFETCH(int, prime);
+    const auto parse = parseAdvertisement(carouselPage(inner), context(QStringLiteral("/x/dp/B0BASE0001"), site));
+    QCOMPARE(parse.items.size(), 1);
+    const AS_ADVERTISEMENT_ITEM& item = parse.items.first();
+    QCOMPARE(item.price, price);
+    QCOMPARE(item.currency, currency);
+    QCOMPARE(item.product_score, score);
+    QCOMPARE(item.reviews_count, reviews);
+    QCOMPARE(item.is_prime, prime);
+}
+
+void TestAdvertisementParser::baseAsin_data()
+{
+    QTest::addColumn<QString>("startUrl");
+    QTest::addColumn<QString>("baseAsin");
+    QTest::newRow("product URL") << "https://www.amazon.com/dp/B01LW7X0JJ" << "B01LW7X0JJ";
+    QTest::newRow("long tail") << "https://www.amazon.com/dp/B01LW7X0JJ/ref=x?th=1" << "B01LW7X0JJ";
+    QTest::newRow("nothing after /dp/") << "https://www.amazon.com/dp/" << "";
+    QTest::newRow("no /dp/") << "https://www.amazon.com/gp/product/B01" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestAdvertisementParser::baseAsin()
+{
+    QFETCH(QString, startUrl);
+    QFETCH(QString, baseAsin);
+    const auto parse = parseAdvertisement(carouselPage(QString()), context(startUrl));
+    QCOMPARE(parse.items.size(), 1);
+    QCOMPARE(parse.items.first().base_asin, baseAsin);
+}
+
+void TestAdvertisementParser::pageStates_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<PageState>("state");
+    QTest::addColumn<bool>("finished");
+    QTest::newRow("no carousel") << QByteArray("<html><body><p>plain product</p></body></html>") << PageState::Ok << true;
+    QTest::newRow("robot check") << readFile(VORLENT_TEST_DATA "/parsers/captcha.html") << PageState::Captcha << false;
+    QTest::newRow("empty") << QByteArray() << PageState::DocumentFailed << false;
+}
+
+void TestAdvertisementParser::pageStates()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(PageState, state);
+    QFETCH(bool, finished);
+    const auto parse = parseAdvertisement(page, context());
+    QCOMPARE(parse.state, state);
+    QCOMPARE(parse.finished, finished);
+    QVERIFY(parse.items.isEmpty());
+}
+
+void TestAdvertisementParser::realPages_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<quint32>("type");
+    QTest::addColumn<QString>("asin");
+    QTest::addColumn<double>("price");
+    QTest::newRow("us 2022 shoes") << "us-product-2022-B00DHNZTLW.html" << 10 << 0u << "B0998PTR8X" << 44.99;
+    QTest::newRow("us 2019 book") << "us-product-2019-book-0062796984.html" << 10 << 5u << "1598427601" << 10.92;
+    QTest::newRow("us 2024") << "us-product-2024-metascraper.html" << 7 << 5u << "B09NQJ37D3" << 4.99;
+    QTest::newRow("ae without carousels") << "ae-product-2024-B08CZDYNF7.html" << 0 << 0u << "" << 0.0;
+}
+
+void TestAdvertisementParser::realPages()
+{
+    QFETCH(QString, file);
+    const QString path = QStringLiteral(VORLENT_FIXTURES "/product/") + file;
+    if (!QFile::exists(path))
+        QSKIP("real pages are not available here");
+    QFETCH(int, count);
+    QFETCH(quint32, type);
+    QFETCH(QString, asin);
+    QFETCH(double, price);
+    const auto parse = parseAdvertisement(readFile(path), context());
+    QCOMPARE(parse.state, PageState::Ok);
+    QVERIFY(parse.finished);
+    QCOMPARE(parse.items.size(), count);
+    if (count == 0)
+        return;
+    QCOMPARE(parse.items.first().ads_type, type);
+    QCOMPARE(parse.items.first().asin, asin);
+    QCOMPARE(parse.items.first().price, price);
+    quint32 expectedRank = 0;
+    quint32 lastType = parse.items.first().ads_type;
+    for (const AS_ADVERTISEMENT_ITEM& item : parse.items) {
+        if (item.ads_type != lastType)
+            expectedRank = 0;
+        lastType = item.ads_type;
+        QCOMPARE(item.rank, ++expectedRank);
+        QCOMPARE(item.asin.size(), 10);
+        QVERIFY(!item.title.isEmpty());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestAdvertisementParser)
+#include "TestAdvertisementParser.moc"
