@@ -2,16 +2,48 @@
 
 #include "ui_Widget.h"
 
-#include <QCloseEvent>
+#include "logging/Notifier.h"
 
-void Widget::logger(QtMsgType, QString)
+#include <QTextCursor>
+#include <QTextDocument>
+
+void Widget::logger(QtMsgType type, QString msg)
 {
+    log.write(type, msg);
+}
+
+// The framework's own diagnostics are not routed into the log; only the program's lines are.
+void Widget::setupLogger()
+{
+    log.setup(settings.logsPath());
+    ui->txtLogs->setPlainText(log.buffer());
+    // Each new line is appended as it stands, so the cost does not grow with the log and a
+    // position in the view's document is the same position in the log buffer.
+    connect(&log, &Logger::lineWritten, this, [this](const QString& line) {
+        QTextCursor cursor(ui->txtLogs->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(line);
+    });
 }
 
 void Widget::on_btnLogsFind_clicked()
 {
-}
+    if (ui->txtLogsKeywords->text().isEmpty()) {
+        notifier()->warning(tr("Please input search keywords!"));
+        ui->txtLogsKeywords->setFocus();
+        return;
+    }
+    const QString keyword = ui->txtLogsKeywords->text().simplified();
+    const Logger::Direction direction =
+        ui->radioUpwards->isChecked() ? Logger::Direction::Upwards : Logger::Direction::Downwards;
+    const Qt::CaseSensitivity sensitivity =
+        ui->chkLogsCaseSensitive->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
 
-void Widget::setupLogger()
-{
+    const int position = log.find(keyword, direction, sensitivity);
+    if (position < 0)
+        return;
+    QTextCursor cursor(ui->txtLogs->document());
+    cursor.setPosition(position);
+    cursor.setPosition(position + keyword.size(), QTextCursor::KeepAnchor);
+    ui->txtLogs->setTextCursor(cursor);
 }
