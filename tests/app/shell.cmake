@@ -4,3 +4,11 @@ vorlent_add_test(TestThemes SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestThemes.cpp ${C
     ${CMAKE_SOURCE_DIR}/resources/vorlent.qrc LIBS Qt5::Widgets Qt5::Svg)
 vorlent_add_test(TestPlatform SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestPlatform.cpp ${CMAKE_SOURCE_DIR}/app/Platform.cpp
     LIBS Qt5::Core)
+
+# Starts the built program itself as separate processes.
+vorlent_add_test(TestSingleInstance SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestSingleInstance.cpp LIBS Qt5::Core)
+target_compile_definitions(TestSingleInstance PRIVATE VORLENT_PROGRAM="$<TARGET_FILE:vorlent>")
+add_dependencies(TestSingleInstance vorlent)
+
+# The real window, driven through its object names.
+vorlent_add_test(TestShell SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestShell.cpp LIBS vorlent_app)

@@ -1,0 +1,257 @@
+#include "app/About.h"
+#include "app/Themes.h"
+#include "app/UrlOpener.h"
+#include "app/Widget.h"
+#include "tests/support/RecordingNotifier.h"
+
+#include "ui_About.h"
+#include "ui_Widget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QSystemTrayIcon>
+#include <QtTest>
+
+namespace {
+bool trayPresent()
+{
+    return true;
+}
+bool trayAbsent()
+{
+    return false;
+}
+QImage iconImage(const QIcon& icon)
+{
+    return icon.pixmap(16, 16).toImage();
+}
+} // namespace
+
+// The real window, driven through its object names.
+class TestShell : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void formHasItsPagesInOrder();
+    void closeToTray_data();
+    void closeToTray();
+    void trayActivationRestores_data();
+    void trayActivationRestores();
+    void navigationClearsColumnFive_data();
+    void navigationClearsColumnFive();
+    void settingsActionRemembersPage();
+    void menusAndTray();
+    void helpOpensDocumentation();
+    void aboutDialogIsKept();
+    void themeSwitch();
+    void unknownThemeChangesNothing();
+
+private:
+    QScopedPointer<Widget> m_window;
+    QList<QUrl> m_opened;
+};
+
+void TestShell::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication::setQuitOnLastWindowClosed(false);
+    Widget::setNotifierFactory([](QWidget*) { return std::make_unique<RecordingNotifier>(); });
+    UrlOpener::setHandler([this](const QUrl& url) {
+        m_opened << url;
+        return true;
+    });
+}
+
+void TestShell::init()
+{
+    m_opened.clear();
+    m_window.reset(new Widget);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.data()));
+}
+
+void TestShell::cleanup()
+{
+    m_window.reset();
+}
+
+void TestShell::formHasItsPagesInOrder()
+{
+    Ui::Widget* ui = m_window->form();
+    const QStringList pages = {"pageTasks", "pageRequests", "pageData", "pageImages", "pageLogs", "pageSettings"};
+    QCOMPARE(ui->stackedWidget->count(), pages.size());
+    for (int i = 0; i < pages.size(); ++i)
+        QCOMPARE(ui->stackedWidget->widget(i)->objectName(), pages.at(i));
+    QCOMPARE(ui->listSites->count(), 20);
+    QCOMPARE(ui->listEntries->count(), 7);
+    QCOMPARE(ui->btnData->text(), QStringLiteral(" Data"));
+    QCOMPARE(m_window->minimumSize(), QSize(1088, 612));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("VORLENT"));
+}
+
+void TestShell::closeToTray_data()
+{
+    QTest::addColumn<bool>("trayExists");
+    QTest::addColumn<bool>("minimizeOnTray");
+    QTest::addColumn<bool>("keepsRunning");
+    QTest::newRow("tray, hide chosen") << true << true << true;
+    QTest::newRow("tray, hide not chosen") << true << false << false;
+    QTest::newRow("no tray, hide chosen") << false << true << false;
+    QTest::newRow("no tray, hide not chosen") << false << false << false;
+}
+
+void TestShell::closeToTray()
+{
+    QFETCH(bool, trayExists);
+    QFETCH(bool, minimizeOnTray);
+    QFETCH(bool, keepsRunning);
+
+    m_window->systemTrayAvailable = trayExists ? &trayPresent : &trayAbsent;
+    m_window->form()->chkCloseMinimized->setChecked(minimizeOnTray);
+    m_window->form()->stackedWidget->setCurrentIndex(3);
+
+    QCloseEvent event;
+    QApplication::sendEvent(m_window.data(), &event);
+    QCOMPARE(event.isAccepted(), !keepsRunning);
+    if (keepsRunning) {
+        QVERIFY(!m_window->isVisible());
+        m_window->restoreAct->trigger();
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(m_window->form()->stackedWidget->currentIndex(), 3);
+    }
+}
+
+void TestShell::trayActivationRestores_data()
+{
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("click") << int(QSystemTrayIcon::Trigger) << true;
+    QTest::newRow("double click") << int(QSystemTrayIcon::DoubleClick) << true;
+    QTest::newRow("context menu") << int(QSystemTrayIcon::Context) << false;
+    QTest::newRow("middle click") << int(QSystemTrayIcon::MiddleClick) << false;
+}
+
+void TestShell::trayActivationRestores()
+{
+    QFETCH(int, reason);
+    QFETCH(bool, shown);
+    m_window->hide();
+    m_window->systemTrayActivated(reason);
+    QCOMPARE(m_window->isVisible(), shown);
+}
+
+void TestShell::navigationClearsColumnFive_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("page");
+    QTest::newRow("tasks") << "btnTasks" << 0;
+    QTest::newRow("requests") << "btnRequests" << 1;
+    QTest::newRow("data") << "btnData" << 2;
+    QTest::newRow("images") << "btnImages" << 3;
+    QTest::newRow("logs") << "btnLogs" << 4;
+}
+
+void TestShell::navigationClearsColumnFive()
+{
+    QFETCH(QString, button);
+    QFETCH(int, page);
+    Ui::Widget* ui = m_window->form();
+    ui->stackedWidget->setCurrentIndex(5);
+    ui->lblStatusBarColFifth->setText(QStringLiteral("Current Request: 42"));
+    auto* navigation = m_window->findChild<QPushButton*>(button);
+    QVERIFY(navigation);
+    QTest::mouseClick(navigation, Qt::LeftButton);
+    QCOMPARE(ui->stackedWidget->currentIndex(), page);
+    QVERIFY(ui->lblStatusBarColFifth->text().isEmpty());
+    QVERIFY(navigation->isChecked());
+}
+
+void TestShell::settingsActionRemembersPage()
+{
+    Ui::Widget* ui = m_window->form();
+    ui->stackedWidget->setCurrentIndex(2);
+    m_window->hide();
+    m_window->settingsAct->trigger();
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(ui->stackedWidget->currentIndex(), 5);
+    QCOMPARE(m_window->settingsReturnPage, 2);
+    m_window->settingsAction();
+    QCOMPARE(m_window->settingsReturnPage, 2);
+}
+
+void TestShell::menusAndTray()
+{
+    const auto texts = [](const QMenu* menu) {
+        QStringList list;
+        for (const QAction* action : menu->actions())
+            list << action->text();
+        return list;
+    };
+    QCOMPARE(m_window->form()->btnOptionsMenu->menu(), m_window->optionsMenu);
+    QCOMPARE(texts(m_window->optionsMenu), QStringList({" Settings", " About", " Help"}));
+    QCOMPARE(texts(m_window->trayMenu), QStringList({" Restore Window", " Settings", " About", " Help", " Quit"}));
+    QCOMPARE(m_window->trayIcon->toolTip(), QStringLiteral("VORLENT 1.0.0.0"));
+    QCOMPARE(m_window->trayIcon->contextMenu(), m_window->trayMenu);
+    QVERIFY(m_window->trayIcon->isVisible());
+}
+
+void TestShell::helpOpensDocumentation()
+{
+    m_window->hide();
+    m_window->helpAct->trigger();
+    QCOMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://vorlent.app/docs"))});
+    QVERIFY(m_window->isVisible());
+}
+
+void TestShell::aboutDialogIsKept()
+{
+    About* first = m_window->aboutDialog;
+    QVERIFY(first);
+    m_window->aboutAct->trigger();
+    QVERIFY(first->isVisible());
+    QVERIFY(first->isModal());
+    QCOMPARE(first->windowTitle(), QStringLiteral("About - VORLENT"));
+    QCOMPARE(first->form()->lblVersion->text(), QStringLiteral("Version: 1.0.0.0"));
+    QTest::mouseClick(first->form()->btnAboutClose, Qt::LeftButton);
+    QVERIFY(!first->isVisible());
+    m_window->aboutAction();
+    QCOMPARE(m_window->aboutDialog, first);
+    QVERIFY(first->isVisible());
+    first->hide();
+}
+
+void TestShell::themeSwitch()
+{
+    Ui::Widget* ui = m_window->form();
+    m_window->applyTheme(QStringLiteral("Dark"));
+    QCOMPARE(m_window->currentTheme, QStringLiteral("Dark"));
+    QCOMPARE(m_window->styleSheet(), m_window->styleSheets.at(3));
+    QCOMPARE(iconImage(ui->btnTasks->icon()), iconImage(QIcon(":/images/list_white.ico")));
+    QCOMPARE(iconImage(ui->btnTaskStart->icon()), iconImage(QIcon(":/images/play_white.ico")));
+
+    m_window->applyTheme(QStringLiteral("Light"));
+    QCOMPARE(m_window->styleSheet(), m_window->styleSheets.at(0));
+    QCOMPARE(iconImage(ui->btnTasks->icon()), iconImage(QIcon(":/images/list_black.ico")));
+    QCOMPARE(iconImage(ui->btnRequests->icon()), iconImage(QIcon(":/images/todo_list_black.ico")));
+    QCOMPARE(iconImage(ui->btnDataExport->icon()), iconImage(QIcon(":/images/export_black.ico")));
+}
+
+void TestShell::unknownThemeChangesNothing()
+{
+    m_window->applyTheme(QStringLiteral("Blue"));
+    const QString sheet = m_window->styleSheet();
+    m_window->applyTheme(QStringLiteral("Purple"));
+    m_window->applyTheme(QString());
+    QCOMPARE(m_window->currentTheme, QStringLiteral("Blue"));
+    QCOMPARE(m_window->styleSheet(), sheet);
+}
+
+QTEST_MAIN(TestShell)
+#include "TestShell.moc"

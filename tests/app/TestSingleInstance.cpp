@@ -1,0 +1,131 @@
+#include <QDir>
+#include <QProcess>
+#include <QSharedMemory>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Starts the real program as separate processes, each with a private HOME, XDG tree and
+// temporary folder (which also keys the shared memory), so the user's running copy is never seen.
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void secondCopyExitsWithOne();
+    void staleSegmentDoesNotBlock();
+
+private:
+    void start(QProcess& process);
+    bool segmentPresent();
+
+    QScopedPointer<QTemporaryDir> m_root;
+    QProcessEnvironment m_env;
+    QByteArray m_savedTmp;
+    QList<QProcess*> m_started;
+};
+
+void TestSingleInstance::init()
+{
+    m_root.reset(new QTemporaryDir);
+    QVERIFY(m_root->isValid());
+    const QDir root(m_root->path());
+    m_env = QProcessEnvironment::systemEnvironment();
+    const QStringList folders = {"home", "config", "data", "cache", "runtime", "tmp"};
+    for (const QString& folder : folders)
+        QVERIFY(root.mkpath(folder));
+    QFile::setPermissions(root.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_env.insert("HOME", root.filePath("home"));
+    m_env.insert("XDG_CONFIG_HOME", root.filePath("config"));
+    m_env.insert("XDG_DATA_HOME", root.filePath("data"));
+    m_env.insert("XDG_CACHE_HOME", root.filePath("cache"));
+    m_env.insert("XDG_RUNTIME_DIR", root.filePath("runtime"));
+    m_env.insert("TMPDIR", root.filePath("tmp"));
+    m_env.insert("QT_QPA_PLATFORM", "offscreen");
+    // This process looks at the same segment through the same temporary folder.
+    m_savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", root.filePath("tmp").toLocal8Bit());
+}
+
+void TestSingleInstance::cleanup()
+{
+    for (QProcess* process : m_started) {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(10000);
+        }
+    }
+    m_started.clear();
+    // A killed copy leaves its segment; attaching and detaching the last time removes it.
+    QSharedMemory memory(QStringLiteral("VorlentMemory"));
+    if (memory.attach())
+        memory.detach();
+    if (m_savedTmp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", m_savedTmp);
+}
+
+void TestSingleInstance::start(QProcess& process)
+{
+    process.setProcessEnvironment(m_env);
+    process.setWorkingDirectory(m_root->path());
+    process.start(QStringLiteral(VORLENT_PROGRAM), QStringList());
+    m_started << &process;
+    QVERIFY(process.waitForStarted(10000));
+}
+
+bool TestSingleInstance::segmentPresent()
+{
+    // Attaching next to a live owner and detaching again leaves the owner's segment in place.
+    QSharedMemory memory(QStringLiteral("VorlentMemory"));
+    if (!memory.attach(QSharedMemory::ReadOnly))
+        return false;
+    memory.detach();
+    return true;
+}
+
+void TestSingleInstance::secondCopyExitsWithOne()
+{
+    QProcess first;
+    start(first);
+    QTRY_VERIFY_WITH_TIMEOUT(segmentPresent(), 30000);
+
+    QProcess second;
+    start(second);
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 1);
+    QVERIFY(second.readAllStandardError().contains("vorlent is running already!"));
+    QCOMPARE(first.state(), QProcess::Running);
+}
+
+void TestSingleInstance::staleSegmentDoesNotBlock()
+{
+    QProcess killed;
+    start(killed);
+    QTRY_VERIFY_WITH_TIMEOUT(segmentPresent(), 30000);
+    killed.kill(); // SIGKILL: the segment stays behind with nobody attached
+    QVERIFY(killed.waitForFinished(10000));
+
+    // Looking at the segment now would remove the stale one; wait instead for the end of the
+    // window's construction, which writes the log-on entry.
+    const QString autostart = QDir(m_root->path()).filePath("config/autostart/vorlent.desktop");
+    QProcess next;
+    start(next);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(autostart) || next.state() == QProcess::NotRunning, 30000);
+    QCOMPARE(next.state(), QProcess::Running);
+
+    // The copy that found the stale segment is the running one now: a further copy is refused
+    // while it keeps running.
+    QProcess refused;
+    start(refused);
+    QVERIFY(refused.waitForFinished(30000));
+    QCOMPARE(refused.exitCode(), 1);
+    QCOMPARE(next.state(), QProcess::Running);
+    QVERIFY(!next.readAllStandardError().contains("vorlent is running already!"));
+}
+
+QTEST_GUILESS_MAIN(TestSingleInstance)
+#include "TestSingleInstance.moc"
