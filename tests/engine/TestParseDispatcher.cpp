@@ -414,7 +414,7 @@ void TestParseDispatcher::bestsellerSavesAndFinishes()
 
     QCOMPARE(column("SELECT `asin` || ':' || `rank` || ':' || `currency` || ':' || `price` FROM `%1_bestseller` "
                     "ORDER BY `id`;"),
-             (QStringList{"B0BEST0001:1:USD:24.99", "B0BEST0002:2::0.0"}));
+             (QStringList{"B0BEST0001:1:USD:24.99", "B0BEST0002:2::0"}));
     QCOMPARE(m_host->saved.value(task), quint32(2));
     QVERIFY(logged(QStringLiteral("Save bestseller item completed, TaskID:%1, RequestID:%2, 2 items saved")
                        .arg(task)

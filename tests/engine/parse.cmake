@@ -1,2 +1,4 @@
 vorlent_add_test(TestParseDispatcher SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestParseDispatcher.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TestParseDispatcherPages.h LIBS vorlent_engine)
+vorlent_add_test(TestParseDispatcherEndToEnd SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestParseDispatcherEndToEnd.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TestParseDispatcherPages.h LIBS vorlent_engine)
