@@ -118,7 +118,7 @@ bool Database::connectDatabase(const QString& connectionName, const QString& fil
         m_name = connectionName;
         m_path = filePath;
         m_hasHandle = true;
-        QSqlDatabase db = QSqlDatabase::addDatabase(QLatin1String(CipherDriver::kName), connectionName);
+        QSqlDatabase db = QSqlDatabase::addDatabase(m_driverName, connectionName);
         db.setDatabaseName(filePath);
         if (!db.open()) {
             m_lastError = db.lastError();

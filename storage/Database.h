@@ -35,6 +35,9 @@ public:
     // Key used by initDatabase/ensureDatabaseOpen; defaults to databaseKey(machineIdentity()).
     void setKey(const QString& key) { m_key = key; }
     QString key() const { return m_key; }
+    // Driver of the connection made by the next connectDatabase (default "QSQLCIPHER"); tests use
+    // a plain SQLite driver to check that a connection without encryption is refused.
+    void setDriverName(const QString& driverName) { m_driverName = driverName; }
 
     bool connectDatabase(const QString& connectionName, const QString& filePath);
     bool initDatabase(const QString& connectionName, const QString& filePath, const QString& prefix);
@@ -71,6 +74,7 @@ private:
     QString m_name;
     QString m_path;
     QString m_prefix = QStringLiteral("as");
+    QString m_driverName = QStringLiteral("QSQLCIPHER");
     QSqlError m_lastError;
     bool m_hasHandle = false;
 };

@@ -1,0 +1,389 @@
+#include "storage/Database.h"
+#include "storage/Statements.h"
+#include "tests/support/TempDatabase.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+using DatabaseOp = std::function<bool(Database&)>;
+Q_DECLARE_METATYPE(DatabaseOp)
+
+// Schema, key derivation, the row statements and their messages on a real keyed file.
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void databaseKey_data();
+    void databaseKey();
+    void machineIdentityIsStable();
+    void fileName();
+    void schemaHasEveryTable_data();
+    void schemaHasEveryTable();
+    void schemaHasTwoUniqueIndexes();
+    void secondStartKeepsRows();
+    void taskRoundTrip();
+    void requestRoundTripAndUpdate();
+    void imageRowsAndUpdate();
+    void updatesMatchingNoRowSucceed();
+    void hostileTextIsBoundNotSpliced();
+    void failuresShowTheirMessage_data();
+    void failuresShowTheirMessage();
+    void duplicateReviewFailsWithConstraintCode();
+    void reopenAppliesKeyAgain();
+    void missingFolderCannotConnect();
+    void notADatabaseFileIsReported();
+
+private:
+    static QVariantMap row(Database& db, const QString& statement, const QVariantList& values);
+};
+
+QVariantMap TestDatabase::row(Database& db, const QString& statement, const QVariantList& values)
+{
+    QSqlQuery q;
+    QVariantMap out;
+    if (!db.exec(statement, values, &q) || !q.next())
+        return out;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i)
+        out.insert(r.fieldName(i), q.value(i));
+    return out;
+}
+
+void TestDatabase::databaseKey_data()
+{
+    QTest::addColumn<QString>("identity");
+    QTest::addColumn<QString>("key");
+    // SHA-256("abc"), a published test vector.
+    const QString abc = QStringLiteral("BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD");
+    QTest::newRow("plain") << "abc" << abc;
+    QTest::newRow("hyphens removed") << "a-b--c-" << abc;
+    // SHA-256("") for an identity made only of hyphens.
+    QTest::newRow("only hyphens") << "---"
+                                  << "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855";
+}
+
+void TestDatabase::databaseKey()
+{
+    QFETCH(QString, identity);
+    QFETCH(QString, key);
+    QCOMPARE(Database::databaseKey(identity), key);
+}
+
+void TestDatabase::machineIdentityIsStable()
+{
+    const QString id = Database::machineIdentity();
+    QVERIFY(!id.isEmpty());
+    QCOMPARE(Database::machineIdentity(), id);
+    QCOMPARE(Database::databaseKey(id).size(), 64);
+}
+
+void TestDatabase::fileName()
+{
+    QCOMPARE(Database::filePathIn(QStringLiteral("/x/data")), QStringLiteral("/x/data/vorlent-1.0.db"));
+}
+
+void TestDatabase::schemaHasEveryTable_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("search") << "as_search" << 20 << 16 << "results_count";
+    QTest::newRow("bestseller") << "as_bestseller" << 13 << 9 << "reviews_count";
+    QTest::newRow("product") << "as_product" << 32 << 28 << "other";
+    QTest::newRow("advertisement") << "as_advertisement" << 16 << 12 << "is_prime";
+    QTest::newRow("reviews") << "as_reviews" << 15 << 9 << "review_content";
+    QTest::newRow("questions") << "as_questions" << 12 << 8 << "publish_time";
+    QTest::newRow("images") << "as_images" << 11 << 7 << "size";
+    QTest::newRow("tasks") << "as_tasks" << 9 << 2 << "site";
+    QTest::newRow("requests") << "as_requests" << 15 << 11 << "retry_count";
+    QTest::newRow("reviews_count") << "as_reviews_count" << 9 << 5 << "global_reviews";
+}
+
+void TestDatabase::schemaHasEveryTable()
+{
+    QFETCH(QString, table);
+    QFETCH(int, columns);
+    QFETCH(int, position);
+    QFETCH(QString, column);
+    TempDatabase temp;
+    QVERIFY(temp.isValid());
+    QVERIFY(temp.warnings().isEmpty());
+    QCOMPARE(temp.connection().tables().size(), 10);
+    const QSqlRecord r = temp.connection().record(table);
+    QCOMPARE(r.count(), columns);
+    QCOMPARE(r.fieldName(position), column);
+    QCOMPARE(r.fieldName(0), QStringLiteral("id"));
+    QCOMPARE(r.fieldName(columns - 1), QStringLiteral("update_time"));
+}
+
+void TestDatabase::schemaHasTwoUniqueIndexes()
+{
+    TempDatabase temp;
+    QVERIFY(temp.isValid());
+    QSqlQuery q;
+    QVERIFY(temp.database().exec(
+        QStringLiteral("SELECT name, tbl_name FROM sqlite_master WHERE type='index' AND sql LIKE 'CREATE UNIQUE%' "
+                       "ORDER BY name;"),
+        {}, &q));
+    QStringList found;
+    while (q.next())
+        found << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
+    QCOMPARE(found, (QStringList{QStringLiteral("unique_question/as_questions"),
+                                 QStringLiteral("unique_review/as_reviews")}));
+}
+
+void TestDatabase::secondStartKeepsRows()
+{
+    TempDatabase temp;
+    QVERIFY(temp.isValid());
+    AS_TASK task;
+    task.task_id = 42;
+    task.site = QStringLiteral("US");
+    task.create_time = QDateTime::currentDateTime();
+    QVERIFY(temp.database().saveTask(task));
+
+    // What the next start does on the same file: a new connection, key, schema.
+    temp.database().close();
+    Database again;
+    QStringList warnings;
+    again.setWarn([&warnings](const QString& t) { warnings << t; });
+    const QString name = TempDatabase::uniqueConnectionName();
+    QVERIFY(again.connectDatabase(name, temp.filePath()));
+    QVERIFY(again.initDatabase(name, temp.filePath(), QStringLiteral("as")));
+    QVERIFY(warnings.isEmpty());
+    QCOMPARE(row(again, QStringLiteral("SELECT COUNT(*) AS n FROM `%1_tasks`;"), {}).value("n").toInt(), 1);
+}
+
+void TestDatabase::taskRoundTrip()
+{
+    TempDatabase temp;
+    QVERIFY(temp.isValid());
+    AS_TASK task;
+    task.task_id = 1734567890123ULL;
+    task.site = QStringLiteral("JP");
+    task.entry = 4;
+    task.input_str = QStringLiteral("B07XJ8C8F5");
+    task.start_url = QStringLiteral("https://www.amazon.co.jp/product-reviews/B07XJ8C8F5");
+    task.status = 0;
+    task.create_time = QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58));
+    QVERIFY(temp.database().saveTask(task));
+
+    QVariantMap r = row(temp.database(), QString::fromLatin1(sql::kSelectTaskById), {task.task_id});
+    QCOMPARE(r.value("task_id").toULongLong(), task.task_id);
+    QCOMPARE(r.value("site").toString(), task.site);
+    QCOMPARE(r.value("entry").toInt(), 4);
+    QCOMPARE(r.value("input_str").toString(), task.input_str);
+    QCOMPARE(r.value("start_url").toString(), task.start_url);
+    QCOMPARE(r.value("create_time").toString(), QStringLiteral("2024-02-29 23:59:58"));
+    QCOMPARE(r.value("update_time").toString(), QStringLiteral("0000-00-00 00:00:00"));
+
+    QVERIFY(temp.database().updateTaskStatus(task.task_id, -4));
+    r = row(temp.database(), QString::fromLatin1(sql::kSelectTaskById), {task.task_id});
+    QCOMPARE(r.value("status").toInt(), -4);
+    const QDateTime updated = QDateTime::fromString(r.value("update_time").toString(), kTimeFormat);
+    QVERIFY(qAbs(updated.secsTo(QDateTime::currentDateTime())) <= 5);
+    QCOMPARE(r.value("create_time").toString(), QStringLiteral("2024-02-29 23:59:58"));
+}
+
+void TestDatabase::requestRoundTripAndUpdate()
+{
+    TempDatabase temp;
+    QVERIFY(temp.isValid());
+    AS_REQUEST req;
+    req.task_id = 1734567890123ULL;
+    req.request_id = 1734567890124ULL;
+    req.entry = 6;
+    req.url = QStringLiteral("https://example.invalid/a.jpg");
+    req.create_time = QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5));
+    QVERIFY(temp.database().saveRequest(req));
+    const QString select = QStringLiteral("SELECT * FROM `%1_requests` WHERE `request_id`=?;");
+    QVariantMap r = row(temp.database(), select, {req.request_id});
+    QCOMPARE(r.value("input_str").toString(), QString()); // an empty text is stored as ''
+    QVERIFY(!r.value("input_str").isNull());
+    QCOMPARE(r.value("update_time").toString(), QStringLiteral("0000-00-00 00:00:00"));
+
+    AS_REQUEST changed = req;
+    changed.progress = 100;
+    changed.status_code = 200;
+    changed.size = 3000000000U;
+    changed.speed = 123.25;
+    changed.elapsed_time = 1500;
+    changed.retry_count = 2;
+    changed.status = 5;
+    QVERIFY(temp.database().updateRequest(changed));
+    QVERIFY(!changed.update_time.isValid()); // the caller's record is not touched
+    r = row(temp.database(), select, {req.request_id});
+    QCOMPARE(r.value("progress").toInt(), 100);
+    QCOMPARE(r.value("status_code").toInt(), 200);
+    QCOMPARE(r.value("size").toLongLong(), 3000000000LL);
+    QCOMPARE(r.value("speed").toDouble(), 123.25);
+    QCOMPARE(r.value("elapsed_time").toInt(), 1500);
+    QCOMPARE(r.value("retry_count").toInt(), 2);
+    QCOMPARE(r.value("status").toInt(), 5);
+    QCOMPARE(r.value("create_time").toString(), QStringLiteral("2020-01-02 03:04:05"));
+    const QDateTime updated = QDateTime::fromString(r.value("update_time").toString(), kTimeFormat);
+    QVERIFY(qAbs(updated.secsTo(QDateTime::currentDateTime())) <= 5);
+
+    QVERIFY(temp.database().updateRequestStatus(req.request_id, -2));
+    r = row(temp.database(), select, {req.request_id});
+    QCOMPARE(r.value("status").toInt(), -2);
+    QCOMPARE(r.value("progress").toInt(), 100);
+}
+
+void TestDatabase::imageRowsAndUpdate()
+{
+    TempDatabase temp;
+    QVERIFY(temp.isValid());
+    AS_IMAGE_ITEM image;
+    image.task_id = 7;
+    image.request_id = 8;
+    image.asin = QStringLiteral("B000000001");
+    image.image_url = QStringLiteral("https://example.invalid/1.jpg");
+    image.path = QStringLiteral("/images/B000000001");
+    image.filename = QStringLiteral("1.jpg");
+    image.size = 5000000000LL;
+    image.create_time = QDateTime(QDate(2001, 1, 1), QTime(0, 0));
+    QVERIFY(temp.database().saveImage(image));
+    const QString select = QStringLiteral("SELECT * FROM `%1_images` WHERE `request_id`=?;");
+    QVariantMap r = row(temp.database(), select, {quint64(8)});
+    QCOMPARE(r.value("size").toLongLong(), 5000000000LL);
+    QCOMPARE(r.value("filename").toString(), image.filename);
+    // The row's creation time is when it was saved, not the record's.
+    const QDateTime created = QDateTime::fromString(r.value("create_time").toString(), kTimeFormat);
+    QVERIFY(qAbs(created.secsTo(QDateTime::currentDateTime())) <= 5);
+
+    QVERIFY(temp.database().updateImage(8, 1, 2048));
+    r = row(temp.database(), select, {quint64(8)});
+    QCOMPARE(r.value("size").toInt(), 2048);
+    QCOMPARE(r.value("status").toInt(), 1);
+    QVERIFY(r.value("update_time").toString() != QStringLiteral("0000-00-00 00:00:00"));
+}
+
+void TestDatabase::updatesMatchingNoRowSucceed()
+{
+    TempDatabase temp;
+    QVERIFY(temp.isValid());
+    QVERIFY(temp.database().updateImage(999, 1, 10));
+    QVERIFY(temp.database().updateRequestStatus(999, 5));
+    QVERIFY(temp.database().updateTaskStatus(999, 5));
+    QVERIFY(temp.warnings().isEmpty());
+    QCOMPARE(row(temp.database(), QStringLiteral("SELECT COUNT(*) AS n FROM `%1_requests`;"), {}).value("n").toInt(),
+             0);
+}
+
+void TestDatabase::hostileTextIsBoundNotSpliced()
+{
+    TempDatabase temp;
+    QVERIFY(temp.isValid());
+    AS_TASK task;
+    task.task_id = 1;
+    task.site = QStringLiteral("US");
+    task.input_str = QStringLiteral("it's \"100%\" `x`'); DROP TABLE `as_tasks`; -- ? %1 \\ 鼠标");
+    QVERIFY(temp.database().saveTask(task));
+    QCOMPARE(row(temp.database(), QString::fromLatin1(sql::kSelectTaskById), {quint64(1)}).value("input_str").toString(),
+             task.input_str);
+    QCOMPARE(temp.connection().tables().size(), 10);
+}
+
+void TestDatabase::failuresShowTheirMessage_data()
+{
+    using Op = DatabaseOp;
+    QTest::addColumn<Op>("op");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("saveTask") << Op([](Database& d) { return d.saveTask(AS_TASK()); }) << "Save task failed!";
+    QTest::newRow("saveRequest") << Op([](Database& d) { return d.saveRequest(AS_REQUEST()); })
+                                 << "Save request failed!";
+    QTest::newRow("saveImage") << Op([](Database& d) { return d.saveImage(AS_IMAGE_ITEM()); })
+                               << "Save image info failed!";
+    QTest::newRow("updateImage") << Op([](Database& d) { return d.updateImage(1, 1, 1); }) << "Update image failed!";
+    QTest::newRow("updateRequest") << Op([](Database& d) { return d.updateRequest(AS_REQUEST()); })
+                                   << "Update request failed!";
+    QTest::newRow("updateRequestStatus") << Op([](Database& d) { return d.updateRequestStatus(1, 1); })
+                                         << "Update request failed!";
+    QTest::newRow("updateTaskStatus") << Op([](Database& d) { return d.updateTaskStatus(1, 1); })
+                                      << "Update task failed!";
+}
+
+void TestDatabase::failuresShowTheirMessage()
+{
+    using Op = DatabaseOp;
+    QFETCH(Op, op);
+    QFETCH(QString, message);
+    TempDatabase temp;
+    QVERIFY(temp.isValid());
+    temp.database().close();
+    QVERIFY(!op(temp.database()));
+    QCOMPARE(temp.warnings(), QStringList{message});
+}
+
+void TestDatabase::duplicateReviewFailsWithConstraintCode()
+{
+    TempDatabase temp;
+    QVERIFY(temp.isValid());
+    const QVariantList review{1, 2, "B0", "Ann", "May 1, 2024", "", "", 1, "Good", "", 5.0, 1, "", ""};
+    QVERIFY(temp.database().exec(QString::fromLatin1(sql::kInsertReviewItem), review));
+    QVERIFY(!temp.database().exec(QString::fromLatin1(sql::kInsertReviewItem), review));
+    QCOMPARE(temp.database().lastError().nativeErrorCode(), QStringLiteral("19")); // SQLITE_CONSTRAINT
+}
+
+void TestDatabase::reopenAppliesKeyAgain()
+{
+    TempDatabase temp;
+    QVERIFY(temp.isValid());
+    temp.database().close();
+    QVERIFY(!temp.database().isOpen());
+    QVERIFY(temp.database().ensureDatabaseOpen());
+    QVERIFY(temp.warnings().isEmpty());
+    // Only a keyed connection can read the encrypted schema.
+    QVERIFY(temp.database().exec(QStringLiteral("SELECT COUNT(*) FROM `%1_tasks`;"), {}));
+    QVERIFY(temp.database().ensureDatabaseOpen()); // already open: nothing to do
+}
+
+void TestDatabase::missingFolderCannotConnect()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing/vorlent-1.0.db"));
+    QStringList warnings;
+    Database db([&warnings](const QString& t) { warnings << t; });
+    const QString name = TempDatabase::uniqueConnectionName();
+    QVERIFY(!db.connectDatabase(name, path));
+    QVERIFY(!db.initDatabase(name, path, QStringLiteral("as")));
+    QVERIFY(!db.ensureDatabaseOpen());
+    QCOMPARE(warnings.first(), QStringLiteral("Connect to database failed!"));
+    QVERIFY(warnings.size() >= 3); // every attempt says so again
+    QVERIFY(!db.saveTask(AS_TASK()));
+    QCOMPARE(warnings.last(), QStringLiteral("Save task failed!"));
+}
+
+void TestDatabase::notADatabaseFileIsReported()
+{
+    QTemporaryDir dir;
+    const QString path = Database::filePathIn(dir.path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(8192, 'x'));
+    file.close();
+    QStringList warnings;
+    Database db([&warnings](const QString& t) { warnings << t; });
+    const QString name = TempDatabase::uniqueConnectionName();
+    QVERIFY(db.connectDatabase(name, path));
+    QVERIFY(!db.initDatabase(name, path, QStringLiteral("as")));
+    QCOMPARE(warnings, QStringList{QStringLiteral("Create Table Search failed!")});
+    QCOMPARE(db.lastError().nativeErrorCode(), QStringLiteral("26")); // SQLITE_NOTADB
+    file.open(QIODevice::ReadOnly);
+    QCOMPARE(file.readAll(), QByteArray(8192, 'x')); // not ours: left as it was
+}
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "TestDatabase.moc"
