@@ -267,8 +267,9 @@ bool Engine::createRequest(const QString& url, quint64 taskId, quint32 entry, co
     QString taskInput;
     QString startUrl;
     if (query.next()) {
-        taskInput = query.value(3).toString();
-        startUrl = query.value(4).toString();
+        // Column 0 is the row's own id; the record's fields follow from column 1.
+        taskInput = query.value(4).toString();
+        startUrl = query.value(5).toString();
     }
     QString asin;
     if (taskInput.size() == 10)
@@ -552,9 +553,9 @@ void Engine::on_replyFinished(QNetworkReply* reply)
     bool hasCode = false;
     const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(&hasCode);
     const QByteArray encoding = reply->rawHeader("Content-Encoding");
-    if (d->file.isOpen() && Sites::isImageUrl(d->current ? d->current->url : QString()))
+    if (reply->isOpen() && d->file.isOpen() && Sites::isImageUrl(d->current ? d->current->url : QString()))
         d->file.write(reply->readAll());
-    const QByteArray body = reply->readAll();
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
     reply->deleteLater();
 
     if (!d->current)
@@ -758,9 +759,9 @@ bool Engine::startTask(quint64 taskId)
     }
     if (!query.next())
         return true;
-    const quint32 entry = query.value(2).toUInt();
-    const QString input = query.value(3).toString();
-    const QString startUrl = query.value(4).toString();
+    const quint32 entry = query.value(3).toUInt();
+    const QString input = query.value(4).toString();
+    const QString startUrl = query.value(5).toString();
     d->database.updateTaskStatus(taskId, Status::Pending);
     return createRequest(startUrl, taskId, entry, input);
 }
@@ -774,7 +775,7 @@ void Engine::loadUnfinishedWork()
     }
     QList<quint64> pendingTasks;
     while (tasks.next())
-        pendingTasks.append(tasks.value(0).toULongLong());
+        pendingTasks.append(tasks.value(1).toULongLong());
     for (quint64 taskId : pendingTasks)
         startTask(taskId);
 
@@ -791,20 +792,20 @@ void Engine::loadUnfinishedWork()
     }
     while (requests.next()) {
         AS_REQUEST request;
-        request.task_id = requests.value(0).toULongLong();
-        request.request_id = requests.value(1).toULongLong();
-        request.entry = requests.value(2).toUInt();
-        request.input_str = requests.value(3).toString();
-        request.url = requests.value(4).toString();
-        request.progress = requests.value(5).toUInt();
-        request.status_code = requests.value(6).toUInt();
-        request.size = requests.value(7).toUInt();
-        request.speed = requests.value(8).toDouble();
-        request.elapsed_time = requests.value(9).toInt();
-        request.retry_count = requests.value(10).toInt();
-        request.status = requests.value(11).toInt();
-        request.create_time = QDateTime::fromString(requests.value(12).toString(), QLatin1String(kTimeFormat));
-        request.update_time = QDateTime::fromString(requests.value(13).toString(), QLatin1String(kTimeFormat));
+        request.task_id = requests.value(1).toULongLong();
+        request.request_id = requests.value(2).toULongLong();
+        request.entry = requests.value(3).toUInt();
+        request.input_str = requests.value(4).toString();
+        request.url = requests.value(5).toString();
+        request.progress = requests.value(6).toUInt();
+        request.status_code = requests.value(7).toUInt();
+        request.size = requests.value(8).toUInt();
+        request.speed = requests.value(9).toDouble();
+        request.elapsed_time = requests.value(10).toInt();
+        request.retry_count = requests.value(11).toInt();
+        request.status = requests.value(12).toInt();
+        request.create_time = QDateTime::fromString(requests.value(13).toString(), QLatin1String(kTimeFormat));
+        request.update_time = QDateTime::fromString(requests.value(14).toString(), QLatin1String(kTimeFormat));
         if (queued.contains(request.request_id))
             continue;
         d->queue.append(request);

@@ -1,3 +1,5 @@
 vorlent_add_test(TestLoopbackStorefront SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestLoopbackStorefront.cpp
     LIBS Qt5::Network PkgConfig::ZLIB)
 vorlent_add_test(TestDecoder SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestDecoder.cpp LIBS vorlent_engine)
+vorlent_add_test(TestEngine SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestEngine.cpp
+    LIBS vorlent_engine vorlent_storage vorlent_settings Qt5::Widgets)

@@ -1,0 +1,611 @@
+#include "engine/Engine.h"
+#include "engine/Ids.h"
+#include "engine/Sites.h"
+#include "logging/Logger.h"
+#include "settings/Settings.h"
+#include "tests/support/LoopbackStorefront.h"
+#include "tests/support/RecordingNotifier.h"
+#include "tests/support/TempDatabase.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using Encoding = LoopbackStorefront::Encoding;
+
+// The real engine against the loopback storefront: queue, downloader, page loader, completion,
+// cache and image files, rows, statuses, retries, counts, stopping and resumption. Waits are
+// shrunk through the engine's seams; nothing leaves 127.0.0.1.
+class TestEngine : public QObject
+{
+    Q_OBJECT
+
+    struct Fixture
+    {
+        QTemporaryDir dir;
+        TempDatabase db;
+        Settings settings = Settings::defaults();
+        Logger logger;
+        RecordingNotifier notifier;
+        Sites sites;
+        LoopbackStorefront store;
+        std::unique_ptr<Engine> engine;
+        QList<QByteArray> parsedPages;
+        bool parserMarksParsed = false;
+        int tasksAndRequestsChanged = 0;
+    };
+    std::unique_ptr<Fixture> f;
+
+    Engine& engine() { return *f->engine; }
+    Database& db() { return f->db.database(); }
+
+    // A stored task of `entry` whose first request is queued.
+    quint64 addTask(const QString& url, quint32 entry = Entry::Search, const QString& input = QStringLiteral("mouse"))
+    {
+        AS_TASK task;
+        task.task_id = nextId();
+        task.site = QStringLiteral("US");
+        task.entry = entry;
+        task.input_str = input;
+        task.start_url = url;
+        task.create_time = QDateTime::currentDateTime();
+        if (!db().saveTask(task))
+            return 0;
+        engine().resetTaskCounters(task.task_id);
+        return engine().createRequest(url, task.task_id, entry, input) ? task.task_id : 0;
+    }
+
+    quint64 lastQueuedId() const { return f->engine->requestQueue().last().request_id; }
+
+    AS_REQUEST requestRow(quint64 requestId)
+    {
+        QSqlQuery q;
+        AS_REQUEST r;
+        if (db().exec(QStringLiteral("SELECT * FROM `%1_requests` WHERE `request_id`=?;"),
+                      {QVariant::fromValue<qulonglong>(requestId)}, &q)
+            && q.next()) {
+            r.task_id = q.value(1).toULongLong();
+            r.request_id = q.value(2).toULongLong();
+            r.url = q.value(5).toString();
+            r.progress = q.value(6).toUInt();
+            r.status_code = q.value(7).toUInt();
+            r.size = q.value(8).toUInt();
+            r.retry_count = q.value(11).toInt();
+            r.status = q.value(12).toInt();
+        } else {
+            r.status = 99;
+        }
+        return r;
+    }
+
+    int taskStatus(quint64 taskId)
+    {
+        QSqlQuery q;
+        if (db().exec(QStringLiteral("SELECT `status` FROM `%1_tasks` WHERE `task_id`=?;"),
+                      {QVariant::fromValue<qulonglong>(taskId)}, &q)
+            && q.next())
+            return q.value(0).toInt();
+        return 99;
+    }
+
+    QVariantList imageRow(quint64 requestId)
+    {
+        QSqlQuery q;
+        QVariantList row;
+        if (db().exec(QStringLiteral("SELECT `size`, `status`, `path`, `filename` FROM `%1_images` WHERE `request_id`=?;"),
+                      {QVariant::fromValue<qulonglong>(requestId)}, &q)
+            && q.next())
+            row << q.value(0).toLongLong() << q.value(1).toInt() << q.value(2).toString() << q.value(3).toString();
+        return row;
+    }
+
+    bool runUntilIdle(int timeoutMs = 10000)
+    {
+        if (!engine().queueRunning())
+            engine().on_startRequest();
+        QElapsedTimer t;
+        t.start();
+        while ((engine().queueRunning() || engine().currentRequest()) && t.elapsed() < timeoutMs)
+            QTest::qWait(2);
+        return !engine().queueRunning();
+    }
+
+    // A stand-in parser: keeps each page and, when asked, ends the request Parsed.
+    void connectParser()
+    {
+        connect(f->engine.get(), &Engine::sigDownloadFinished, this,
+                [this](quint64, quint64 requestId, uint, const char* buffer) {
+                    f->parsedPages << QByteArray(buffer);
+                    if (f->parserMarksParsed) {
+                        engine().setCurrentRequestStatus(requestId, Status::Parsed);
+                        db().updateRequestStatus(requestId, Status::Parsed);
+                    }
+                },
+                Qt::DirectConnection);
+    }
+
+    static QByteArray html(const char* marker)
+    {
+        QByteArray page = "<html><body><h1>" + QByteArray(marker) + "</h1>";
+        for (int i = 0; i < 3000; ++i)
+            page += "<div class=\"item\">" + QByteArray::number(i) + "</div>";
+        return page + "</body></html>";
+    }
+
+private slots:
+    void init()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        f = std::make_unique<Fixture>();
+        QVERIFY(f->dir.isValid());
+        QVERIFY(f->db.isValid());
+        QVERIFY(f->store.start());
+        f->settings.setImagesPath(f->dir.path() + QStringLiteral("/images"));
+        f->settings.setMaxRetryCounts(1);
+        f->settings.setUserAgentList({QStringLiteral("AgentOne/1.0"), QStringLiteral("AgentTwo/2.0")});
+        f->sites.setOrigin(QStringLiteral("US"), f->store.httpOrigin());
+        f->engine = std::make_unique<Engine>(db(), f->settings, f->logger, f->notifier, f->sites);
+        QDir().mkpath(f->dir.path() + QStringLiteral("/cache"));
+        engine().setCacheFolder(f->dir.path() + QStringLiteral("/cache"));
+        engine().addCaCertificates(LoopbackStorefront::caCertificates());
+        engine().setAllowedHosts({QStringLiteral("127.0.0.1")});
+        engine().setIntervalUnitMs(0);
+        engine().setSkipDelayMs(5);
+        engine().setLoaderStepMs(5);
+        engine().setLoaderSteps(3);
+        engine().setNoDataTimeoutMs(3000);
+        connect(f->engine.get(), &Engine::tasksAndRequestsChanged, this, [this] { ++f->tasksAndRequestsChanged; });
+    }
+
+    void cleanup() { f.reset(); }
+
+    void searchPageDownloadedDecodedCachedCounted_data()
+    {
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<bool>("secure");
+        QTest::newRow("gzip") << int(Encoding::Gzip) << false;
+        QTest::newRow("gzip over https") << int(Encoding::Gzip) << true;
+        QTest::newRow("deflate") << int(Encoding::Deflate) << false;
+        QTest::newRow("raw deflate") << int(Encoding::RawDeflate) << false;
+        QTest::newRow("br") << int(Encoding::Brotli) << false;
+        QTest::newRow("no encoding") << int(Encoding::None) << false;
+    }
+
+    void searchPageDownloadedDecodedCachedCounted()
+    {
+        QFETCH(int, encoding);
+        QFETCH(bool, secure);
+        connectParser();
+        f->parserMarksParsed = true;
+        const QByteArray page = html("search results");
+        f->store.setRoute("/s", LoopbackStorefront::page(page, Encoding(encoding)));
+        const QString origin = secure ? f->store.httpsOrigin() : f->store.httpOrigin();
+        const QString url = origin + QStringLiteral("/s?k=wireless mouse&ref=nb_sb_noss");
+        const quint64 task = addTask(url);
+        QVERIFY(task);
+        const quint64 request = lastQueuedId();
+        QVERIFY(runUntilIdle());
+
+        QCOMPARE(f->parsedPages.size(), 1);
+        QVERIFY(f->parsedPages[0] == page);
+        QFile cache(engine().requestFilePath(url, QStringLiteral("mouse")));
+        QVERIFY(cache.open(QIODevice::ReadOnly));
+        QVERIFY(cache.readAll() == page);
+
+        const AS_REQUEST row = requestRow(request);
+        QCOMPARE(row.progress, 100u);
+        QCOMPARE(row.status_code, 200u);
+        QCOMPARE(row.status, qint32(Status::Parsed));
+        QCOMPARE(row.size, quint32(LoopbackStorefront::encode(page, Encoding(encoding)).size()));
+        QCOMPARE(taskStatus(task), int(Status::Downloaded));
+        QCOMPARE(engine().downloadedPageCount(task), 1u);
+        QCOMPARE(engine().downloadedRequestCount(), quint64(1));
+
+        QCOMPARE(f->store.hits().size(), 1);
+        const LoopbackStorefront::Hit& hit = f->store.hits()[0];
+        QCOMPARE(hit.target, QStringLiteral("/s?k=wireless%20mouse&ref=nb_sb_noss"));
+        QVERIFY(f->settings.userAgentList().contains(QString::fromUtf8(hit.headers.value("user-agent"))));
+        for (const char* name : {"Accept", "Accept-Encoding", "Accept-Language"})
+            QCOMPARE(hit.headers.value(QByteArray(name).toLower()),
+                     f->settings.headers().value(QLatin1String(name)).toString().toUtf8());
+        QVERIFY(f->logger.buffer().contains(
+            QStringLiteral("Request completed, RequestID:%1, StatusCode:200").arg(request)));
+    }
+
+    void unparsedPageEndsParseFailed()
+    {
+        f->store.setRoute("/s", LoopbackStorefront::page(html("x")));
+        const quint64 task = addTask(f->store.url("/s?k=x"));
+        const quint64 request = lastQueuedId();
+        QVERIFY(runUntilIdle());
+        QCOMPARE(requestRow(request).status, qint32(Status::ParseFailed));
+        QCOMPARE(requestRow(request).progress, 100u);
+        QCOMPARE(taskStatus(task), int(Status::ParseFailed));
+    }
+
+    void retriesEndDownloadFailed_data()
+    {
+        QTest::addColumn<int>("maxRetries");
+        QTest::newRow("0: two attempts") << 0;
+        QTest::newRow("3: five attempts") << 3;
+    }
+
+    void retriesEndDownloadFailed()
+    {
+        QFETCH(int, maxRetries);
+        f->settings.setMaxRetryCounts(maxRetries);
+        f->store.setRoute("/s", LoopbackStorefront::status(503));
+        const quint64 task = addTask(f->store.url("/s?k=x"));
+        const quint64 request = lastQueuedId();
+        QVERIFY(runUntilIdle());
+        QCOMPARE(f->store.hitCount("/s"), maxRetries + 2);
+        const AS_REQUEST row = requestRow(request);
+        QCOMPARE(row.status, qint32(Status::DownloadFailed));
+        QCOMPARE(row.retry_count, maxRetries + 1);
+        QCOMPARE(taskStatus(task), int(Status::DownloadFailed));
+        QCOMPARE(f->logger.buffer().count(QStringLiteral("Request failed, RequestID:%1, Retry Count:").arg(request)),
+                 maxRetries + 1);
+    }
+
+    void serviceUnavailableThenSuccess()
+    {
+        connectParser();
+        f->store.setRoute("/s", {LoopbackStorefront::status(503), LoopbackStorefront::page(html("second"))});
+        addTask(f->store.url("/s?k=x"));
+        const quint64 request = lastQueuedId();
+        QVERIFY(runUntilIdle());
+        QCOMPARE(f->store.hitCount("/s"), 2);
+        QCOMPARE(f->parsedPages.size(), 1);
+        QVERIFY(f->parsedPages[0].contains("second"));
+        QCOMPARE(requestRow(request).status_code, 200u);
+        QCOMPARE(requestRow(request).retry_count, 1);
+    }
+
+    // A connection that never answers is a network error after the no-data limit.
+    void hangTimesOutAndRetries()
+    {
+        engine().setNoDataTimeoutMs(150);
+        connectParser();
+        f->store.setRoute("/s", {LoopbackStorefront::hang(), LoopbackStorefront::page(html("after hang"))});
+        addTask(f->store.url("/s?k=x"));
+        const quint64 request = lastQueuedId();
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(runUntilIdle());
+        QVERIFY(t.elapsed() >= 150);
+        QCOMPARE(f->store.hitCount("/s"), 2);
+        QCOMPARE(f->parsedPages.size(), 1);
+        QCOMPARE(requestRow(request).retry_count, 1);
+    }
+
+    void redirectIsNotFollowed()
+    {
+        f->store.setRoute("/old", LoopbackStorefront::redirect("/new"));
+        f->store.setRoute("/new", LoopbackStorefront::page(html("new")));
+        const quint64 task = addTask(f->store.url("/old"));
+        const quint64 request = lastQueuedId();
+        QVERIFY(runUntilIdle());
+        QCOMPARE(f->store.hitCount("/new"), 0);
+        QCOMPARE(requestRow(request).status_code, 302u);
+        QCOMPARE(requestRow(request).status, qint32(Status::ParseFailed));
+        QCOMPARE(taskStatus(task), int(Status::ParseFailed));
+    }
+
+    void requestsToOtherHostsAreRefused()
+    {
+        f->settings.setMaxRetryCounts(0);
+        const quint64 task = addTask(QStringLiteral("http://storefront.example/s?k=x"));
+        QVERIFY(runUntilIdle());
+        QCOMPARE(taskStatus(task), int(Status::DownloadFailed));
+        QVERIFY(f->store.hits().isEmpty());
+    }
+
+    void stoppedQueuedRequestIsSkipped()
+    {
+        f->store.setRoute("/s", LoopbackStorefront::page(html("a")));
+        const quint64 first = addTask(f->store.url("/s?k=first"));
+        const quint64 firstRequest = lastQueuedId();
+        addTask(f->store.url("/s?k=second"));
+        QVERIFY(engine().stopRequest(firstRequest, Status::Canceled));
+        QVERIFY(!engine().isQueued(firstRequest));
+        QVERIFY(runUntilIdle());
+        QCOMPARE(f->store.hits().size(), 1);
+        QCOMPARE(f->store.hits()[0].target, QStringLiteral("/s?k=second"));
+        QCOMPARE(requestRow(firstRequest).status, qint32(Status::Canceled));
+        QVERIFY(!engine().stopRequest(firstRequest, Status::Pending));
+        Q_UNUSED(first);
+    }
+
+    // Stopping the task of the running download aborts it: no retry, no failure, no parse, no
+    // cache file; the chain goes on with the next task.
+    void stopCurrentDownload()
+    {
+        connectParser();
+        f->store.setRoute("/hang", LoopbackStorefront::hang());
+        f->store.setRoute("/s", LoopbackStorefront::page(html("next task")));
+        const QString hangUrl = f->store.url("/hang?k=1");
+        const quint64 stopped = addTask(hangUrl);
+        const quint64 stoppedRequest = lastQueuedId();
+        const quint64 next = addTask(f->store.url("/s?k=2"));
+        engine().on_startRequest();
+        QTRY_COMPARE(f->store.hitCount("/hang"), 1);
+        QVERIFY(engine().stopTask(stopped, Status::Canceled));
+        QVERIFY(runUntilIdle());
+        QCOMPARE(f->store.hitCount("/hang"), 1);
+        QCOMPARE(requestRow(stoppedRequest).status, qint32(Status::Canceled));
+        QCOMPARE(taskStatus(stopped), int(Status::Canceled));
+        QVERIFY(!QFile::exists(engine().requestFilePath(hangUrl, QStringLiteral("mouse"))));
+        QCOMPARE(f->parsedPages.size(), 1);
+        QVERIFY(f->parsedPages[0].contains("next task"));
+        QCOMPARE(taskStatus(next), int(Status::ParseFailed));
+        QVERIFY(!engine().stopTask(stopped, Status::Finished));
+    }
+
+    // Interval of 20 "seconds" of 20 ms: starts are at least 400 ms apart, and the pause after the
+    // last page (queue empty) is half of it.
+    void intervalRespectedAndHalved()
+    {
+        engine().setIntervalUnitMs(20);
+        QCOMPARE(f->settings.setRequestsInterval(20), Settings::Accepted);
+        QList<qint64> parsedAt;
+        connect(f->engine.get(), &Engine::sigDownloadFinished, this,
+                [&parsedAt] { parsedAt << QDateTime::currentMSecsSinceEpoch(); });
+        f->store.setRoute("/s", LoopbackStorefront::page(html("p")));
+        for (int i = 0; i < 3; ++i)
+            addTask(f->store.url("/s?k=" + QString::number(i)));
+        const qint64 started = QDateTime::currentMSecsSinceEpoch();
+        QVERIFY(runUntilIdle());
+        const qint64 stoppedAt = QDateTime::currentMSecsSinceEpoch();
+        const QList<LoopbackStorefront::Hit>& hits = f->store.hits();
+        QCOMPARE(hits.size(), 3);
+        QVERIFY2(hits[0].msecsSinceEpoch - started < 300, "the first start does not wait");
+        for (int i = 1; i < 3; ++i)
+            QVERIFY2(hits[i].msecsSinceEpoch - parsedAt[i - 1] >= 400, "a full interval between requests");
+        const qint64 tail = stoppedAt - parsedAt[2];
+        QVERIFY2(tail >= 200 && tail < 400, qPrintable(QStringLiteral("half interval at the end: %1 ms").arg(tail)));
+    }
+
+    void resumptionQueueOrder()
+    {
+        auto storeTask = [this](qint32 status) {
+            AS_TASK t;
+            t.task_id = nextId();
+            t.site = QStringLiteral("US");
+            t.input_str = QStringLiteral("mouse");
+            t.start_url = f->store.url("/s?k=mouse");
+            t.status = status;
+            t.create_time = QDateTime::currentDateTime();
+            db().saveTask(t);
+            return t.task_id;
+        };
+        auto storeRequest = [this](quint64 task, qint32 status, quint32 progress) {
+            AS_REQUEST r;
+            r.task_id = task;
+            r.request_id = nextId();
+            r.url = f->store.url("/s?k=page");
+            r.status = status;
+            r.progress = progress;
+            r.create_time = QDateTime::currentDateTime();
+            db().saveRequest(r);
+            return r.request_id;
+        };
+        const quint64 pending = storeTask(Status::Pending);
+        const quint64 oldRequest = storeRequest(pending, Status::Pending, 0);
+        const quint64 finished = storeTask(Status::Finished);
+        const quint64 downloading = storeRequest(finished, Status::Downloading, 0);
+        storeRequest(finished, Status::Downloading, 100);  // completed: not resumed
+        storeRequest(finished, Status::Downloaded, 0);     // past downloading: not resumed
+        storeRequest(finished, Status::Canceled, 0);
+        const quint64 failedTask = storeTask(Status::DownloadFailed);
+
+        engine().loadUnfinishedWork();
+        const QList<AS_REQUEST>& queue = engine().requestQueue();
+        QCOMPARE(queue.size(), 3);
+        QCOMPARE(queue[0].task_id, pending);
+        QVERIFY(queue[0].request_id > downloading);
+        QCOMPARE(queue[0].url, f->store.url("/s?k=mouse"));
+        QCOMPARE(queue[1].request_id, oldRequest);
+        QCOMPARE(queue[2].request_id, downloading);
+        QCOMPARE(queue[2].status, qint32(Status::Downloading));
+        QCOMPARE(taskStatus(pending), int(Status::Pending));
+        QCOMPARE(taskStatus(failedTask), int(Status::DownloadFailed));
+        QVERIFY(!engine().queueRunning());
+    }
+
+    void startTaskWithoutRowDoesNothing()
+    {
+        QVERIFY(engine().startTask(12345));
+        QVERIFY(engine().requestQueue().isEmpty());
+    }
+
+    void invalidArgumentsAreRefused()
+    {
+        QVERIFY(!engine().createRequest(QString(), 1, Entry::Search, QString()));
+        QVERIFY(!engine().createRequest(QStringLiteral("http://127.0.0.1/x"), 0, Entry::Search, QString()));
+        QVERIFY(!engine().createRequest(QStringLiteral("http://127.0.0.1/x"), 1, 7, QString()));
+        QCOMPARE(f->notifier.texts().count(QStringLiteral("Create request failed!")), 3);
+        QVERIFY(engine().requestQueue().isEmpty());
+    }
+
+    // An invalid URL ends its request Download Failed and the next request still runs.
+    void invalidUrlFailsAndChainGoesOn()
+    {
+        f->store.setRoute("/s", LoopbackStorefront::page(html("after invalid")));
+        const quint64 bad = addTask(QStringLiteral("http://[::1/s?k=x"));
+        const quint64 badRequest = lastQueuedId();
+        const quint64 good = addTask(f->store.url("/s?k=ok"));
+        QVERIFY(runUntilIdle());
+        QCOMPARE(requestRow(badRequest).status, qint32(Status::DownloadFailed));
+        QCOMPARE(taskStatus(bad), int(Status::DownloadFailed));
+        QCOMPARE(f->store.hitCount("/s"), 1);
+        QCOMPARE(taskStatus(good), int(Status::ParseFailed));
+    }
+
+    void imageTaskWithThreeImagesFinishes()
+    {
+        const QString asin = QStringLiteral("B000TEST01");
+        const quint64 task = addTask(f->store.url("/dp/" + asin), Entry::Images, asin);
+        engine().stopRequest(lastQueuedId(), Status::Deleted); // only the images are wanted here
+        QList<quint64> requests;
+        QList<QByteArray> bytes;
+        for (int i = 0; i < 3; ++i) {
+            const QString path = QStringLiteral("/images/I/pic%1.jpg").arg(i);
+            bytes << QByteArray(2000 + i * 1000, char('a' + i));
+            f->store.setRoute(path, LoopbackStorefront::image(bytes.last()));
+            QVERIFY(engine().createRequest(f->store.url(path, true), task, Entry::Images, asin));
+            requests << lastQueuedId();
+        }
+        engine().setPendingImageCount(task, 3);
+        QVERIFY(runUntilIdle());
+
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(requestRow(requests[i]).status, qint32(Status::Finished));
+            const QVariantList image = imageRow(requests[i]);
+            QCOMPARE(image.size(), 4);
+            QCOMPARE(image[0].toLongLong(), qint64(bytes[i].size()));
+            QCOMPARE(image[1].toInt(), 1);
+            QCOMPARE(image[2].toString(), f->settings.imagesPath() + "/" + asin);
+            QFile file(image[2].toString() + "/" + image[3].toString());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll() == bytes[i]);
+        }
+        QCOMPARE(taskStatus(task), int(Status::Finished));
+        QCOMPARE(engine().pendingImageCount(task), 0);
+        QCOMPARE(f->tasksAndRequestsChanged, 1);
+    }
+
+    void failedImageIsMarkedAndRemoved()
+    {
+        f->settings.setMaxRetryCounts(0);
+        const QString asin = QStringLiteral("B000TEST02");
+        const quint64 task = addTask(f->store.url("/dp/" + asin), Entry::Images, asin);
+        engine().stopRequest(lastQueuedId(), Status::Deleted);
+        f->store.setRoute("/images/I/bad.jpg", LoopbackStorefront::status(503, QByteArray(500, 'e')));
+        QVERIFY(engine().createRequest(f->store.url("/images/I/bad.jpg", true), task, Entry::Images, asin));
+        const quint64 request = lastQueuedId();
+        engine().setPendingImageCount(task, 1);
+        QVERIFY(runUntilIdle());
+        QCOMPARE(requestRow(request).status, qint32(Status::DownloadFailed));
+        const QVariantList image = imageRow(request);
+        QCOMPARE(image.value(1).toInt(), int(Status::DownloadFailed));
+        QVERIFY(!QFile::exists(image.value(2).toString() + "/" + image.value(3).toString()));
+        QCOMPARE(taskStatus(task), int(Status::DownloadFailed));
+        QCOMPARE(engine().pendingImageCount(task), 1);
+    }
+
+    void requestFilePath_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("relative");
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        QTest::newRow("asin folder") << "https://m.example/images/I/abc.png" << "B0ABCDEFGH" << "B0ABCDEFGH/abc.png";
+        QTest::newRow("dp wins over ten characters") << "https://m.example/I/a.jpg" << "x/dp/Y/zzz" << "Y/a.jpg";
+        QTest::newRow("dp url folder") << "https://m.example/I/a.jpg"
+                                       << "https://www.example/Some/dp/B0XYZ12345/ref=sr" << "B0XYZ12345/a.jpg";
+        QTest::newRow("otherwise today") << "https://m.example/I/a.gif" << "wireless mouse" << today + "/a.gif";
+        QTest::newRow("dot-dot asin") << "https://m.example/I/a.jpg" << "../../etc/" << "____etc_/a.jpg";
+        QTest::newRow("backslash asin") << "https://m.example/I/a.jpg" << "..\\..\\win1" << "____win1/a.jpg";
+        QTest::newRow("empty dp folder") << "https://m.example/I/a.jpg" << "h/dp//x" << today + "/a.jpg";
+        QTest::newRow("dp folder with dots") << "https://m.example/I/a.jpg" << "h/dp/../" << "_/a.jpg";
+        QTest::newRow("file name with backslashes") << "https://m.example/I/..\\..\\x.jpg" << "B0ABCDEFGH"
+                                                    << "B0ABCDEFGH/____x.jpg";
+        QTest::newRow("leading dots") << "https://m.example/I/...hidden.jpg" << "B0ABCDEFGH"
+                                      << "B0ABCDEFGH/_.hidden.jpg";
+        QTest::newRow("nul in name") << QStringLiteral("https://m.example/I/a") + QChar(0) + "b.jpg" << "B0ABCDEFGH"
+                                     << "B0ABCDEFGH/a_b.jpg";
+    }
+
+    void requestFilePath()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, input);
+        QFETCH(QString, relative);
+        QCOMPARE(engine().requestFilePath(url, input), f->settings.imagesPath() + "/" + relative);
+    }
+
+    void pageFilePathIsCacheDigest()
+    {
+        const QString url = QStringLiteral("https://www.example/s?k=mouse");
+        const QString digest =
+            QString::fromLatin1(QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Md5).toHex());
+        QCOMPARE(engine().requestFilePath(url, QString()), f->dir.path() + "/cache/" + digest);
+        QCOMPARE(engine().requestFilePath(url, QStringLiteral("other")), engine().requestFilePath(url, QString()));
+    }
+
+    void statusColumns()
+    {
+        QMap<int, QString> columns;
+        QStringList fifth;
+        connect(f->engine.get(), &Engine::statusColumn, this, [&](int column, const QString& text) {
+            columns[column] = text;
+            if (column == 5)
+                fifth << text;
+        });
+        engine().setRequestsPageShowing([] { return true; });
+        f->store.setRoute("/s", LoopbackStorefront::page(html("c")));
+        addTask(f->store.url("/s?k=1"));
+        const quint64 request = lastQueuedId();
+        QVERIFY(runUntilIdle());
+        QCOMPARE(fifth, (QStringList{QStringLiteral("Current Request: %1").arg(request), QString()}));
+        QCOMPARE(columns.value(4), QStringLiteral("Pending Requests: 0"));
+        QCOMPARE(columns.value(5), QString());
+        QCOMPARE(columns.value(6), QStringLiteral("Downloaded Requests: 1"));
+    }
+
+    // Bestseller lists go through the hidden web view: its own agent, its own status code, the
+    // rendered HTML handed on, and the next request started afterwards.
+    void pageLoaderPage()
+    {
+        connectParser();
+        f->store.setRoute("/gp/bestsellers/pc", LoopbackStorefront::page(html("best sellers list"), Encoding::None));
+        f->store.setRoute("/s", LoopbackStorefront::page(html("after loader")));
+        const quint64 task = addTask(f->store.url("/gp/bestsellers/pc"), Entry::Bestseller, QString());
+        const quint64 request = lastQueuedId();
+        addTask(f->store.url("/s?k=after"));
+        QVERIFY(runUntilIdle(20000));
+        QCOMPARE(f->store.hitCount("/gp/bestsellers/pc"), 1);
+        const QByteArray agent = f->store.hits()[0].headers.value("user-agent");
+        QVERIFY(!f->settings.userAgentList().contains(QString::fromUtf8(agent)));
+        QCOMPARE(f->parsedPages.size(), 2);
+        QVERIFY(f->parsedPages[0].contains("best sellers list"));
+        QCOMPARE(requestRow(request).status_code, 200u);
+        QCOMPARE(requestRow(request).progress, 100u);
+        QCOMPARE(taskStatus(task), int(Status::ParseFailed));
+        QCOMPARE(f->store.hitCount("/s"), 1);
+    }
+
+    void pageLoaderRefusedHostFailsAndChainGoesOn()
+    {
+        f->store.setRoute("/s", LoopbackStorefront::page(html("after loader")));
+        const quint64 task = addTask(QStringLiteral("http://storefront.example/gp/bestsellers/pc"), Entry::Bestseller,
+                                     QString());
+        addTask(f->store.url("/s?k=after"));
+        QVERIFY(runUntilIdle(20000));
+        QCOMPARE(taskStatus(task), int(Status::DownloadFailed));
+        QCOMPARE(f->store.hitCount("/s"), 1);
+        QCOMPARE(f->store.hits().size(), 1);
+    }
+
+    void pageLoaderStopIsNotParsed()
+    {
+        connectParser();
+        engine().setLoaderSteps(40);
+        engine().setLoaderStepMs(20);
+        f->store.setRoute("/gp/bestsellers/pc", LoopbackStorefront::page(html("list"), Encoding::None));
+        const quint64 task = addTask(f->store.url("/gp/bestsellers/pc"), Entry::Bestseller, QString());
+        QTimer::singleShot(100, this, [this, task] { engine().stopTask(task, Status::Canceled); });
+        QVERIFY(runUntilIdle(20000));
+        QVERIFY(f->parsedPages.isEmpty());
+        QCOMPARE(taskStatus(task), int(Status::Canceled));
+    }
+};
+
+QTEST_MAIN(TestEngine)
+#include "TestEngine.moc"
