@@ -281,6 +281,19 @@ private:
     void initEntryNames();
     void initListingFilters();
     void setupListingModels();
+public:
+    // The page states of the seventeen filters, the listing engine and the four page controllers.
+    class ListingPages* pages = nullptr;
+    // The entry names the tasks and requests lists show (the texts of listEntries).
+    QStringList entryNames;
+    // The data page's model and page state in force; the export steps through its pages.
+    class QSqlQueryModel* currentDataModel() const;
+    struct PageState& dataCategoryState();
+    bool dataFilterMode() const;
+    void showPageStatus(qint64 totalRows, quint64 currentPage, qint64 totalPages);
+
+private:
+    void chooseDataCategory(int index);
     // pages members
 
     // ---- export of the data page (WidgetExport.cpp) ----

@@ -2,224 +2,488 @@
 
 #include "ui_Widget.h"
 
-#include <QCloseEvent>
+#include "logging/Notifier.h"
+#include "views/ListingHeaders.h"
+#include "views/ListingPages.h"
+#include "views/RequestSqlModel.h"
+#include "views/TaskSqlModel.h"
 
-void Widget::gotoTaskPage(quint64)
-{
-}
+#include <QSqlQueryModel>
 
-void Widget::gotoRequestPage(quint64)
-{
-}
+namespace {
+using Action = PageNavigation::Action;
 
-void Widget::gotoDataPage(quint64)
-{
-}
+constexpr int kReviewsCategory = 4;
+const char* const kConnectionName = "vorlent";
+} // namespace
 
-void Widget::gotoImagePage(quint64)
-{
-}
-
-void Widget::showReviewRatingCounts(const QString&)
-{
-}
-
-void Widget::on_btnTaskAll_clicked()
-{
-}
-
-void Widget::on_btnRequestAll_clicked()
-{
-}
-
-void Widget::on_imagesAll()
-{
-}
-
-void Widget::on_findTask(const QString&, quint64, int)
-{
-}
-
-void Widget::on_findRequest(const QString&, quint64, int)
-{
-}
-
-void Widget::on_findImage(quint64, const QString&, quint64, int)
-{
-}
-
-void Widget::on_btnTaskRunning_clicked()
-{
-}
-
-void Widget::on_btnTaskFinished_clicked()
-{
-}
-
-void Widget::on_btnTaskFailed_clicked()
-{
-}
-
-void Widget::on_btnTaskTrash_clicked()
-{
-}
-
-void Widget::on_btnTaskFind_clicked()
-{
-}
-
-void Widget::on_txtTaskKeywords_returnPressed()
-{
-}
-
-void Widget::on_btnTaskFirstPage_clicked()
-{
-}
-
-void Widget::on_btnTaskNextPage_clicked()
-{
-}
-
-void Widget::on_btnTaskPreviousPage_clicked()
-{
-}
-
-void Widget::on_btnTaskEndPage_clicked()
-{
-}
-
-void Widget::on_btnTaskGotoPage_clicked()
-{
-}
-
-void Widget::on_btnRequestRunning_clicked()
-{
-}
-
-void Widget::on_btnRequestFinished_clicked()
-{
-}
-
-void Widget::on_btnRequestFailed_clicked()
-{
-}
-
-void Widget::on_btnRequestTrash_clicked()
-{
-}
-
-void Widget::on_btnRequestFind_clicked()
-{
-}
-
-void Widget::on_txtRequestKeywords_returnPressed()
-{
-}
-
-void Widget::on_btnRequestFirstPage_clicked()
-{
-}
-
-void Widget::on_btnRequestNextPage_clicked()
-{
-}
-
-void Widget::on_btnRequestPreviousPage_clicked()
-{
-}
-
-void Widget::on_btnRequestEndPage_clicked()
-{
-}
-
-void Widget::on_btnRequestGotoPage_clicked()
-{
-}
-
-void Widget::on_listDataCategories_currentIndexChanged(int)
-{
-}
-
-void Widget::on_listDataCategories_activated(int)
-{
-}
-
-void Widget::on_btnDataFilter_clicked()
-{
-}
-
-void Widget::on_txtDataTaskID_returnPressed()
-{
-}
-
-void Widget::on_txtDataKeywords_returnPressed()
-{
-}
-
-void Widget::on_btnDataFirstPage_clicked()
-{
-}
-
-void Widget::on_btnDataNextPage_clicked()
-{
-}
-
-void Widget::on_btnDataPreviousPage_clicked()
-{
-}
-
-void Widget::on_btnDataEndPage_clicked()
-{
-}
-
-void Widget::on_btnDataGotoPage_clicked()
-{
-}
-
-void Widget::on_btnImageFilter_clicked()
-{
-}
-
-void Widget::on_txtImageASIN_returnPressed()
-{
-}
-
-void Widget::on_txtImageTaskID_returnPressed()
-{
-}
-
-void Widget::on_btnImageFirstPage_clicked()
-{
-}
-
-void Widget::on_btnImageNextPage_clicked()
-{
-}
-
-void Widget::on_btnImagePreviousPage_clicked()
-{
-}
-
-void Widget::on_btnImageEndPage_clicked()
-{
-}
-
-void Widget::on_btnImageGotoPage_clicked()
-{
-}
-
-void Widget::on_txtImagePage_returnPressed()
-{
-}
+// ---- set-up ----
 
 void Widget::initEntryNames()
 {
+    entryNames.clear();
+    for (int i = 0; i < ui->listEntries->count(); ++i)
+        entryNames << ui->listEntries->itemText(i);
 }
 
 void Widget::initListingFilters()
 {
+    pages = new ListingPages([] { return QSqlDatabase::database(kConnectionName, false); },
+                             [this] { return ensureDatabaseOpen(); },
+                             [this](const QString& text) { notifier()->warning(text); },
+                             [this](qint64 rows, quint64 page, qint64 count) { showPageStatus(rows, page, count); },
+                             this);
 }
 
 void Widget::setupListingModels()
 {
+    ListingPages& p = *pages;
+    auto warn = [this](const QString& text) { notifier()->warning(text); };
+
+    auto* taskModel = new TaskSqlModel(entryNames, statusNames, this);
+    QVector<PageController::Source> taskSources;
+    for (int f = ListingFilter::TaskAll; f <= ListingFilter::TaskTrash; ++f)
+        taskSources.append({"as_tasks", taskModel, f, ListingHeaders::tasks(), ListingHeaders::taskWidths()});
+    PageController::Widgets taskWidgets;
+    taskWidgets.view = ui->tableViewTasks;
+    taskWidgets.pageSize = ui->spinTaskPageSize;
+    taskWidgets.keywords = ui->txtTaskKeywords;
+    taskWidgets.pageNumber = ui->txtTaskPage;
+    p.tasks = std::make_unique<PageController>(p.listing, p.pageStates, taskSources, taskWidgets, warn);
+    p.tasks->setUp({QStringLiteral("SELECT * FROM as_tasks WHERE `status`>-3 ORDER BY `id` DESC LIMIT %1;")
+                        .arg(ui->spinTaskPageSize->value())});
+
+    auto* requestModel = new RequestSqlModel(entryNames, statusNames, this);
+    QVector<PageController::Source> requestSources;
+    for (int f = ListingFilter::RequestAll; f <= ListingFilter::RequestTrash; ++f)
+        requestSources.append(
+            {"as_requests", requestModel, f, ListingHeaders::requests(), ListingHeaders::requestWidths()});
+    PageController::Widgets requestWidgets;
+    requestWidgets.view = ui->tableViewRequests;
+    requestWidgets.pageSize = ui->spinRequestPageSize;
+    requestWidgets.keywords = ui->txtRequestKeywords;
+    requestWidgets.pageNumber = ui->txtRequestPage;
+    p.requests = std::make_unique<PageController>(p.listing, p.pageStates, requestSources, requestWidgets, warn);
+    p.requests->setUp({QStringLiteral("SELECT * FROM as_requests WHERE `status`>-3 ORDER BY `id` DESC LIMIT %1;")
+                           .arg(ui->spinRequestPageSize->value())});
+
+    static const char* const dataTables[] = {"as_search",  "as_bestseller", "as_product",
+                                             "as_advertisement", "as_reviews", "as_questions"};
+    QVector<PageController::Source> dataSources;
+    QStringList dataStatements;
+    for (int i = 0; i < 6; ++i) {
+        const QString table = QLatin1String(dataTables[i]);
+        dataSources.append({table, new QSqlQueryModel(this), ListingFilter::DataSearch + i, ListingHeaders::data(i),
+                            {}});
+        dataStatements << QStringLiteral("SELECT * FROM %1 ORDER BY `id` DESC LIMIT %2;")
+                              .arg(table)
+                              .arg(ui->spinDataPageSize->value());
+    }
+    PageController::Widgets dataWidgets;
+    dataWidgets.view = ui->tableViewData;
+    dataWidgets.pageSize = ui->spinDataPageSize;
+    dataWidgets.keywords = ui->txtDataKeywords;
+    dataWidgets.taskId = ui->txtDataTaskID;
+    dataWidgets.start = ui->dateDataStart;
+    dataWidgets.end = ui->dateDataEnd;
+    dataWidgets.pageNumber = ui->txtDataPage;
+    p.data = std::make_unique<PageController>(p.listing, p.pageStates, dataSources, dataWidgets, warn);
+    p.data->setUp(dataStatements);
+
+    PageController::Widgets imageWidgets;
+    imageWidgets.view = ui->tableViewImages;
+    imageWidgets.pageSize = ui->spinImagePageSize;
+    imageWidgets.keywords = ui->txtImageASIN;
+    imageWidgets.taskId = ui->txtImageTaskID;
+    imageWidgets.start = ui->dateImageStart;
+    imageWidgets.end = ui->dateImageEnd;
+    imageWidgets.pageNumber = ui->txtImagePage;
+    p.images = std::make_unique<PageController>(
+        p.listing, p.pageStates,
+        QVector<PageController::Source>{{"as_images", new QSqlQueryModel(this), ListingFilter::ImageAll,
+                                         ListingHeaders::images(), ListingHeaders::imageWidths()}},
+        imageWidgets, warn);
+    p.images->setUp({QStringLiteral("SELECT * FROM `as_images` ORDER BY `id` DESC LIMIT %1;")
+                         .arg(ui->spinImagePageSize->value())});
+}
+
+// ---- shared ----
+
+void Widget::showPageStatus(qint64 totalRows, quint64 currentPage, qint64 totalPages)
+{
+    const QStringList texts = Listing::pageStatusTexts(totalRows, currentPage, totalPages);
+    ui->lblStatusBarColFirst->setText(texts.value(0));
+    ui->lblStatusBarColSecond->setText(texts.value(1));
+    ui->lblStatusBarColThird->setText(texts.value(2));
+}
+
+QSqlQueryModel* Widget::currentDataModel() const
+{
+    return pages && pages->data ? pages->data->source().model : nullptr;
+}
+
+PageState& Widget::dataCategoryState()
+{
+    return pages->data->state();
+}
+
+bool Widget::dataFilterMode() const
+{
+    return pages && pages->data && pages->data->mode() == PageController::Mode::Filter;
+}
+
+// ---- tasks page ----
+
+void Widget::gotoTaskPage(quint64 page)
+{
+    pages->tasks->gotoPage(page);
+}
+
+void Widget::on_btnTaskAll_clicked()
+{
+    if (pages->tasks->select(ListingFilter::TaskAll - ListingFilter::TaskAll))
+        pages->tasks->listPlain();
+}
+
+void Widget::on_btnTaskRunning_clicked()
+{
+    if (pages->tasks->select(ListingFilter::TaskRunning - ListingFilter::TaskAll))
+        pages->tasks->listPlain();
+}
+
+void Widget::on_btnTaskFinished_clicked()
+{
+    if (pages->tasks->select(ListingFilter::TaskFinished - ListingFilter::TaskAll))
+        pages->tasks->listPlain();
+}
+
+void Widget::on_btnTaskFailed_clicked()
+{
+    if (pages->tasks->select(ListingFilter::TaskFailed - ListingFilter::TaskAll))
+        pages->tasks->listPlain();
+}
+
+void Widget::on_btnTaskTrash_clicked()
+{
+    if (pages->tasks->select(ListingFilter::TaskTrash - ListingFilter::TaskAll))
+        pages->tasks->listPlain();
+}
+
+void Widget::on_btnTaskFind_clicked()
+{
+    if (ui->txtTaskKeywords->text().isEmpty()) {
+        notifier()->warning(tr("Please input keywords!"));
+        ui->txtTaskKeywords->setFocus();
+        return;
+    }
+    on_findTask(ui->txtTaskKeywords->text(), 0, ui->spinTaskPageSize->value());
+}
+
+void Widget::on_txtTaskKeywords_returnPressed()
+{
+    ui->btnTaskFind->click();
+}
+
+void Widget::on_findTask(const QString& keywords, quint64 currentPage, int pageSize)
+{
+    pages->tasks->find(keywords, currentPage, pageSize);
+}
+
+void Widget::on_btnTaskFirstPage_clicked()
+{
+    quint64 page = 0;
+    if (pages->tasks->navigate(Action::First, &page))
+        gotoTaskPage(page);
+}
+
+void Widget::on_btnTaskNextPage_clicked()
+{
+    quint64 page = 0;
+    if (pages->tasks->navigate(Action::Next, &page))
+        gotoTaskPage(page);
+}
+
+void Widget::on_btnTaskPreviousPage_clicked()
+{
+    quint64 page = 0;
+    if (pages->tasks->navigate(Action::Previous, &page))
+        gotoTaskPage(page);
+}
+
+void Widget::on_btnTaskEndPage_clicked()
+{
+    quint64 page = 0;
+    if (pages->tasks->navigate(Action::End, &page))
+        gotoTaskPage(page);
+}
+
+void Widget::on_btnTaskGotoPage_clicked()
+{
+    quint64 page = 0;
+    if (pages->tasks->navigate(Action::Goto, &page))
+        gotoTaskPage(page);
+}
+
+// ---- requests page ----
+
+void Widget::gotoRequestPage(quint64 page)
+{
+    pages->requests->gotoPage(page);
+}
+
+void Widget::on_btnRequestAll_clicked()
+{
+    if (pages->requests->select(ListingFilter::RequestAll - ListingFilter::RequestAll))
+        pages->requests->listPlain();
+}
+
+void Widget::on_btnRequestRunning_clicked()
+{
+    if (pages->requests->select(ListingFilter::RequestRunning - ListingFilter::RequestAll))
+        pages->requests->listPlain();
+}
+
+void Widget::on_btnRequestFinished_clicked()
+{
+    if (pages->requests->select(ListingFilter::RequestFinished - ListingFilter::RequestAll))
+        pages->requests->listPlain();
+}
+
+void Widget::on_btnRequestFailed_clicked()
+{
+    if (pages->requests->select(ListingFilter::RequestFailed - ListingFilter::RequestAll))
+        pages->requests->listPlain();
+}
+
+void Widget::on_btnRequestTrash_clicked()
+{
+    if (pages->requests->select(ListingFilter::RequestTrash - ListingFilter::RequestAll))
+        pages->requests->listPlain();
+}
+
+void Widget::on_btnRequestFind_clicked()
+{
+    if (ui->txtRequestKeywords->text().isEmpty()) {
+        notifier()->warning(tr("Please input keywords!"));
+        ui->txtRequestKeywords->setFocus();
+        return;
+    }
+    on_findRequest(ui->txtRequestKeywords->text(), 0, ui->spinRequestPageSize->value());
+}
+
+void Widget::on_txtRequestKeywords_returnPressed()
+{
+    ui->btnRequestFind->click();
+}
+
+void Widget::on_findRequest(const QString& keywords, quint64 currentPage, int pageSize)
+{
+    pages->requests->find(keywords, currentPage, pageSize);
+}
+
+void Widget::on_btnRequestFirstPage_clicked()
+{
+    quint64 page = 0;
+    if (pages->requests->navigate(Action::First, &page))
+        gotoRequestPage(page);
+}
+
+void Widget::on_btnRequestNextPage_clicked()
+{
+    quint64 page = 0;
+    if (pages->requests->navigate(Action::Next, &page))
+        gotoRequestPage(page);
+}
+
+void Widget::on_btnRequestPreviousPage_clicked()
+{
+    quint64 page = 0;
+    if (pages->requests->navigate(Action::Previous, &page))
+        gotoRequestPage(page);
+}
+
+void Widget::on_btnRequestEndPage_clicked()
+{
+    quint64 page = 0;
+    if (pages->requests->navigate(Action::End, &page))
+        gotoRequestPage(page);
+}
+
+void Widget::on_btnRequestGotoPage_clicked()
+{
+    quint64 page = 0;
+    if (pages->requests->navigate(Action::Goto, &page))
+        gotoRequestPage(page);
+}
+
+// ---- data page ----
+
+void Widget::chooseDataCategory(int index)
+{
+    if (!pages->data->select(index))
+        return;
+    pages->data->listPlain();
+}
+
+void Widget::on_listDataCategories_currentIndexChanged(int index)
+{
+    chooseDataCategory(index);
+}
+
+void Widget::on_listDataCategories_activated(int index)
+{
+    chooseDataCategory(index);
+}
+
+void Widget::on_btnDataFilter_clicked()
+{
+    const int category = ui->listDataCategories->currentIndex();
+    if (!pages->data->select(category))
+        return;
+    pages->data->filterFromWidgets();
+    if (category == kReviewsCategory) {
+        const QString asin = ui->txtDataKeywords->text().simplified();
+        if (asin.size() == 10)
+            showReviewRatingCounts(asin);
+    }
+}
+
+void Widget::on_txtDataTaskID_returnPressed()
+{
+    ui->btnDataFilter->click();
+}
+
+void Widget::on_txtDataKeywords_returnPressed()
+{
+    ui->btnDataFilter->click();
+}
+
+void Widget::gotoDataPage(quint64 page)
+{
+    dataCategoryState().currentPage = page;
+    if (dataFilterMode())
+        on_btnDataFilter_clicked();
+    else
+        chooseDataCategory(ui->listDataCategories->currentIndex());
+}
+
+void Widget::showReviewRatingCounts(const QString& asin)
+{
+    if (asin.size() != 10)
+        return;
+    qint64 ratings = 0;
+    qint64 reviews = 0;
+    if (!pages->listing.reviewRatingCounts(asin, &ratings, &reviews))
+        return;
+    ui->lblStatusBarColFifth->setText(
+        QStringLiteral("%1 %3 | %2 %4").arg(ratings).arg(reviews).arg(tr("global ratings"), tr("global reviews")));
+}
+
+void Widget::on_btnDataFirstPage_clicked()
+{
+    quint64 page = 0;
+    if (pages->data->navigate(Action::First, &page))
+        gotoDataPage(page);
+}
+
+void Widget::on_btnDataNextPage_clicked()
+{
+    quint64 page = 0;
+    if (pages->data->navigate(Action::Next, &page))
+        gotoDataPage(page);
+}
+
+void Widget::on_btnDataPreviousPage_clicked()
+{
+    quint64 page = 0;
+    if (pages->data->navigate(Action::Previous, &page))
+        gotoDataPage(page);
+}
+
+void Widget::on_btnDataEndPage_clicked()
+{
+    quint64 page = 0;
+    if (pages->data->navigate(Action::End, &page))
+        gotoDataPage(page);
+}
+
+void Widget::on_btnDataGotoPage_clicked()
+{
+    quint64 page = 0;
+    if (pages->data->navigate(Action::Goto, &page))
+        gotoDataPage(page);
+}
+
+// ---- images page ----
+
+void Widget::on_imagesAll()
+{
+    if (pages->images->select(0))
+        pages->images->listPlain();
+}
+
+void Widget::gotoImagePage(quint64 page)
+{
+    pages->images->gotoPage(page);
+}
+
+void Widget::on_findImage(quint64 taskID, const QString& asin, quint64 currentPage, int pageSize)
+{
+    pages->images->filter(taskID, asin, pageSize, &currentPage);
+}
+
+void Widget::on_btnImageFilter_clicked()
+{
+    pages->images->setMode(PageController::Mode::Filter);
+    gotoImagePage(0);
+}
+
+void Widget::on_txtImageASIN_returnPressed()
+{
+    on_btnImageFilter_clicked();
+}
+
+void Widget::on_txtImageTaskID_returnPressed()
+{
+    on_btnImageFilter_clicked();
+}
+
+void Widget::on_btnImageFirstPage_clicked()
+{
+    quint64 page = 0;
+    if (pages->images->navigate(Action::First, &page))
+        gotoImagePage(page);
+}
+
+void Widget::on_btnImageNextPage_clicked()
+{
+    quint64 page = 0;
+    if (pages->images->navigate(Action::Next, &page))
+        gotoImagePage(page);
+}
+
+void Widget::on_btnImagePreviousPage_clicked()
+{
+    quint64 page = 0;
+    if (pages->images->navigate(Action::Previous, &page))
+        gotoImagePage(page);
+}
+
+void Widget::on_btnImageEndPage_clicked()
+{
+    quint64 page = 0;
+    if (pages->images->navigate(Action::End, &page))
+        gotoImagePage(page);
+}
+
+void Widget::on_btnImageGotoPage_clicked()
+{
+    quint64 page = 0;
+    if (pages->images->navigate(Action::Goto, &page))
+        gotoImagePage(page);
+}
+
+void Widget::on_txtImagePage_returnPressed()
+{
+    on_btnImageGotoPage_clicked();
 }
