@@ -28,9 +28,11 @@ const QString kResultsCount = QStringLiteral("//h1[contains(@class,'s-desktop-to
 const QString kSelectedPage = QStringLiteral("//li[@class='a-selected']/a/@href");
 const QString kNextLink = QStringLiteral("//li[@class='a-last']/a/@href");
 
-// Evaluates the per-result expressions of one ASIN. When the page has exactly one result element
-// for the ASIN, the tails are evaluated relative to it, which selects the same nodes as the
-// whole-page expression without scanning the page again; otherwise the whole-page expression runs.
+// Evaluates the per-result expressions of one ASIN. Each whole-page expression selects the tail's
+// nodes below every result element carrying the ASIN and reads the first of them in document
+// order; the same node is found by evaluating the tail relative to each such element and keeping
+// the earliest first node. The elements are found in one pass, and an ASIN met again (duplicates)
+// reuses its texts, so a page costs one pass plus its result subtrees however it repeats itself.
 class ResultLookup
 {
 public:
@@ -46,38 +48,55 @@ public:
             xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>("data-asin"));
             if (!value)
                 continue;
-            const QString asin = QString::fromUtf8(reinterpret_cast<const char*>(value));
+            m_byAsin[QString::fromUtf8(reinterpret_cast<const char*>(value))].append(node);
             xmlFree(value);
-            auto it = m_byAsin.find(asin);
-            if (it == m_byAsin.end())
-                m_byAsin.insert(asin, node);
-            else
-                it.value() = nullptr; // several elements: only the whole-page expression is exact
         }
     }
 
-    std::optional<QString> text(const QString& asin, ResultExpression which) const
+    std::optional<QString> text(const QString& asin, ResultExpression which)
     {
-        if (!m_literal) {
-            if (asin.contains(QLatin1Char('\'')) && asin.contains(QLatin1Char('"')))
-                return std::nullopt; // no literal can carry it, as in the whole-page expression
-            const auto it = m_byAsin.constFind(asin);
-            if (it == m_byAsin.constEnd())
+        if (m_literal) {
+            const std::optional<QString> expression = fillTemplate(kResultElement + kTails[which], asin);
+            if (!expression)
                 return std::nullopt;
-            if (it.value())
-                return firstNodeText(m_doc.eval(it.value(), QLatin1Char('.') + kTails[which]));
+            return firstNodeText(m_doc.eval(*expression));
         }
-        const std::optional<QString> expression = fillTemplate(kResultElement + kTails[which], asin);
-        if (!expression)
-            return std::nullopt;
-        return firstNodeText(m_doc.eval(*expression));
+        if (asin.contains(QLatin1Char('\'')) && asin.contains(QLatin1Char('"')))
+            return std::nullopt; // no literal can carry it, so the whole-page expression is skipped
+        Texts& texts = m_texts[asin];
+        if (!texts.done[which]) {
+            texts.done[which] = true;
+            texts.value[which] = earliest(m_byAsin.value(asin), QLatin1Char('.') + kTails[which]);
+        }
+        return texts.value[which];
     }
 
 private:
+    struct Texts
+    {
+        bool done[Count] = {};
+        std::optional<QString> value[Count];
+    };
+
+    std::optional<QString> earliest(const QVector<xmlNodePtr>& elements, const QString& tail) const
+    {
+        xmlNodePtr best = nullptr;
+        for (xmlNodePtr element : elements) {
+            const XPathResult result = m_doc.eval(element, tail);
+            xmlNodePtr first = result.node(0);
+            if (first && (!best || xmlXPathCmpNodes(first, best) == 1))
+                best = first;
+        }
+        if (!best)
+            return std::nullopt;
+        return nodeText(best);
+    }
+
     const HtmlDocument& m_doc;
     bool m_literal;
     XPathResult m_elements;
-    QHash<QString, xmlNodePtr> m_byAsin;
+    QHash<QString, QVector<xmlNodePtr>> m_byAsin;
+    QHash<QString, Texts> m_texts;
 };
 
 ListParse<AS_SEARCH_ITEM> parse(const QByteArray& page, const ParseContext& ctx, bool literal)
@@ -107,7 +126,7 @@ ListParse<AS_SEARCH_ITEM> parse(const QByteArray& page, const ParseContext& ctx,
     }
 
     const QDateTime now = ctx.now.isValid() ? ctx.now : QDateTime::currentDateTime();
-    const ResultLookup lookup(doc, literal);
+    ResultLookup lookup(doc, literal);
 
     // The same for every result of the page.
     quint32 resultsCount = 0;

@@ -95,6 +95,8 @@ private slots:
     void sameAsLiteral();
     void realPages_data();
     void realPages();
+    void hostilePages_data();
+    void hostilePages();
 };
 
 void TestSearchParser::fields_data()
@@ -329,6 +331,10 @@ void TestSearchParser::sameAsLiteral_data()
         "<div class='s-main-slot s-result-list'>" + result("A3", "<h2><a><span>div</span></a></h2>").toUtf8() + "</div></body></html>");
     QTest::newRow("padded attribute") << resultsPage({result(" A4 ", "<h2><a><span>padded</span></a></h2>"),
                                                       "<div data-asin='A4' data-index='5'></div>"});
+    QTest::newRow("field only on a later element") << resultsPage(
+        {result("A7", "<h2><a><span>first</span></a></h2>"),
+         "<div data-asin='A7' data-index='12'><span class='a-price'><span>$9.50</span></span>"
+         "<span id='x-best-seller-label'>b</span></div>"});
     QTest::newRow("inner result list") << resultsPage(
         {result("A5", "<div data-component-type='s-search-result' data-asin='A6'>"
                       "<h2><a><span>six</span></a></h2></div><h2><a><span>five</span></a></h2>")});
@@ -407,6 +413,44 @@ void TestSearchParser::realPages()
     for (const AS_SEARCH_ITEM& item : parse.items) {
         QCOMPARE(item.asin.size(), 10);
         QVERIFY2(!item.title.isEmpty(), qPrintable(item.asin));
+    }
+}
+
+void TestSearchParser::hostilePages_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<int>("count");
+    QByteArray deep = "<html><body><div class='s-main-slot s-result-list'>";
+    for (int i = 0; i < 20000; ++i)
+        deep += "<div data-component-type='s-search-result' data-asin='D'><h2><a><span>t";
+    QTest::newRow("deeply nested results") << deep << -1;
+    QByteArray large = "<html><body><div class='s-main-slot s-result-list'>";
+    while (large.size() < 10 * 1024 * 1024)
+        large += result("R", "<h2><a><span>same</span></a></h2><p>" + QString(4000, 'x') + "</p>").toUtf8();
+    QTest::newRow("10 MiB page") << large << -1;
+    QTest::newRow("placeholders and quotes") << resultsPage(
+        {result("%s", "<h2><a><span>pct</span></a></h2>"), result("%s%s'", ""), result("]' or '1'='1", "")}) << 3;
+    QByteArray nul = resultsPage({result("N1", "")});
+    nul.insert(nul.indexOf("N1") + 1, '\0');
+    QTest::newRow("NUL inside") << nul << 0;
+}
+
+void TestSearchParser::hostilePages()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(int, count);
+    const auto parse = parseSearch(page, context());
+    if (count >= 0) {
+        QCOMPARE(parse.items.size(), count == 0 ? parse.items.size() : count);
+    } else {
+        // however much of the page the HTML parser keeps, every record reads the first element
+        QVERIFY(parse.items.size() > 50);
+        QCOMPARE(parse.items.last().title, parse.items.first().title);
+        QVERIFY(!parse.items.first().title.isEmpty());
+    }
+    if (count == 3) {
+        QCOMPARE(parse.items[0].title, QString("pct"));
+        QCOMPARE(parse.items[1].title, QString());
     }
 }
 
