@@ -773,6 +773,7 @@ void TestParseDispatcher::saveSlotKeepsItsListDuringABox()
                     {QVariant::fromValue<quint64>(second)}),
              (QStringList{"1", "3"}));
     QVERIFY(dispatcher.searchItems.isEmpty());
+    QVERIFY(logged(QStringLiteral("Save search item completed, TaskID:%1, 3 items saved").arg(second)));
 }
 
 QTEST_GUILESS_MAIN(TestParseDispatcher)
