@@ -2,3 +2,6 @@ vorlent_add_test(TestToolkit SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestToolkit.cpp L
 vorlent_add_test(TestSearchParser SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestSearchParser.cpp LIBS vorlent_parsers)
 vorlent_add_test(TestBestsellerParser SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestBestsellerParser.cpp LIBS vorlent_parsers)
 vorlent_add_test(TestAdvertisementParser SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestAdvertisementParser.cpp LIBS vorlent_parsers)
+vorlent_add_test(TestSearchParseTool SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestSearchParseTool.cpp LIBS Qt5::Core)
+add_dependencies(TestSearchParseTool vorlent-parse)
+target_compile_definitions(TestSearchParseTool PRIVATE VORLENT_PARSE_TOOL="$<TARGET_FILE:vorlent-parse>")
