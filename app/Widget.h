@@ -190,6 +190,17 @@ private:
     void initEngine();
     void resumeUnfinishedWork();
     void connectEngineSignals();
+
+public:
+    // Deletes the engine where its type is complete (WidgetEngine.cpp).
+    struct EngineDeleter
+    {
+        void operator()(class Engine* engine) const;
+    };
+    // The crawl engine: queue, downloads, completion, task restart and stopping.
+    std::unique_ptr<class Engine, EngineDeleter> engine;
+
+private:
     // engine members
 
     // ---- sites, status names and task creation (WidgetTaskCreation.cpp) ----

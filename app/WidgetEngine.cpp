@@ -2,45 +2,90 @@
 
 #include "ui_Widget.h"
 
-#include <QCloseEvent>
+#include "app/Platform.h"
+#include "engine/Engine.h"
 
-bool Widget::createRequest(const QString&, quint64, quint32, const QString&)
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+
+void Widget::EngineDeleter::operator()(Engine* e) const
 {
-    return false;
+    delete e;
 }
 
-bool Widget::startTask(quint64)
+bool Widget::createRequest(const QString& url, quint64 taskId, quint32 entry, const QString& inputStr)
 {
-    return false;
+    return engine->createRequest(url, taskId, entry, inputStr);
+}
+
+bool Widget::startTask(quint64 taskId)
+{
+    return engine->startTask(taskId);
 }
 
 void Widget::loadUnfinishedWork()
 {
+    engine->loadUnfinishedWork();
 }
 
 bool Widget::on_startRequest()
 {
-    return false;
+    return engine->on_startRequest();
 }
 
 bool Widget::on_startNextRequest()
 {
-    return false;
+    return engine->on_startNextRequest();
 }
 
 void Widget::initEngine()
 {
+    engine.reset(new Engine(database, settings, log, *notifier(), sites));
+    engine->setCacheFolder(platform::cacheFolder());
+    // The images folder is read from the settings at each request, so a changed setting applies.
+    engine->setRequestsPageShowing([this] {
+        return ui->stackedWidget->currentWidget() == findChild<QWidget*>(QStringLiteral("pageRequests"));
+    });
 }
 
 void Widget::resumeUnfinishedWork()
 {
+    if (!settings.unfinishedAutorun())
+        return;
+    loadUnfinishedWork();
+    // The first download starts from the event loop, once the window is complete and connected.
+    QTimer::singleShot(0, this, [this] {
+        if (!engine->queueRunning())
+            on_startRequest();
+    });
 }
 
 void Widget::connectEngineSignals()
 {
+    connect(engine.get(), &Engine::statusColumn, this, [this](int column, const QString& text) {
+        static const char* const names[] = {"lblStatusBarColFourth", "lblStatusBarColFifth", "lblStatusBarColSixth"};
+        if (column < 4 || column > 6)
+            return;
+        if (QLabel* label = findChild<QLabel*>(QLatin1String(names[column - 4])))
+            label->setText(text);
+    });
+    connect(engine.get(), &Engine::requestsChanged, this, &Widget::on_btnRequestAll_clicked);
+    connect(engine.get(), &Engine::tasksAndRequestsChanged, this, [this] {
+        if (QPushButton* button = findChild<QPushButton*>(QStringLiteral("btnTaskAll")))
+            emit button->clicked();
+        else
+            on_btnTaskAll_clicked();
+        if (QPushButton* button = findChild<QPushButton*>(QStringLiteral("btnRequestAll")))
+            emit button->clicked();
+        else
+            on_btnRequestAll_clicked();
+    });
 }
 
-QString Widget::requestFilePath(const QString&, const QString&) const
+QString Widget::requestFilePath(const QString& url, const QString& inputStr) const
 {
-    return {};
+    return engine->requestFilePath(url, inputStr);
 }
