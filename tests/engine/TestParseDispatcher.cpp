@@ -125,6 +125,8 @@ private slots:
     void imagesWithoutLinksFinishTheTask();
     void imagesOnlyTheStartPageCounts();
     void saveSlotKeepsItsListDuringABox();
+    void databaseFailuresAreReported_data();
+    void databaseFailuresAreReported();
 
 private:
     quint64 addTask(quint32 entry, const QString& input, const QString& startUrl);
@@ -774,6 +776,45 @@ void TestParseDispatcher::saveSlotKeepsItsListDuringABox()
              (QStringList{"1", "3"}));
     QVERIFY(dispatcher.searchItems.isEmpty());
     QVERIFY(logged(QStringLiteral("Save search item completed, TaskID:%1, 3 items saved").arg(second)));
+}
+
+void TestParseDispatcher::databaseFailuresAreReported_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<quint32>("entry");
+    QTest::addColumn<QString>("firstBox");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("task lookup") << "tasks" << quint32(Entry::Reviews) << "Task : %1, query task info failed!" << 0;
+    QTest::newRow("stored count") << "reviews" << quint32(Entry::Reviews) << "Task : %1, query review info failed!"
+                                  << -1;
+    QTest::newRow("rating count") << "reviews_count" << quint32(Entry::Reviews) << "Create reviews count failed!" << 8;
+    QTest::newRow("question count") << "questions" << quint32(Entry::Questions)
+                                    << "Task : %1, query question info failed!" << -1;
+    QTest::newRow("request url") << "requests" << quint32(Entry::Questions) << "Task : %1, query requests info failed!"
+                                 << 8;
+}
+
+void TestParseDispatcher::databaseFailuresAreReported()
+{
+    QFETCH(QString, table);
+    QFETCH(quint32, entry);
+    QFETCH(QString, firstBox);
+    QFETCH(int, rows);
+    const bool reviews = entry == Entry::Reviews;
+    const QString asin = QStringLiteral("B0FAILURE1");
+    const QString start =
+        kOrigin + (reviews ? testpages::reviewsStartPath(asin) : testpages::questionsPagePath(asin, 1));
+    const quint64 task = addTask(entry, asin, start);
+    const quint64 request = addRequest(task, entry, start);
+    QVERIFY(m_db->exec(QStringLiteral("DROP TABLE `%1_") + table + "`;", {}));
+    parse(task, request, entry, reviews ? testpages::reviewsPage(asin, 8, 1) : testpages::questionsPage(asin, 8, 1));
+
+    QVERIFY(!m_notifier->texts().isEmpty());
+    QCOMPARE(m_notifier->texts().first(), firstBox.arg(task));
+    if (rows >= 0)
+        QCOMPARE(rowCount(reviews ? "reviews" : "questions"), rows);
+    else // the item table is gone: each record's insert fails with its box
+        QCOMPARE(m_notifier->texts().count(reviews ? "save review item failed" : "save question item failed"), 8);
 }
 
 QTEST_GUILESS_MAIN(TestParseDispatcher)
