@@ -227,6 +227,9 @@ private slots:
     void on_btnRequestStart_clicked();
     void on_btnRequestStop_clicked();
     void on_btnRequestDelete_clicked();
+private:
+    // The common frame of the six buttons (pageKind, buttonKind: ControlRules::Page, ::Button).
+    void handleControl(int pageKind, int buttonKind);
     // control members
 
     // ---- listings: tasks, requests, data and images pages (WidgetPages.cpp) ----

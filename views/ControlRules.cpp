@@ -1,0 +1,180 @@
+#include "views/ControlRules.h"
+
+#include <QCoreApplication>
+
+namespace {
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Widget", text);
+}
+
+ControlRules message(const char* text)
+{
+    ControlRules r;
+    r.message = tr(text);
+    return r;
+}
+
+ControlRules act(ControlRules::Act a)
+{
+    ControlRules r;
+    r.act = a;
+    return r;
+}
+
+ControlRules ask(const char* text, ControlRules::Act a, const char* title = "Warning")
+{
+    ControlRules r;
+    r.question = tr(text);
+    r.questionTitle = QCoreApplication::translate("Notifier", title);
+    r.act = a;
+    return r;
+}
+
+bool running(qint32 status)
+{
+    return status >= 1 && status <= 3;
+}
+
+ControlRules taskRule(ControlRules::Button button, qint32 status, const ControlRules::Facts& facts)
+{
+    using A = ControlRules::Act;
+    switch (button) {
+    case ControlRules::Button::Start:
+        switch (status) {
+        case 0:
+            return message("Task is pending in queue!");
+        case 1:
+            if (facts.isCurrent)
+                return message("Task is running already!");
+            if (facts.isQueued) {
+                ControlRules r = message("Task is running in queue!");
+                r.act = A::StartTask;
+                return r;
+            }
+            return act(A::StartTask);
+        case 2:
+            return message("Task is wating for parsing!");
+        case 3:
+            return message("Task is parsing now!");
+        case -4:
+            return ask("Current Task is deleted! Do you confirm restart it?", A::StartTask);
+        default:
+            return act(A::StartTask);
+        }
+    case ControlRules::Button::Stop:
+        if (status == 0)
+            return ask("Current Task is pedding in queue! Do you confirm stop it?", A::StopTaskCanceled);
+        if (running(status))
+            return ask("Current Task is still running! Do you confirm stop it?", A::StopTaskCanceled);
+        if (status == 4)
+            return {};
+        if (status == 5)
+            return message("Task has been finished already!");
+        if (status == -1)
+            return message("Task has been stopped already!");
+        if (status == -4)
+            return message("Task has been deleted already!");
+        return message("Task has been failed already!");
+    case ControlRules::Button::Delete:
+        if (status == 0)
+            return ask("Current Task is pedding in queue! Do you confirm delete it?", A::StopTaskDeleted);
+        if (running(status))
+            return ask("Current Task is still running! Do you confirm delete?", A::StopTaskDeleted);
+        if (status == -4)
+            return {};
+        return act(A::SetTaskDeleted);
+    }
+    return {};
+}
+
+ControlRules requestRule(ControlRules::Button button, qint32 status, const ControlRules::Facts& facts)
+{
+    using A = ControlRules::Act;
+    switch (button) {
+    case ControlRules::Button::Start:
+        switch (status) {
+        case 0:
+            return message("Task is pending in queue already!");
+        case 1:
+            if (facts.isCurrent)
+                return message("Task is running already!");
+            if (facts.isQueued) {
+                ControlRules r = message("Task is running in queue!");
+                r.act = A::StartTask;
+                return r;
+            }
+            return act(A::StartTask);
+        case 2:
+            return message("Task is waiting for parsing!");
+        case 3:
+            return message("Task is parsing now!");
+        case -4:
+            return ask("Current Task is deleted! Do you confirm restart it?", A::StartTask, "Information");
+        default:
+            return act(A::StartTask);
+        }
+    case ControlRules::Button::Stop:
+        if (status == 0)
+            return ask("Current Task is pending in queue! Do you confirm delete it?", A::StopTaskCanceled);
+        if (running(status))
+            return ask("Current Task is still running! Do you confirm stop it?", A::StopTaskCanceled);
+        if (status == 4)
+            return {};
+        if (status == 5)
+            return message("Task has been finished already!");
+        if (status == -1)
+            return message("Task has been stopped already!");
+        if (status == -4)
+            return message("Task has been deleted!");
+        return message("Task has been failed already!");
+    case ControlRules::Button::Delete:
+        if (status == 0)
+            return ask("Current Task is pending in queue! Do you confirm delete it?", A::StopRequestDeleted);
+        if (running(status))
+            return ask("Current Task is still running! Do you confirm delete it?", A::StopRequestDeleted);
+        if (status == -4)
+            return {};
+        return act(A::SetRequestDeleted);
+    }
+    return {};
+}
+} // namespace
+
+ControlRules ControlRules::decide(Page page, Button button, qint32 status, const Facts& facts)
+{
+    ControlRules rule;
+    if (status >= -4 && status <= 5) {
+        rule = page == Page::Tasks ? taskRule(button, status, facts) : requestRule(button, status, facts);
+        rule.known = true;
+    }
+    rule.page = page;
+    rule.button = button;
+    return rule;
+}
+
+ControlRules ControlRules::decide(Page page, Button button, qint32 status)
+{
+    return decide(page, button, status, Facts());
+}
+
+bool ControlRules::refreshAfter(bool actRan) const
+{
+    if (!known)
+        return false;
+    switch (button) {
+    case Button::Start:
+        return true;
+    case Button::Stop:
+        // The requests page lists again after every row; the tasks page only after a stop.
+        return page == Page::Requests || actRan;
+    case Button::Delete:
+        return actRan;
+    }
+    return false;
+}
+
+bool ControlRules::relistRequestsAll(bool actRan) const
+{
+    return known && page == Page::Tasks && actRan && (act == Act::StopTaskCanceled || act == Act::StopTaskDeleted);
+}
