@@ -3,3 +3,4 @@ vorlent_add_test(TestListing SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestListing.cpp $
 vorlent_add_test(TestPageNavigation SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestPageNavigation.cpp LIBS vorlent_views)
 vorlent_add_test(TestListingModels SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestListingModels.cpp LIBS vorlent_views Qt5::Sql)
 vorlent_add_test(TestPageController SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestPageController.cpp LIBS vorlent_views Qt5::Sql Qt5::Widgets)
+vorlent_add_test(TestControlRules SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestControlRules.cpp LIBS vorlent_views)
