@@ -61,7 +61,11 @@ public:
         queue << request;
         return true;
     }
-    void setCurrentRequestStatus(quint64 requestId, qint32 status) override { currentStatus[requestId] = status; }
+    void setCurrentRequestStatus(quint64 requestId, qint32 status) override
+    {
+        currentStatus[requestId] = status;
+        lastStatus = status;
+    }
     void taskFinished(quint64 taskId, int status) override
     {
         finished << qMakePair(taskId, status);
@@ -69,7 +73,11 @@ public:
     }
     quint32 downloadedPageCount(quint64 taskId) const override { return pages.value(taskId); }
     quint32 savedItemCount(quint64 taskId) const override { return saved.value(taskId); }
-    void setSavedItemCount(quint64 taskId, quint32 count) override { saved[taskId] = count; }
+    void setSavedItemCount(quint64 taskId, quint32 count) override
+    {
+        saved[taskId] = count;
+        statusAtSave << lastStatus; // the order of status and save differs by kind
+    }
     void setPendingImageCount(quint64 taskId, qint32 count) override { pendingImages[taskId] = count; }
 
     bool acceptRequests = true;
@@ -77,6 +85,8 @@ public:
     QList<Call> created;
     QList<AS_REQUEST> queue;
     QHash<quint64, qint32> currentStatus;
+    qint32 lastStatus = -100;
+    QList<qint32> statusAtSave;
     QList<QPair<quint64, int>> finished;
     QHash<quint64, quint32> pages;
     QHash<quint64, quint32> saved;
@@ -119,6 +129,7 @@ private slots:
     void reviewsSmallProductNeedsNoJump();
     void reviewsReadAgainAreRejected();
     void reviewsCaptchaIsNotUpToDate();
+    void lostJumpIsReported();
     void questionsCrawlIncrementally();
     void questionsReadAgainReplaceTheirRows();
     void imagesQueueOneRequestPerLink();
@@ -312,6 +323,7 @@ void TestParseDispatcher::searchSavesRanksAndFollows()
     QCOMPARE(column("SELECT `asin` || ':' || `rank` || ':' || `keywords` FROM `%1_search` ORDER BY `id`;"),
              (QStringList{"B0SEARCH01:1:kettle", "B0SEARCH03:3:kettle"}));
     QVERIFY(logged(QStringLiteral("Save search item completed, TaskID:%1, 3 items saved").arg(task)));
+    QCOMPARE(m_host->statusAtSave, QVector<qint32>(3, Status::Parsing).toList());
 
     QCOMPARE(m_host->created.size(), 1);
     const QString next = kOrigin + "/s?k=kettle&page=2&ref=sr_pg_2";
@@ -418,6 +430,7 @@ void TestParseDispatcher::bestsellerSavesAndFinishes()
                     "ORDER BY `id`;"),
              (QStringList{"B0BEST0001:1:USD:24.99", "B0BEST0002:2::0"}));
     QCOMPARE(m_host->saved.value(task), quint32(2));
+    QCOMPARE(m_host->statusAtSave, (QList<qint32>{Status::Parsed, Status::Parsed}));
     QVERIFY(logged(QStringLiteral("Save bestseller item completed, TaskID:%1, RequestID:%2, 2 items saved")
                        .arg(task)
                        .arg(request)));
@@ -447,6 +460,7 @@ void TestParseDispatcher::productSavesOrRejects()
 
     QCOMPARE(rowCount("product", " WHERE `asin`='B0PRODUCT1'"), rows);
     QCOMPARE(m_notifier->texts(), boxes);
+    QCOMPARE(m_host->statusAtSave, QVector<qint32>(rows, Status::Finished).toList());
     QCOMPARE(requestStatus(request), qint32(Status::Finished));
     QCOMPARE(taskStatus(task), qint32(Status::Finished));
     QCOMPARE(m_host->finished, (QList<QPair<quint64, int>>{{task, 5}}));
@@ -597,6 +611,25 @@ void TestParseDispatcher::reviewsCaptchaIsNotUpToDate()
     QVERIFY(m_notifier->boxes().isEmpty());
     QVERIFY(logged("captcha"));
     QCOMPARE(rowCount("reviews_count"), 0);
+}
+
+void TestParseDispatcher::lostJumpIsReported()
+{
+    const QString asin = QStringLiteral("B0REVIEW05");
+    const QString start = kOrigin + testpages::reviewsStartPath(asin);
+    const quint64 task = addTask(Entry::Reviews, asin, start);
+    const quint64 request = addRequest(task, Entry::Reviews, start);
+    m_host->acceptRequests = false;
+    parse(task, request, Entry::Reviews, testpages::reviewsPage(asin, 47, 1));
+
+    const QString jump = kOrigin + testpages::reviewsPagePath(asin, 5);
+    QCOMPARE(m_host->created.size(), 1);
+    QCOMPARE(m_host->created.first().url, jump);
+    // The task would wait for ever for a page that was never queued: say so.
+    QCOMPARE(m_notifier->texts(), QStringList{QStringLiteral("Task : %1, create request failed!").arg(task)});
+    QVERIFY(logged("Save request failed, URL:" + jump));
+    QCOMPARE(requestStatus(request), qint32(Status::Parsed));
+    QCOMPARE(rowCount("reviews"), 0);
 }
 
 // ---- questions ----
