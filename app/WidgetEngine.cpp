@@ -46,9 +46,8 @@ void Widget::initEngine()
     engine.reset(new Engine(database, settings, log, *notifier(), sites));
     engine->setCacheFolder(platform::cacheFolder());
     // The images folder is read from the settings at each request, so a changed setting applies.
-    engine->setRequestsPageShowing([this] {
-        return ui->stackedWidget->currentWidget() == findChild<QWidget*>(QStringLiteral("pageRequests"));
-    });
+    engine->setRequestsPageShowing(
+        [this] { return ui->stackedWidget->currentWidget() == findChild<QWidget*>(QStringLiteral("pageRequests")); });
 }
 
 void Widget::resumeUnfinishedWork()

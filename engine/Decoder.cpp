@@ -89,20 +89,22 @@ bool Decoder::inflateZlib(const char* body, qint64 bodyLength, int windowBits, c
 bool Decoder::inflateBrotli(const char* body, qint64 bodyLength, char* out, qint64 capacity, qint64* length)
 {
     *length = 0;
-    std::unique_ptr<BrotliDecoderState, BrotliStateDeleter> state(BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
+    std::unique_ptr<BrotliDecoderState, BrotliStateDeleter> state(
+        BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
     if (!state)
         return false;
     size_t availIn = size_t(bodyLength);
     const uint8_t* nextIn = reinterpret_cast<const uint8_t*>(body);
     size_t availOut = size_t(capacity);
     uint8_t* nextOut = reinterpret_cast<uint8_t*>(out);
-    BrotliDecoderResult rc = BrotliDecoderDecompressStream(state.get(), &availIn, &nextIn, &availOut, &nextOut, nullptr);
+    BrotliDecoderResult rc =
+        BrotliDecoderDecompressStream(state.get(), &availIn, &nextIn, &availOut, &nextOut, nullptr);
     *length = capacity - qint64(availOut);
     return rc == BROTLI_DECODER_RESULT_SUCCESS;
 }
 
-bool Decoder::decode(const QByteArray& contentEncoding, const char* body, qint64 bodyLength, char* out,
-                     qint64 capacity, qint64* length)
+bool Decoder::decode(const QByteArray& contentEncoding, const char* body, qint64 bodyLength, char* out, qint64 capacity,
+                     qint64* length)
 {
     *length = 0;
     if (capacity <= 0)

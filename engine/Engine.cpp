@@ -38,8 +38,8 @@ bool isStopped(qint32 status)
 
 bool usesPageLoader(const QString& url)
 {
-    return url.contains(QLatin1String("/Best-Sellers"), Qt::CaseInsensitive)
-        || url.contains(QLatin1String("/bestsellers"), Qt::CaseInsensitive);
+    return url.contains(QLatin1String("/Best-Sellers"), Qt::CaseInsensitive) ||
+           url.contains(QLatin1String("/bestsellers"), Qt::CaseInsensitive);
 }
 
 QVariant id64(quint64 id)
@@ -578,10 +578,10 @@ void Engine::on_replyFinished(QNetworkReply* reply)
         d->current->retry_count += 1;
         const QString agent = chooseUserAgent();
         const QString file = requestFilePath(d->current->url, d->current->input_str);
-        d->logger.write(QtWarningMsg, QStringLiteral("%1 %4, %2:%5, %3:%6")
-                                          .arg(tr("Request"), tr("RequestID"), tr("Retry Count"), resultWord(false),
-                                               QString::number(d->current->request_id),
-                                               QString::number(d->current->retry_count)));
+        d->logger.write(QtWarningMsg,
+                        QStringLiteral("%1 %4, %2:%5, %3:%6")
+                            .arg(tr("Request"), tr("RequestID"), tr("Retry Count"), resultWord(false),
+                                 QString::number(d->current->request_id), QString::number(d->current->retry_count)));
         downloader(QUrl(d->current->url, QUrl::TolerantMode), file, d->settings.headers(), agent);
         return;
     }
@@ -626,8 +626,7 @@ void Engine::on_replyFinished(QNetworkReply* reply)
                                            .arg(tr("Request"), tr("RequestID"), tr("StatusCode"), tr("Size"),
                                                 resultWord(true), QString::number(request.request_id),
                                                 QString::number(request.status_code), QString::number(request.size)));
-            emit sigDownloadFinished(request.task_id, request.request_id, request.entry,
-                                     d->downloadBuffer.constData());
+            emit sigDownloadFinished(request.task_id, request.request_id, request.entry, d->downloadBuffer.constData());
         }
     }
     finishReply(imageUrl);
@@ -831,9 +830,9 @@ bool Engine::stopTask(quint64 taskId, qint32 newStatus)
         ids.append(query.value(0).toULongLong());
     // Queued copies go first, so the chain never takes one of them after the current one stops.
     for (quint64 id : ids)
-        d->queue.erase(std::remove_if(d->queue.begin(), d->queue.end(),
-                                      [id](const AS_REQUEST& r) { return r.request_id == id; }),
-                       d->queue.end());
+        d->queue.erase(
+            std::remove_if(d->queue.begin(), d->queue.end(), [id](const AS_REQUEST& r) { return r.request_id == id; }),
+            d->queue.end());
     for (quint64 id : ids)
         stopRequest(id, newStatus);
     d->database.updateTaskStatus(taskId, newStatus);

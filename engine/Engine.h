@@ -38,17 +38,17 @@ public:
     ~Engine() override;
 
     // ---- folders and seams ----
-    void setCacheFolder(const QString& folder);          // page cache ("<data>/VORLENT/cache")
+    void setCacheFolder(const QString& folder);                         // page cache ("<data>/VORLENT/cache")
     void addCaCertificates(const QList<QSslCertificate>& certificates); // tests' own authority
     // Asked when a download starts: is the requests page showing (status column 5)?
     void setRequestsPageShowing(std::function<bool()> isShowing);
 
     // ---- waits (defaults are the program's figures; tests make them small) ----
-    void setIntervalUnitMs(int ms);      // one "second" of RequestsInterval (1000)
-    void setSkipDelayMs(int ms);         // after skipping a stopped request (1000)
-    void setLoaderStepMs(int ms);        // one page-loader scroll step (1000)
-    void setLoaderSteps(int steps);      // number of scroll steps (19)
-    void setNoDataTimeoutMs(int ms);     // a download that receives nothing for this long fails (60000)
+    void setIntervalUnitMs(int ms);  // one "second" of RequestsInterval (1000)
+    void setSkipDelayMs(int ms);     // after skipping a stopped request (1000)
+    void setLoaderStepMs(int ms);    // one page-loader scroll step (1000)
+    void setLoaderSteps(int steps);  // number of scroll steps (19)
+    void setNoDataTimeoutMs(int ms); // a download that receives nothing for this long fails (60000)
 
     // ---- requests and the queue ----
     bool createRequest(const QString& url, quint64 taskId, quint32 entry, const QString& inputStr) override;
@@ -63,7 +63,7 @@ public:
     quint64 downloadedRequestCount() const;
 
     // ---- tasks ----
-    void resetTaskCounters(quint64 taskId);   // a new task: its page count starts at 0
+    void resetTaskCounters(quint64 taskId); // a new task: its page count starts at 0
     bool startTask(quint64 taskId);
     void loadUnfinishedWork();
     bool stopTask(quint64 taskId, qint32 newStatus);

@@ -37,12 +37,13 @@ private slots:
         QTest::newRow("x-gzip") << QByteArray("x-gzip") << LoopbackStorefront::encode(html, Encoding::Gzip) << html;
         QTest::newRow("deflate zlib") << QByteArray("deflate") << LoopbackStorefront::encode(html, Encoding::Deflate)
                                       << html;
-        QTest::newRow("deflate raw") << QByteArray("deflate")
-                                     << LoopbackStorefront::encode(html, Encoding::RawDeflate) << html;
+        QTest::newRow("deflate raw") << QByteArray("deflate") << LoopbackStorefront::encode(html, Encoding::RawDeflate)
+                                     << html;
         QTest::newRow("br") << QByteArray("br") << LoopbackStorefront::encode(html, Encoding::Brotli) << html;
-        QTest::newRow("gzip then br")
-            << QByteArray("gzip, br")
-            << LoopbackStorefront::encode(LoopbackStorefront::encode(html, Encoding::Gzip), Encoding::Brotli) << html;
+        QTest::newRow("gzip then br") << QByteArray("gzip, br")
+                                      << LoopbackStorefront::encode(LoopbackStorefront::encode(html, Encoding::Gzip),
+                                                                    Encoding::Brotli)
+                                      << html;
         QTest::newRow("labelled gzip but plain") << QByteArray("gzip") << html << html;
         QTest::newRow("unknown coding as received") << QByteArray("compress") << QByteArray("abc") << QByteArray("abc");
         QTest::newRow("empty body") << QByteArray("gzip") << QByteArray() << QByteArray();
@@ -89,7 +90,9 @@ private slots:
         QFETCH(int, encoding);
         const QByteArray html = page(int(Decoder::kLimit) + 5000);
         const QByteArray body = LoopbackStorefront::encode(html, Encoding(encoding));
-        const QByteArray header = encoding == int(Encoding::Gzip) ? "gzip" : encoding == int(Encoding::Brotli) ? "br" : "";
+        const QByteArray header = encoding == int(Encoding::Gzip)     ? "gzip"
+                                  : encoding == int(Encoding::Brotli) ? "br"
+                                                                      : "";
         QByteArray buffer(int(Decoder::kLimit + 1), '\0');
         qint64 length = 0;
         QVERIFY(!Decoder::decode(header, body.constData(), body.size(), buffer.data(), Decoder::kLimit, &length));
@@ -98,10 +101,7 @@ private slots:
         QCOMPARE(buffer.at(int(Decoder::kLimit)), '\0');
     }
 
-    void limitIsTenMebibytesMinusOne()
-    {
-        QCOMPARE(Decoder::kLimit, qint64(10485759));
-    }
+    void limitIsTenMebibytesMinusOne() { QCOMPARE(Decoder::kLimit, qint64(10485759)); }
 
     // A corrupt or cut stream keeps what was inflated before the fault.
     void truncatedGzipKeepsPrefix()

@@ -68,8 +68,8 @@ class TestEngine : public QObject
         QSqlQuery q;
         AS_REQUEST r;
         if (db().exec(QStringLiteral("SELECT * FROM `%1_requests` WHERE `request_id`=?;"),
-                      {QVariant::fromValue<qulonglong>(requestId)}, &q)
-            && q.next()) {
+                      {QVariant::fromValue<qulonglong>(requestId)}, &q) &&
+            q.next()) {
             r.task_id = q.value(1).toULongLong();
             r.request_id = q.value(2).toULongLong();
             r.url = q.value(5).toString();
@@ -88,8 +88,8 @@ class TestEngine : public QObject
     {
         QSqlQuery q;
         if (db().exec(QStringLiteral("SELECT `status` FROM `%1_tasks` WHERE `task_id`=?;"),
-                      {QVariant::fromValue<qulonglong>(taskId)}, &q)
-            && q.next())
+                      {QVariant::fromValue<qulonglong>(taskId)}, &q) &&
+            q.next())
             return q.value(0).toInt();
         return 99;
     }
@@ -98,9 +98,10 @@ class TestEngine : public QObject
     {
         QSqlQuery q;
         QVariantList row;
-        if (db().exec(QStringLiteral("SELECT `size`, `status`, `path`, `filename` FROM `%1_images` WHERE `request_id`=?;"),
-                      {QVariant::fromValue<qulonglong>(requestId)}, &q)
-            && q.next())
+        if (db().exec(
+                QStringLiteral("SELECT `size`, `status`, `path`, `filename` FROM `%1_images` WHERE `request_id`=?;"),
+                {QVariant::fromValue<qulonglong>(requestId)}, &q) &&
+            q.next())
             row << q.value(0).toLongLong() << q.value(1).toInt() << q.value(2).toString() << q.value(3).toString();
         return row;
     }
@@ -119,15 +120,16 @@ class TestEngine : public QObject
     // A stand-in parser: keeps each page and, when asked, ends the request Parsed.
     void connectParser()
     {
-        connect(f->engine.get(), &Engine::sigDownloadFinished, this,
-                [this](quint64, quint64 requestId, uint, const char* buffer) {
-                    f->parsedPages << QByteArray(buffer);
-                    if (f->parserMarksParsed) {
-                        engine().setCurrentRequestStatus(requestId, Status::Parsed);
-                        db().updateRequestStatus(requestId, Status::Parsed);
-                    }
-                },
-                Qt::DirectConnection);
+        connect(
+            f->engine.get(), &Engine::sigDownloadFinished, this,
+            [this](quint64, quint64 requestId, uint, const char* buffer) {
+                f->parsedPages << QByteArray(buffer);
+                if (f->parserMarksParsed) {
+                    engine().setCurrentRequestStatus(requestId, Status::Parsed);
+                    db().updateRequestStatus(requestId, Status::Parsed);
+                }
+            },
+            Qt::DirectConnection);
     }
 
     static QByteArray html(const char* marker)
@@ -399,8 +401,8 @@ private slots:
         const quint64 oldRequest = storeRequest(pending, Status::Pending, 0);
         const quint64 finished = storeTask(Status::Finished);
         const quint64 downloading = storeRequest(finished, Status::Downloading, 0);
-        storeRequest(finished, Status::Downloading, 100);  // completed: not resumed
-        storeRequest(finished, Status::Downloaded, 0);     // past downloading: not resumed
+        storeRequest(finished, Status::Downloading, 100); // completed: not resumed
+        storeRequest(finished, Status::Downloaded, 0);    // past downloading: not resumed
         storeRequest(finished, Status::Canceled, 0);
         const quint64 failedTask = storeTask(Status::DownloadFailed);
 
@@ -505,20 +507,36 @@ private slots:
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("relative");
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-        QTest::newRow("asin folder") << "https://m.example/images/I/abc.png" << "B0ABCDEFGH" << "B0ABCDEFGH/abc.png";
-        QTest::newRow("dp wins over ten characters") << "https://m.example/I/a.jpg" << "x/dp/Y/zzz" << "Y/a.jpg";
+        QTest::newRow("asin folder") << "https://m.example/images/I/abc.png"
+                                     << "B0ABCDEFGH"
+                                     << "B0ABCDEFGH/abc.png";
+        QTest::newRow("dp wins over ten characters") << "https://m.example/I/a.jpg"
+                                                     << "x/dp/Y/zzz"
+                                                     << "Y/a.jpg";
         QTest::newRow("dp url folder") << "https://m.example/I/a.jpg"
-                                       << "https://www.example/Some/dp/B0XYZ12345/ref=sr" << "B0XYZ12345/a.jpg";
-        QTest::newRow("otherwise today") << "https://m.example/I/a.gif" << "wireless mouse" << today + "/a.gif";
-        QTest::newRow("dot-dot asin") << "https://m.example/I/a.jpg" << "../../etc/" << "____etc_/a.jpg";
-        QTest::newRow("backslash asin") << "https://m.example/I/a.jpg" << "..\\..\\win1" << "____win1/a.jpg";
-        QTest::newRow("empty dp folder") << "https://m.example/I/a.jpg" << "h/dp//x" << today + "/a.jpg";
-        QTest::newRow("dp folder with dots") << "https://m.example/I/a.jpg" << "h/dp/../" << "_/a.jpg";
-        QTest::newRow("file name with backslashes") << "https://m.example/I/..\\..\\x.jpg" << "B0ABCDEFGH"
+                                       << "https://www.example/Some/dp/B0XYZ12345/ref=sr"
+                                       << "B0XYZ12345/a.jpg";
+        QTest::newRow("otherwise today") << "https://m.example/I/a.gif"
+                                         << "wireless mouse" << today + "/a.gif";
+        QTest::newRow("dot-dot asin") << "https://m.example/I/a.jpg"
+                                      << "../../etc/"
+                                      << "____etc_/a.jpg";
+        QTest::newRow("backslash asin") << "https://m.example/I/a.jpg"
+                                        << "..\\..\\win1"
+                                        << "____win1/a.jpg";
+        QTest::newRow("empty dp folder") << "https://m.example/I/a.jpg"
+                                         << "h/dp//x" << today + "/a.jpg";
+        QTest::newRow("dp folder with dots") << "https://m.example/I/a.jpg"
+                                             << "h/dp/../"
+                                             << "_/a.jpg";
+        QTest::newRow("file name with backslashes") << "https://m.example/I/..\\..\\x.jpg"
+                                                    << "B0ABCDEFGH"
                                                     << "B0ABCDEFGH/____x.jpg";
-        QTest::newRow("leading dots") << "https://m.example/I/...hidden.jpg" << "B0ABCDEFGH"
+        QTest::newRow("leading dots") << "https://m.example/I/...hidden.jpg"
+                                      << "B0ABCDEFGH"
                                       << "B0ABCDEFGH/_.hidden.jpg";
-        QTest::newRow("nul in name") << QStringLiteral("https://m.example/I/a") + QChar(0) + "b.jpg" << "B0ABCDEFGH"
+        QTest::newRow("nul in name") << QStringLiteral("https://m.example/I/a") + QChar(0) + "b.jpg"
+                                     << "B0ABCDEFGH"
                                      << "B0ABCDEFGH/a_b.jpg";
     }
 
@@ -584,8 +602,8 @@ private slots:
     void pageLoaderRefusedHostFailsAndChainGoesOn()
     {
         f->store.setRoute("/s", LoopbackStorefront::page(html("after loader")));
-        const quint64 task = addTask(QStringLiteral("http://storefront.example/gp/bestsellers/pc"), Entry::Bestseller,
-                                     QString());
+        const quint64 task =
+            addTask(QStringLiteral("http://storefront.example/gp/bestsellers/pc"), Entry::Bestseller, QString());
         addTask(f->store.url("/s?k=after"));
         QVERIFY(runUntilIdle(20000));
         QCOMPARE(taskStatus(task), int(Status::DownloadFailed));

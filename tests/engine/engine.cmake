@@ -3,3 +3,4 @@ vorlent_add_test(TestLoopbackStorefront SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestLo
 vorlent_add_test(TestDecoder SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestDecoder.cpp LIBS vorlent_engine)
 vorlent_add_test(TestEngine SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestEngine.cpp
     LIBS vorlent_engine vorlent_storage vorlent_settings Qt5::Widgets)
+vorlent_add_test(TestBrowser SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestBrowser.cpp LIBS vorlent_engine Qt5::WebKitWidgets)

@@ -63,13 +63,20 @@ QByteArray zlibCompress(const QByteArray& bytes, int windowBits)
 QByteArray reason(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -155,15 +162,19 @@ LoopbackStorefront::Response LoopbackStorefront::hang()
 QByteArray LoopbackStorefront::encode(const QByteArray& bytes, Encoding encoding)
 {
     switch (encoding) {
-    case Encoding::None: return bytes;
-    case Encoding::Gzip: return zlibCompress(bytes, 15 + 16);
-    case Encoding::Deflate: return zlibCompress(bytes, 15);
-    case Encoding::RawDeflate: return zlibCompress(bytes, -15);
+    case Encoding::None:
+        return bytes;
+    case Encoding::Gzip:
+        return zlibCompress(bytes, 15 + 16);
+    case Encoding::Deflate:
+        return zlibCompress(bytes, 15);
+    case Encoding::RawDeflate:
+        return zlibCompress(bytes, -15);
     case Encoding::Brotli: {
         size_t size = BrotliEncoderMaxCompressedSize(size_t(bytes.size())) + 16;
         QByteArray out(int(size), '\0');
-        if (!BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, size_t(bytes.size()),
-                                   reinterpret_cast<const uint8_t*>(bytes.constData()), &size,
+        if (!BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT,
+                                   size_t(bytes.size()), reinterpret_cast<const uint8_t*>(bytes.constData()), &size,
                                    reinterpret_cast<uint8_t*>(out.data())))
             return {};
         out.resize(int(size));
@@ -233,11 +244,18 @@ void LoopbackStorefront::serve(QTcpSocket* socket, bool secure)
     head += "Content-Type: " + response.contentType + "\r\n";
     head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     switch (response.encoding) {
-    case Encoding::None: break;
-    case Encoding::Gzip: head += "Content-Encoding: gzip\r\n"; break;
+    case Encoding::None:
+        break;
+    case Encoding::Gzip:
+        head += "Content-Encoding: gzip\r\n";
+        break;
     case Encoding::Deflate:
-    case Encoding::RawDeflate: head += "Content-Encoding: deflate\r\n"; break;
-    case Encoding::Brotli: head += "Content-Encoding: br\r\n"; break;
+    case Encoding::RawDeflate:
+        head += "Content-Encoding: deflate\r\n";
+        break;
+    case Encoding::Brotli:
+        head += "Content-Encoding: br\r\n";
+        break;
     }
     for (const auto& header : response.headers)
         head += header.first + ": " + header.second + "\r\n";

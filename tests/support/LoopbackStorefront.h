@@ -21,22 +21,29 @@ class LoopbackStorefront : public QObject
     Q_OBJECT
 
 public:
-    enum class Encoding { None, Gzip, Deflate, RawDeflate, Brotli };
+    enum class Encoding
+    {
+        None,
+        Gzip,
+        Deflate,
+        RawDeflate,
+        Brotli
+    };
 
     struct Response
     {
         int status = 200;
-        QByteArray body;                                  // sent encoded as `encoding` says
-        Encoding encoding = Encoding::None;               // None: no Content-Encoding header
+        QByteArray body;                    // sent encoded as `encoding` says
+        Encoding encoding = Encoding::None; // None: no Content-Encoding header
         QByteArray contentType = "text/html; charset=UTF-8";
-        QList<QPair<QByteArray, QByteArray>> headers;     // extra response headers
-        bool hang = false;                                // read the request, never answer
+        QList<QPair<QByteArray, QByteArray>> headers; // extra response headers
+        bool hang = false;                            // read the request, never answer
     };
 
     struct Hit
     {
-        QString target;                      // path and query as sent
-        QString path;                        // path only
+        QString target;                       // path and query as sent
+        QString path;                         // path only
         QMap<QByteArray, QByteArray> headers; // names in lower case
         qint64 msecsSinceEpoch = 0;
         bool secure = false;
@@ -48,9 +55,12 @@ public:
     // Listens on 127.0.0.1, ports chosen by the system. False when either port fails.
     bool start();
 
-    QString httpOrigin() const;   // "http://127.0.0.1:<port>"
-    QString httpsOrigin() const;  // "https://127.0.0.1:<port>"
-    QString url(const QString& target, bool secure = false) const { return (secure ? httpsOrigin() : httpOrigin()) + target; }
+    QString httpOrigin() const;  // "http://127.0.0.1:<port>"
+    QString httpsOrigin() const; // "https://127.0.0.1:<port>"
+    QString url(const QString& target, bool secure = false) const
+    {
+        return (secure ? httpsOrigin() : httpOrigin()) + target;
+    }
 
     // The authority that issued the HTTPS certificate (to add to a client's TLS configuration).
     static QList<QSslCertificate> caCertificates();
@@ -67,7 +77,7 @@ public:
     static QByteArray encode(const QByteArray& bytes, Encoding encoding);
 
     const QList<Hit>& hits() const { return m_hits; }
-    int hitCount(const QString& path) const;  // requests whose path (without query) is `path`
+    int hitCount(const QString& path) const; // requests whose path (without query) is `path`
     void clearHits() { m_hits.clear(); }
 
 private:
