@@ -60,8 +60,9 @@ void BM_BareHtmlRead(benchmark::State& state)
     parsers::ensureLibxmlInitialised();
     const QByteArray& bytes = page();
     for (auto _ : state) {
-        xmlDocPtr doc = htmlReadMemory(bytes.constData(), bytes.size(), "", "utf-8",
-                                       HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NOBLANKS | HTML_PARSE_NONET);
+        xmlDocPtr doc =
+            htmlReadMemory(bytes.constData(), bytes.size(), "", "utf-8",
+                           HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NOBLANKS | HTML_PARSE_NONET);
         benchmark::DoNotOptimize(doc);
         xmlFreeDoc(doc);
     }

@@ -12,7 +12,19 @@ const QString kResultList = QStringLiteral("//div[contains(@class,'s-main-slot s
 const QString kResultElement = QStringLiteral("//div[@data-asin='%s']");
 
 // The per-result expressions all start with kResultElement; the tail is what follows it.
-enum ResultExpression { RankInPage, Title, Currency, Price, Sponsored, AmazonChoice, BestSeller, Score, Reviews, Count };
+enum ResultExpression
+{
+    RankInPage,
+    Title,
+    Currency,
+    Price,
+    Sponsored,
+    AmazonChoice,
+    BestSeller,
+    Score,
+    Reviews,
+    Count
+};
 const QString kTails[Count] = {
     QStringLiteral("/@data-index"),
     QStringLiteral("//h2/a/span/text()"),

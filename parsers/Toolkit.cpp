@@ -17,7 +17,10 @@ static_assert(kHtmlOptions == 2400, "parser options changed");
 // XPath errors of our own context stay quiet; the global handlers are left to QtWebKit.
 void ignoreXPathError(void*, xmlErrorPtr) {}
 
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 } // namespace
 
@@ -136,9 +139,15 @@ std::optional<QString> fillTemplate(const QString& expressionTemplate, const QSt
     return filled;
 }
 
-QString simplified(const QString& text) { return text.simplified(); }
+QString simplified(const QString& text)
+{
+    return text.simplified();
+}
 
-QString trimmed(const QString& text) { return text.trimmed(); }
+QString trimmed(const QString& text)
+{
+    return text.trimmed();
+}
 
 QString commasRemoved(const QString& text)
 {

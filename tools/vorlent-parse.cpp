@@ -17,16 +17,15 @@ using namespace parsers;
 
 namespace {
 
-const QStringList kEntries = {QStringLiteral("search"),  QStringLiteral("bestseller"), QStringLiteral("product"),
-                              QStringLiteral("advertisement"), QStringLiteral("reviews"), QStringLiteral("questions"),
-                              QStringLiteral("images")};
+const QStringList kEntries = {
+    QStringLiteral("search"),  QStringLiteral("bestseller"), QStringLiteral("product"), QStringLiteral("advertisement"),
+    QStringLiteral("reviews"), QStringLiteral("questions"),  QStringLiteral("images")};
 
-const char* kUsage =
-    "usage: vorlent-parse ENTRY FILE [--site CODE] [--start-url URL] [--input TEXT]\n"
-    "                     [--downloaded-pages N] [--max-depth N]\n"
-    "                     [--request-url URL] [--stored-count N] [--marker TEXT]...\n"
-    "ENTRY: search, bestseller, product, advertisement, reviews, questions, images\n"
-    "(--entry ENTRY, --downloaded N and --depth N are accepted as well)\n";
+const char* kUsage = "usage: vorlent-parse ENTRY FILE [--site CODE] [--start-url URL] [--input TEXT]\n"
+                     "                     [--downloaded-pages N] [--max-depth N]\n"
+                     "                     [--request-url URL] [--stored-count N] [--marker TEXT]...\n"
+                     "ENTRY: search, bestseller, product, advertisement, reviews, questions, images\n"
+                     "(--entry ENTRY, --downloaded N and --depth N are accepted as well)\n";
 
 int fail(const QString& message)
 {
@@ -35,17 +34,26 @@ int fail(const QString& message)
 }
 
 // Single precision scores printed as they read on the page (4.6, not 4.599999904632568).
-double score(float value) { return QString::number(value, 'g', 7).toDouble(); }
+double score(float value)
+{
+    return QString::number(value, 'g', 7).toDouble();
+}
 
 QString stateName(PageState state)
 {
     switch (state) {
-    case PageState::Ok: return QStringLiteral("ok");
-    case PageState::DocumentFailed: return QStringLiteral("document-failed");
-    case PageState::ContextFailed: return QStringLiteral("context-failed");
-    case PageState::ListMissing: return QStringLiteral("list-missing");
-    case PageState::NoResults: return QStringLiteral("no-results");
-    case PageState::Captcha: return QStringLiteral("captcha");
+    case PageState::Ok:
+        return QStringLiteral("ok");
+    case PageState::DocumentFailed:
+        return QStringLiteral("document-failed");
+    case PageState::ContextFailed:
+        return QStringLiteral("context-failed");
+    case PageState::ListMissing:
+        return QStringLiteral("list-missing");
+    case PageState::NoResults:
+        return QStringLiteral("no-results");
+    case PageState::Captcha:
+        return QStringLiteral("captcha");
     }
     return {};
 }
@@ -58,64 +66,117 @@ int failedStatus(PageState state)
 
 QJsonObject toJson(const AS_SEARCH_ITEM& i, int rank)
 {
-    return {{"task_id", double(i.task_id)}, {"request_id", double(i.request_id)}, {"keywords", i.keywords},
-            {"rank", rank}, {"asin", i.asin}, {"title", i.title}, {"currency", i.currency}, {"price", i.price},
-            {"product_score", score(i.product_score)}, {"reviews_count", double(i.reviews_count)},
-            {"is_sponsor", i.is_sponsor}, {"is_amazon_choice", i.is_amazon_choice}, {"is_bestseller", i.is_bestseller},
-            {"page", double(i.page)}, {"rank_in_page", double(i.rank_in_page)},
+    return {{"task_id", double(i.task_id)},
+            {"request_id", double(i.request_id)},
+            {"keywords", i.keywords},
+            {"rank", rank},
+            {"asin", i.asin},
+            {"title", i.title},
+            {"currency", i.currency},
+            {"price", i.price},
+            {"product_score", score(i.product_score)},
+            {"reviews_count", double(i.reviews_count)},
+            {"is_sponsor", i.is_sponsor},
+            {"is_amazon_choice", i.is_amazon_choice},
+            {"is_bestseller", i.is_bestseller},
+            {"page", double(i.page)},
+            {"rank_in_page", double(i.rank_in_page)},
             {"results_count", double(i.results_count)}};
 }
 
 QJsonObject toJson(const AS_BESTSELLER_ITEM& i)
 {
-    return {{"task_id", double(i.task_id)}, {"request_id", double(i.request_id)}, {"rank", double(i.rank)},
-            {"asin", i.asin}, {"title", i.title}, {"currency", i.currency}, {"price", i.price},
-            {"product_score", score(i.product_score)}, {"reviews_count", double(i.reviews_count)}};
+    return {{"task_id", double(i.task_id)},
+            {"request_id", double(i.request_id)},
+            {"rank", double(i.rank)},
+            {"asin", i.asin},
+            {"title", i.title},
+            {"currency", i.currency},
+            {"price", i.price},
+            {"product_score", score(i.product_score)},
+            {"reviews_count", double(i.reviews_count)}};
 }
 
 QJsonObject toJson(const AS_PRODUCT_ITEM& i)
 {
-    return {{"task_id", double(i.task_id)}, {"request_id", double(i.request_id)}, {"asin", i.asin},
-            {"title", i.title}, {"brand", i.brand}, {"currency", i.currency}, {"price", i.price},
-            {"list_price", i.list_price}, {"product_score", score(i.product_score)},
-            {"reviews_count", double(i.reviews_count)}, {"questions_count", double(i.questions_count)},
-            {"colors", i.colors}, {"asin_group", i.asin_group}, {"feature_bullets", i.feature_bullets},
-            {"aplus_description", i.aplus_description}, {"product_description", i.product_description},
-            {"item_model_number", i.item_model_number}, {"color", i.color}, {"material", i.material},
-            {"surface", i.surface}, {"product_dimensions", i.product_dimensions}, {"item_weight", i.item_weight},
-            {"item_package_quantity", i.item_package_quantity}, {"shipping_weight", i.shipping_weight},
-            {"package_dimensions", i.package_dimensions}, {"date_first_available", i.date_first_available},
+    return {{"task_id", double(i.task_id)},
+            {"request_id", double(i.request_id)},
+            {"asin", i.asin},
+            {"title", i.title},
+            {"brand", i.brand},
+            {"currency", i.currency},
+            {"price", i.price},
+            {"list_price", i.list_price},
+            {"product_score", score(i.product_score)},
+            {"reviews_count", double(i.reviews_count)},
+            {"questions_count", double(i.questions_count)},
+            {"colors", i.colors},
+            {"asin_group", i.asin_group},
+            {"feature_bullets", i.feature_bullets},
+            {"aplus_description", i.aplus_description},
+            {"product_description", i.product_description},
+            {"item_model_number", i.item_model_number},
+            {"color", i.color},
+            {"material", i.material},
+            {"surface", i.surface},
+            {"product_dimensions", i.product_dimensions},
+            {"item_weight", i.item_weight},
+            {"item_package_quantity", i.item_package_quantity},
+            {"shipping_weight", i.shipping_weight},
+            {"package_dimensions", i.package_dimensions},
+            {"date_first_available", i.date_first_available},
             {"bestsellers_rank", i.bestsellers_rank}};
 }
 
 QJsonObject toJson(const AS_ADVERTISEMENT_ITEM& i)
 {
-    return {{"task_id", double(i.task_id)}, {"request_id", double(i.request_id)}, {"ads_type", double(i.ads_type)},
-            {"base_asin", i.base_asin}, {"rank", double(i.rank)}, {"asin", i.asin}, {"title", i.title},
-            {"currency", i.currency}, {"price", i.price}, {"product_score", score(i.product_score)},
-            {"reviews_count", double(i.reviews_count)}, {"is_prime", i.is_prime}};
+    return {{"task_id", double(i.task_id)},
+            {"request_id", double(i.request_id)},
+            {"ads_type", double(i.ads_type)},
+            {"base_asin", i.base_asin},
+            {"rank", double(i.rank)},
+            {"asin", i.asin},
+            {"title", i.title},
+            {"currency", i.currency},
+            {"price", i.price},
+            {"product_score", score(i.product_score)},
+            {"reviews_count", double(i.reviews_count)},
+            {"is_prime", i.is_prime}};
 }
 
 QJsonObject toJson(const AS_REVIEW_ITEM& i)
 {
-    return {{"task_id", double(i.task_id)}, {"request_id", double(i.request_id)}, {"asin", i.asin},
-            {"reviewer_name", i.reviewer_name}, {"publish_time", i.publish_time}, {"size", i.size},
-            {"color", i.color}, {"is_verified_purchase", i.is_verified_purchase},
-            {"review_content", i.review_content}, {"reviewer_url", i.reviewer_url},
+    return {{"task_id", double(i.task_id)},
+            {"request_id", double(i.request_id)},
+            {"asin", i.asin},
+            {"reviewer_name", i.reviewer_name},
+            {"publish_time", i.publish_time},
+            {"size", i.size},
+            {"color", i.color},
+            {"is_verified_purchase", i.is_verified_purchase},
+            {"review_content", i.review_content},
+            {"reviewer_url", i.reviewer_url},
             {"product_score", score(i.product_score)}};
 }
 
 QJsonObject toJson(const AS_QUESTION_ITEM& i)
 {
-    return {{"task_id", double(i.task_id)}, {"request_id", double(i.request_id)}, {"asin", i.asin},
-            {"question", i.question}, {"answer", i.answer}, {"responder", i.responder},
-            {"responder_url", i.responder_url}, {"publish_time", i.publish_time}};
+    return {{"task_id", double(i.task_id)},
+            {"request_id", double(i.request_id)},
+            {"asin", i.asin},
+            {"question", i.question},
+            {"answer", i.answer},
+            {"responder", i.responder},
+            {"responder_url", i.responder_url},
+            {"publish_time", i.publish_time}};
 }
 
-QJsonValue urlOrNull(const QString& url) { return url.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(url); }
+QJsonValue urlOrNull(const QString& url)
+{
+    return url.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(url);
+}
 
-template <class Item>
-QJsonObject listJson(const ListParse<Item>& parse, bool searchRanks)
+template <class Item> QJsonObject listJson(const ListParse<Item>& parse, bool searchRanks)
 {
     QJsonArray items;
     int rank = 0;
@@ -128,12 +189,14 @@ QJsonObject listJson(const ListParse<Item>& parse, bool searchRanks)
     int status = failedStatus(parse.state);
     if (parse.state == PageState::Ok)
         status = parse.finished ? 5 : 4;
-    return {{"state", stateName(parse.state)}, {"status", status}, {"items", items}, {"next", urlOrNull(parse.nextUrl)},
+    return {{"state", stateName(parse.state)},
+            {"status", status},
+            {"items", items},
+            {"next", urlOrNull(parse.nextUrl)},
             {"finished", parse.state == PageState::Ok && parse.finished}};
 }
 
-template <class Item>
-QJsonObject incrementalJson(const IncrementalParse<Item>& parse)
+template <class Item> QJsonObject incrementalJson(const IncrementalParse<Item>& parse)
 {
     QJsonArray items;
     // the save slot takes these from the back
@@ -158,9 +221,15 @@ QJsonObject incrementalJson(const IncrementalParse<Item>& parse)
     if (parse.counts.found)
         counts = QJsonObject{{"global_ratings", double(parse.counts.globalRatings)},
                              {"global_reviews", double(parse.counts.globalReviews)}};
-    return {{"state", stateName(parse.state)}, {"status", status}, {"items", items}, {"next", urlOrNull(next)},
-            {"finished", finished}, {"jump", urlOrNull(parse.jumpUrl)}, {"counts", counts},
-            {"up_to_date", parse.upToDate}, {"images", QJsonArray()}};
+    return {{"state", stateName(parse.state)},
+            {"status", status},
+            {"items", items},
+            {"next", urlOrNull(next)},
+            {"finished", finished},
+            {"jump", urlOrNull(parse.jumpUrl)},
+            {"counts", counts},
+            {"up_to_date", parse.upToDate},
+            {"images", QJsonArray()}};
 }
 
 bool readNumber(const QString& text, quint64& value)
@@ -251,17 +320,33 @@ int main(int argc, char** argv)
 
     QJsonObject out;
     switch (kind) {
-    case 0: out = listJson(parseSearch(page, ctx), true); break;
-    case 1: out = listJson(parseBestseller(page, ctx), false); break;
-    case 2: out = listJson(parseProduct(page, ctx), false); break;
-    case 3: out = listJson(parseAdvertisement(page, ctx), false); break;
-    case 4: out = incrementalJson(parseReviews(page, ctx, incremental)); break;
-    case 5: out = incrementalJson(parseQuestions(page, ctx, incremental)); break;
+    case 0:
+        out = listJson(parseSearch(page, ctx), true);
+        break;
+    case 1:
+        out = listJson(parseBestseller(page, ctx), false);
+        break;
+    case 2:
+        out = listJson(parseProduct(page, ctx), false);
+        break;
+    case 3:
+        out = listJson(parseAdvertisement(page, ctx), false);
+        break;
+    case 4:
+        out = incrementalJson(parseReviews(page, ctx, incremental));
+        break;
+    case 5:
+        out = incrementalJson(parseQuestions(page, ctx, incremental));
+        break;
     case 6: {
         const QStringList links = parseImageLinks(page);
-        out = {{"state", stateName(PageState::Ok)}, {"status", 5}, {"items", QJsonArray()},
-               {"next", QJsonValue(QJsonValue::Null)}, {"finished", links.isEmpty()},
-               {"jump", QJsonValue(QJsonValue::Null)}, {"counts", QJsonValue(QJsonValue::Null)},
+        out = {{"state", stateName(PageState::Ok)},
+               {"status", 5},
+               {"items", QJsonArray()},
+               {"next", QJsonValue(QJsonValue::Null)},
+               {"finished", links.isEmpty()},
+               {"jump", QJsonValue(QJsonValue::Null)},
+               {"counts", QJsonValue(QJsonValue::Null)},
                {"images", QJsonArray::fromStringList(links)}};
         break;
     }

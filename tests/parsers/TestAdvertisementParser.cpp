@@ -71,9 +71,12 @@ void TestAdvertisementParser::ownPage_data()
     QTest::addColumn<quint32>("reviews");
     QTest::addColumn<int>("prime");
     // ads type order: "sp_detail2-brand" (4) comes before "sp_detail" (5)
-    QTest::newRow("brand 1") << 0 << 4u << 1u << "B0BRAND001" << "Brand One" << 19.99 << "USD" << 5.0f << 1024u << 1;
-    QTest::newRow("brand 2") << 1 << 4u << 2u << "B0BRAND002" << "Brand Two" << 0.0 << "" << 0.0f << 0u << 0;
-    QTest::newRow("detail 1") << 2 << 5u << 1u << "B0DETAIL01" << "Detail One" << 750.0 << "USD" << 4.5f << 0u << 0;
+    QTest::newRow("brand 1") << 0 << 4u << 1u << "B0BRAND001"
+                             << "Brand One" << 19.99 << "USD" << 5.0f << 1024u << 1;
+    QTest::newRow("brand 2") << 1 << 4u << 2u << "B0BRAND002"
+                             << "Brand Two" << 0.0 << "" << 0.0f << 0u << 0;
+    QTest::newRow("detail 1") << 2 << 5u << 1u << "B0DETAIL01"
+                              << "Detail One" << 750.0 << "USD" << 4.5f << 0u << 0;
 }
 
 void TestAdvertisementParser::ownPage()
@@ -128,10 +131,11 @@ void TestAdvertisementParser::everyCarouselId()
 {
     QFETCH(QString, id);
     QFETCH(quint32, type);
-    const QByteArray page = QStringLiteral("<html><body><div id='%1'><ul><li><div data-asin='A'><a title='t'/></div></li>"
-                                           "<li><div data-asin='B'/></li><li>no div</li></ul></div></body></html>")
-                                .arg(id)
-                                .toUtf8();
+    const QByteArray page =
+        QStringLiteral("<html><body><div id='%1'><ul><li><div data-asin='A'><a title='t'/></div></li>"
+                       "<li><div data-asin='B'/></li><li>no div</li></ul></div></body></html>")
+            .arg(id)
+            .toUtf8();
     const auto parse = parseAdvertisement(page, context());
     QCOMPARE(parse.items.size(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -151,23 +155,32 @@ void TestAdvertisementParser::entryRules_data()
     QTest::addColumn<float>("score");
     QTest::addColumn<quint32>("reviews");
     QTest::addColumn<int>("prime");
-    QTest::newRow("star 4-5") << "US" << "<i class='a-icon a-icon-star a-star-4-5'></i>" << 0.0 << "" << 4.5f << 0u << 0;
-    QTest::newRow("star 5") << "US" << "<i class='a-icon-star a-star-5'></i>" << 0.0 << "" << 5.0f << 0u << 0;
-    QTest::newRow("star class trailing space") << "US" << "<i class='a-icon-star a-star-4 '></i>" << 0.0 << "" << 0.0f
-                                               << 0u << 0;
-    QTest::newRow("no star") << "US" << "" << 0.0 << "" << 0.0f << 0u << 0;
-    QTest::newRow("price text without digits") << "US" << "<span class='a-color-price'>Currently unavailable</span>"
-                                               << 0.0 << "" << 0.0f << 0u << 0;
-    QTest::newRow("zero price") << "US" << "<span class='price'>$0.00</span>" << 0.0 << "" << 0.0f << 0u << 0;
-    QTest::newRow("grouped price") << "US" << "<span class='price'>$1,299.00</span>" << 1299.0 << "USD" << 0.0f << 0u
-                                   << 0;
-    QTest::newRow("IT price") << "IT" << "<span class='price'>1.299,50 \xe2\x82\xac</span>" << 1299.5 << "USD" << 0.0f
-                              << 0u << 0;
-    QTest::newRow("reviews") << "US" << "<a class='adReviewLink'><span>16,641</span></a>" << 0.0 << "" << 0.0f << 16641u
-                             << 0;
-    QTest::newRow("reviews not a number") << "US" << "<a class='adReviewLink'><span>many</span></a>" << 0.0 << ""
-                                          << 0.0f << 0u << 0;
-    QTest::newRow("prime") << "US" << "<i class='a-icon a-icon-prime a-icon-small'></i>" << 0.0 << "" << 0.0f << 0u << 1;
+    QTest::newRow("star 4-5") << "US"
+                              << "<i class='a-icon a-icon-star a-star-4-5'></i>" << 0.0 << "" << 4.5f << 0u << 0;
+    QTest::newRow("star 5") << "US"
+                            << "<i class='a-icon-star a-star-5'></i>" << 0.0 << "" << 5.0f << 0u << 0;
+    QTest::newRow("star class trailing space")
+        << "US"
+        << "<i class='a-icon-star a-star-4 '></i>" << 0.0 << "" << 0.0f << 0u << 0;
+    QTest::newRow("no star") << "US"
+                             << "" << 0.0 << "" << 0.0f << 0u << 0;
+    QTest::newRow("price text without digits")
+        << "US"
+        << "<span class='a-color-price'>Currently unavailable</span>" << 0.0 << "" << 0.0f << 0u << 0;
+    QTest::newRow("zero price") << "US"
+                                << "<span class='price'>$0.00</span>" << 0.0 << "" << 0.0f << 0u << 0;
+    QTest::newRow("grouped price") << "US"
+                                   << "<span class='price'>$1,299.00</span>" << 1299.0 << "USD" << 0.0f << 0u << 0;
+    QTest::newRow("IT price") << "IT"
+                              << "<span class='price'>1.299,50 \xe2\x82\xac</span>" << 1299.5 << "USD" << 0.0f << 0u
+                              << 0;
+    QTest::newRow("reviews") << "US"
+                             << "<a class='adReviewLink'><span>16,641</span></a>" << 0.0 << "" << 0.0f << 16641u << 0;
+    QTest::newRow("reviews not a number")
+        << "US"
+        << "<a class='adReviewLink'><span>many</span></a>" << 0.0 << "" << 0.0f << 0u << 0;
+    QTest::newRow("prime") << "US"
+                           << "<i class='a-icon a-icon-prime a-icon-small'></i>" << 0.0 << "" << 0.0f << 0u << 1;
 }
 
 void TestAdvertisementParser::entryRules()
@@ -193,11 +206,16 @@ void TestAdvertisementParser::baseAsin_data()
 {
     QTest::addColumn<QString>("startUrl");
     QTest::addColumn<QString>("baseAsin");
-    QTest::newRow("product URL") << "https://www.amazon.com/dp/B01LW7X0JJ" << "B01LW7X0JJ";
-    QTest::newRow("long tail") << "https://www.amazon.com/dp/B01LW7X0JJ/ref=x?th=1" << "B01LW7X0JJ";
-    QTest::newRow("nothing after /dp/") << "https://www.amazon.com/dp/" << "";
-    QTest::newRow("no /dp/") << "https://www.amazon.com/gp/product/B01" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("product URL") << "https://www.amazon.com/dp/B01LW7X0JJ"
+                                 << "B01LW7X0JJ";
+    QTest::newRow("long tail") << "https://www.amazon.com/dp/B01LW7X0JJ/ref=x?th=1"
+                               << "B01LW7X0JJ";
+    QTest::newRow("nothing after /dp/") << "https://www.amazon.com/dp/"
+                                        << "";
+    QTest::newRow("no /dp/") << "https://www.amazon.com/gp/product/B01"
+                             << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestAdvertisementParser::baseAsin()
@@ -214,7 +232,8 @@ void TestAdvertisementParser::pageStates_data()
     QTest::addColumn<QByteArray>("page");
     QTest::addColumn<PageState>("state");
     QTest::addColumn<bool>("finished");
-    QTest::newRow("no carousel") << QByteArray("<html><body><p>plain product</p></body></html>") << PageState::Ok << true;
+    QTest::newRow("no carousel") << QByteArray("<html><body><p>plain product</p></body></html>") << PageState::Ok
+                                 << true;
     QTest::newRow("robot check") << readFile(VORLENT_TEST_DATA "/parsers/captcha.html") << PageState::Captcha << false;
     QTest::newRow("empty") << QByteArray() << PageState::DocumentFailed << false;
 }

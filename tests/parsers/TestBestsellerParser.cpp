@@ -62,10 +62,15 @@ void TestBestsellerParser::ownPage_data()
     QTest::addColumn<double>("price");
     QTest::addColumn<float>("score");
     QTest::addColumn<quint32>("reviews");
-    QTest::newRow("full item") << 0 << 7u << "B0ABCDEFGH" << "Cordless Drill" << "USD" << 1049.99 << 4.6f << 1234u;
-    QTest::newRow("no badge, no price") << 1 << 0u << "/product/B" << "No badge, no price" << "" << 0.0 << 0.0f
-                                        << 0u;
-    QTest::newRow("short link, price without digits") << 2 << 12u << "SHORT" << "Short link" << "" << 0.0 << 0.0f << 0u;
+    QTest::newRow("full item") << 0 << 7u << "B0ABCDEFGH"
+                               << "Cordless Drill"
+                               << "USD" << 1049.99 << 4.6f << 1234u;
+    QTest::newRow("no badge, no price") << 1 << 0u << "/product/B"
+                                        << "No badge, no price"
+                                        << "" << 0.0 << 0.0f << 0u;
+    QTest::newRow("short link, price without digits") << 2 << 12u << "SHORT"
+                                                      << "Short link"
+                                                      << "" << 0.0 << 0.0f << 0u;
 }
 
 void TestBestsellerParser::ownPage()
@@ -106,9 +111,8 @@ void TestBestsellerParser::followUp()
     const auto withNext = parseBestseller(readFile(VORLENT_TEST_DATA "/parsers/bestseller-basic.html"), ctx);
     QCOMPARE(withNext.nextUrl, QString("https://shop.test/gp/bestsellers/hi/ref=zg_bs_pg_2?pg=2"));
     QVERIFY(!withNext.finished);
-    const auto last = parseBestseller(gridPage("<span class='zg-bdg-text'>#1</span>",
-                                               "<ul><li class='a-disabled a-last'>Next</li></ul>"),
-                                      ctx);
+    const auto last = parseBestseller(
+        gridPage("<span class='zg-bdg-text'>#1</span>", "<ul><li class='a-disabled a-last'>Next</li></ul>"), ctx);
     QCOMPARE(last.items.size(), 1);
     QVERIFY(last.nextUrl.isEmpty());
     QVERIFY(last.finished);
@@ -123,20 +127,25 @@ void TestBestsellerParser::rules_data()
     QTest::addColumn<double>("price");
     QTest::addColumn<QString>("currency");
     QTest::addColumn<quint32>("reviews");
-    QTest::newRow("badge with spaces") << "US" << "<span class='zg-bdg-text'>  #42 </span>" << 42u << "" << 0.0 << ""
-                                       << 0u;
-    QTest::newRow("badge without number") << "US" << "<span class='zg-bdg-text'>#</span>" << 0u << "" << 0.0 << ""
-                                          << 0u;
-    QTest::newRow("first /dp/ wins") << "US" << "<a tabindex='-1' href='/a/dp/B000000001/dp/B000000002'></a>" << 0u
+    QTest::newRow("badge with spaces") << "US"
+                                       << "<span class='zg-bdg-text'>  #42 </span>" << 42u << "" << 0.0 << "" << 0u;
+    QTest::newRow("badge without number") << "US"
+                                          << "<span class='zg-bdg-text'>#</span>" << 0u << "" << 0.0 << "" << 0u;
+    QTest::newRow("first /dp/ wins") << "US"
+                                     << "<a tabindex='-1' href='/a/dp/B000000001/dp/B000000002'></a>" << 0u
                                      << "B000000001" << 0.0 << "" << 0u;
-    QTest::newRow("other link not used") << "US" << "<a href='/dp/B0OTHER001'></a>" << 0u << "" << 0.0 << "" << 0u;
-    QTest::newRow("zero price") << "US" << "<span class='p13n-sc-price'>$0.00</span>" << 0u << "" << 0.0 << "" << 0u;
-    QTest::newRow("DE price") << "DE" << "<span class='p13n-sc-price'>1.049,99 \xe2\x82\xac</span>" << 0u << "" << 1049.99
+    QTest::newRow("other link not used") << "US"
+                                         << "<a href='/dp/B0OTHER001'></a>" << 0u << "" << 0.0 << "" << 0u;
+    QTest::newRow("zero price") << "US"
+                                << "<span class='p13n-sc-price'>$0.00</span>" << 0u << "" << 0.0 << "" << 0u;
+    QTest::newRow("DE price") << "DE"
+                              << "<span class='p13n-sc-price'>1.049,99 \xe2\x82\xac</span>" << 0u << "" << 1049.99
                               << "EUR" << 0u;
-    QTest::newRow("reviews with letters") << "US" << "<span class='a-size-small'>12 ratings</span>" << 0u << "" << 0.0
-                                          << "" << 0u;
-    QTest::newRow("reviews grouped") << "US" << "<span class='a-size-small'>132,223</span>" << 0u << "" << 0.0 << ""
-                                     << 132223u;
+    QTest::newRow("reviews with letters")
+        << "US"
+        << "<span class='a-size-small'>12 ratings</span>" << 0u << "" << 0.0 << "" << 0u;
+    QTest::newRow("reviews grouped") << "US"
+                                     << "<span class='a-size-small'>132,223</span>" << 0u << "" << 0.0 << "" << 132223u;
 }
 
 void TestBestsellerParser::rules()
@@ -162,7 +171,8 @@ void TestBestsellerParser::pageStates_data()
 {
     QTest::addColumn<QByteArray>("page");
     QTest::addColumn<PageState>("state");
-    QTest::newRow("no grid") << QByteArray("<html><body><div id='zg'>nothing</div></body></html>") << PageState::NoResults;
+    QTest::newRow("no grid") << QByteArray("<html><body><div id='zg'>nothing</div></body></html>")
+                             << PageState::NoResults;
     QTest::newRow("robot check") << readFile(VORLENT_TEST_DATA "/parsers/captcha.html") << PageState::Captcha;
     QTest::newRow("empty") << QByteArray() << PageState::DocumentFailed;
 }
@@ -185,12 +195,18 @@ void TestBestsellerParser::realPages_data()
     QTest::addColumn<QString>("asin");
     QTest::addColumn<double>("price");
     QTest::addColumn<QString>("next");
-    QTest::newRow("us tools") << "us-bestseller-2022-tools.html" << "US" << "B08N5NQ869" << 59.99
+    QTest::newRow("us tools") << "us-bestseller-2022-tools.html"
+                              << "US"
+                              << "B08N5NQ869" << 59.99
                               << "https://shop.test/Best-Sellers-Tools-Home-Improvement/zgbs/hi/ref=zg_bs_pg_2"
                                  "?_encoding=UTF8&pg=2";
-    QTest::newRow("de electronics") << "de-bestseller-2022-electronics.html" << "DE" << "B09B8X9RGM" << 24.99
+    QTest::newRow("de electronics") << "de-bestseller-2022-electronics.html"
+                                    << "DE"
+                                    << "B09B8X9RGM" << 24.99
                                     << "https://shop.test/gp/bestsellers/ce-de/ref=zg_bs_pg_2?ie=UTF8&pg=2";
-    QTest::newRow("ae appliances") << "ae-bestseller-2025-appliances.html" << "AE" << "B0C6DVQYLM" << 897.65
+    QTest::newRow("ae appliances") << "ae-bestseller-2025-appliances.html"
+                                   << "AE"
+                                   << "B0C6DVQYLM" << 897.65
                                    << "https://shop.test/gp/bestsellers/appliances/ref=zg_bs_pg_2_appliances"
                                       "?ie=UTF8&pg=2";
 }

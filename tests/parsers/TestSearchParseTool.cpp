@@ -30,7 +30,10 @@ Run runTool(const QStringList& args)
     return r;
 }
 
-QString ownPage(const char* name) { return QStringLiteral(VORLENT_TEST_DATA "/parsers/") + name; }
+QString ownPage(const char* name)
+{
+    return QStringLiteral(VORLENT_TEST_DATA "/parsers/") + name;
+}
 
 } // namespace
 

@@ -9,8 +9,7 @@ using namespace parsers;
 Q_DECLARE_METATYPE(parsers::PageState)
 
 // The current row's value of a column, for use inside a comparison.
-template <class T>
-static const T& fetched(const char* column)
+template <class T> static const T& fetched(const char* column)
 {
     return *static_cast<T*>(QTest::qData(column, qMetaTypeId<T>()));
 }
@@ -23,7 +22,10 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QByteArray ownPage(const char* name) { return readFile(QStringLiteral(VORLENT_TEST_DATA "/parsers/") + name); }
+QByteArray ownPage(const char* name)
+{
+    return readFile(QStringLiteral(VORLENT_TEST_DATA "/parsers/") + name);
+}
 
 ParseContext context(const QString& site = QStringLiteral("US"))
 {
@@ -61,10 +63,10 @@ bool sameItems(const QVector<AS_SEARCH_ITEM>& a, const QVector<AS_SEARCH_ITEM>& 
     for (int i = 0; i < a.size(); ++i) {
         const AS_SEARCH_ITEM& x = a[i];
         const AS_SEARCH_ITEM& y = b[i];
-        if (x.asin != y.asin || x.title != y.title || x.currency != y.currency || x.price != y.price
-            || x.product_score != y.product_score || x.reviews_count != y.reviews_count || x.is_sponsor != y.is_sponsor
-            || x.is_amazon_choice != y.is_amazon_choice || x.is_bestseller != y.is_bestseller || x.page != y.page
-            || x.rank_in_page != y.rank_in_page || x.results_count != y.results_count) {
+        if (x.asin != y.asin || x.title != y.title || x.currency != y.currency || x.price != y.price ||
+            x.product_score != y.product_score || x.reviews_count != y.reviews_count || x.is_sponsor != y.is_sponsor ||
+            x.is_amazon_choice != y.is_amazon_choice || x.is_bestseller != y.is_bestseller || x.page != y.page ||
+            x.rank_in_page != y.rank_in_page || x.results_count != y.results_count) {
             why = QStringLiteral("item %1 (%2) differs").arg(i).arg(x.asin);
             return false;
         }
@@ -113,13 +115,17 @@ void TestSearchParser::fields_data()
     QTest::addColumn<int>("bestseller");
     QTest::addColumn<quint32>("rankInPage");
     const QString green = QString::fromUtf8("Glass Kettle Gr\xc3\xbcn");
-    QTest::newRow("full result") << 0 << "B000000001" << "Steel Kettle 1.7 L" << "$" << 1299.0 << 4.5f << 12345u << 1
-                                 << 1 << 0 << 1u;
+    QTest::newRow("full result") << 0 << "B000000001"
+                                 << "Steel Kettle 1.7 L"
+                                 << "$" << 1299.0 << 4.5f << 12345u << 1 << 1 << 0 << 1u;
     QTest::newRow("sparse result") << 1 << "B000000002" << green << "" << 0.0 << 0.0f << 0u << 0 << 0 << 1 << 2u;
     // the whole-page expressions read the first element carrying the ASIN
-    QTest::newRow("duplicate ASIN") << 2 << "B000000001" << "Steel Kettle 1.7 L" << "$" << 1299.0 << 4.5f << 12345u
-                                    << 1 << 1 << 0 << 1u;
-    QTest::newRow("empty ASIN") << 3 << "" << "" << "" << 0.0 << 0.0f << 0u << 0 << 0 << 0 << 4u;
+    QTest::newRow("duplicate ASIN") << 2 << "B000000001"
+                                    << "Steel Kettle 1.7 L"
+                                    << "$" << 1299.0 << 4.5f << 12345u << 1 << 1 << 0 << 1u;
+    QTest::newRow("empty ASIN") << 3 << ""
+                                << ""
+                                << "" << 0.0 << 0.0f << 0u << 0 << 0 << 0 << 4u;
 }
 
 void TestSearchParser::fields()
@@ -234,14 +240,25 @@ void TestSearchParser::priceRules_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("price");
     const QString euro = QString::fromUtf8("\xe2\x82\xac");
-    QTest::newRow("dollars") << "US" << "$" << "$1,299.00" << 1299.0;
-    QTest::newRow("comma on a point site") << "US" << "" << "12,99" << 1299.0;
+    QTest::newRow("dollars") << "US"
+                             << "$"
+                             << "$1,299.00" << 1299.0;
+    QTest::newRow("comma on a point site") << "US"
+                                           << ""
+                                           << "12,99" << 1299.0;
     QTest::newRow("DE comma") << "DE" << euro << "12,99 " + euro << 12.99;
     QTest::newRow("DE grouped") << "DE" << euro << "1.234,56" + euro << 1234.56;
     QTest::newRow("DE in English") << "DE" << euro << euro + "2.95" << 2.95;
-    QTest::newRow("FR gap") << "FR" << euro << QString::fromUtf8("1\xc2\xa0" "234,56\xc2\xa0\xe2\x82\xac") << 1234.56;
-    QTest::newRow("symbol removed everywhere") << "US" << "US$" << "US$ 5.50 US$" << 5.5;
-    QTest::newRow("words") << "US" << "$" << "see options" << 0.0;
+    QTest::newRow("FR gap") << "FR" << euro
+                            << QString::fromUtf8("1\xc2\xa0"
+                                                 "234,56\xc2\xa0\xe2\x82\xac")
+                            << 1234.56;
+    QTest::newRow("symbol removed everywhere") << "US"
+                                               << "US$"
+                                               << "US$ 5.50 US$" << 5.5;
+    QTest::newRow("words") << "US"
+                           << "$"
+                           << "see options" << 0.0;
 }
 
 void TestSearchParser::priceRules()
@@ -265,25 +282,28 @@ void TestSearchParser::splitsOutOfRange_data()
     QTest::addColumn<float>("score");
     QTest::addColumn<quint32>("results");
     QTest::addColumn<quint32>("page");
-    QTest::newRow("spaces-only star text") << "" << "<i class='a-icon-star-small'><span>   </span></i>" << 0.0f << 0u << 0u;
-    QTest::newRow("star text with leading space") << "" << "<i class='a-icon-star-small'><span> 3.5 of 5</span></i>"
-                                                  << 3.5f << 0u << 0u;
+    QTest::newRow("spaces-only star text") << ""
+                                           << "<i class='a-icon-star-small'><span>   </span></i>" << 0.0f << 0u << 0u;
+    QTest::newRow("star text with leading space")
+        << ""
+        << "<i class='a-icon-star-small'><span> 3.5 of 5</span></i>" << 3.5f << 0u << 0u;
     QTest::newRow("toolbar without results word")
-        << "<h1 class='s-desktop-toolbar'><span>1-16 von mehr als 1.000 Ergebnissen</span></h1>" << "" << 0.0f << 0u << 0u;
-    QTest::newRow("toolbar last word a number") << "<h1 class='s-desktop-toolbar'><span>showing 1,234</span></h1>" << ""
-                                                << 0.0f << 1234u << 0u;
-    QTest::newRow("toolbar exact") << "<h1 class='s-desktop-toolbar'><span>1-48 of 732 results for</span></h1>" << ""
-                                   << 0.0f << 732u << 0u;
-    QTest::newRow("toolbar spaces only") << "<h1 class='s-desktop-toolbar'><span>   </span></h1>" << "" << 0.0f << 0u
-                                         << 0u;
-    QTest::newRow("link without sr_pg_") << "<li class='a-selected'><a href='/s?page=2'>2</a></li>" << "" << 0.0f << 0u
-                                         << 0u;
-    QTest::newRow("link starting with sr_pg_") << "<li class='a-selected'><a href='sr_pg_2'>2</a></li>" << "" << 0.0f
-                                               << 0u << 0u;
-    QTest::newRow("link with tail") << "<li class='a-selected'><a href='/s?ref=sr_pg_2?x=1'>2</a></li>" << "" << 0.0f
-                                    << 0u << 0u;
-    QTest::newRow("link sr_pg_12") << "<li class='a-selected'><a href='/s?k=a&amp;ref=sr_pg_12'>12</a></li>" << ""
-                                   << 0.0f << 0u << 12u;
+        << "<h1 class='s-desktop-toolbar'><span>1-16 von mehr als 1.000 Ergebnissen</span></h1>"
+        << "" << 0.0f << 0u << 0u;
+    QTest::newRow("toolbar last word a number") << "<h1 class='s-desktop-toolbar'><span>showing 1,234</span></h1>"
+                                                << "" << 0.0f << 1234u << 0u;
+    QTest::newRow("toolbar exact") << "<h1 class='s-desktop-toolbar'><span>1-48 of 732 results for</span></h1>"
+                                   << "" << 0.0f << 732u << 0u;
+    QTest::newRow("toolbar spaces only") << "<h1 class='s-desktop-toolbar'><span>   </span></h1>"
+                                         << "" << 0.0f << 0u << 0u;
+    QTest::newRow("link without sr_pg_") << "<li class='a-selected'><a href='/s?page=2'>2</a></li>"
+                                         << "" << 0.0f << 0u << 0u;
+    QTest::newRow("link starting with sr_pg_") << "<li class='a-selected'><a href='sr_pg_2'>2</a></li>"
+                                               << "" << 0.0f << 0u << 0u;
+    QTest::newRow("link with tail") << "<li class='a-selected'><a href='/s?ref=sr_pg_2?x=1'>2</a></li>"
+                                    << "" << 0.0f << 0u << 0u;
+    QTest::newRow("link sr_pg_12") << "<li class='a-selected'><a href='/s?k=a&amp;ref=sr_pg_12'>12</a></li>"
+                                   << "" << 0.0f << 0u << 12u;
 }
 
 void TestSearchParser::splitsOutOfRange()
@@ -300,11 +320,12 @@ void TestSearchParser::splitsOutOfRange()
 void TestSearchParser::quotedAsin()
 {
     // a value taken from the page cannot widen the expressions it is put into
-    const QByteArray page = resultsPage({result("B1", "<h2><a><span>first</span></a></h2>"),
-                                         "<div data-component-type='s-search-result' data-asin=\"x'] | //div[@data-asin='B1\">"
-                                         "<h2><a><span>quoted</span></a></h2></div>",
-                                         "<div data-component-type='s-search-result' data-asin='both&apos;&quot;'>"
-                                         "<h2><a><span>both</span></a></h2></div>"});
+    const QByteArray page =
+        resultsPage({result("B1", "<h2><a><span>first</span></a></h2>"),
+                     "<div data-component-type='s-search-result' data-asin=\"x'] | //div[@data-asin='B1\">"
+                     "<h2><a><span>quoted</span></a></h2></div>",
+                     "<div data-component-type='s-search-result' data-asin='both&apos;&quot;'>"
+                     "<h2><a><span>both</span></a></h2></div>"});
     for (const auto& parse : {parseSearch(page, context()), parseSearchLiteral(page, context())}) {
         QCOMPARE(parse.items.size(), 3);
         QCOMPARE(parse.items[0].title, QString("first"));
@@ -323,18 +344,19 @@ void TestSearchParser::sameAsLiteral_data()
         {result("A1", "<div data-asin='A1'><h2><a><span>inner</span></a></h2></div>"
                       "<span class='a-price'><span>$3.00</span></span>"),
          result("A1", "<h2><a><span>later</span></a></h2><span class='a-price-symbol'>$</span>")});
-    QTest::newRow("ASIN outside the list first") << resultsPage(
-        {result("A2", "<h2><a><span>in list</span></a></h2>")},
-        "<div data-asin='A2' data-index='9'><i class='a-icon-star-small'><span>1.0 x</span></i></div>");
+    QTest::newRow("ASIN outside the list first")
+        << resultsPage({result("A2", "<h2><a><span>in list</span></a></h2>")},
+                       "<div data-asin='A2' data-index='9'><i class='a-icon-star-small'><span>1.0 x</span></i></div>");
     QTest::newRow("non-div carrier") << QByteArray(
         "<html><body><span data-asin='A3'><h2><a><span>span</span></a></h2></span>"
-        "<div class='s-main-slot s-result-list'>" + result("A3", "<h2><a><span>div</span></a></h2>").toUtf8() + "</div></body></html>");
-    QTest::newRow("padded attribute") << resultsPage({result(" A4 ", "<h2><a><span>padded</span></a></h2>"),
-                                                      "<div data-asin='A4' data-index='5'></div>"});
-    QTest::newRow("field only on a later element") << resultsPage(
-        {result("A7", "<h2><a><span>first</span></a></h2>"),
-         "<div data-asin='A7' data-index='12'><span class='a-price'><span>$9.50</span></span>"
-         "<span id='x-best-seller-label'>b</span></div>"});
+        "<div class='s-main-slot s-result-list'>" +
+        result("A3", "<h2><a><span>div</span></a></h2>").toUtf8() + "</div></body></html>");
+    QTest::newRow("padded attribute") << resultsPage(
+        {result(" A4 ", "<h2><a><span>padded</span></a></h2>"), "<div data-asin='A4' data-index='5'></div>"});
+    QTest::newRow("field only on a later element")
+        << resultsPage({result("A7", "<h2><a><span>first</span></a></h2>"),
+                        "<div data-asin='A7' data-index='12'><span class='a-price'><span>$9.50</span></span>"
+                        "<span id='x-best-seller-label'>b</span></div>"});
     QTest::newRow("inner result list") << resultsPage(
         {result("A5", "<div data-component-type='s-search-result' data-asin='A6'>"
                       "<h2><a><span>six</span></a></h2></div><h2><a><span>five</span></a></h2>")});
@@ -362,21 +384,27 @@ void TestSearchParser::realPages_data()
     QTest::addColumn<double>("price");
     QTest::addColumn<quint32>("results");
     QTest::addColumn<QString>("next");
-    QTest::newRow("us sneakers") << "search/us-search-2022-sneakers.html" << "US" << PageState::Ok << 48 << "B07DDMQLDQ"
+    QTest::newRow("us sneakers") << "search/us-search-2022-sneakers.html"
+                                 << "US" << PageState::Ok << 48 << "B07DDMQLDQ"
                                  << "Women's California Sneaker" << 29.95 << 50000u << "";
-    QTest::newRow("us storefront") << "search/us-search-2020-seller-storefront.html" << "US" << PageState::Ok << 16
-                                   << "B07Y4Z6LBD" << "" << 17.99 << 28u
+    QTest::newRow("us storefront") << "search/us-search-2020-seller-storefront.html"
+                                   << "US" << PageState::Ok << 16 << "B07Y4Z6LBD"
+                                   << "" << 17.99 << 28u
                                    << "https://shop.test/s?i=merchant-items&me=A2DP2EEPU3VU45&page=2&marketplaceID="
                                       "ATVPDKIKX0DER&qid=1591913227&ref=sr_pg_1";
-    QTest::newRow("de cat food") << "search/de-search-2022-katzenfutter.html" << "DE" << PageState::Ok << 60
-                                 << "B013JF5F0C"
-                                 << "FELIX Countryside Sensations Dry Cat Food with Beef and Chicken, Pack of 1 (1 x 1 kg)"
-                                 << 2.95 << 3000u << "";
-    QTest::newRow("de legacy layout") << "search/de-search-2019-legacy-layout-plastikfrei-flasche.html" << "DE"
-                                      << PageState::NoResults << 0 << "" << "" << 0.0 << 0u << "";
-    QTest::newRow("captcha 2019") << "other/us-captcha-2019-amazon-page-parser.html" << "US" << PageState::Captcha << 0
-                                  << "" << "" << 0.0 << 0u << "";
-    QTest::newRow("captcha 2024") << "other/us-captcha-2024-bargainhunter.html" << "US" << PageState::Captcha << 0 << ""
+    QTest::newRow("de cat food")
+        << "search/de-search-2022-katzenfutter.html"
+        << "DE" << PageState::Ok << 60 << "B013JF5F0C"
+        << "FELIX Countryside Sensations Dry Cat Food with Beef and Chicken, Pack of 1 (1 x 1 kg)" << 2.95 << 3000u
+        << "";
+    QTest::newRow("de legacy layout") << "search/de-search-2019-legacy-layout-plastikfrei-flasche.html"
+                                      << "DE" << PageState::NoResults << 0 << ""
+                                      << "" << 0.0 << 0u << "";
+    QTest::newRow("captcha 2019") << "other/us-captcha-2019-amazon-page-parser.html"
+                                  << "US" << PageState::Captcha << 0 << ""
+                                  << "" << 0.0 << 0u << "";
+    QTest::newRow("captcha 2024") << "other/us-captcha-2024-bargainhunter.html"
+                                  << "US" << PageState::Captcha << 0 << ""
                                   << "" << 0.0 << 0u << "";
 }
 
@@ -428,8 +456,9 @@ void TestSearchParser::hostilePages_data()
     while (large.size() < 10 * 1024 * 1024)
         large += result("R", "<h2><a><span>same</span></a></h2><p>" + QString(4000, 'x') + "</p>").toUtf8();
     QTest::newRow("10 MiB page") << large << -1;
-    QTest::newRow("placeholders and quotes") << resultsPage(
-        {result("%s", "<h2><a><span>pct</span></a></h2>"), result("%s%s'", ""), result("]' or '1'='1", "")}) << 3;
+    QTest::newRow("placeholders and quotes") << resultsPage({result("%s", "<h2><a><span>pct</span></a></h2>"),
+                                                             result("%s%s'", ""), result("]' or '1'='1", "")})
+                                             << 3;
     QByteArray nul = resultsPage({result("N1", "")});
     nul.insert(nul.indexOf("N1") + 1, '\0');
     QTest::newRow("NUL inside") << nul << 0;

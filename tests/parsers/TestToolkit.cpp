@@ -5,8 +5,7 @@
 using namespace parsers;
 
 // The current row's value of a column, for use inside a comparison.
-template <class T>
-static const T& fetched(const char* column)
+template <class T> static const T& fetched(const char* column)
 {
     return *static_cast<T*>(QTest::qData(column, qMetaTypeId<T>()));
 }
@@ -48,13 +47,27 @@ void TestToolkit::textRules_data()
     QTest::addColumn<QString>("simplifiedText");
     QTest::addColumn<QString>("trimmedText");
     QTest::addColumn<QString>("noCommas");
-    QTest::newRow("plain") << "a b" << "a b" << "a b" << "a b";
-    QTest::newRow("runs") << "  a \n\t b  " << "a b" << "a \n\t b" << "  a \n\t b  ";
-    QTest::newRow("no-break space") << QString::fromUtf8("\xc2\xa0" "1,234\xc2\xa0\xc2\xa0x\xc2\xa0")
+    QTest::newRow("plain") << "a b"
+                           << "a b"
+                           << "a b"
+                           << "a b";
+    QTest::newRow("runs") << "  a \n\t b  "
+                          << "a b"
+                          << "a \n\t b"
+                          << "  a \n\t b  ";
+    QTest::newRow("no-break space") << QString::fromUtf8("\xc2\xa0"
+                                                         "1,234\xc2\xa0\xc2\xa0x\xc2\xa0")
                                     << "1,234 x" << QString::fromUtf8("1,234\xc2\xa0\xc2\xa0x")
-                                    << QString::fromUtf8("\xc2\xa0" "1234\xc2\xa0\xc2\xa0x\xc2\xa0");
-    QTest::newRow("empty") << "" << "" << "" << "";
-    QTest::newRow("commas") << ",1,,2," << ",1,,2," << ",1,,2," << "12";
+                                    << QString::fromUtf8("\xc2\xa0"
+                                                         "1234\xc2\xa0\xc2\xa0x\xc2\xa0");
+    QTest::newRow("empty") << ""
+                           << ""
+                           << ""
+                           << "";
+    QTest::newRow("commas") << ",1,,2,"
+                            << ",1,,2,"
+                            << ",1,,2,"
+                            << "12";
 }
 
 void TestToolkit::textRules()
@@ -76,14 +89,24 @@ void TestToolkit::splitParts_data()
     QTest::addColumn<QStringList>("parts");
     QTest::addColumn<QString>("second");
     QTest::addColumn<QString>("last");
-    QTest::newRow("drop empty") << " 4.5  out" << " " << false << QStringList{"4.5", "out"} << "out" << "out";
-    QTest::newRow("keep empty") << "a b " << " " << true << QStringList{"a", "b", ""} << "b" << "";
-    QTest::newRow("spaces only") << "   " << " " << false << QStringList{} << "" << "";
-    QTest::newRow("no separator") << "/s?k=x" << "sr_pg_" << false << QStringList{"/s?k=x"} << "" << "/s?k=x";
-    QTest::newRow("case-sensitive") << "a Results b" << " results" << false << QStringList{"a Results b"} << ""
+    QTest::newRow("drop empty") << " 4.5  out"
+                                << " " << false << QStringList{"4.5", "out"} << "out"
+                                << "out";
+    QTest::newRow("keep empty") << "a b "
+                                << " " << true << QStringList{"a", "b", ""} << "b"
+                                << "";
+    QTest::newRow("spaces only") << "   "
+                                 << " " << false << QStringList{} << ""
+                                 << "";
+    QTest::newRow("no separator") << "/s?k=x"
+                                  << "sr_pg_" << false << QStringList{"/s?k=x"} << ""
+                                  << "/s?k=x";
+    QTest::newRow("case-sensitive") << "a Results b"
+                                    << " results" << false << QStringList{"a Results b"} << ""
                                     << "a Results b";
-    QTest::newRow("text separator") << "x/dp/B01/dp/B02" << "/dp/" << false << QStringList{"x", "B01", "B02"}
-                                    << "B01" << "B02";
+    QTest::newRow("text separator") << "x/dp/B01/dp/B02"
+                                    << "/dp/" << false << QStringList{"x", "B01", "B02"} << "B01"
+                                    << "B02";
 }
 
 void TestToolkit::splitParts()
@@ -172,19 +195,34 @@ void TestToolkit::decimalCommaPrices_data()
     QTest::addColumn<QString>("normalized");
     QTest::addColumn<double>("price");
     const QString euro = QString::fromUtf8("\xe2\x82\xac");
-    QTest::newRow("DE grouped") << "DE" << "1.234,56 " + euro << "1234.56 " + euro << 1234.56;
-    QTest::newRow("DE cents") << "DE" << "12,99 " + euro << "12.99 " + euro << 12.99;
-    QTest::newRow("FR no-break gap") << "FR" << QString::fromUtf8("1\xc2\xa0" "234,56 \xe2\x82\xac")
+    QTest::newRow("DE grouped") << "DE"
+                                << "1.234,56 " + euro << "1234.56 " + euro << 1234.56;
+    QTest::newRow("DE cents") << "DE"
+                              << "12,99 " + euro << "12.99 " + euro << 12.99;
+    QTest::newRow("FR no-break gap") << "FR"
+                                     << QString::fromUtf8("1\xc2\xa0"
+                                                          "234,56 \xe2\x82\xac")
                                      << "1234.56 " + euro << 1234.56;
-    QTest::newRow("FR narrow gap") << "FR" << QString::fromUtf8("1\xe2\x80\xaf" "234,56 \xe2\x82\xac")
+    QTest::newRow("FR narrow gap") << "FR"
+                                   << QString::fromUtf8("1\xe2\x80\xaf"
+                                                        "234,56 \xe2\x82\xac")
                                    << "1234.56 " + euro << 1234.56;
-    QTest::newRow("SE kronor") << "SE" << "1 234,50 kr" << "1234.50 kr" << 1234.5;
-    QTest::newRow("DE thousands only") << "DE" << "1.234 " + euro << "1234 " + euro << 1234.0;
+    QTest::newRow("SE kronor") << "SE"
+                               << "1 234,50 kr"
+                               << "1234.50 kr" << 1234.5;
+    QTest::newRow("DE thousands only") << "DE"
+                                       << "1.234 " + euro << "1234 " + euro << 1234.0;
     QTest::newRow("DE shown in English") << "DE" << euro + "2.95" << euro + "2.95" << 2.95;
     QTest::newRow("DE English grouped") << "DE" << euro + "1,234.56" << euro + "1,234.56" << 1234.56;
-    QTest::newRow("US unchanged") << "US" << "$1,299.00" << "$1,299.00" << 1299.0;
-    QTest::newRow("UK unchanged") << "UK" << "12,99" << "12,99" << 1299.0;
-    QTest::newRow("site code is exact") << "de" << "12,99" << "12,99" << 1299.0;
+    QTest::newRow("US unchanged") << "US"
+                                  << "$1,299.00"
+                                  << "$1,299.00" << 1299.0;
+    QTest::newRow("UK unchanged") << "UK"
+                                  << "12,99"
+                                  << "12,99" << 1299.0;
+    QTest::newRow("site code is exact") << "de"
+                                        << "12,99"
+                                        << "12,99" << 1299.0;
 }
 
 void TestToolkit::decimalCommaPrices()
@@ -204,17 +242,26 @@ void TestToolkit::fillTemplates_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("filled");
     QTest::addColumn<QString>("result");
-    QTest::newRow("plain") << "//div[@data-asin='%s']/@x" << "B01" << true << "//div[@data-asin='B01']/@x";
-    QTest::newRow("single quote") << "//div[@id='%s']" << "a'b" << true << "//div[@id=\"a'b\"]";
-    QTest::newRow("double quote") << "//div[@id=\"%s\"]" << "a\"b" << true << "//div[@id='a\"b']";
-    QTest::newRow("other quote kept") << "//div[@id='%s']" << "a\"b" << true << "//div[@id='a\"b']";
-    QTest::newRow("both quotes") << "//div[@id='%s']" << "a'\"b" << false << "";
-    QTest::newRow("placeholder in value") << "//div[@id='%s']//li" << "%s" << true << "//div[@id='%s']//li";
+    QTest::newRow("plain") << "//div[@data-asin='%s']/@x"
+                           << "B01" << true << "//div[@data-asin='B01']/@x";
+    QTest::newRow("single quote") << "//div[@id='%s']"
+                                  << "a'b" << true << "//div[@id=\"a'b\"]";
+    QTest::newRow("double quote") << "//div[@id=\"%s\"]"
+                                  << "a\"b" << true << "//div[@id='a\"b']";
+    QTest::newRow("other quote kept") << "//div[@id='%s']"
+                                      << "a\"b" << true << "//div[@id='a\"b']";
+    QTest::newRow("both quotes") << "//div[@id='%s']"
+                                 << "a'\"b" << false << "";
+    QTest::newRow("placeholder in value") << "//div[@id='%s']//li"
+                                          << "%s" << true << "//div[@id='%s']//li";
     QTest::newRow("long value") << "//a[@b='%s']" << QString(5000, 'x') << true
                                 << "//a[@b='" + QString(5000, 'x') + "']";
-    QTest::newRow("no placeholder") << "//div" << "x" << false << "";
-    QTest::newRow("two placeholders") << "//div[@a='%s'][@b='%s']" << "x" << false << "";
-    QTest::newRow("unquoted") << "//div[@a=%s]" << "x" << false << "";
+    QTest::newRow("no placeholder") << "//div"
+                                    << "x" << false << "";
+    QTest::newRow("two placeholders") << "//div[@a='%s'][@b='%s']"
+                                      << "x" << false << "";
+    QTest::newRow("unquoted") << "//div[@a=%s]"
+                              << "x" << false << "";
 }
 
 void TestToolkit::fillTemplates()
@@ -255,8 +302,10 @@ void TestToolkit::documentStopsAtNul()
 void TestToolkit::documentIsReadAsUtf8()
 {
     const HtmlDocument doc("<html><head><meta http-equiv='Content-Type' content='text/html; charset=iso-8859-1'>"
-                           "</head><body><p>Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac</p></body></html>");
-    QCOMPARE(firstNodeText(doc.eval("//p/text()")).value_or(QString()), QString::fromUtf8("Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac"));
+                           "</head><body><p>Gr\xc3\xbc\xc3\x9f"
+                           "e \xe2\x82\xac</p></body></html>");
+    QCOMPARE(firstNodeText(doc.eval("//p/text()")).value_or(QString()), QString::fromUtf8("Gr\xc3\xbc\xc3\x9f"
+                                                                                          "e \xe2\x82\xac"));
 }
 
 void TestToolkit::documentFailures_data()
