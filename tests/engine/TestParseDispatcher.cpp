@@ -12,6 +12,7 @@
 #include "storage/Records.h"
 #include "storage/Statements.h"
 #include "tests/support/RecordingNotifier.h"
+#include "tests/support/TempDatabase.h"
 
 #include <QFile>
 #include <QHash>
@@ -152,7 +153,8 @@ private:
     bool logged(const QString& text) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Database> m_db;
+    std::unique_ptr<TempDatabase> m_temp;
+    Database* m_db = nullptr;
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<Sites> m_sites;
     std::unique_ptr<Logger> m_logger;
@@ -161,7 +163,6 @@ private:
     std::unique_ptr<ParseDispatcher> m_dispatcher;
     QStringList m_lines;
     quint64 m_nextId = 1000;
-    int m_connection = 0;
 };
 
 void TestParseDispatcher::initTestCase()
@@ -174,10 +175,9 @@ void TestParseDispatcher::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_db = std::make_unique<Database>();
-    m_db->setKey(QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF"));
-    QVERIFY(m_db->initDatabase(QStringLiteral("parse%1").arg(++m_connection), m_dir->filePath("vorlent-1.0.db"),
-                               QStringLiteral("as")));
+    m_temp = std::make_unique<TempDatabase>();
+    QVERIFY(m_temp->isValid());
+    m_db = &m_temp->database();
     m_settings = std::make_unique<Settings>();
     m_settings->setMaxCrawlDepth(10);
     m_sites = std::make_unique<Sites>();
@@ -194,7 +194,8 @@ void TestParseDispatcher::cleanup()
 {
     m_dispatcher.reset();
     m_host.reset();
-    m_db.reset();
+    m_db = nullptr;
+    m_temp.reset();
     m_dir.reset();
 }
 

@@ -12,6 +12,7 @@
 #include "storage/Records.h"
 #include "tests/support/LoopbackStorefront.h"
 #include "tests/support/RecordingNotifier.h"
+#include "tests/support/TempDatabase.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -44,7 +45,8 @@ private:
     void serveQuestions(const QString& asin, int total);
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Database> m_db;
+    std::unique_ptr<TempDatabase> m_temp;
+    Database* m_db = nullptr;
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<Sites> m_sites;
     std::unique_ptr<Logger> m_logger;
@@ -53,7 +55,6 @@ private:
     std::unique_ptr<Engine> m_engine;
     std::unique_ptr<ParseDispatcher> m_dispatcher;
     quint64 m_nextTask = 100;
-    int m_connection = 0;
 };
 
 void TestParseDispatcherEndToEnd::initTestCase()
@@ -68,10 +69,9 @@ void TestParseDispatcherEndToEnd::init()
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir(m_dir->path()).mkpath("cache"));
     QVERIFY(QDir(m_dir->path()).mkpath("images"));
-    m_db = std::make_unique<Database>();
-    m_db->setKey(QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF"));
-    QVERIFY(m_db->initDatabase(QStringLiteral("e2e%1").arg(++m_connection), m_dir->filePath("vorlent-1.0.db"),
-                               QStringLiteral("as")));
+    m_temp = std::make_unique<TempDatabase>();
+    QVERIFY(m_temp->isValid());
+    m_db = &m_temp->database();
 
     m_store = std::make_unique<LoopbackStorefront>();
     QVERIFY(m_store->start());
@@ -104,7 +104,8 @@ void TestParseDispatcherEndToEnd::cleanup()
     m_dispatcher.reset();
     m_engine.reset();
     m_store.reset();
-    m_db.reset();
+    m_db = nullptr;
+    m_temp.reset();
     m_dir.reset();
 }
 
