@@ -557,6 +557,34 @@ private slots:
         QCOMPARE(engine().requestFilePath(url, QStringLiteral("other")), engine().requestFilePath(url, QString()));
     }
 
+    // With no agents configured the network stack's own agent is sent, and nothing divides by zero.
+    void emptyAgentListUsesDefaultAgent()
+    {
+        f->settings.setUserAgentList({});
+        f->store.setRoute("/s", LoopbackStorefront::page(html("x")));
+        addTask(f->store.url("/s?k=x"));
+        QVERIFY(runUntilIdle());
+        QCOMPARE(f->store.hits().size(), 1);
+        QVERIFY(!f->store.hits()[0].headers.value("user-agent").isEmpty());
+    }
+
+    // A cache file that cannot be opened: warned, the request stays Downloading (resumed at the
+    // next start) and the queue goes on.
+    void unopenableCacheFileSkipsRequest()
+    {
+        engine().setCacheFolder(f->dir.path() + QStringLiteral("/missing/cache"));
+        f->store.setRoute("/s", LoopbackStorefront::page(html("x")));
+        const quint64 first = addTask(f->store.url("/s?k=1"));
+        const quint64 firstRequest = lastQueuedId();
+        addTask(f->store.url("/s?k=2"));
+        QVERIFY(runUntilIdle());
+        QCOMPARE(f->notifier.texts().count(QStringLiteral("Open cache file failed!")), 2);
+        QCOMPARE(requestRow(firstRequest).status, qint32(Status::Downloading));
+        QCOMPARE(taskStatus(first), int(Status::Downloading));
+        QVERIFY(f->store.hits().isEmpty());
+        QVERIFY(engine().requestQueue().isEmpty());
+    }
+
     void statusColumns()
     {
         QMap<int, QString> columns;
@@ -597,6 +625,22 @@ private slots:
         QCOMPARE(requestRow(request).progress, 100u);
         QCOMPARE(taskStatus(task), int(Status::ParseFailed));
         QCOMPARE(f->store.hitCount("/s"), 1);
+    }
+
+    // The request after a page-loader page starts from the event loop: the call that loaded the
+    // first list returns before the second list is fetched, so a long run never nests.
+    void pageLoaderDoesNotNestTheNextRequest()
+    {
+        f->store.setRoute("/gp/bestsellers/a", LoopbackStorefront::page(html("a"), Encoding::None));
+        f->store.setRoute("/gp/bestsellers/b", LoopbackStorefront::page(html("b"), Encoding::None));
+        addTask(f->store.url("/gp/bestsellers/a"), Entry::Bestseller, QString());
+        addTask(f->store.url("/gp/bestsellers/b"), Entry::Bestseller, QString());
+        QVERIFY(engine().on_startRequest());
+        QCOMPARE(f->store.hitCount("/gp/bestsellers/a"), 1);
+        QCOMPARE(f->store.hitCount("/gp/bestsellers/b"), 0);
+        QVERIFY(engine().queueRunning());
+        QVERIFY(runUntilIdle(20000));
+        QCOMPARE(f->store.hitCount("/gp/bestsellers/b"), 1);
     }
 
     void pageLoaderRefusedHostFailsAndChainGoesOn()
