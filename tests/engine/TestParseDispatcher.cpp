@@ -119,6 +119,7 @@ private slots:
     void unknownEntryIsNotParsed();
     void searchSavesRanksAndFollows();
     void searchStopsAtCrawlDepth();
+    void pageEndsAtItsFirstNul();
     void failedPagesEndParseFailed_data();
     void failedPagesEndParseFailed();
     void unknownTaskStillSavesButCannotFollow();
@@ -357,6 +358,21 @@ void TestParseDispatcher::searchStopsAtCrawlDepth()
     QCOMPARE(m_host->currentStatus.value(request), qint32(Status::Finished));
     QCOMPARE(m_host->finished, (QList<QPair<quint64, int>>{{task, 5}}));
     QCOMPARE(rowCount("search"), 2);
+}
+
+void TestParseDispatcher::pageEndsAtItsFirstNul()
+{
+    const QString start = kOrigin + "/s?k=kettle&ref=nb_sb_noss";
+    const quint64 task = addTask(Entry::Search, "kettle", start);
+    const quint64 request = addRequest(task, Entry::Search, start);
+    QByteArray page = readPage("search-page.html");
+    const int third = page.indexOf("<div data-component-type=\"s-search-result\" data-asin=\"B0SEARCH03\"");
+    QVERIFY(third > 0);
+    page.insert(third, '\0');
+    parse(task, request, Entry::Search, page);
+    QCOMPARE(column("SELECT `asin` FROM `%1_search`;"), QStringList{"B0SEARCH01"});
+    QVERIFY(m_host->created.isEmpty()); // the next link was behind the NUL
+    QCOMPARE(m_host->finished, (QList<QPair<quint64, int>>{{task, 5}}));
 }
 
 void TestParseDispatcher::failedPagesEndParseFailed_data()
