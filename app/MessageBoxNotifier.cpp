@@ -2,7 +2,12 @@
 
 #include "app/Identity.h"
 
+#include <QAbstractButton>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
 
 namespace {
 QString boxTitle(const QString& titleWord)
@@ -11,6 +16,22 @@ QString boxTitle(const QString& titleWord)
 }
 } // namespace
 
+int MessageBoxNotifier::run(QMessageBox& box)
+{
+    std::fprintf(stderr, "%s: %s\n", qPrintable(box.windowTitle()), qPrintable(box.text()));
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+        QMessageBox* target = &box;
+        QTimer::singleShot(0, target, [target] {
+            if (QAbstractButton* button = target->button(QMessageBox::No))
+                button->click();
+            else
+                target->done(QMessageBox::Ok);
+        });
+    }
+    return box.exec();
+}
+
 void MessageBoxNotifier::message(Icon icon, const QString& titleWord, const QString& text)
 {
     const QMessageBox::Icon boxIcon = icon == Icon::Information ? QMessageBox::Information
@@ -18,12 +39,12 @@ void MessageBoxNotifier::message(Icon icon, const QString& titleWord, const QStr
                                                                 : QMessageBox::Warning;
     QMessageBox box(boxIcon, boxTitle(titleWord), text, QMessageBox::Ok, m_parent);
     box.setDefaultButton(QMessageBox::NoButton);
-    box.exec();
+    run(box);
 }
 
 bool MessageBoxNotifier::question(const QString& titleWord, const QString& text)
 {
     QMessageBox box(QMessageBox::Warning, boxTitle(titleWord), text, QMessageBox::Yes | QMessageBox::No, m_parent);
     box.setDefaultButton(QMessageBox::NoButton);
-    return box.exec() == QMessageBox::Yes;
+    return run(box) == QMessageBox::Yes;
 }

@@ -1,4 +1,5 @@
 #include "app/Identity.h"
+#include "app/MessageBoxNotifier.h"
 #include "app/Widget.h"
 
 #include <QApplication>
@@ -8,9 +9,6 @@
 #include <QSharedMemory>
 #include <QSystemSemaphore>
 #include <QTextCodec>
-#include <QTimer>
-
-#include <cstdio>
 
 namespace {
 
@@ -34,18 +32,13 @@ bool anotherCopyRunning(QSharedMemory& memory)
 
 int showAlreadyRunning()
 {
-    const QString text = QStringLiteral("vorlent is running already!");
-    std::fprintf(stderr, "%s\n", qPrintable(text));
+    // Untranslated: no translation is loaded before the window exists.
     QMessageBox box(QMessageBox::Warning,
                     QStringLiteral("%1 - %2").arg(QStringLiteral("Warning"), QString::fromLatin1(identity::kDisplayName)),
-                    text, QMessageBox::Ok);
+                    QStringLiteral("vorlent is running already!"), QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::NoButton);
     box.setWindowIcon(QIcon(QString::fromLatin1(identity::kApplicationIcon)));
-    // On a platform without a screen nobody can press OK; the box then closes by itself.
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
-        QTimer::singleShot(0, &box, &QMessageBox::accept);
-    box.exec();
+    MessageBoxNotifier::run(box);
     return 1;
 }
 

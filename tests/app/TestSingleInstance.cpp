@@ -17,7 +17,7 @@ private slots:
     void staleSegmentDoesNotBlock();
 
 private:
-    void start(QProcess& process);
+    QProcess* start();
     bool segmentPresent();
 
     QScopedPointer<QTemporaryDir> m_root;
@@ -55,6 +55,7 @@ void TestSingleInstance::cleanup()
             process->kill();
             process->waitForFinished(10000);
         }
+        delete process;
     }
     m_started.clear();
     // A killed copy leaves its segment; attaching and detaching the last time removes it.
@@ -67,13 +68,16 @@ void TestSingleInstance::cleanup()
         qputenv("TMPDIR", m_savedTmp);
 }
 
-void TestSingleInstance::start(QProcess& process)
+QProcess* TestSingleInstance::start()
 {
-    process.setProcessEnvironment(m_env);
-    process.setWorkingDirectory(m_root->path());
-    process.start(QStringLiteral(VORLENT_PROGRAM), QStringList());
-    m_started << &process;
-    QVERIFY(process.waitForStarted(10000));
+    auto* process = new QProcess(this);
+    process->setProcessEnvironment(m_env);
+    process->setWorkingDirectory(m_root->path());
+    process->start(QStringLiteral(VORLENT_PROGRAM), QStringList());
+    m_started << process;
+    if (!process->waitForStarted(10000))
+        qWarning("the program did not start: %s", qPrintable(process->errorString()));
+    return process;
 }
 
 bool TestSingleInstance::segmentPresent()
@@ -88,43 +92,38 @@ bool TestSingleInstance::segmentPresent()
 
 void TestSingleInstance::secondCopyExitsWithOne()
 {
-    QProcess first;
-    start(first);
+    QProcess* first = start();
     QTRY_VERIFY_WITH_TIMEOUT(segmentPresent(), 30000);
 
-    QProcess second;
-    start(second);
-    QVERIFY(second.waitForFinished(30000));
-    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(second.exitCode(), 1);
-    QVERIFY(second.readAllStandardError().contains("vorlent is running already!"));
-    QCOMPARE(first.state(), QProcess::Running);
+    QProcess* second = start();
+    QVERIFY(second->waitForFinished(30000));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 1);
+    QVERIFY(second->readAllStandardError().contains("vorlent is running already!"));
+    QCOMPARE(first->state(), QProcess::Running);
 }
 
 void TestSingleInstance::staleSegmentDoesNotBlock()
 {
-    QProcess killed;
-    start(killed);
+    QProcess* killed = start();
     QTRY_VERIFY_WITH_TIMEOUT(segmentPresent(), 30000);
-    killed.kill(); // SIGKILL: the segment stays behind with nobody attached
-    QVERIFY(killed.waitForFinished(10000));
+    killed->kill(); // SIGKILL: the segment stays behind with nobody attached
+    QVERIFY(killed->waitForFinished(10000));
 
     // Looking at the segment now would remove the stale one; wait instead for the end of the
     // window's construction, which writes the log-on entry.
     const QString autostart = QDir(m_root->path()).filePath("config/autostart/vorlent.desktop");
-    QProcess next;
-    start(next);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(autostart) || next.state() == QProcess::NotRunning, 30000);
-    QCOMPARE(next.state(), QProcess::Running);
+    QProcess* next = start();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(autostart) || next->state() == QProcess::NotRunning, 30000);
+    QCOMPARE(next->state(), QProcess::Running);
 
     // The copy that found the stale segment is the running one now: a further copy is refused
     // while it keeps running.
-    QProcess refused;
-    start(refused);
-    QVERIFY(refused.waitForFinished(30000));
-    QCOMPARE(refused.exitCode(), 1);
-    QCOMPARE(next.state(), QProcess::Running);
-    QVERIFY(!next.readAllStandardError().contains("vorlent is running already!"));
+    QProcess* refused = start();
+    QVERIFY(refused->waitForFinished(30000));
+    QCOMPARE(refused->exitCode(), 1);
+    QCOMPARE(next->state(), QProcess::Running);
+    QVERIFY(!next->readAllStandardError().contains("vorlent is running already!"));
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

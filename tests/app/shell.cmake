@@ -12,3 +12,5 @@ add_dependencies(TestSingleInstance vorlent)
 
 # The real window, driven through its object names.
 vorlent_add_test(TestShell SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestShell.cpp LIBS vorlent_app)
+# The test reads the forms through their generated headers.
+set_target_properties(TestShell PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/app)
