@@ -281,7 +281,9 @@ bool writeBiff8(const QString& path, const WorkbookCells& cells, QString* error)
                                        reinterpret_cast<const guint8*>(stream.constData()));
     ok = book && gsf_output_close(book.get()) && ok;
     ok = gsf_output_close(GSF_OUTPUT(ole.get())) && ok;
-    ok = gsf_output_close(file.get()) && ok;
+    // Closing the OLE2 container closes its file as well.
+    if (!gsf_output_is_closed(file.get()))
+        ok = gsf_output_close(file.get()) && ok;
     if (!ok)
         *error = QCoreApplication::translate("ExcelExport", "the file could not be written");
     return ok;
