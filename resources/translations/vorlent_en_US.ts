@@ -1,4 +1,1110 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
+<context>
+    <name>About</name>
+    <message>
+        <source>A data crawler for ecommerce platform</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Browser</name>
+    <message>
+        <source>Browser</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CipherDriver</name>
+    <message>
+        <source>Error opening database</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Database is not open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to begin transaction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to commit transaction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to roll back transaction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to prepare statement</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Empty statement</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to execute multiple statements at a time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to bind parameters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parameter count mismatch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unsupported value type %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to execute statement</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No prepared statement</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to fetch row</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Database</name>
+    <message>
+        <source>Connect to database failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error database password!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save task failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save request failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save image info failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update image failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update request failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update task failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Engine</name>
+    <message>
+        <source>Create request failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save request failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Task</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>query task info failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create directory %1 failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open cache file failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Request</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RequestID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>StatusCode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Retry Count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start Task failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load pendding tasks failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load unfinished requests failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Query Task : %1 info failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deleted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parse Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Canceled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pending</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parsing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parsed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finished</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>completed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bestseller</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Product</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Advertisement</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reviews</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Questions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input keywords or type a search URL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input bestseller URL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input ASIN or product URL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input ASIN or reviews URL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input ASIN or questions URL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incorrect Search URL!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incorrect Bestseller URL!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incorrect Product URL!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incorrect Reviews URL!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incorrect Questions URL!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ExcelExport</name>
+    <message>
+        <source>an Excel 97-2003 sheet holds at most %1 rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an Excel 97-2003 sheet holds at most %1 columns</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is not a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an existing Excel 97-2003 workbook cannot be updated; choose a new file name or an .xlsx workbook</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file is read-only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the folder cannot be written (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 rows do not fit, this kind of workbook holds at most %2 rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file cannot be copied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the finished workbook cannot replace the file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot create the workbook</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Listing</name>
+    <message>
+        <source>Total Results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total Pages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Get results count failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Get review rating count failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please input keywords!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Logger</name>
+    <message>
+        <source>DEBUG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>INFO</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WARNING</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CRITICAL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FATAL</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Notifier</name>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PageNavigation</name>
+    <message>
+        <source>Please input page number!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Page number fall outside of range</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ParseDispatcher</name>
+    <message>
+        <source>Task</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>completed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>query task info failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>query requests info failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create html doc from memory failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the storefront asked for a captcha</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no results on this page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TaskID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RequestID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save request</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>create request failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parse search page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parse bestseller page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parse product page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parse advertisement page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>query question info failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>query review info failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parse reviews page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create reviews count failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 reviews updated!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parse questions page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 questions updated!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parse images page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>create image request failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no image found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>this item is no longer available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>save search item failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save search item</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>items saved</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>save bestseller item failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save bestseller item</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>save product item failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save product item</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>item saved</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>save advertisement item failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save advertisement item</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>save review item failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save reviews item</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>save question item failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save questions item</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>Max Retry Count should not lower than</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Max Crawl Depth should not lower than</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Requests Interval should not lower than</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parse headers failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Widget</name>
+    <message>
+        <source>Select Site</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Australia</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brazil</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Canada</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>China</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>France</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Germany</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>India</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Italy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Japan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mexico</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Netherlands</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Poland</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saudi Arabia</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Singapore</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Spain</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sweden</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Turkey</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>United Arab Emirates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>United Kingdom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>United States</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bestseller</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Product</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Advertisement</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reviews</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Questions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input Keywords or Type a URL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Task</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Options Menu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tasks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Requests</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Running</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finished</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input Keywords</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find Task</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Page Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>End Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Page Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Goto Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find Request</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Data Table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TaskID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keywords</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date Start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date End</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Data to File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ASIN</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find Logs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find Previous</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upwards</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find Next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downwards</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Case Sensitive</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> General</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Downloader</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default Website:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Language</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Theme:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Theme</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Startup:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Autorun program when startup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unfinished Tasks:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Autorun unfinished tasks when startup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close Button:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Minimize on system tray</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloader</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Max Retry Count:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Max Crawl Depth:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Requests Interval:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Headers:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User Agents:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Images Path:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logs Path:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore Default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please input search keywords!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please input keywords!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>global ratings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>global reviews</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create directory %1 failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change language completed, take effect next time!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> About</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Restore Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please input words</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save task</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Site</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save request</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>workbook</name>
+    <message>
+        <source>it is not an Excel workbook (no workbook part)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its first sheet cannot be found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its first sheet has no cell data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is not an Excel workbook (.xlsx)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its first sheet cannot be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

@@ -1,4 +1,1110 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
+<context>
+    <name>About</name>
+    <message>
+        <source>A data crawler for ecommerce platform</source>
+        <translation>一款电商平台数据采集工具</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>版本</translation>
+    </message>
+</context>
+<context>
+    <name>Browser</name>
+    <message>
+        <source>Browser</source>
+        <translation>浏览器</translation>
+    </message>
+</context>
+<context>
+    <name>CipherDriver</name>
+    <message>
+        <source>Error opening database</source>
+        <translation>打开数据库出错</translation>
+    </message>
+    <message>
+        <source>Database is not open</source>
+        <translation>数据库未打开</translation>
+    </message>
+    <message>
+        <source>Unable to begin transaction</source>
+        <translation>无法开始事务</translation>
+    </message>
+    <message>
+        <source>Unable to commit transaction</source>
+        <translation>无法提交事务</translation>
+    </message>
+    <message>
+        <source>Unable to roll back transaction</source>
+        <translation>无法回滚事务</translation>
+    </message>
+    <message>
+        <source>Unable to prepare statement</source>
+        <translation>无法准备语句</translation>
+    </message>
+    <message>
+        <source>Empty statement</source>
+        <translation>空语句</translation>
+    </message>
+    <message>
+        <source>Unable to execute multiple statements at a time</source>
+        <translation>无法一次执行多条语句</translation>
+    </message>
+    <message>
+        <source>Unable to bind parameters</source>
+        <translation>无法绑定参数</translation>
+    </message>
+    <message>
+        <source>Parameter count mismatch</source>
+        <translation>参数个数不匹配</translation>
+    </message>
+    <message>
+        <source>Unsupported value type %1</source>
+        <translation>不支持的值类型 %1</translation>
+    </message>
+    <message>
+        <source>Unable to execute statement</source>
+        <translation>无法执行语句</translation>
+    </message>
+    <message>
+        <source>No prepared statement</source>
+        <translation>没有已准备的语句</translation>
+    </message>
+    <message>
+        <source>Unable to fetch row</source>
+        <translation>无法读取行</translation>
+    </message>
+</context>
+<context>
+    <name>Database</name>
+    <message>
+        <source>Connect to database failed!</source>
+        <translation>连接数据库失败！</translation>
+    </message>
+    <message>
+        <source>Error database password!</source>
+        <translation>数据库密码错误！</translation>
+    </message>
+    <message>
+        <source>Save task failed!</source>
+        <translation>保存任务失败！</translation>
+    </message>
+    <message>
+        <source>Save request failed!</source>
+        <translation>保存请求失败！</translation>
+    </message>
+    <message>
+        <source>Save image info failed!</source>
+        <translation>保存图片信息失败！</translation>
+    </message>
+    <message>
+        <source>Update image failed!</source>
+        <translation>更新图片失败！</translation>
+    </message>
+    <message>
+        <source>Update request failed!</source>
+        <translation>更新请求失败！</translation>
+    </message>
+    <message>
+        <source>Update task failed!</source>
+        <translation>更新任务失败！</translation>
+    </message>
+</context>
+<context>
+    <name>Engine</name>
+    <message>
+        <source>Create request failed!</source>
+        <translation>创建请求失败！</translation>
+    </message>
+    <message>
+        <source>Save request failed!</source>
+        <translation>保存请求失败！</translation>
+    </message>
+    <message>
+        <source>Task</source>
+        <translation>任务</translation>
+    </message>
+    <message>
+        <source>query task info failed</source>
+        <translation>查询任务信息失败</translation>
+    </message>
+    <message>
+        <source>Create directory %1 failed!</source>
+        <translation>创建目录 %1 失败！</translation>
+    </message>
+    <message>
+        <source>Open cache file failed!</source>
+        <translation>打开缓存文件失败！</translation>
+    </message>
+    <message>
+        <source>Request</source>
+        <translation>请求</translation>
+    </message>
+    <message>
+        <source>RequestID</source>
+        <translation>请求ID</translation>
+    </message>
+    <message>
+        <source>StatusCode</source>
+        <translation>状态码</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>Retry Count</source>
+        <translation>重试次数</translation>
+    </message>
+    <message>
+        <source>Start Task failed!</source>
+        <translation>启动任务失败！</translation>
+    </message>
+    <message>
+        <source>Load pendding tasks failed!</source>
+        <translation>加载待处理任务失败！</translation>
+    </message>
+    <message>
+        <source>Load unfinished requests failed!</source>
+        <translation>加载未完成请求失败！</translation>
+    </message>
+    <message>
+        <source>Query Task : %1 info failed!</source>
+        <translation>查询任务 : %1 信息失败！</translation>
+    </message>
+    <message>
+        <source>Deleted</source>
+        <translation>已删除</translation>
+    </message>
+    <message>
+        <source>Parse Failed</source>
+        <translation>解析失败</translation>
+    </message>
+    <message>
+        <source>Download Failed</source>
+        <translation>下载失败</translation>
+    </message>
+    <message>
+        <source>Canceled</source>
+        <translation>已取消</translation>
+    </message>
+    <message>
+        <source>Pending</source>
+        <translation>等待中</translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation>下载中</translation>
+    </message>
+    <message>
+        <source>Downloaded</source>
+        <translation>已下载</translation>
+    </message>
+    <message>
+        <source>Parsing</source>
+        <translation>解析中</translation>
+    </message>
+    <message>
+        <source>Parsed</source>
+        <translation>已解析</translation>
+    </message>
+    <message>
+        <source>Finished</source>
+        <translation>已完成</translation>
+    </message>
+    <message>
+        <source>completed</source>
+        <translation>成功</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>Bestseller</source>
+        <translation>畅销榜</translation>
+    </message>
+    <message>
+        <source>Product</source>
+        <translation>商品</translation>
+    </message>
+    <message>
+        <source>Advertisement</source>
+        <translation>广告</translation>
+    </message>
+    <message>
+        <source>Reviews</source>
+        <translation>评论</translation>
+    </message>
+    <message>
+        <source>Questions</source>
+        <translation>问答</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>图片</translation>
+    </message>
+    <message>
+        <source>Input keywords or type a search URL</source>
+        <translation>输入关键词或搜索页网址</translation>
+    </message>
+    <message>
+        <source>Input bestseller URL</source>
+        <translation>输入畅销榜网址</translation>
+    </message>
+    <message>
+        <source>Input ASIN or product URL</source>
+        <translation>输入 ASIN 或商品网址</translation>
+    </message>
+    <message>
+        <source>Input ASIN or reviews URL</source>
+        <translation>输入 ASIN 或评论网址</translation>
+    </message>
+    <message>
+        <source>Input ASIN or questions URL</source>
+        <translation>输入 ASIN 或问答网址</translation>
+    </message>
+    <message>
+        <source>Incorrect Search URL!</source>
+        <translation>搜索网址不正确！</translation>
+    </message>
+    <message>
+        <source>Incorrect Bestseller URL!</source>
+        <translation>畅销榜网址不正确！</translation>
+    </message>
+    <message>
+        <source>Incorrect Product URL!</source>
+        <translation>商品网址不正确！</translation>
+    </message>
+    <message>
+        <source>Incorrect Reviews URL!</source>
+        <translation>评论网址不正确！</translation>
+    </message>
+    <message>
+        <source>Incorrect Questions URL!</source>
+        <translation>问答网址不正确！</translation>
+    </message>
+</context>
+<context>
+    <name>ExcelExport</name>
+    <message>
+        <source>an Excel 97-2003 sheet holds at most %1 rows</source>
+        <translation>Excel 97-2003 工作表最多容纳 %1 行</translation>
+    </message>
+    <message>
+        <source>an Excel 97-2003 sheet holds at most %1 columns</source>
+        <translation>Excel 97-2003 工作表最多容纳 %1 列</translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>无法写入文件</translation>
+    </message>
+    <message>
+        <source>it is not a file</source>
+        <translation>这不是一个文件</translation>
+    </message>
+    <message>
+        <source>an existing Excel 97-2003 workbook cannot be updated; choose a new file name or an .xlsx workbook</source>
+        <translation>无法更新已有的 Excel 97-2003 工作簿；请选择新的文件名或 .xlsx 工作簿</translation>
+    </message>
+    <message>
+        <source>the file is read-only</source>
+        <translation>文件为只读</translation>
+    </message>
+    <message>
+        <source>the folder cannot be written (%1)</source>
+        <translation>无法写入文件夹（%1）</translation>
+    </message>
+    <message>
+        <source>%1 rows do not fit, this kind of workbook holds at most %2 rows</source>
+        <translation>%1 行放不下，此类工作簿最多容纳 %2 行</translation>
+    </message>
+    <message>
+        <source>the file cannot be copied</source>
+        <translation>无法复制文件</translation>
+    </message>
+    <message>
+        <source>the finished workbook cannot replace the file</source>
+        <translation>完成的工作簿无法替换原文件</translation>
+    </message>
+    <message>
+        <source>cannot create the workbook</source>
+        <translation>无法创建工作簿</translation>
+    </message>
+</context>
+<context>
+    <name>Listing</name>
+    <message>
+        <source>Total Results</source>
+        <translation>结果总数</translation>
+    </message>
+    <message>
+        <source>Current Page</source>
+        <translation>当前页</translation>
+    </message>
+    <message>
+        <source>Total Pages</source>
+        <translation>总页数</translation>
+    </message>
+    <message>
+        <source>Get results count failed!</source>
+        <translation>获取结果数失败！</translation>
+    </message>
+    <message>
+        <source>Get review rating count failed!</source>
+        <translation>获取评论评分数失败！</translation>
+    </message>
+    <message>
+        <source>Please input keywords!</source>
+        <translation>请输入关键词！</translation>
+    </message>
+</context>
+<context>
+    <name>Logger</name>
+    <message>
+        <source>DEBUG</source>
+        <translation>调试</translation>
+    </message>
+    <message>
+        <source>INFO</source>
+        <translation>信息</translation>
+    </message>
+    <message>
+        <source>WARNING</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>CRITICAL</source>
+        <translation>严重</translation>
+    </message>
+    <message>
+        <source>FATAL</source>
+        <translation>致命</translation>
+    </message>
+</context>
+<context>
+    <name>Notifier</name>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
+    <name>PageNavigation</name>
+    <message>
+        <source>Please input page number!</source>
+        <translation>请输入页码！</translation>
+    </message>
+    <message>
+        <source>Page number fall outside of range</source>
+        <translation>页码超出范围</translation>
+    </message>
+</context>
+<context>
+    <name>ParseDispatcher</name>
+    <message>
+        <source>Task</source>
+        <translation>任务</translation>
+    </message>
+    <message>
+        <source>completed</source>
+        <translation>成功</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>query task info failed</source>
+        <translation>查询任务信息失败</translation>
+    </message>
+    <message>
+        <source>query requests info failed</source>
+        <translation>查询请求信息失败</translation>
+    </message>
+    <message>
+        <source>Create html doc from memory failed</source>
+        <translation>从内存创建 HTML 文档失败</translation>
+    </message>
+    <message>
+        <source>the storefront asked for a captcha</source>
+        <translation>店铺要求输入验证码</translation>
+    </message>
+    <message>
+        <source>no results on this page</source>
+        <translation>此页没有结果</translation>
+    </message>
+    <message>
+        <source>TaskID</source>
+        <translation>任务ID</translation>
+    </message>
+    <message>
+        <source>RequestID</source>
+        <translation>请求ID</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>网址</translation>
+    </message>
+    <message>
+        <source>Save request</source>
+        <translation>保存请求</translation>
+    </message>
+    <message>
+        <source>create request failed</source>
+        <translation>创建请求失败</translation>
+    </message>
+    <message>
+        <source>Parse search page</source>
+        <translation>解析搜索页</translation>
+    </message>
+    <message>
+        <source>Parse bestseller page</source>
+        <translation>解析畅销榜页</translation>
+    </message>
+    <message>
+        <source>Parse product page</source>
+        <translation>解析商品页</translation>
+    </message>
+    <message>
+        <source>Parse advertisement page</source>
+        <translation>解析广告页</translation>
+    </message>
+    <message>
+        <source>query question info failed</source>
+        <translation>查询问答信息失败</translation>
+    </message>
+    <message>
+        <source>query review info failed</source>
+        <translation>查询评论信息失败</translation>
+    </message>
+    <message>
+        <source>Parse reviews page</source>
+        <translation>解析评论页</translation>
+    </message>
+    <message>
+        <source>Create reviews count failed!</source>
+        <translation>创建评论数失败！</translation>
+    </message>
+    <message>
+        <source>%1 reviews updated!</source>
+        <translation>已更新 %1 条评论！</translation>
+    </message>
+    <message>
+        <source>Parse questions page</source>
+        <translation>解析问答页</translation>
+    </message>
+    <message>
+        <source>%1 questions updated!</source>
+        <translation>已更新 %1 条问答！</translation>
+    </message>
+    <message>
+        <source>Parse images page</source>
+        <translation>解析图片页</translation>
+    </message>
+    <message>
+        <source>create image request failed</source>
+        <translation>创建图片请求失败</translation>
+    </message>
+    <message>
+        <source>no image found</source>
+        <translation>未找到图片</translation>
+    </message>
+    <message>
+        <source>this item is no longer available</source>
+        <translation>此商品已下架</translation>
+    </message>
+    <message>
+        <source>save search item failed</source>
+        <translation>保存搜索条目失败</translation>
+    </message>
+    <message>
+        <source>Save search item</source>
+        <translation>保存搜索条目</translation>
+    </message>
+    <message>
+        <source>items saved</source>
+        <translation>条已保存</translation>
+    </message>
+    <message>
+        <source>save bestseller item failed</source>
+        <translation>保存畅销榜条目失败</translation>
+    </message>
+    <message>
+        <source>Save bestseller item</source>
+        <translation>保存畅销榜条目</translation>
+    </message>
+    <message>
+        <source>save product item failed</source>
+        <translation>保存商品条目失败</translation>
+    </message>
+    <message>
+        <source>Save product item</source>
+        <translation>保存商品条目</translation>
+    </message>
+    <message>
+        <source>item saved</source>
+        <translation>条已保存</translation>
+    </message>
+    <message>
+        <source>save advertisement item failed</source>
+        <translation>保存广告条目失败</translation>
+    </message>
+    <message>
+        <source>Save advertisement item</source>
+        <translation>保存广告条目</translation>
+    </message>
+    <message>
+        <source>save review item failed</source>
+        <translation>保存评论条目失败</translation>
+    </message>
+    <message>
+        <source>Save reviews item</source>
+        <translation>保存评论条目</translation>
+    </message>
+    <message>
+        <source>save question item failed</source>
+        <translation>保存问答条目失败</translation>
+    </message>
+    <message>
+        <source>Save questions item</source>
+        <translation>保存问答条目</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>Max Retry Count should not lower than</source>
+        <translation>最大重试次数不应低于</translation>
+    </message>
+    <message>
+        <source>Max Crawl Depth should not lower than</source>
+        <translation>最大爬取深度不应低于</translation>
+    </message>
+    <message>
+        <source>Requests Interval should not lower than</source>
+        <translation>请求间隔不应低于</translation>
+    </message>
+    <message>
+        <source>Parse headers failed!</source>
+        <translation>解析请求头失败！</translation>
+    </message>
+</context>
+<context>
+    <name>Widget</name>
+    <message>
+        <source>Select Site</source>
+        <translation>选择站点</translation>
+    </message>
+    <message>
+        <source>Australia</source>
+        <translation>澳大利亚</translation>
+    </message>
+    <message>
+        <source>Brazil</source>
+        <translation>巴西</translation>
+    </message>
+    <message>
+        <source>Canada</source>
+        <translation>加拿大</translation>
+    </message>
+    <message>
+        <source>China</source>
+        <translation>中国</translation>
+    </message>
+    <message>
+        <source>France</source>
+        <translation>法国</translation>
+    </message>
+    <message>
+        <source>Germany</source>
+        <translation>德国</translation>
+    </message>
+    <message>
+        <source>India</source>
+        <translation>印度</translation>
+    </message>
+    <message>
+        <source>Italy</source>
+        <translation>意大利</translation>
+    </message>
+    <message>
+        <source>Japan</source>
+        <translation>日本</translation>
+    </message>
+    <message>
+        <source>Mexico</source>
+        <translation>墨西哥</translation>
+    </message>
+    <message>
+        <source>Netherlands</source>
+        <translation>荷兰</translation>
+    </message>
+    <message>
+        <source>Poland</source>
+        <translation>波兰</translation>
+    </message>
+    <message>
+        <source>Saudi Arabia</source>
+        <translation>沙特阿拉伯</translation>
+    </message>
+    <message>
+        <source>Singapore</source>
+        <translation>新加坡</translation>
+    </message>
+    <message>
+        <source>Spain</source>
+        <translation>西班牙</translation>
+    </message>
+    <message>
+        <source>Sweden</source>
+        <translation>瑞典</translation>
+    </message>
+    <message>
+        <source>Turkey</source>
+        <translation>土耳其</translation>
+    </message>
+    <message>
+        <source>United Arab Emirates</source>
+        <translation>阿联酋</translation>
+    </message>
+    <message>
+        <source>United Kingdom</source>
+        <translation>英国</translation>
+    </message>
+    <message>
+        <source>United States</source>
+        <translation>美国</translation>
+    </message>
+    <message>
+        <source>Select Entry</source>
+        <translation>选择入口</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>Bestseller</source>
+        <translation>畅销榜</translation>
+    </message>
+    <message>
+        <source>Product</source>
+        <translation>商品</translation>
+    </message>
+    <message>
+        <source>Advertisement</source>
+        <translation>广告</translation>
+    </message>
+    <message>
+        <source>Reviews</source>
+        <translation>评论</translation>
+    </message>
+    <message>
+        <source>Questions</source>
+        <translation>问答</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>图片</translation>
+    </message>
+    <message>
+        <source>Input Keywords or Type a URL</source>
+        <translation>输入关键词或网址</translation>
+    </message>
+    <message>
+        <source>New Task</source>
+        <translation>新建任务</translation>
+    </message>
+    <message>
+        <source>Options Menu</source>
+        <translation>选项菜单</translation>
+    </message>
+    <message>
+        <source>Tasks</source>
+        <translation>任务</translation>
+    </message>
+    <message>
+        <source>Requests</source>
+        <translation>请求</translation>
+    </message>
+    <message>
+        <source> Data</source>
+        <translation> 数据</translation>
+    </message>
+    <message>
+        <source>Logs</source>
+        <translation>日志</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>Running</source>
+        <translation>运行中</translation>
+    </message>
+    <message>
+        <source>Finished</source>
+        <translation>已完成</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>Trash</source>
+        <translation>回收站</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Input Keywords</source>
+        <translation>输入关键词</translation>
+    </message>
+    <message>
+        <source>Find Task</source>
+        <translation>查找任务</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>查找</translation>
+    </message>
+    <message>
+        <source>Page Size</source>
+        <translation>每页条数</translation>
+    </message>
+    <message>
+        <source>First Page</source>
+        <translation>首页</translation>
+    </message>
+    <message>
+        <source>Next Page</source>
+        <translation>下一页</translation>
+    </message>
+    <message>
+        <source>Previous Page</source>
+        <translation>上一页</translation>
+    </message>
+    <message>
+        <source>End Page</source>
+        <translation>末页</translation>
+    </message>
+    <message>
+        <source>Page Number</source>
+        <translation>页码</translation>
+    </message>
+    <message>
+        <source>Goto Page</source>
+        <translation>跳转到页</translation>
+    </message>
+    <message>
+        <source>Find Request</source>
+        <translation>查找请求</translation>
+    </message>
+    <message>
+        <source>Select Data Table</source>
+        <translation>选择数据表</translation>
+    </message>
+    <message>
+        <source>TaskID</source>
+        <translation>任务ID</translation>
+    </message>
+    <message>
+        <source>Keywords</source>
+        <translation>关键词</translation>
+    </message>
+    <message>
+        <source>Date Start</source>
+        <translation>开始日期</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>至</translation>
+    </message>
+    <message>
+        <source>Date End</source>
+        <translation>结束日期</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>筛选</translation>
+    </message>
+    <message>
+        <source>Export Data to File</source>
+        <translation>导出数据到文件</translation>
+    </message>
+    <message>
+        <source>ASIN</source>
+        <translation>ASIN</translation>
+    </message>
+    <message>
+        <source>Find Logs</source>
+        <translation>查找日志</translation>
+    </message>
+    <message>
+        <source>Find Previous</source>
+        <translation>查找上一个</translation>
+    </message>
+    <message>
+        <source>Upwards</source>
+        <translation>向上</translation>
+    </message>
+    <message>
+        <source>Find Next</source>
+        <translation>查找下一个</translation>
+    </message>
+    <message>
+        <source>Downwards</source>
+        <translation>向下</translation>
+    </message>
+    <message>
+        <source>Case Sensitive</source>
+        <translation>区分大小写</translation>
+    </message>
+    <message>
+        <source> General</source>
+        <translation> 常规</translation>
+    </message>
+    <message>
+        <source> Downloader</source>
+        <translation> 下载器</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>常规</translation>
+    </message>
+    <message>
+        <source>Default Website:</source>
+        <translation>默认站点：</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>语言：</translation>
+    </message>
+    <message>
+        <source>Select Language</source>
+        <translation>选择语言</translation>
+    </message>
+    <message>
+        <source>Theme:</source>
+        <translation>主题：</translation>
+    </message>
+    <message>
+        <source>Select Theme</source>
+        <translation>选择主题</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>浅色</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>蓝色</translation>
+    </message>
+    <message>
+        <source>Brown</source>
+        <translation>棕色</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>深色</translation>
+    </message>
+    <message>
+        <source>Startup:</source>
+        <translation>启动：</translation>
+    </message>
+    <message>
+        <source>Autorun program when startup</source>
+        <translation>开机时自动运行程序</translation>
+    </message>
+    <message>
+        <source>Unfinished Tasks:</source>
+        <translation>未完成任务：</translation>
+    </message>
+    <message>
+        <source>Autorun unfinished tasks when startup</source>
+        <translation>启动时自动运行未完成任务</translation>
+    </message>
+    <message>
+        <source>Close Button:</source>
+        <translation>关闭按钮：</translation>
+    </message>
+    <message>
+        <source>Minimize on system tray</source>
+        <translation>最小化到系统托盘</translation>
+    </message>
+    <message>
+        <source>Downloader</source>
+        <translation>下载器</translation>
+    </message>
+    <message>
+        <source>Max Retry Count:</source>
+        <translation>最大重试次数：</translation>
+    </message>
+    <message>
+        <source>Max Crawl Depth:</source>
+        <translation>最大爬取深度：</translation>
+    </message>
+    <message>
+        <source>Requests Interval:</source>
+        <translation>请求间隔：</translation>
+    </message>
+    <message>
+        <source>Headers:</source>
+        <translation>请求头：</translation>
+    </message>
+    <message>
+        <source>User Agents:</source>
+        <translation>用户代理：</translation>
+    </message>
+    <message>
+        <source>Images Path:</source>
+        <translation>图片路径：</translation>
+    </message>
+    <message>
+        <source>Logs Path:</source>
+        <translation>日志路径：</translation>
+    </message>
+    <message>
+        <source>Restore Default</source>
+        <translation>恢复默认</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Please input search keywords!</source>
+        <translation>请输入搜索关键词！</translation>
+    </message>
+    <message>
+        <source>Please input keywords!</source>
+        <translation>请输入关键词！</translation>
+    </message>
+    <message>
+        <source>global ratings</source>
+        <translation>个全球评分</translation>
+    </message>
+    <message>
+        <source>global reviews</source>
+        <translation>条全球评论</translation>
+    </message>
+    <message>
+        <source>Create directory %1 failed!</source>
+        <translation>创建目录 %1 失败！</translation>
+    </message>
+    <message>
+        <source>Change language completed, take effect next time!</source>
+        <translation>语言已更改，下次启动时生效！</translation>
+    </message>
+    <message>
+        <source> Settings</source>
+        <translation> 设置</translation>
+    </message>
+    <message>
+        <source> About</source>
+        <translation> 关于</translation>
+    </message>
+    <message>
+        <source> Help</source>
+        <translation> 帮助</translation>
+    </message>
+    <message>
+        <source> Restore Window</source>
+        <translation> 还原窗口</translation>
+    </message>
+    <message>
+        <source> Quit</source>
+        <translation> 退出</translation>
+    </message>
+    <message>
+        <source>Please input words</source>
+        <translation>请输入内容</translation>
+    </message>
+    <message>
+        <source>Save task</source>
+        <translation>保存任务</translation>
+    </message>
+    <message>
+        <source>Site</source>
+        <translation>站点</translation>
+    </message>
+    <message>
+        <source>Entry</source>
+        <translation>入口</translation>
+    </message>
+    <message>
+        <source>Save request</source>
+        <translation>保存请求</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>网址</translation>
+    </message>
+</context>
+<context>
+    <name>workbook</name>
+    <message>
+        <source>it is not an Excel workbook (no workbook part)</source>
+        <translation>这不是 Excel 工作簿（缺少工作簿部分）</translation>
+    </message>
+    <message>
+        <source>its first sheet cannot be found</source>
+        <translation>找不到第一个工作表</translation>
+    </message>
+    <message>
+        <source>its first sheet has no cell data</source>
+        <translation>第一个工作表没有单元格数据</translation>
+    </message>
+    <message>
+        <source>it is not an Excel workbook (.xlsx)</source>
+        <translation>这不是 Excel 工作簿（.xlsx）</translation>
+    </message>
+    <message>
+        <source>its first sheet cannot be read</source>
+        <translation>无法读取第一个工作表</translation>
+    </message>
+</context>
 </TS>
