@@ -44,6 +44,10 @@ void Widget::createFolders()
     const QString folder = settings.imagesPath();
     if (!QDir().mkpath(folder))
         notifier()->warning(tr("Create directory %1 failed!").arg(folder));
+    if (!QDir().mkpath(platform::cacheFolder()))
+        notifier()->warning(tr("Create cache directory failed!"));
+    if (!QDir().mkpath(platform::dataFolder()))
+        notifier()->warning(tr("Create data directory failed!"));
 }
 
 void Widget::loadSettings()
