@@ -313,5 +313,12 @@ private:
     // ---- export of the data page (WidgetExport.cpp) ----
 private slots:
     void on_btnDataExport_clicked();
+public:
+    // The pause after listing each exported page, processing events (5000 ms; tests shorten it).
+    int exportPageWaitMs = 5000;
+
+private:
+    // Held while an export runs, so a click during its waits cannot start a second one.
+    class ExcelExport* excelExport = nullptr;
     // export members
 };
