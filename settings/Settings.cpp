@@ -333,6 +333,12 @@ void Settings::load(const std::function<void()>& languageRead)
     setRequestsInterval(number(Key::RequestsInterval));
     setHeaders(text(Key::Headers));
     setUserAgents(text(Key::UserAgentList));
+    // A missing folder key keeps the default folder: an empty images path would put the
+    // downloads at the root of the file system.
+    if (m_imagesPath.isEmpty())
+        m_imagesPath = m_defaultImagesPath;
+    if (m_logsPath.isEmpty())
+        m_logsPath = m_defaultLogsPath;
     setImagesPath(text(Key::ImagesPath));
     setLogsPath(text(Key::LogsPath));
 }

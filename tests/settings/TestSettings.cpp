@@ -339,7 +339,7 @@ void TestSettings::storeWithMissingKeys()
     QVERIFY(s.theme().isEmpty());
     QVERIFY(!s.startupAutorun());
     QCOMPARE(s.logsPath(), QString("/tmp/logs"));
-    QVERIFY(s.imagesPath().isEmpty());
+    QCOMPARE(s.imagesPath(), s.defaultImagesPath());
     QVERIFY(!s.userAgentList().isEmpty());
 }
 

@@ -1,1 +1,5 @@
 vorlent_add_test(TestSettings SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestSettings.cpp LIBS vorlent_settings)
+
+# The settings page of the real window, driven through its object names.
+vorlent_add_test(TestSettingsPage SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestSettingsPage.cpp LIBS vorlent_app)
+set_target_properties(TestSettingsPage PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/app)

@@ -1,0 +1,269 @@
+#include "app/Widget.h"
+#include "tests/support/RecordingNotifier.h"
+
+#include "ui_Widget.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtTest>
+
+// The settings page of the real window, driven through its object names.
+class TestSettingsPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void firstStartWritesAndShowsDefaults();
+    void storeLackingNumbersWarnsAtStart();
+    void okStopsAtTheRejectedField();
+    void emptiedNumberFields_data();
+    void emptiedNumberFields();
+    void headersAndAgentsThroughThePage();
+    void cancelRestoresTheFieldsAndThePage();
+    void restoreDefaultButton();
+    void languageChangeIsStoredAndAnnounced();
+
+private:
+    void start();
+    QSettings& store();
+    // The boxes of this page only; the rest of the window may have its own to say at start.
+    QStringList settingsBoxes() const;
+    RecordingNotifier* boxes() const { return static_cast<RecordingNotifier*>(m_window->notifier()); }
+    Ui::Widget* ui() const { return m_window->form(); }
+    void clearStore();
+
+    QScopedPointer<Widget> m_window;
+    QScopedPointer<QSettings> m_store;
+};
+
+QStringList TestSettingsPage::settingsBoxes() const
+{
+    static const QRegularExpression ours("should not lower than|^Parse headers failed!$|^Create directory|language");
+    return boxes()->texts().filter(ours);
+}
+
+void TestSettingsPage::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication::setQuitOnLastWindowClosed(false);
+    Widget::setNotifierFactory([](QWidget*) { return std::make_unique<RecordingNotifier>(); });
+}
+
+void TestSettingsPage::cleanup()
+{
+    m_window.reset();
+    clearStore();
+}
+
+void TestSettingsPage::clearStore()
+{
+    store().clear();
+    store().sync();
+}
+
+QSettings& TestSettingsPage::store()
+{
+    if (!m_store)
+        m_store.reset(new QSettings(QSettings::NativeFormat, QSettings::UserScope, "Korvane", "VORLENT"));
+    m_store->sync();
+    return *m_store;
+}
+
+void TestSettingsPage::start()
+{
+    m_window.reset(); // one window at a time, as in the program
+    m_window.reset(new Widget);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.data()));
+    QApplication::setActiveWindow(m_window.data());
+}
+
+void TestSettingsPage::firstStartWritesAndShowsDefaults()
+{
+    start();
+    QCOMPARE(settingsBoxes(), QStringList());
+    QCOMPARE(store().allKeys().size(), 13);
+    QCOMPARE(store().value("DefaultWebsite").toString(), QString("United States"));
+    QCOMPARE(store().value("RequestsInterval").toInt(), 20);
+    QCOMPARE(m_window->settings.theme(), QString("Light"));
+    QCOMPARE(ui()->listDefaultWebsite->currentText(), QString("United States"));
+    QCOMPARE(ui()->listSites->currentIndex(), ui()->listDefaultWebsite->currentIndex());
+    QCOMPARE(ui()->listLanguage->currentIndex(), 0);
+    QCOMPARE(ui()->listTheme->currentText(), QString("Light"));
+    QVERIFY(ui()->chkStartupAutorun->isChecked());
+    QCOMPARE(ui()->txtMaxRetryCount->text(), QString("10"));
+    QCOMPARE(ui()->txtMaxCrawlDepth->text(), QString("10"));
+    QCOMPARE(ui()->txtRequestInterval->text(), QString("20"));
+    QCOMPARE(ui()->txtHeaders->toPlainText(), m_window->settings.headersText());
+    QCOMPARE(ui()->txtUserAgent->toPlainText().split('\n').size(), 11);
+    QCOMPARE(ui()->txtLogsPath->text(), m_window->settings.logsPath());
+    QVERIFY(QFileInfo(m_window->settings.imagesPath()).isDir());
+}
+
+void TestSettingsPage::storeLackingNumbersWarnsAtStart()
+{
+    QTemporaryDir logs;
+    QVERIFY(logs.isValid());
+    store().setValue("LogsPath", logs.path());
+    store().setValue("Theme", "Neon");
+    store().sync();
+    start();
+    QCOMPARE(settingsBoxes(), QStringList({"Max Crawl Depth should not lower than 3 !",
+                                            "Requests Interval should not lower than 20 !", "Parse headers failed!"}));
+    QCOMPARE(ui()->txtMaxCrawlDepth->text(), QString("3"));
+    QCOMPARE(ui()->txtRequestInterval->text(), QString("20"));
+    QVERIFY(m_window->settings.headers().isEmpty());
+    QVERIFY(m_window->settings.theme().isEmpty());
+    QVERIFY(QFileInfo(m_window->settings.imagesPath()).isDir());
+    // Reading never writes: the store still lacks what it lacked.
+    QVERIFY(!store().contains("MaxCrawlDepth"));
+}
+
+void TestSettingsPage::okStopsAtTheRejectedField()
+{
+    start();
+    ui()->stackedWidget->setCurrentIndex(2);
+    m_window->settingsAction();
+    QCOMPARE(ui()->stackedWidget->currentIndex(), 5);
+
+    ui()->listTheme->setCurrentIndex(3);
+    ui()->chkCloseMinimized->setChecked(false);
+    ui()->txtMaxRetryCount->setText("4");
+    ui()->txtMaxCrawlDepth->setText("2");
+    ui()->txtRequestInterval->setText("90");
+    ui()->txtImagesPath->setText("/tmp/elsewhere/");
+    boxes()->clear();
+
+    QTest::mouseClick(ui()->btnSettingsOK, Qt::LeftButton);
+    QCOMPARE(settingsBoxes(), QStringList{"Max Crawl Depth should not lower than 3 !"});
+    QCOMPARE(ui()->stackedWidget->currentIndex(), 5);
+    QCOMPARE(ui()->txtMaxCrawlDepth->text(), QString("10"));
+    QTRY_VERIFY(ui()->txtMaxCrawlDepth->hasFocus());
+    QCOMPARE(m_window->settings.theme(), QString("Dark"));
+    QCOMPARE(store().value("Theme").toString(), QString("Dark"));
+    QCOMPARE(store().value("CloseMinimized").toBool(), false);
+    QCOMPARE(store().value("MaxRetryCounts").toInt(), 4);
+    QCOMPARE(store().value("MaxCrawlDepth").toInt(), 10);
+    QCOMPARE(store().value("RequestsInterval").toInt(), 20);
+    QCOMPARE(m_window->settings.requestsInterval(), 20);
+    QVERIFY(store().value("ImagesPath").toString() != "/tmp/elsewhere");
+
+    // Corrected, OK goes through and returns to the page that was showing.
+    ui()->txtMaxCrawlDepth->setText("5");
+    QTest::mouseClick(ui()->btnSettingsOK, Qt::LeftButton);
+    QCOMPARE(ui()->stackedWidget->currentIndex(), 2);
+    QCOMPARE(store().value("MaxCrawlDepth").toInt(), 5);
+    QCOMPARE(store().value("RequestsInterval").toInt(), 90);
+    QCOMPARE(store().value("ImagesPath").toString(), QString("/tmp/elsewhere"));
+}
+
+void TestSettingsPage::emptiedNumberFields_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("retry count accepted as 0") << "txtMaxRetryCount" << "" << "0";
+    QTest::newRow("crawl depth rejected") << "txtMaxCrawlDepth" << "Max Crawl Depth should not lower than 3 !" << "10";
+    QTest::newRow("interval rejected") << "txtRequestInterval" << "Requests Interval should not lower than 20 !"
+                                       << "20";
+}
+
+void TestSettingsPage::emptiedNumberFields()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, warning);
+    QFETCH(QString, shown);
+
+    start();
+    auto* edit = m_window->findChild<QLineEdit*>(field);
+    QVERIFY(edit);
+    edit->clear();
+    boxes()->clear();
+    QTest::mouseClick(ui()->btnSettingsApply, Qt::LeftButton);
+    QCOMPARE(settingsBoxes(), warning.isEmpty() ? QStringList() : QStringList{warning});
+    QCOMPARE(edit->text(), shown);
+}
+
+void TestSettingsPage::headersAndAgentsThroughThePage()
+{
+    start();
+    ui()->txtHeaders->setPlainText("{\"Accept\": \"*/*\"");
+    ui()->txtUserAgent->setPlainText("UA one\n\n\nUA two\n");
+    QTest::mouseClick(ui()->btnSettingsApply, Qt::LeftButton);
+    QCOMPARE(settingsBoxes(), QStringList{"Parse headers failed!"});
+    QCOMPARE(ui()->txtHeaders->toPlainText(), m_window->settings.headersText());
+    QCOMPARE(m_window->settings.userAgentList().size(), 11); // the pass ended before them
+
+    ui()->txtHeaders->setPlainText("[]");
+    ui()->txtUserAgent->setPlainText("UA one\n\n\nUA two\n");
+    boxes()->clear();
+    QTest::mouseClick(ui()->btnSettingsApply, Qt::LeftButton);
+    QCOMPARE(settingsBoxes(), QStringList());
+    QVERIFY(m_window->settings.headers().isEmpty());
+    QCOMPARE(m_window->settings.userAgentList(), QStringList({"UA one", "UA two"}));
+    QCOMPARE(ui()->txtUserAgent->toPlainText(), QString("UA one\nUA two"));
+    QCOMPARE(store().value("UserAgentList").toString(), QString("UA one\nUA two"));
+}
+
+void TestSettingsPage::cancelRestoresTheFieldsAndThePage()
+{
+    start();
+    ui()->stackedWidget->setCurrentIndex(4);
+    m_window->settingsAction();
+    ui()->listSites->setCurrentIndex(0);
+    ui()->listDefaultWebsite->setCurrentIndex(1);
+    ui()->txtRequestInterval->setText("99");
+    ui()->txtLogsPath->setText("/nowhere");
+    ui()->chkStartupAutorun->setChecked(false);
+
+    QTest::mouseClick(ui()->btnSettingsCancel, Qt::LeftButton);
+    QCOMPARE(ui()->stackedWidget->currentIndex(), 4);
+    QCOMPARE(ui()->listDefaultWebsite->currentText(), QString("United States"));
+    QCOMPARE(ui()->listSites->currentIndex(), ui()->listDefaultWebsite->currentIndex());
+    QCOMPARE(ui()->txtRequestInterval->text(), QString("20"));
+    QCOMPARE(ui()->txtLogsPath->text(), m_window->settings.logsPath());
+    QVERIFY(ui()->chkStartupAutorun->isChecked());
+    QCOMPARE(store().value("RequestsInterval").toInt(), 20);
+}
+
+void TestSettingsPage::restoreDefaultButton()
+{
+    start();
+    ui()->txtMaxRetryCount->setText("3");
+    ui()->listTheme->setCurrentIndex(2);
+    QTest::mouseClick(ui()->btnSettingsApply, Qt::LeftButton);
+    QCOMPARE(store().value("MaxRetryCounts").toInt(), 3);
+    QCOMPARE(store().value("Theme").toString(), QString("Brown"));
+
+    QTest::mouseClick(ui()->btnSettingsDefault, Qt::LeftButton);
+    QCOMPARE(store().value("MaxRetryCounts").toInt(), 10);
+    QCOMPARE(store().value("Theme").toString(), QString("Light"));
+    QCOMPARE(ui()->txtMaxRetryCount->text(), QString("10"));
+    QCOMPARE(ui()->listTheme->currentIndex(), 0);
+    QCOMPARE(m_window->settings.theme(), QString("Light"));
+}
+
+void TestSettingsPage::languageChangeIsStoredAndAnnounced()
+{
+    start();
+    ui()->listLanguage->setCurrentIndex(1);
+    ui()->txtMaxRetryCount->setText("7");
+    QTest::mouseClick(ui()->btnSettingsApply, Qt::LeftButton);
+    // The translation, when its file sits beside the program, is installed before the box shows.
+    const QString text = QCoreApplication::translate("Widget", "Change language completed, take effect next time!");
+    int shown = 0;
+    for (const RecordingNotifier::Box& box : boxes()->boxes())
+        shown += box.text == text && box.icon == Notifier::Icon::Information ? 1 : 0;
+    QCOMPARE(shown, 1);
+    QCOMPARE(store().value("Language").toString(), QString("Chinese Simplified"));
+    // The rest of the pass is still applied before the program ends.
+    QCOMPARE(store().value("MaxRetryCounts").toInt(), 7);
+    QCOMPARE(ui()->listLanguage->currentText(), QString("简体中文"));
+}
+
+QTEST_MAIN(TestSettingsPage)
+#include "TestSettingsPage.moc"
