@@ -85,6 +85,7 @@ public:
     QString webSiteAddress;
     QString documentationAddress;
     QString programFolder;
+    int settingsReturnPage = 0; // the page the settings page returns to
     class About* aboutDialog = nullptr;
     class QMenu* optionsMenu = nullptr;
     class QMenu* trayMenu = nullptr;
