@@ -31,6 +31,7 @@ Widget::Widget(QWidget* parent) : QWidget(parent), ui(new Ui::Widget)
     resumeUnfinishedWork();
     writeStartupEntry();
     connectEngineSignals();
+    connectParseDispatcher();
 }
 
 // The steps of the window's initialisation, in the order later steps rely on.
