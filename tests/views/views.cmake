@@ -4,3 +4,6 @@ vorlent_add_test(TestPageNavigation SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestPageNa
 vorlent_add_test(TestListingModels SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestListingModels.cpp LIBS vorlent_views Qt5::Sql)
 vorlent_add_test(TestPageController SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestPageController.cpp LIBS vorlent_views Qt5::Sql Qt5::Widgets)
 vorlent_add_test(TestControlRules SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestControlRules.cpp LIBS vorlent_views)
+# The real window, driven through its object names.
+vorlent_add_test(TestControlPages SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestControlPages.cpp LIBS vorlent_app)
+set_target_properties(TestControlPages PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/app)

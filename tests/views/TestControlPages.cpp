@@ -1,0 +1,355 @@
+#include "app/Widget.h"
+#include "engine/Engine.h"
+#include "engine/Ids.h"
+#include "tests/support/LoopbackStorefront.h"
+#include "tests/support/RecordingNotifier.h"
+#include "views/ListingPages.h"
+
+#include "ui_Widget.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+RecordingNotifier* g_notifier = nullptr;
+const int kUnchecked = 99;
+} // namespace
+
+// Start, Stop and Delete on the real window: one press per row of the tables, questions answered
+// by the recorder, results read back from the database.
+class TestControlPages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void taskButtons_data();
+    void taskButtons();
+    void requestButtons_data();
+    void requestButtons();
+    void oneQuestionPerPress();
+    void stopSelectedUnderRunningFilter();
+    void trashFilterStaysInForce();
+    void dataPageKeepsOwnFigures();
+
+private:
+    Ui::Widget* ui() const { return m_window->form(); }
+    quint64 addTask(qint32 status, const QString& input = "shoe");
+    quint64 addRequest(quint64 taskId, qint32 status);
+    int statusOf(const char* table, const char* idColumn, quint64 id);
+    int requestCount(quint64 taskId);
+    QPushButton* button(bool requests, const QString& which);
+
+    LoopbackStorefront m_store;
+    QScopedPointer<Widget> m_window;
+};
+
+void TestControlPages::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication::setQuitOnLastWindowClosed(false);
+    Widget::setNotifierFactory([](QWidget*) {
+        auto notifier = std::make_unique<RecordingNotifier>();
+        g_notifier = notifier.get();
+        return notifier;
+    });
+    QVERIFY(m_store.start());
+    m_store.setRoute("/s?k=shoe", LoopbackStorefront::page("<html><body>no results</body></html>"));
+}
+
+void TestControlPages::init()
+{
+    m_window.reset(new Widget);
+    QVERIFY(g_notifier);
+    m_window->sites.setOrigin("US", m_store.httpOrigin());
+    m_window->engine->setIntervalUnitMs(0);
+    m_window->engine->setSkipDelayMs(5);
+    m_window->engine->setNoDataTimeoutMs(2000);
+    for (const char* table : {"tasks", "requests", "reviews"})
+        QVERIFY(m_window->database.exec(QString("DELETE FROM `%1_%2`;").arg("%1", table), {}));
+    g_notifier->clear();
+}
+
+void TestControlPages::cleanup()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->engine->queueRunning(), 10000);
+    m_window.reset();
+    g_notifier = nullptr;
+}
+
+quint64 TestControlPages::addTask(qint32 status, const QString& input)
+{
+    AS_TASK task;
+    task.task_id = nextId();
+    task.site = "US";
+    task.entry = 0;
+    task.input_str = input;
+    task.start_url = m_store.url("/s?k=shoe");
+    task.status = status;
+    task.create_time = QDateTime::currentDateTime();
+    return m_window->saveTask(task) ? task.task_id : 0;
+}
+
+quint64 TestControlPages::addRequest(quint64 taskId, qint32 status)
+{
+    AS_REQUEST request;
+    request.task_id = taskId;
+    request.request_id = nextId();
+    request.url = m_store.url("/s?k=shoe");
+    request.input_str = "shoe";
+    request.status = status;
+    request.create_time = QDateTime::currentDateTime();
+    return m_window->saveRequest(request) ? request.request_id : 0;
+}
+
+int TestControlPages::statusOf(const char* table, const char* idColumn, quint64 id)
+{
+    QSqlQuery query;
+    if (!m_window->database.exec(QString("SELECT `status` FROM `%1_%2` WHERE `%3`=?;").arg("%1", table, idColumn),
+                                 {id}, &query) ||
+        !query.next())
+        return -100;
+    return query.value(0).toInt();
+}
+
+int TestControlPages::requestCount(quint64 taskId)
+{
+    QSqlQuery query;
+    if (!m_window->database.exec("SELECT COUNT(*) FROM `%1_requests` WHERE `task_id`=?;", {taskId}, &query) ||
+        !query.next())
+        return -1;
+    return query.value(0).toInt();
+}
+
+QPushButton* TestControlPages::button(bool requests, const QString& which)
+{
+    return m_window->findChild<QPushButton*>((requests ? "btnRequest" : "btnTask") + which);
+}
+
+void TestControlPages::taskButtons_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<int>("after");      // the task's status afterwards (kUnchecked: the chain moves it)
+    QTest::addColumn<bool>("restarted"); // a new first request was created
+
+    const QStringList none;
+    QTest::newRow("start pending") << 0 << "Start" << false << QStringList{"Task is pending in queue!"} << 0 << false;
+    QTest::newRow("start downloading, not current") << 1 << "Start" << false << none << kUnchecked << true;
+    QTest::newRow("start downloaded") << 2 << "Start" << false << QStringList{"Task is wating for parsing!"} << 2
+                                      << false;
+    QTest::newRow("start parsing") << 3 << "Start" << false << QStringList{"Task is parsing now!"} << 3 << false;
+    QTest::newRow("start finished") << 5 << "Start" << false << none << kUnchecked << true;
+    QTest::newRow("start failed") << -3 << "Start" << false << none << kUnchecked << true;
+    QTest::newRow("start deleted yes")
+        << -4 << "Start" << true << QStringList{"Current Task is deleted! Do you confirm restart it?"} << kUnchecked
+        << true;
+    QTest::newRow("start deleted no") << -4 << "Start" << false
+                                      << QStringList{"Current Task is deleted! Do you confirm restart it?"} << -4
+                                      << false;
+    QTest::newRow("stop pending yes") << 0 << "Stop" << true
+                                      << QStringList{"Current Task is pedding in queue! Do you confirm stop it?"}
+                                      << -1 << false;
+    QTest::newRow("stop downloading no") << 1 << "Stop" << false
+                                         << QStringList{"Current Task is still running! Do you confirm stop it?"}
+                                         << 1 << false;
+    QTest::newRow("stop parsed") << 4 << "Stop" << false << none << 4 << false;
+    QTest::newRow("stop finished") << 5 << "Stop" << false << QStringList{"Task has been finished already!"} << 5
+                                   << false;
+    QTest::newRow("stop canceled") << -1 << "Stop" << false << QStringList{"Task has been stopped already!"} << -1
+                                   << false;
+    QTest::newRow("stop failed") << -2 << "Stop" << false << QStringList{"Task has been failed already!"} << -2
+                                 << false;
+    QTest::newRow("stop deleted") << -4 << "Stop" << false << QStringList{"Task has been deleted already!"} << -4
+                                  << false;
+    QTest::newRow("delete pending yes") << 0 << "Delete" << true
+                                        << QStringList{"Current Task is pedding in queue! Do you confirm delete it?"}
+                                        << -4 << false;
+    QTest::newRow("delete parsing yes") << 3 << "Delete" << true
+                                        << QStringList{"Current Task is still running! Do you confirm delete?"} << -4
+                                        << false;
+    QTest::newRow("delete finished") << 5 << "Delete" << false << none << -4 << false;
+    QTest::newRow("delete canceled") << -1 << "Delete" << false << none << -4 << false;
+    QTest::newRow("delete deleted") << -4 << "Delete" << false << none << -4 << false;
+}
+
+void TestControlPages::taskButtons()
+{
+    QFETCH(int, status);
+    QFETCH(QString, which);
+    QFETCH(bool, answer);
+    QFETCH(QStringList, texts);
+    QFETCH(int, after);
+    QFETCH(bool, restarted);
+    const quint64 taskId = addTask(status);
+    QVERIFY(taskId);
+    (status == -4 ? ui()->btnTaskTrash : ui()->btnTaskAll)->click();
+    QCOMPARE(ui()->tableViewTasks->model()->rowCount(), 1);
+    ui()->tableViewTasks->selectRow(0); // every cell of the row: handled once
+    g_notifier->setNextAnswers({answer});
+    button(false, which)->click();
+    QCOMPARE(g_notifier->texts(), texts);
+    if (after != kUnchecked)
+        QCOMPARE(statusOf("tasks", "task_id", taskId), after);
+    QCOMPARE(requestCount(taskId), restarted ? 1 : 0);
+}
+
+void TestControlPages::requestButtons_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<int>("requestAfter");
+    QTest::addColumn<int>("taskAfter");
+    QTest::addColumn<bool>("restarted");
+
+    const QStringList none;
+    QTest::newRow("start pending") << 0 << "Start" << false << QStringList{"Task is pending in queue already!"} << 0
+                                   << 1 << false;
+    QTest::newRow("start downloaded") << 2 << "Start" << false << QStringList{"Task is waiting for parsing!"} << 2
+                                      << 1 << false;
+    QTest::newRow("start parse failed") << -3 << "Start" << false << none << -3 << kUnchecked << true;
+    QTest::newRow("start deleted yes")
+        << -4 << "Start" << true << QStringList{"Current Task is deleted! Do you confirm restart it?"} << -4
+        << kUnchecked << true;
+    QTest::newRow("stop pending yes") << 0 << "Stop" << true
+                                      << QStringList{"Current Task is pending in queue! Do you confirm delete it?"}
+                                      << -1 << -1 << false;
+    QTest::newRow("stop parsing no") << 3 << "Stop" << false
+                                     << QStringList{"Current Task is still running! Do you confirm stop it?"} << 3
+                                     << 1 << false;
+    QTest::newRow("stop finished") << 5 << "Stop" << false << QStringList{"Task has been finished already!"} << 5
+                                   << 1 << false;
+    QTest::newRow("stop deleted") << -4 << "Stop" << false << QStringList{"Task has been deleted!"} << -4 << 1
+                                  << false;
+    QTest::newRow("delete pending yes") << 0 << "Delete" << true
+                                        << QStringList{"Current Task is pending in queue! Do you confirm delete it?"}
+                                        << -4 << 1 << false;
+    QTest::newRow("delete downloading yes")
+        << 1 << "Delete" << true << QStringList{"Current Task is still running! Do you confirm delete it?"} << -4
+        << 1 << false;
+    QTest::newRow("delete parsed") << 4 << "Delete" << false << none << -4 << 1 << false;
+    QTest::newRow("delete deleted") << -4 << "Delete" << false << none << -4 << 1 << false;
+}
+
+void TestControlPages::requestButtons()
+{
+    QFETCH(int, status);
+    QFETCH(QString, which);
+    QFETCH(bool, answer);
+    QFETCH(QStringList, texts);
+    QFETCH(int, requestAfter);
+    QFETCH(int, taskAfter);
+    QFETCH(bool, restarted);
+    const quint64 taskId = addTask(1);
+    const quint64 requestId = addRequest(taskId, status);
+    QVERIFY(taskId && requestId);
+    (status == -4 ? ui()->btnRequestTrash : ui()->btnRequestAll)->click();
+    QCOMPARE(ui()->tableViewRequests->model()->rowCount(), 1);
+    ui()->tableViewRequests->selectRow(0);
+    g_notifier->setNextAnswers({answer});
+    button(true, which)->click();
+    QCOMPARE(g_notifier->texts(), texts);
+    QCOMPARE(statusOf("requests", "request_id", requestId), requestAfter);
+    if (taskAfter != kUnchecked)
+        QCOMPARE(statusOf("tasks", "task_id", taskId), taskAfter);
+    QCOMPARE(requestCount(taskId), restarted ? 2 : 1);
+}
+
+void TestControlPages::oneQuestionPerPress()
+{
+    const quint64 first = addTask(1);
+    const quint64 second = addTask(2);
+    ui()->btnTaskAll->click();
+    ui()->tableViewTasks->selectAll();
+    g_notifier->setNextAnswers({false, true});
+    ui()->btnTaskStop->click();
+    QCOMPARE(g_notifier->questionCount(), 1);
+    QCOMPARE(statusOf("tasks", "task_id", first), 1);
+    QCOMPARE(statusOf("tasks", "task_id", second), 2);
+}
+
+void TestControlPages::stopSelectedUnderRunningFilter()
+{
+    const quint64 a = addTask(1);
+    const quint64 b = addTask(1);
+    const quint64 c = addTask(1);
+    const quint64 requestOfA = addRequest(a, 0);
+    ui()->btnTaskRunning->click();
+    QCOMPARE(ui()->tableViewTasks->model()->rowCount(), 3);
+    // Newest first: rows 0 and 2 are c and a.
+    ui()->tableViewTasks->selectionModel()->select(ui()->tableViewTasks->model()->index(0, 1),
+                                                   QItemSelectionModel::Select);
+    ui()->tableViewTasks->selectionModel()->select(ui()->tableViewTasks->model()->index(2, 1),
+                                                   QItemSelectionModel::Select);
+    g_notifier->setNextAnswers({true});
+    ui()->btnTaskStop->click();
+    QCOMPARE(g_notifier->questionCount(), 1);
+    QCOMPARE(statusOf("tasks", "task_id", a), -1);
+    QCOMPARE(statusOf("tasks", "task_id", c), -1);
+    QCOMPARE(statusOf("tasks", "task_id", b), 1);
+    QCOMPARE(statusOf("requests", "request_id", requestOfA), -1);
+    QCOMPARE(ui()->tableViewTasks->model()->rowCount(), 1); // still the Running filter
+}
+
+void TestControlPages::trashFilterStaysInForce()
+{
+    addTask(-4);
+    const quint64 finished = addTask(5);
+    ui()->btnTaskTrash->click();
+    QCOMPARE(ui()->tableViewTasks->model()->rowCount(), 1);
+    ui()->tableViewTasks->selectRow(0);
+    ui()->btnTaskStop->click(); // a message only: the tasks page is not listed again
+    QCOMPARE(g_notifier->texts(), QStringList{"Task has been deleted already!"});
+    ui()->btnTaskAll->click();
+    ui()->tableViewTasks->selectRow(0);
+    ui()->btnTaskDelete->click();
+    QCOMPARE(statusOf("tasks", "task_id", finished), -4);
+    QCOMPARE(ui()->tableViewTasks->model()->rowCount(), 0); // All again, without the deleted task
+}
+
+void TestControlPages::dataPageKeepsOwnFigures()
+{
+    for (int i = 0; i < 30; ++i)
+        QVERIFY(m_window->database.exec(
+            "INSERT INTO `%1_reviews` (`task_id`,`request_id`,`asin`,`reviewer_name`,`publish_time`,"
+            "`review_content`,`status`,`create_time`) VALUES (?,?,?,?,?,?,1,?);",
+            {i, i, "B0ABCDEF12", QString("R%1").arg(i), "2024-01-01", "fine", "2024-03-01 10:00:00"}));
+    for (int i = 0; i < 90; ++i)
+        addRequest(7, 0);
+    ui()->listDataCategories->setCurrentIndex(4);
+    m_window->on_btnData_clicked();
+    QCOMPARE(ui()->lblStatusBarColThird->text(), QString("Total Pages: 2"));
+    ui()->btnDataNextPage->click();
+    QCOMPARE(m_window->dataCategoryState().currentPage, quint64(1));
+    // The engine lists the requests page (5 pages) during a crawl.
+    m_window->on_btnRequestAll_clicked();
+    QCOMPARE(ui()->lblStatusBarColThird->text(), QString("Total Pages: 5"));
+    ui()->btnDataNextPage->click(); // already on the data page's last page
+    QCOMPARE(m_window->dataCategoryState().currentPage, quint64(1));
+    QCOMPARE(m_window->currentDataModel()->rowCount(), 10);
+    ui()->txtDataPage->setText("3");
+    ui()->btnDataGotoPage->click();
+    QCOMPARE(g_notifier->texts().last(), QString("Page number fall outside of range 1 - 2"));
+
+    // Filter by the ASIN on Reviews writes the totals (none stored: 0 and 0).
+    ui()->txtDataKeywords->setText("B0ABCDEF12");
+    ui()->dateDataStart->setDate(QDate(2024, 3, 1));
+    ui()->dateDataEnd->setDate(QDate(2024, 3, 1));
+    ui()->btnDataFilter->click();
+    QCOMPARE(ui()->lblStatusBarColFifth->text(), QString("0 global ratings | 0 global reviews"));
+    QCOMPARE(ui()->lblStatusBarColFirst->text(), QString("Total Results: 30"));
+    QCOMPARE(m_window->currentDataModel()->rowCount(), 10); // Filter keeps the second page
+}
+
+QTEST_MAIN(TestControlPages)
+#include "TestControlPages.moc"
