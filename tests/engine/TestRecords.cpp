@@ -1,0 +1,147 @@
+#include "engine/Ids.h"
+#include "engine/Sites.h"
+#include "storage/Records.h"
+
+#include <QMetaType>
+#include <QRegularExpression>
+#include <QtTest>
+
+// Ids, status names, record registration and the site table.
+class TestRecords : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void idsStrictlyIncreaseWithinOneMillisecond();
+    void statusNames();
+    void recordsAreMetaTypes();
+    void siteTable_data();
+    void siteTable();
+    void originsAreSecureHostsWithoutSlash();
+    void unknownCodes();
+    void imageUrls_data();
+    void imageUrls();
+};
+
+void TestRecords::idsStrictlyIncreaseWithinOneMillisecond()
+{
+    // Far more ids than milliseconds pass: each must still be greater than the one before.
+    const quint64 before = quint64(QDateTime::currentMSecsSinceEpoch());
+    quint64 last = 0;
+    for (int i = 0; i < 50; ++i) {
+        const quint64 id = nextId();
+        QVERIFY(id > last);
+        QVERIFY(id >= before);
+        last = id;
+    }
+    // Ids are times: the last one is at most a little ahead of the clock.
+    QVERIFY(last <= quint64(QDateTime::currentMSecsSinceEpoch()) + 1);
+}
+
+void TestRecords::statusNames()
+{
+    const QMap<int, QString> names = makeStatusNames();
+    QCOMPARE(names.size(), 10);
+    QCOMPARE(names.value(Status::Deleted), QStringLiteral("Deleted"));
+    QCOMPARE(names.value(Status::ParseFailed), QStringLiteral("Parse Failed"));
+    QCOMPARE(names.value(Status::DownloadFailed), QStringLiteral("Download Failed"));
+    QCOMPARE(names.value(Status::Canceled), QStringLiteral("Canceled"));
+    QCOMPARE(names.value(Status::Pending), QStringLiteral("Pending"));
+    QCOMPARE(names.value(Status::Finished), QStringLiteral("Finished"));
+    QVERIFY(names.value(6).isEmpty());
+    QVERIFY(names.value(-5).isEmpty());
+    QCOMPARE(resultWord(true), QStringLiteral("completed"));
+    QCOMPARE(resultWord(false), QStringLiteral("failed"));
+}
+
+void TestRecords::recordsAreMetaTypes()
+{
+    QVERIFY(QMetaType::type("AS_TASK") != QMetaType::UnknownType || qMetaTypeId<AS_TASK>() != 0);
+    AS_REQUEST request;
+    QCOMPARE(request.progress, 0u);
+    QCOMPARE(request.retry_count, 0);
+    QVERIFY(request.create_time.isNull());
+    QVERIFY(request.update_time.isNull());
+    const QVariant boxed = QVariant::fromValue(request);
+    QCOMPARE(boxed.userType(), qMetaTypeId<AS_REQUEST>());
+}
+
+void TestRecords::siteTable_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("currency");
+    QTest::newRow("first") << 0 << "Australia" << "AU" << "AUD";
+    QTest::newRow("legacy currency") << 1 << "Brazil" << "BR" << "BRC";
+    QTest::newRow("germany") << 5 << "Germany" << "DE" << "DEM";
+    QTest::newRow("two words") << 12 << "Saudi Arabia" << "SA" << "SAR";
+    QTest::newRow("turkey") << 16 << "Turkey" << "TR" << "TRL";
+    QTest::newRow("uk code is GB") << 18 << "United Kingdom" << "GB" << "GBP";
+    QTest::newRow("last") << 19 << "United States" << "US" << "USD";
+}
+
+void TestRecords::siteTable()
+{
+    QFETCH(int, index);
+    QFETCH(QString, country);
+    QFETCH(QString, code);
+    QFETCH(QString, currency);
+    Sites sites;
+    QCOMPARE(sites.count(), 20);
+    QCOMPARE(sites.countryNames().at(index), country);
+    QCOMPARE(sites.code(index), code);
+    QCOMPARE(sites.currency(index), currency);
+    QCOMPARE(sites.currencyOf(code), currency);
+    QCOMPARE(sites.indexOfCountry(country), index);
+}
+
+void TestRecords::originsAreSecureHostsWithoutSlash()
+{
+    Sites sites;
+    const QRegularExpression form(QStringLiteral("^https://www\\.amazon\\.[a-z.]+$"));
+    QSet<QString> seen;
+    for (const QString& code : sites.codes()) {
+        const QString origin = sites.origin(code);
+        QVERIFY2(form.match(origin).hasMatch(), qPrintable(code + " " + origin));
+        seen.insert(origin);
+    }
+    QCOMPARE(seen.size(), 20);
+    sites.setOrigin("US", "http://127.0.0.1:1");
+    QCOMPARE(sites.origin("US"), QStringLiteral("http://127.0.0.1:1"));
+}
+
+void TestRecords::unknownCodes()
+{
+    Sites sites;
+    QVERIFY(sites.origin("XX").isEmpty());
+    QVERIFY(sites.origin("us").isEmpty());
+    QVERIFY(sites.currencyOf("us").isEmpty());
+    QVERIFY(sites.code(20).isEmpty());
+    QVERIFY(sites.code(-1).isEmpty());
+    QCOMPARE(sites.indexOfCountry("Atlantis"), -1);
+}
+
+void TestRecords::imageUrls_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("image");
+    QTest::newRow("jpg") << "https://m.test/I/a.jpg" << true;
+    QTest::newRow("eps") << "https://m.test/I/a.eps" << true;
+    QTest::newRow("capitals") << "https://m.test/I/a.JPG" << false;
+    QTest::newRow("jpeg") << "https://m.test/I/a.jpeg" << false;
+    QTest::newRow("query after") << "https://m.test/I/a.jpg?x=1" << false;
+    QTest::newRow("page") << "https://m.test/dp/B01" << false;
+    QTest::newRow("only extension") << ".png" << true;
+    QTest::newRow("short") << "png" << false;
+}
+
+void TestRecords::imageUrls()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, image);
+    QCOMPARE(Sites::isImageUrl(url), image);
+}
+
+QTEST_GUILESS_MAIN(TestRecords)
+#include "TestRecords.moc"
