@@ -81,8 +81,12 @@ QString Logger::formatLine(const QString& time, const QString& level, const QStr
 
 void Logger::write(QtMsgType type, const QString& message)
 {
+    // The logs page turns "\r\n" into one paragraph break; written as "\n" the page and the buffer
+    // keep the same positions, and a read-back in text mode gives the same text anyway.
+    QString text = message;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     const QString line =
-        formatLine(QDateTime::currentDateTime().toString(QLatin1String(kTimeFormat)), levelName(type), message);
+        formatLine(QDateTime::currentDateTime().toString(QLatin1String(kTimeFormat)), levelName(type), text);
 
     QMutexLocker lock(&m_mutex);
     if (m_stream.device()) {

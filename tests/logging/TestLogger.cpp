@@ -75,6 +75,7 @@ void TestLogger::lineFormat_data()
     QTest::newRow("fatal") << int(QtFatalMsg) << "f" << "[FATAL] f\n";
     QTest::newRow("unknown kind") << 99 << "x" << "[] x\n";
     QTest::newRow("placeholders stay") << int(QtInfoMsg) << "a %1 b %2 %3" << "[INFO] a %1 b %2 %3\n";
+    QTest::newRow("windows line end") << int(QtInfoMsg) << "a\r\nb" << "[INFO] a\nb\n";
     QTest::newRow("unicode") << int(QtInfoMsg) << "任务 ✓" << "[INFO] 任务 ✓\n";
 }
 

@@ -75,6 +75,7 @@ void TestLogsPage::pageShowsExactlyTheLog()
     m_window->logger(QtInfoMsg, "Save task completed, TaskID:1");
     m_window->logger(QtWarningMsg, "odd <b>markup</b> & %1 stays text");
     m_window->logger(QtInfoMsg, "tab\there");
+    m_window->logger(QtInfoMsg, "windows\r\nline ends\r\n");
     QCOMPARE(ui()->txtLogs->toPlainText(), m_window->log.buffer());
     QVERIFY(ui()->txtLogs->toPlainText().contains("[WARNING] odd <b>markup</b> & %1 stays text\n"));
     QCOMPARE(ui()->txtLogs->document()->characterCount(), m_window->log.buffer().size() + 1);
@@ -103,7 +104,7 @@ void TestLogsPage::findSelectsTheKeyword_data()
 void TestLogsPage::findSelectsTheKeyword()
 {
     QFETCH(QString, keyword);
-    m_window->logger(QtInfoMsg, "first line");
+    m_window->logger(QtInfoMsg, "first line\r\nwith a windows line end");
     m_window->logger(QtInfoMsg, "the " + keyword + " is here");
     m_window->logger(QtInfoMsg, "last line");
 
