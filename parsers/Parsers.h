@@ -62,6 +62,9 @@ ListParse<AS_SEARCH_ITEM> parseSearchLiteral(const QByteArray& page, const Parse
 ListParse<AS_BESTSELLER_ITEM> parseBestseller(const QByteArray& page, const ParseContext& ctx);
 // Product page: one record; always finished (state Ok) unless the document/context failed or captcha.
 ListParse<AS_PRODUCT_ITEM> parseProduct(const QByteArray& page, const ParseContext& ctx);
+// The same parse with every expression evaluated as written, without the shortcuts that
+// parseProduct takes on large pages; the reference parseProduct is held to.
+ListParse<AS_PRODUCT_ITEM> parseProductLiteral(const QByteArray& page, const ParseContext& ctx);
 // Sponsored carousels: records of every carousel; always finished unless document/context failed or captcha.
 ListParse<AS_ADVERTISEMENT_ITEM> parseAdvertisement(const QByteArray& page, const ParseContext& ctx);
 

@@ -2,10 +2,202 @@
 #include "parsers/Toolkit.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QRegularExpression>
+#include <QVector>
+
+#include <cstring>
+#include <vector>
 
 namespace parsers {
 
 namespace {
+
+// Evaluates the page's expressions. A product page is large and most expressions scan the whole
+// document, so two shapes are answered from one walk over the tree made up front:
+//   "//TAG[@id='ID']REST" becomes "id('ID')[self::TAG]REST" when at most one element carries ID
+//     (the document's own id table then finds the same element without a scan), and its first
+//     node is REST's earliest from the elements carrying ID when there are several;
+//   the first node of "//TAG[contains(text(),'L')]TAIL", "//li//*[contains(text(),'L')]TAIL" and
+//     "//li/b[contains(text(),'L')]TAIL" is found among the elements whose first text child holds L.
+// Both give the node set, or the first node, that the expression as written gives; literal mode
+// evaluates every expression as written.
+class PageReader
+{
+public:
+    PageReader(const HtmlDocument& doc, bool literal) : m_doc(doc), m_literal(literal)
+    {
+        if (!m_literal)
+            index();
+    }
+
+    XPathResult eval(const QString& expression) const
+    {
+        if (m_literal)
+            return m_doc.eval(expression);
+        QStringList parts = expression.split(QLatin1Char('|'));
+        for (QString& part : parts)
+            part = withIdShortcut(part);
+        return m_doc.eval(parts.join(QLatin1Char('|')));
+    }
+
+    // firstNodeText of the expression.
+    std::optional<QString> first(const QString& expression) const
+    {
+        if (m_literal)
+            return firstNodeText(m_doc.eval(expression));
+        xmlNodePtr best = nullptr;
+        for (const QString& part : expression.split(QLatin1Char('|'))) {
+            const xmlNodePtr node = firstOfPart(part);
+            if (node && (!best || xmlXPathCmpNodes(node, best) == 1))
+                best = node;
+        }
+        if (!best)
+            return std::nullopt;
+        return nodeText(best);
+    }
+
+private:
+    struct TextOwner
+    {
+        xmlNodePtr element;
+        const char* firstText; // content of the element's first text child
+        bool belowLi;          // some ancestor is an li
+        bool childOfLi;
+    };
+
+    static bool isLi(xmlNodePtr node)
+    {
+        return node && node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, BAD_CAST "li");
+    }
+
+    void visit(xmlNodePtr element, int liDepth)
+    {
+        for (xmlAttrPtr attr = element->properties; attr; attr = attr->next) {
+            // The id table also takes the name attribute of an anchor.
+            const bool isId = xmlStrEqual(attr->name, BAD_CAST "id");
+            const bool idLike =
+                isId || (xmlStrEqual(attr->name, BAD_CAST "name") && xmlStrEqual(element->name, BAD_CAST "a"));
+            if (!idLike)
+                continue;
+            xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attr));
+            if (value) {
+                const QByteArray key(reinterpret_cast<const char*>(value));
+                ++m_idCounts[key];
+                if (isId)
+                    m_idElements[key].append(element);
+                xmlFree(value);
+            }
+        }
+        for (xmlNodePtr child = element->children; child; child = child->next) {
+            if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
+                const char* text = child->content ? reinterpret_cast<const char*>(child->content) : "";
+                m_textOwners.push_back({element, text, liDepth > 0, isLi(element->parent)});
+                break;
+            }
+        }
+    }
+
+    // One walk in document order, without recursion (pages may nest deeply).
+    void index()
+    {
+        const xmlNodePtr root = m_doc.eval(QStringLiteral("/")).node(0);
+        if (!root)
+            return;
+        int liDepth = 0;
+        xmlNodePtr node = root->children;
+        while (node) {
+            if (node->type == XML_ELEMENT_NODE) {
+                visit(node, liDepth);
+                if (node->children) {
+                    if (isLi(node))
+                        ++liDepth;
+                    node = node->children;
+                    continue;
+                }
+            }
+            while (node && node != root && !node->next) {
+                node = node->parent;
+                if (node != root && isLi(node))
+                    --liDepth;
+            }
+            node = (node && node != root) ? node->next : nullptr;
+        }
+    }
+
+    static QRegularExpressionMatch matchById(const QString& part)
+    {
+        static const QRegularExpression byId(QStringLiteral("^//([A-Za-z][A-Za-z0-9]*)\\[@id='([^']+)'\\](.*)$"));
+        return byId.match(part);
+    }
+
+    QString withIdShortcut(const QString& part) const
+    {
+        const QRegularExpressionMatch m = matchById(part);
+        if (!m.hasMatch() || m_idCounts.value(m.captured(2).toUtf8()) > 1)
+            return part;
+        return QStringLiteral("id('%1')[self::%2]%3").arg(m.captured(2), m.captured(1), m.captured(3));
+    }
+
+    // First node of "//TAG[@id='ID']REST": the earliest of REST evaluated from each element that
+    // carries ID (one id-table lookup when ID is unique).
+    xmlNodePtr firstById(const QRegularExpressionMatch& m) const
+    {
+        const QByteArray id = m.captured(2).toUtf8();
+        if (m_idCounts.value(id) <= 1)
+            return m_doc.eval(QStringLiteral("id('%1')[self::%2]%3").arg(m.captured(2), m.captured(1), m.captured(3)))
+                .node(0);
+        const QByteArray tagName = m.captured(1).toUtf8();
+        const QString rest = QLatin1Char('.') + m.captured(3);
+        xmlNodePtr best = nullptr;
+        for (const xmlNodePtr element : m_idElements.value(id)) {
+            if (!xmlStrEqual(element->name, reinterpret_cast<const xmlChar*>(tagName.constData())))
+                continue;
+            const xmlNodePtr node = m_doc.eval(element, rest).node(0);
+            if (node && (!best || xmlXPathCmpNodes(node, best) == 1))
+                best = node;
+        }
+        return best;
+    }
+
+    xmlNodePtr firstOfPart(const QString& part) const
+    {
+        static const QRegularExpression byText(
+            QStringLiteral("^//(li//\\*|li/b|[A-Za-z][A-Za-z0-9]*)\\[contains\\(text\\(\\), ?'([^']+)'\\)\\](/.*)$"));
+        const QRegularExpressionMatch m = byText.match(part);
+        if (!m.hasMatch()) {
+            const QRegularExpressionMatch idMatch = matchById(part);
+            return idMatch.hasMatch() ? firstById(idMatch) : m_doc.eval(part).node(0);
+        }
+
+        const QString step = m.captured(1);
+        const QByteArray label = m.captured(2).toUtf8();
+        const QByteArray tagName = step.toUtf8();
+        const QString tail = QLatin1Char('.') + m.captured(3);
+        xmlNodePtr best = nullptr;
+        for (const TextOwner& owner : m_textOwners) {
+            bool shape;
+            if (step == QLatin1String("li//*"))
+                shape = owner.belowLi;
+            else if (step == QLatin1String("li/b"))
+                shape = owner.childOfLi && xmlStrEqual(owner.element->name, BAD_CAST "b");
+            else
+                shape = xmlStrEqual(owner.element->name, reinterpret_cast<const xmlChar*>(tagName.constData()));
+            if (!shape || !std::strstr(owner.firstText, label.constData()))
+                continue;
+            const xmlNodePtr node = m_doc.eval(owner.element, tail).node(0);
+            if (node && (!best || xmlXPathCmpNodes(node, best) == 1))
+                best = node;
+        }
+        return best;
+    }
+
+    const HtmlDocument& m_doc;
+    const bool m_literal;
+    QHash<QByteArray, int> m_idCounts;                   // id attributes and anchor names
+    QHash<QByteArray, QVector<xmlNodePtr>> m_idElements; // id attributes only, document order
+    std::vector<TextOwner> m_textOwners;
+};
 
 // The eleven technical details; every layout names the first ten by the same labels.
 struct DetailExpressions
@@ -32,8 +224,7 @@ const char* const kLayoutContainers[4] = {
 const DetailExpressions kLayouts[4] = {
     // 1: table rows
     {"//th[contains(text(),'Item model number')]/parent::tr/td//text()",
-     "//th[contains(text(),'Color')]/parent::tr/td//text()",
-     "//th[contains(text(),'Material')]/parent::tr/td//text()",
+     "//th[contains(text(),'Color')]/parent::tr/td//text()", "//th[contains(text(),'Material')]/parent::tr/td//text()",
      "//th[contains(text(),'Finish')]/parent::tr/td//text()",
      "//th[contains(text(),'Product Dimensions')]/parent::tr/td//text()",
      "//th[contains(text(),'Item Weight')]/parent::tr/td//text()",
@@ -54,8 +245,7 @@ const DetailExpressions kLayouts[4] = {
      "//li//*[contains(text(),'Date ')]/parent::span/span[2]/text()"},
     // 3: bold labels
     {"//li/b[contains(text(),'Item model number')]/parent::li/text()",
-     "//li/b[contains(text(),'Color')]/parent::li/text()",
-     "//li/b[contains(text(),'Material')]/parent::li/text()",
+     "//li/b[contains(text(),'Color')]/parent::li/text()", "//li/b[contains(text(),'Material')]/parent::li/text()",
      "//li/b[contains(text(),'Finish')]/parent::li/text()",
      "//li/b[contains(text(),'Product Dimensions')]/parent::li/text()",
      "//li/b[contains(text(),'Item Weight')]/parent::li/text()",
@@ -64,7 +254,8 @@ const DetailExpressions kLayouts[4] = {
      "//li/b[contains(text(),'Package Dimensions')]/parent::li/text()",
      "//li/b[contains(text(),'Date ')]/parent::li/text()"},
     // 4: feature spans
-    {"//div[@id='detailBullets_feature_div']//span[contains(text(),'Item model number')]/following-sibling::span/text()",
+    {"//div[@id='detailBullets_feature_div']//span[contains(text(),'Item model "
+     "number')]/following-sibling::span/text()",
      "//div[@id='detailBullets_feature_div']//span[contains(text(),'Color')]/following-sibling::span/text()",
      "//div[@id='detailBullets_feature_div']//span[contains(text(),'Material')]/following-sibling::span/text()",
      "//div[@id='detailBullets_feature_div']//span[contains(text(),'Finish')]/following-sibling::span/text()",
@@ -94,53 +285,53 @@ QString detailText(const QString& text)
     return simplified(t);
 }
 
-void readDetail(const HtmlDocument& doc, const char* expression, QString& field)
+void readDetail(const PageReader& reader, const char* expression, QString& field)
 {
-    if (const auto text = firstNodeText(doc.eval(QString::fromLatin1(expression))))
+    if (const auto text = reader.first(QString::fromLatin1(expression)))
         field = detailText(*text);
 }
 
 // Every node's detail text followed by one space, the whole simplified.
-QString joinedRank(const HtmlDocument& doc, const char* expression)
+QString joinedRank(const PageReader& reader, const char* expression)
 {
     QString joined;
-    for (const QString& text : allNodeTexts(doc.eval(QString::fromLatin1(expression))))
+    for (const QString& text : allNodeTexts(reader.eval(QString::fromLatin1(expression))))
         joined += detailText(text) + QLatin1Char(' ');
     return simplified(joined);
 }
 
-void readDetails(const HtmlDocument& doc, AS_PRODUCT_ITEM& item)
+void readDetails(const PageReader& reader, AS_PRODUCT_ITEM& item)
 {
     int layout = -1;
     for (int i = 0; i < 4 && layout < 0; ++i) {
-        if (doc.eval(QString::fromLatin1(kLayoutContainers[i])).size() > 0)
+        if (reader.eval(QString::fromLatin1(kLayoutContainers[i])).size() > 0)
             layout = i;
     }
     if (layout < 0)
         return;
 
     const DetailExpressions& e = kLayouts[layout];
-    readDetail(doc, e.itemModelNumber, item.item_model_number);
-    readDetail(doc, e.color, item.color);
-    readDetail(doc, e.material, item.material);
-    readDetail(doc, e.finish, item.surface);
-    readDetail(doc, e.productDimensions, item.product_dimensions);
-    readDetail(doc, e.itemWeight, item.item_weight);
-    readDetail(doc, e.itemPackageQuantity, item.item_package_quantity);
-    readDetail(doc, e.shippingWeight, item.shipping_weight);
-    readDetail(doc, e.packageDimensions, item.package_dimensions);
-    readDetail(doc, e.dateFirstAvailable, item.date_first_available);
+    readDetail(reader, e.itemModelNumber, item.item_model_number);
+    readDetail(reader, e.color, item.color);
+    readDetail(reader, e.material, item.material);
+    readDetail(reader, e.finish, item.surface);
+    readDetail(reader, e.productDimensions, item.product_dimensions);
+    readDetail(reader, e.itemWeight, item.item_weight);
+    readDetail(reader, e.itemPackageQuantity, item.item_package_quantity);
+    readDetail(reader, e.shippingWeight, item.shipping_weight);
+    readDetail(reader, e.packageDimensions, item.package_dimensions);
+    readDetail(reader, e.dateFirstAvailable, item.date_first_available);
 
     switch (layout) {
     case 0:
-        item.bestsellers_rank = joinedRank(doc, kRankTableRows);
+        item.bestsellers_rank = joinedRank(reader, kRankTableRows);
         break;
     case 1:
     case 2:
-        readDetail(doc, kRankListItems, item.bestsellers_rank);
+        readDetail(reader, kRankListItems, item.bestsellers_rank);
         break;
     default: {
-        QString rank = joinedRank(doc, kRankFeatureSpans);
+        QString rank = joinedRank(reader, kRankFeatureSpans);
         rank.remove(QStringLiteral("Best Sellers Rank:"));
         item.bestsellers_rank = simplified(rank);
         break;
@@ -178,12 +369,12 @@ QString fallbackPriceWord(const QString& text, const QString& site)
     return QString();
 }
 
-void readPrices(const HtmlDocument& doc, const ParseContext& ctx, AS_PRODUCT_ITEM& item)
+void readPrices(const PageReader& reader, const ParseContext& ctx, AS_PRODUCT_ITEM& item)
 {
     const QString& site = ctx.task.site;
     auto currencyFor = [&ctx](double price) { return price > 0 ? ctx.currency : QString(); };
 
-    const XPathResult block = doc.eval(
+    const XPathResult block = reader.eval(
         QStringLiteral("//span[@id='priceblock_ourprice']/text()|//span[@id='priceblock_saleprice']/text()"));
     if (block.exists()) {
         if (block.size() > 0) {
@@ -193,7 +384,7 @@ void readPrices(const HtmlDocument& doc, const ParseContext& ctx, AS_PRODUCT_ITE
             }
         } else {
             const XPathResult apex =
-                doc.eval(QStringLiteral("//span[contains(@class,'apexPriceToPay')]/span[1]/text()"));
+                reader.eval(QStringLiteral("//span[contains(@class,'apexPriceToPay')]/span[1]/text()"));
             if (const auto text = firstNodeText(apex)) {
                 extractPrice(fallbackPriceWord(priceText(*text, site), site), item.price);
                 item.currency = currencyFor(item.price);
@@ -202,7 +393,7 @@ void readPrices(const HtmlDocument& doc, const ParseContext& ctx, AS_PRODUCT_ITE
     }
 
     const XPathResult strike =
-        doc.eval(QStringLiteral("//div[@id='corePrice_desktop']//span[@data-a-strike='true']/span[1]/text()"));
+        reader.eval(QStringLiteral("//div[@id='corePrice_desktop']//span[@data-a-strike='true']/span[1]/text()"));
     if (const auto text = firstNodeText(strike)) {
         extractPrice(priceText(*text, site), item.list_price);
         item.currency = currencyFor(item.list_price);
@@ -218,10 +409,11 @@ QString joinedVariants(const XPathResult& result)
     return parts.join(QLatin1Char(','));
 }
 
-QString featureBullets(const HtmlDocument& doc)
+QString featureBullets(const PageReader& reader)
 {
     QStringList bullets;
-    for (const QString& text : allNodeTexts(doc.eval(QStringLiteral("//div[@id='feature-bullets']//ul//li/span/text()")))) {
+    for (const QString& text :
+         allNodeTexts(reader.eval(QStringLiteral("//div[@id='feature-bullets']//ul//li/span/text()")))) {
         const QString bullet = simplified(text);
         if (!bullet.isEmpty())
             bullets << bullet;
@@ -261,9 +453,7 @@ QString productAsin(const QString& startUrl)
     return splitPart(startUrl, QStringLiteral("/dp/"), 1).left(10);
 }
 
-} // namespace
-
-ListParse<AS_PRODUCT_ITEM> parseProduct(const QByteArray& page, const ParseContext& ctx)
+ListParse<AS_PRODUCT_ITEM> readProduct(const QByteArray& page, const ParseContext& ctx, bool literal)
 {
     ListParse<AS_PRODUCT_ITEM> result;
     ensureLibxmlInitialised();
@@ -280,40 +470,41 @@ ListParse<AS_PRODUCT_ITEM> parseProduct(const QByteArray& page, const ParseConte
         result.state = PageState::Captcha;
         return result;
     }
+    const PageReader reader(doc, literal);
 
     AS_PRODUCT_ITEM item;
     item.task_id = ctx.taskId;
     item.request_id = ctx.requestId;
     item.asin = productAsin(ctx.task.start_url);
 
-    if (const auto t = firstNodeText(doc.eval(QStringLiteral("//span[@id='productTitle']/text()"))))
+    if (const auto t = reader.first(QStringLiteral("//span[@id='productTitle']/text()")))
         item.title = simplified(*t);
-    if (const auto t = firstNodeText(doc.eval(QStringLiteral("//a[@id='bylineInfo']/text()"))))
+    if (const auto t = reader.first(QStringLiteral("//a[@id='bylineInfo']/text()")))
         item.brand = simplified(*t);
-    if (const auto t = firstNodeText(doc.eval(QStringLiteral("//span[@id='acrPopover']/@title"))))
+    if (const auto t = reader.first(QStringLiteral("//span[@id='acrPopover']/@title")))
         item.product_score = decimalNumberF(splitPart(simplified(*t), QStringLiteral(" "), 0));
-    if (const auto t = firstNodeText(doc.eval(QStringLiteral("//span[@id='acrCustomerReviewText']/text()"))))
+    if (const auto t = reader.first(QStringLiteral("//span[@id='acrCustomerReviewText']/text()")))
         item.reviews_count = unsignedNumber(splitPart(commasRemoved(simplified(*t)), QStringLiteral(" "), 0));
-    if (const auto t = firstNodeText(doc.eval(QStringLiteral("//div[@id='ask_feature_div']/span[2]/a/span/text()"))))
+    if (const auto t = reader.first(QStringLiteral("//div[@id='ask_feature_div']/span[2]/a/span/text()")))
         item.questions_count = unsignedNumber(splitPart(commasRemoved(simplified(*t)), QStringLiteral(" "), 0));
 
-    readPrices(doc, ctx, item);
+    readPrices(reader, ctx, item);
 
-    const XPathResult colors = doc.eval(QStringLiteral("//div[@id='variation_color_name']/ul//li//img/@alt"));
+    const XPathResult colors = reader.eval(QStringLiteral("//div[@id='variation_color_name']/ul//li//img/@alt"));
     if (colors.size() > 0)
         item.colors = joinedVariants(colors);
-    const XPathResult asins = doc.eval(QStringLiteral("//div[@id='variation_color_name']/ul//li/@data-defaultasin"));
+    const XPathResult asins = reader.eval(QStringLiteral("//div[@id='variation_color_name']/ul//li/@data-defaultasin"));
     if (asins.size() > 0)
         item.asin_group = joinedVariants(asins);
 
-    item.feature_bullets = featureBullets(doc);
+    item.feature_bullets = featureBullets(reader);
 
-    if (const auto t = firstNodeText(doc.eval(QStringLiteral("//div[@id='aplus']/div//div//text()"))))
+    if (const auto t = reader.first(QStringLiteral("//div[@id='aplus']/div//div//text()")))
         item.aplus_description = aplusText(*t);
-    if (const auto t = firstNodeText(doc.eval(QStringLiteral("//div[@id='productDescription']//text()"))))
+    if (const auto t = reader.first(QStringLiteral("//div[@id='productDescription']//text()")))
         item.product_description = descriptionText(*t);
 
-    readDetails(doc, item);
+    readDetails(reader, item);
 
     const QDateTime now = ctx.now.isValid() ? ctx.now : QDateTime::currentDateTime();
     item.status = 1;
@@ -322,6 +513,18 @@ ListParse<AS_PRODUCT_ITEM> parseProduct(const QByteArray& page, const ParseConte
     result.items.append(item);
     result.finished = true;
     return result;
+}
+
+} // namespace
+
+ListParse<AS_PRODUCT_ITEM> parseProduct(const QByteArray& page, const ParseContext& ctx)
+{
+    return readProduct(page, ctx, false);
+}
+
+ListParse<AS_PRODUCT_ITEM> parseProductLiteral(const QByteArray& page, const ParseContext& ctx)
+{
+    return readProduct(page, ctx, true);
 }
 
 } // namespace parsers

@@ -23,7 +23,8 @@ quint64 readTotal(const HtmlDocument& doc)
         firstNodeText(doc.eval(QStringLiteral("//div[contains(@class, 'askPaginationHeaderMessage')]/span/text()")));
     if (!header)
         return 0;
-    const QString count = splitPart(splitPart(simplified(*header), QStringLiteral(" of "), 1, true), QStringLiteral(" "), 0, true);
+    const QString count =
+        splitPart(splitPart(simplified(*header), QStringLiteral(" of "), 1, true), QStringLiteral(" "), 0, true);
     return unsignedNumber64(simplified(commasRemoved(count)));
 }
 
@@ -45,18 +46,20 @@ AS_QUESTION_ITEM readQuestion(const HtmlDocument& doc, xmlNodePtr node, const Pa
     if (const auto t = firstNodeText(doc.eval(node, QStringLiteral("div//a[@class='a-link-normal']/span/text()"))))
         item.question = simplified(*t);
     for (const QString& text : allNodeTexts(doc.eval(
-             node, QStringLiteral("div//div[contains(@id,'question-')]/following-sibling::div/div/div[2]/span[1]/text()|"
-                                  "div//div[contains(@id,'question-')]/following-sibling::div//span[@class='askLongText']/"
-                                  "text()"))))
+             node,
+             QStringLiteral("div//div[contains(@id,'question-')]/following-sibling::div/div/div[2]/span[1]/text()|"
+                            "div//div[contains(@id,'question-')]/following-sibling::div//span[@class='askLongText']/"
+                            "text()"))))
         item.answer += simplified(text);
     if (const auto t = firstNodeText(doc.eval(node, QStringLiteral("div//span[@class='a-profile-name']/text()"))))
         item.responder = simplified(*t);
-    if (const auto t = firstNodeText(doc.eval(node, QStringLiteral("div//a[contains(@class, 'a-profile')]/@href|"
-                                                                   "div//a[contains(@class, 'askNewAuthorBadge')]/@href"))))
+    if (const auto t =
+            firstNodeText(doc.eval(node, QStringLiteral("div//a[contains(@class, 'a-profile')]/@href|"
+                                                        "div//a[contains(@class, 'askNewAuthorBadge')]/@href"))))
         item.responder_url = simplified(ctx.origin + *t);
-    if (const auto t = firstNodeText(
-            doc.eval(node, QStringLiteral("div//a[contains(@class, 'a-profile')]/following-sibling::span/text()|"
-                                          "div//a[contains(@class, 'askNewAuthorBadge')]/following-sibling::span/text()"))))
+    if (const auto t = firstNodeText(doc.eval(
+            node, QStringLiteral("div//a[contains(@class, 'a-profile')]/following-sibling::span/text()|"
+                                 "div//a[contains(@class, 'askNewAuthorBadge')]/following-sibling::span/text()"))))
         item.publish_time = afterFirstBlank(simplified(*t));
     return item;
 }

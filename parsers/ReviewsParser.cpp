@@ -40,7 +40,8 @@ RatingCounts readRatingCounts(const HtmlDocument& doc)
 
 void readFormatStrip(const HtmlDocument& doc, xmlNodePtr node, AS_REVIEW_ITEM& item)
 {
-    for (const QString& raw : allNodeTexts(doc.eval(node, QStringLiteral("div//a[@data-hook='format-strip']/text()")))) {
+    for (const QString& raw :
+         allNodeTexts(doc.eval(node, QStringLiteral("div//a[@data-hook='format-strip']/text()")))) {
         QString text = simplified(raw);
         if (text.contains(QStringLiteral("Size"))) {
             text.remove(QStringLiteral("Size: "));
@@ -65,18 +66,20 @@ AS_REVIEW_ITEM readReview(const HtmlDocument& doc, xmlNodePtr node, const ParseC
         item.asin = asin;
 
     if (const auto t = firstNodeText(doc.eval(
-            node, QStringLiteral("div//span[@class='a-profile-name']/text()|div//span[@data-hook='review-author']/a/text()"))))
+            node, QStringLiteral(
+                      "div//span[@class='a-profile-name']/text()|div//span[@data-hook='review-author']/a/text()"))))
         item.reviewer_name = simplified(*t);
     if (const auto t = firstNodeText(doc.eval(
-            node,
-            QStringLiteral("div//div[@data-hook='genome-widget']/a/@href|div//span[@data-hook='review-author']/a/@href"))))
+            node, QStringLiteral(
+                      "div//div[@data-hook='genome-widget']/a/@href|div//span[@data-hook='review-author']/a/@href"))))
         item.reviewer_url = simplified(ctx.origin + *t);
     if (const auto t = firstNodeText(doc.eval(node, QStringLiteral("div//span[@data-hook='review-date']/text()"))))
         item.publish_time = simplified(splitPart(*t, QStringLiteral(" on "), 1, true));
     readFormatStrip(doc, node, item);
     if (const auto t = firstNodeText(doc.eval(node, QStringLiteral("div//span[@data-hook='avp-badge']/text()"))))
         item.is_verified_purchase = simplified(*t).isEmpty() ? 0 : 1;
-    for (const QString& text : allNodeTexts(doc.eval(node, QStringLiteral("div//span[@data-hook='review-body']/span/text()"))))
+    for (const QString& text :
+         allNodeTexts(doc.eval(node, QStringLiteral("div//span[@data-hook='review-body']/span/text()"))))
         item.review_content += simplified(text);
     if (const auto t = firstNodeText(
             doc.eval(node, QStringLiteral("div//i[contains(@data-hook,'review-star-rating')]/span/text()"))))

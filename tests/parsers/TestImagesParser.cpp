@@ -9,8 +9,8 @@ namespace {
 
 QByteArray imageData(const QByteArray& entries)
 {
-    return "<html><head><script>var data = {'colorImages': { 'initial': [" + entries
-           + "]}};</script></head><body><p>product</p></body></html>";
+    return "<html><head><script>var data = {'colorImages': { 'initial': [" + entries +
+           "]}};</script></head><body><p>product</p></body></html>";
 }
 
 } // namespace
@@ -39,7 +39,8 @@ void TestImagesParser::links_data()
                      "{\"hiRes\":\"https://m.example.com/images/I/a.jpg\",\"thumb\":\"u.jpg\"},"
                      "{\"hiRes\":\"https://m.example.com/images/I/b.jpg\",\"thumb\":\"v.jpg\"}")
         << QStringList{"https://m.example.com/images/I/b.jpg", "https://m.example.com/images/I/a.jpg"};
-    QTest::newRow("null hiRes") << imageData("{\"hiRes\":null,\"large\":\"https://m.example.com/l.jpg\"}") << QStringList{};
+    QTest::newRow("null hiRes") << imageData("{\"hiRes\":null,\"large\":\"https://m.example.com/l.jpg\"}")
+                                << QStringList{};
     QTest::newRow("plain http skipped") << imageData("{\"hiRes\":\"http://m.example.com/a.jpg\"}") << QStringList{};
     QTest::newRow("scheme-relative skipped") << imageData("{\"hiRes\":\"//m.example.com/a.jpg\"}") << QStringList{};
     QTest::newRow("cut at https") << imageData("{\"hiRes\":\"x-https://m.example.com/c.png\"}")
@@ -50,13 +51,13 @@ void TestImagesParser::links_data()
     QTest::newRow("other scheme skipped") << imageData("{\"hiRes\":\"https-like:thing\"}") << QStringList{};
     QTest::newRow("invalid host skipped") << imageData("{\"hiRes\":\"https://exa mple.com/a.jpg\"}") << QStringList{};
     QTest::newRow("empty link") << imageData("{\"hiRes\":\"\"}") << QStringList{};
-    QTest::newRow("spaced key is no match") << imageData("{\"hiRes\": \"https://m.example.com/a.jpg\"}") << QStringList{};
-    QTest::newRow("stops at nul")
-        << QByteArray("{\"hiRes\":\"https://m.example.com/1.jpg\"}") + QByteArray(1, '\0')
-               + QByteArray("{\"hiRes\":\"https://m.example.com/2.jpg\"}")
-        << QStringList{"https://m.example.com/1.jpg"};
-    QTest::newRow("non-ascii path kept")
-        << imageData("{\"hiRes\":\"https://m.example.com/b\xc3\xa4r.jpg\"}") << QStringList{QString::fromUtf8("https://m.example.com/bär.jpg")};
+    QTest::newRow("spaced key is no match")
+        << imageData("{\"hiRes\": \"https://m.example.com/a.jpg\"}") << QStringList{};
+    QTest::newRow("stops at nul") << QByteArray("{\"hiRes\":\"https://m.example.com/1.jpg\"}") + QByteArray(1, '\0') +
+                                         QByteArray("{\"hiRes\":\"https://m.example.com/2.jpg\"}")
+                                  << QStringList{"https://m.example.com/1.jpg"};
+    QTest::newRow("non-ascii path kept") << imageData("{\"hiRes\":\"https://m.example.com/b\xc3\xa4r.jpg\"}")
+                                         << QStringList{QString::fromUtf8("https://m.example.com/bär.jpg")};
 }
 
 void TestImagesParser::links()
@@ -71,8 +72,8 @@ void TestImagesParser::links()
 
 void TestImagesParser::robotCheck()
 {
-    const QByteArray captcha =
-        "<html><body><form method='get' action='/errors/validateCaptcha' name=''><input name='amzn'></form></body></html>";
+    const QByteArray captcha = "<html><body><form method='get' action='/errors/validateCaptcha' name=''><input "
+                               "name='amzn'></form></body></html>";
     const ImageParse parse = parseImages(captcha);
     QCOMPARE(parse.state, PageState::Captcha);
     QVERIFY(parse.urls.isEmpty());

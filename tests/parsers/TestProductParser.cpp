@@ -43,6 +43,34 @@ ParseContext context(const QString& site = QStringLiteral("US"), const QString& 
 }
 
 // A field of the record by its column name, as text.
+QString field(const AS_PRODUCT_ITEM& item, const QString& column);
+
+const QStringList kColumns = {"asin",
+                              "title",
+                              "brand",
+                              "currency",
+                              "price",
+                              "list_price",
+                              "product_score",
+                              "reviews_count",
+                              "questions_count",
+                              "colors",
+                              "asin_group",
+                              "feature_bullets",
+                              "aplus_description",
+                              "product_description",
+                              "item_model_number",
+                              "color",
+                              "material",
+                              "surface",
+                              "product_dimensions",
+                              "item_weight",
+                              "item_package_quantity",
+                              "shipping_weight",
+                              "package_dimensions",
+                              "date_first_available",
+                              "bestsellers_rank"};
+
 QString field(const AS_PRODUCT_ITEM& item, const QString& column)
 {
     static const QHash<QString, std::function<QString(const AS_PRODUCT_ITEM&)>> getters = {
@@ -94,6 +122,8 @@ private slots:
     void failedPages();
     void realPages_data();
     void realPages();
+    void shortcutsMatchLiteral_data();
+    void shortcutsMatchLiteral();
 };
 
 void TestProductParser::recordFrame()
@@ -119,75 +149,134 @@ void TestProductParser::pageFields_data()
     QTest::addColumn<QString>("expected");
 
     const QString l1 = QStringLiteral("product-layout1.html");
-    QTest::newRow("title simplified") << l1 << "title" << "Stainless Steel Water Bottle, 750 ml";
-    QTest::newRow("brand read as utf-8 despite the declared charset") << l1 << "brand" << QString::fromUtf8("Visit the Hydré Store");
-    QTest::newRow("score from rating title") << l1 << "product_score" << "4.5";
-    QTest::newRow("review count without commas") << l1 << "reviews_count" << "12345";
-    QTest::newRow("question count") << l1 << "questions_count" << "1024";
-    QTest::newRow("price block") << l1 << "price" << "1299.00";
-    QTest::newRow("strike-through list price") << l1 << "list_price" << "1499.99";
-    QTest::newRow("currency") << l1 << "currency" << "$";
-    QTest::newRow("colours keep an empty swatch") << l1 << "colors" << "Red,,Green";
-    QTest::newRow("colour asins") << l1 << "asin_group" << "B0RED00001,B0BLUE0002,B0GREEN003";
+    QTest::newRow("title simplified") << l1 << "title"
+                                      << "Stainless Steel Water Bottle, 750 ml";
+    QTest::newRow("brand read as utf-8 despite the declared charset")
+        << l1 << "brand" << QString::fromUtf8("Visit the Hydré Store");
+    QTest::newRow("score from rating title") << l1 << "product_score"
+                                             << "4.5";
+    QTest::newRow("review count without commas") << l1 << "reviews_count"
+                                                 << "12345";
+    QTest::newRow("question count") << l1 << "questions_count"
+                                    << "1024";
+    QTest::newRow("price block") << l1 << "price"
+                                 << "1299.00";
+    QTest::newRow("strike-through list price") << l1 << "list_price"
+                                               << "1499.99";
+    QTest::newRow("currency") << l1 << "currency"
+                              << "$";
+    QTest::newRow("colours keep an empty swatch") << l1 << "colors"
+                                                  << "Red,,Green";
+    QTest::newRow("colour asins") << l1 << "asin_group"
+                                  << "B0RED00001,B0BLUE0002,B0GREEN003";
     QTest::newRow("bullets skip empty, keep inner commas") << l1 << "feature_bullets"
                                                            << "Keeps drinks cold, for 24 hours,Leak proof lid";
-    QTest::newRow("a+ escapes and commas") << l1 << "aplus_description" << "Say \"hello\" twice (big)";
-    QTest::newRow("description first text, escapes gone") << l1 << "product_description" << "Made for hikers and climbers";
-    QTest::newRow("asin from start url") << l1 << "asin" << "B0ABCDEFGH";
+    QTest::newRow("a+ escapes and commas") << l1 << "aplus_description"
+                                           << "Say \"hello\" twice (big)";
+    QTest::newRow("description first text, escapes gone") << l1 << "product_description"
+                                                          << "Made for hikers and climbers";
+    QTest::newRow("asin from start url") << l1 << "asin"
+                                         << "B0ABCDEFGH";
 
     // Layout 1 wins over the detail bullets present on the same page.
-    QTest::newRow("l1 model number") << l1 << "item_model_number" << "HB-750";
-    QTest::newRow("l1 colour, escaped break removed") << l1 << "color" << "Ocean Blue";
-    QTest::newRow("l1 material") << l1 << "material" << "Stainless Steel";
-    QTest::newRow("l1 finish") << l1 << "surface" << "Matte";
-    QTest::newRow("l1 product dimensions") << l1 << "product_dimensions" << "3 x 3 x 10 inches";
-    QTest::newRow("l1 item weight") << l1 << "item_weight" << "12 ounces";
-    QTest::newRow("l1 package quantity") << l1 << "item_package_quantity" << "1";
-    QTest::newRow("l1 shipping weight, own text only") << l1 << "shipping_weight" << "14 ounces";
-    QTest::newRow("l1 package dimensions") << l1 << "package_dimensions" << "4 x 4 x 11 inches";
-    QTest::newRow("l1 date first available") << l1 << "date_first_available" << "March 3, 2021";
-    QTest::newRow("l1 rank joins every node") << l1 << "bestsellers_rank" << "#12 in Kitchen (See Top 100) #3 in Bottles";
+    QTest::newRow("l1 model number") << l1 << "item_model_number"
+                                     << "HB-750";
+    QTest::newRow("l1 colour, escaped break removed") << l1 << "color"
+                                                      << "Ocean Blue";
+    QTest::newRow("l1 material") << l1 << "material"
+                                 << "Stainless Steel";
+    QTest::newRow("l1 finish") << l1 << "surface"
+                               << "Matte";
+    QTest::newRow("l1 product dimensions") << l1 << "product_dimensions"
+                                           << "3 x 3 x 10 inches";
+    QTest::newRow("l1 item weight") << l1 << "item_weight"
+                                    << "12 ounces";
+    QTest::newRow("l1 package quantity") << l1 << "item_package_quantity"
+                                         << "1";
+    QTest::newRow("l1 shipping weight, own text only") << l1 << "shipping_weight"
+                                                       << "14 ounces";
+    QTest::newRow("l1 package dimensions") << l1 << "package_dimensions"
+                                           << "4 x 4 x 11 inches";
+    QTest::newRow("l1 date first available") << l1 << "date_first_available"
+                                             << "March 3, 2021";
+    QTest::newRow("l1 rank joins every node") << l1 << "bestsellers_rank"
+                                              << "#12 in Kitchen (See Top 100) #3 in Bottles";
 
     const QString l2 = QStringLiteral("product-layout2.html");
-    QTest::newRow("l2 model number") << l2 << "item_model_number" << "LT-2";
-    QTest::newRow("l2 colour") << l2 << "color" << "Red";
-    QTest::newRow("l2 material") << l2 << "material" << "Wood";
-    QTest::newRow("l2 finish from the table row") << l2 << "surface" << "Glossy";
-    QTest::newRow("l2 product dimensions") << l2 << "product_dimensions" << "1 x 2 x 3 cm";
-    QTest::newRow("l2 item weight") << l2 << "item_weight" << "200 g";
-    QTest::newRow("l2 package quantity") << l2 << "item_package_quantity" << "2";
-    QTest::newRow("l2 shipping weight") << l2 << "shipping_weight" << "300 g";
-    QTest::newRow("l2 package dimensions") << l2 << "package_dimensions" << "4 x 5 x 6 cm";
-    QTest::newRow("l2 date") << l2 << "date_first_available" << "1 May 2020";
-    QTest::newRow("l2 rank first node only") << l2 << "bestsellers_rank" << "#5 in Toys";
+    QTest::newRow("l2 model number") << l2 << "item_model_number"
+                                     << "LT-2";
+    QTest::newRow("l2 colour") << l2 << "color"
+                               << "Red";
+    QTest::newRow("l2 material") << l2 << "material"
+                                 << "Wood";
+    QTest::newRow("l2 finish from the table row") << l2 << "surface"
+                                                  << "Glossy";
+    QTest::newRow("l2 product dimensions") << l2 << "product_dimensions"
+                                           << "1 x 2 x 3 cm";
+    QTest::newRow("l2 item weight") << l2 << "item_weight"
+                                    << "200 g";
+    QTest::newRow("l2 package quantity") << l2 << "item_package_quantity"
+                                         << "2";
+    QTest::newRow("l2 shipping weight") << l2 << "shipping_weight"
+                                        << "300 g";
+    QTest::newRow("l2 package dimensions") << l2 << "package_dimensions"
+                                           << "4 x 5 x 6 cm";
+    QTest::newRow("l2 date") << l2 << "date_first_available"
+                             << "1 May 2020";
+    QTest::newRow("l2 rank first node only") << l2 << "bestsellers_rank"
+                                             << "#5 in Toys";
 
     const QString l3 = QStringLiteral("product-layout3.html");
-    QTest::newRow("l3 model number") << l3 << "item_model_number" << "LT-3";
-    QTest::newRow("l3 colour") << l3 << "color" << "Green";
-    QTest::newRow("l3 material") << l3 << "material" << "Glass";
-    QTest::newRow("l3 finish") << l3 << "surface" << "Satin";
-    QTest::newRow("l3 product dimensions") << l3 << "product_dimensions" << "7 x 8 x 9 cm";
-    QTest::newRow("l3 item weight") << l3 << "item_weight" << "1 kg";
-    QTest::newRow("l3 package quantity") << l3 << "item_package_quantity" << "3";
-    QTest::newRow("l3 shipping weight") << l3 << "shipping_weight" << "2 kg";
-    QTest::newRow("l3 package dimensions") << l3 << "package_dimensions" << "10 x 11 x 12 cm";
-    QTest::newRow("l3 date label") << l3 << "date_first_available" << "June 1, 2019";
-    QTest::newRow("l3 rank") << l3 << "bestsellers_rank" << "#7 in Garden (";
+    QTest::newRow("l3 model number") << l3 << "item_model_number"
+                                     << "LT-3";
+    QTest::newRow("l3 colour") << l3 << "color"
+                               << "Green";
+    QTest::newRow("l3 material") << l3 << "material"
+                                 << "Glass";
+    QTest::newRow("l3 finish") << l3 << "surface"
+                               << "Satin";
+    QTest::newRow("l3 product dimensions") << l3 << "product_dimensions"
+                                           << "7 x 8 x 9 cm";
+    QTest::newRow("l3 item weight") << l3 << "item_weight"
+                                    << "1 kg";
+    QTest::newRow("l3 package quantity") << l3 << "item_package_quantity"
+                                         << "3";
+    QTest::newRow("l3 shipping weight") << l3 << "shipping_weight"
+                                        << "2 kg";
+    QTest::newRow("l3 package dimensions") << l3 << "package_dimensions"
+                                           << "10 x 11 x 12 cm";
+    QTest::newRow("l3 date label") << l3 << "date_first_available"
+                                   << "June 1, 2019";
+    QTest::newRow("l3 rank") << l3 << "bestsellers_rank"
+                             << "#7 in Garden (";
 
     const QString l4 = QStringLiteral("product-layout4.html");
-    QTest::newRow("l4 model number") << l4 << "item_model_number" << "LT-4";
-    QTest::newRow("l4 colour") << l4 << "color" << "Black";
-    QTest::newRow("l4 material") << l4 << "material" << "Plastic";
-    QTest::newRow("l4 finish") << l4 << "surface" << "Rough";
-    QTest::newRow("l4 product dimensions") << l4 << "product_dimensions" << "5 x 5 x 5 in";
-    QTest::newRow("l4 item weight") << l4 << "item_weight" << "5 lb";
-    QTest::newRow("l4 package quantity") << l4 << "item_package_quantity" << "4";
-    QTest::newRow("l4 shipping weight") << l4 << "shipping_weight" << "6 lb";
-    QTest::newRow("l4 package dimensions") << l4 << "package_dimensions" << "6 x 6 x 6 in";
-    QTest::newRow("l4 date") << l4 << "date_first_available" << "July 4, 2018";
-    QTest::newRow("l4 rank without its label") << l4 << "bestsellers_rank" << "#9 in Tools (See Top 100) #2 in Hammers";
-    QTest::newRow("l4 page without a price") << l4 << "price" << "0.00";
-    QTest::newRow("l4 page without a price: no currency") << l4 << "currency" << "";
+    QTest::newRow("l4 model number") << l4 << "item_model_number"
+                                     << "LT-4";
+    QTest::newRow("l4 colour") << l4 << "color"
+                               << "Black";
+    QTest::newRow("l4 material") << l4 << "material"
+                                 << "Plastic";
+    QTest::newRow("l4 finish") << l4 << "surface"
+                               << "Rough";
+    QTest::newRow("l4 product dimensions") << l4 << "product_dimensions"
+                                           << "5 x 5 x 5 in";
+    QTest::newRow("l4 item weight") << l4 << "item_weight"
+                                    << "5 lb";
+    QTest::newRow("l4 package quantity") << l4 << "item_package_quantity"
+                                         << "4";
+    QTest::newRow("l4 shipping weight") << l4 << "shipping_weight"
+                                        << "6 lb";
+    QTest::newRow("l4 package dimensions") << l4 << "package_dimensions"
+                                           << "6 x 6 x 6 in";
+    QTest::newRow("l4 date") << l4 << "date_first_available"
+                             << "July 4, 2018";
+    QTest::newRow("l4 rank without its label") << l4 << "bestsellers_rank"
+                                               << "#9 in Tools (See Top 100) #2 in Hammers";
+    QTest::newRow("l4 page without a price") << l4 << "price"
+                                             << "0.00";
+    QTest::newRow("l4 page without a price: no currency") << l4 << "currency"
+                                                          << "";
 }
 
 void TestProductParser::pageFields()
@@ -218,7 +307,8 @@ void TestProductParser::prices_data()
         << QByteArray("<span class='a-price apexPriceToPay'><span>US$ 1,299.99</span><span>x</span></span>") << "US"
         << 1299.99 << 0.0 << true;
     QTest::newRow("apex ignored when the block matched a node")
-        << QByteArray("<span id='priceblock_ourprice'>$5.00</span><span class='apexPriceToPay'><span>$9.00</span></span>")
+        << QByteArray(
+               "<span id='priceblock_ourprice'>$5.00</span><span class='apexPriceToPay'><span>$9.00</span></span>")
         << "US" << 5.0 << 0.0 << true;
     QTest::newRow("apex of spaces only keeps the price")
         << QByteArray("<span class='apexPriceToPay'><span>   </span></span>") << "US" << 0.0 << 0.0 << false;
@@ -235,9 +325,9 @@ void TestProductParser::prices_data()
     QTest::newRow("decimal comma apex, currency after the number")
         << QByteArray("<span class='apexPriceToPay'><span>12,99 \xe2\x82\xac</span></span>") << "FR" << 12.99 << 0.0
         << true;
-    QTest::newRow("thousands gap with no-break space")
-        << QByteArray("<span class='apexPriceToPay'><span>1\xc2\xa0" "234,50 kr</span></span>") << "SE" << 1234.50
-        << 0.0 << true;
+    QTest::newRow("thousands gap with no-break space") << QByteArray("<span class='apexPriceToPay'><span>1\xc2\xa0"
+                                                                     "234,50 kr</span></span>")
+                                                       << "SE" << 1234.50 << 0.0 << true;
     QTest::newRow("decimal comma list price")
         << QByteArray("<div id='corePrice_desktop'><span data-a-strike='true'><span>R$ 2.499,00</span></span></div>")
         << "BR" << 0.0 << 2499.0 << true;
@@ -262,11 +352,16 @@ void TestProductParser::asinFromStartUrl_data()
 {
     QTest::addColumn<QString>("startUrl");
     QTest::addColumn<QString>("asin");
-    QTest::newRow("query after the asin") << "https://www.amazon.com/dp/B0ABCDEFGH?th=1" << "B0ABCDEFGH";
-    QTest::newRow("slug before dp") << "https://www.amazon.de/Some-Thing/dp/B012345678/ref=x" << "B012345678";
-    QTest::newRow("nothing after dp") << "https://www.amazon.com/dp/" << "";
-    QTest::newRow("no dp") << "https://www.amazon.com/gp/product/B0ABCDEFGH" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("query after the asin") << "https://www.amazon.com/dp/B0ABCDEFGH?th=1"
+                                          << "B0ABCDEFGH";
+    QTest::newRow("slug before dp") << "https://www.amazon.de/Some-Thing/dp/B012345678/ref=x"
+                                    << "B012345678";
+    QTest::newRow("nothing after dp") << "https://www.amazon.com/dp/"
+                                      << "";
+    QTest::newRow("no dp") << "https://www.amazon.com/gp/product/B0ABCDEFGH"
+                           << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestProductParser::asinFromStartUrl()
@@ -291,9 +386,10 @@ void TestProductParser::failedPages_data()
         << QByteArray("<html><body><form action='/errors/validateCaptcha'><input name='field-keywords'></form>"
                       "<span id='productTitle'>Robot</span></body></html>")
         << int(PageState::Captcha) << 0;
-    QTest::newRow("no title still queued") << QByteArray("<html><body><p>gone</p></body></html>") << int(PageState::Ok) << 1;
-    QTest::newRow("truncated markup") << QByteArray("<html><body><span id='productTitle'>Half<div><ul><li") << int(PageState::Ok)
-                                      << 1;
+    QTest::newRow("no title still queued")
+        << QByteArray("<html><body><p>gone</p></body></html>") << int(PageState::Ok) << 1;
+    QTest::newRow("truncated markup") << QByteArray("<html><body><span id='productTitle'>Half<div><ul><li")
+                                      << int(PageState::Ok) << 1;
 }
 
 void TestProductParser::failedPages()
@@ -314,32 +410,81 @@ void TestProductParser::realPages_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("expected");
     const QString us19 = QStringLiteral("us-product-2019-B01LW7X0JJ.html");
-    QTest::newRow("us19 title") << us19 << "US" << "title"
-                                << "uxcell Stretch Spandex Short Dining Chair Covers Slipcovers Parson Chair Covers White + Black";
-    QTest::newRow("us19 price block") << us19 << "US" << "price" << "7.99";
-    QTest::newRow("us19 reviews") << us19 << "US" << "reviews_count" << "105";
-    QTest::newRow("us19 questions") << us19 << "US" << "questions_count" << "11";
-    QTest::newRow("us19 model") << us19 << "US" << "item_model_number" << "US-SA-AJD-159579";
-    QTest::newRow("us19 package dimensions") << us19 << "US" << "package_dimensions" << "6.5 x 4.1 x 2.6 inches";
-    QTest::newRow("us19 asin from start url, not page") << us19 << "US" << "asin" << "B0TESTTEST";
+    QTest::newRow("us19 title")
+        << us19 << "US"
+        << "title"
+        << "uxcell Stretch Spandex Short Dining Chair Covers Slipcovers Parson Chair Covers White + Black";
+    QTest::newRow("us19 price block") << us19 << "US"
+                                      << "price"
+                                      << "7.99";
+    QTest::newRow("us19 reviews") << us19 << "US"
+                                  << "reviews_count"
+                                  << "105";
+    QTest::newRow("us19 questions") << us19 << "US"
+                                    << "questions_count"
+                                    << "11";
+    QTest::newRow("us19 model") << us19 << "US"
+                                << "item_model_number"
+                                << "US-SA-AJD-159579";
+    QTest::newRow("us19 package dimensions") << us19 << "US"
+                                             << "package_dimensions"
+                                             << "6.5 x 4.1 x 2.6 inches";
+    QTest::newRow("us19 asin from start url, not page") << us19 << "US"
+                                                        << "asin"
+                                                        << "B0TESTTEST";
     const QString us22 = QStringLiteral("us-product-2022-B00DHNZTLW.html");
-    QTest::newRow("us22 apex price") << us22 << "US" << "price" << "36.28";
-    QTest::newRow("us22 score") << us22 << "US" << "product_score" << "4.3";
-    QTest::newRow("us22 reviews") << us22 << "US" << "reviews_count" << "15913";
-    QTest::newRow("us22 colours") << us22 << "US" << "colors" << "Black/Black/Black,White/White/White";
-    QTest::newRow("us22 colour asins") << us22 << "US" << "asin_group" << "B00BCVZ4ZC,B00B8IUXT6";
-    QTest::newRow("us22 date") << us22 << "US" << "date_first_available" << "June 17, 2013";
+    QTest::newRow("us22 apex price") << us22 << "US"
+                                     << "price"
+                                     << "36.28";
+    QTest::newRow("us22 score") << us22 << "US"
+                                << "product_score"
+                                << "4.3";
+    QTest::newRow("us22 reviews") << us22 << "US"
+                                  << "reviews_count"
+                                  << "15913";
+    QTest::newRow("us22 colours") << us22 << "US"
+                                  << "colors"
+                                  << "Black/Black/Black,White/White/White";
+    QTest::newRow("us22 colour asins") << us22 << "US"
+                                       << "asin_group"
+                                       << "B00BCVZ4ZC,B00B8IUXT6";
+    QTest::newRow("us22 date") << us22 << "US"
+                               << "date_first_available"
+                               << "June 17, 2013";
     const QString br = QStringLiteral("br-product-2022-B076QFXQK5.html");
-    QTest::newRow("br decimal comma price") << br << "BR" << "price" << "431.90";
-    QTest::newRow("br decimal comma list price") << br << "BR" << "list_price" << "479.90";
-    QTest::newRow("br currency") << br << "BR" << "currency" << "CUR";
-    QTest::newRow("de decimal comma price") << "de-product-2019-B01LW7X0JJ.html" << "DE" << "price" << "6.37";
-    QTest::newRow("uk24 no price") << "uk-product-2024-metascraper.html" << "UK" << "price" << "0.00";
-    QTest::newRow("uk24 no price, no currency") << "uk-product-2024-metascraper.html" << "UK" << "currency" << "";
-    QTest::newRow("us24 book title") << "us-product-2024-metascraper.html" << "US" << "title" << "The Whole Truth (A. Shaw Book 1)";
-    QTest::newRow("ae rank, feature spans") << "ae-product-2024-B0D4163L94.html" << "AE" << "bestsellers_rank"
+    QTest::newRow("br decimal comma price") << br << "BR"
+                                            << "price"
+                                            << "431.90";
+    QTest::newRow("br decimal comma list price") << br << "BR"
+                                                 << "list_price"
+                                                 << "479.90";
+    QTest::newRow("br currency") << br << "BR"
+                                 << "currency"
+                                 << "CUR";
+    QTest::newRow("de decimal comma price") << "de-product-2019-B01LW7X0JJ.html"
+                                            << "DE"
+                                            << "price"
+                                            << "6.37";
+    QTest::newRow("uk24 no price") << "uk-product-2024-metascraper.html"
+                                   << "UK"
+                                   << "price"
+                                   << "0.00";
+    QTest::newRow("uk24 no price, no currency") << "uk-product-2024-metascraper.html"
+                                                << "UK"
+                                                << "currency"
+                                                << "";
+    QTest::newRow("us24 book title") << "us-product-2024-metascraper.html"
+                                     << "US"
+                                     << "title"
+                                     << "The Whole Truth (A. Shaw Book 1)";
+    QTest::newRow("ae rank, feature spans") << "ae-product-2024-B0D4163L94.html"
+                                            << "AE"
+                                            << "bestsellers_rank"
                                             << "#124,401 in Home ( See Top 100 in Home ) #34 in Comfort Mats";
-    QTest::newRow("ae date") << "ae-product-2024-B0D4163L94.html" << "AE" << "date_first_available" << "20 May 2024";
+    QTest::newRow("ae date") << "ae-product-2024-B0D4163L94.html"
+                             << "AE"
+                             << "date_first_available"
+                             << "20 May 2024";
 }
 
 void TestProductParser::realPages()
@@ -351,11 +496,88 @@ void TestProductParser::realPages()
     const QString path = QStringLiteral(VORLENT_FIXTURES "/product/") + file;
     if (!QFile::exists(path))
         QSKIP("real pages are not available");
-    const auto result = parseProduct(readFile(path), context(site, QStringLiteral("CUR"),
-                                                               QStringLiteral("https://example/dp/B0TESTTEST")));
+    const auto result = parseProduct(
+        readFile(path), context(site, QStringLiteral("CUR"), QStringLiteral("https://example/dp/B0TESTTEST")));
     QCOMPARE(result.state, PageState::Ok);
     QCOMPARE(result.items.size(), 1);
     QCOMPARE(field(result.items.first(), column), expected);
+}
+
+void TestProductParser::shortcutsMatchLiteral_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("site");
+
+    QDir real(QStringLiteral(VORLENT_FIXTURES "/product"));
+    const QStringList files = real.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
+    for (const QString& file : files)
+        QTest::newRow(qPrintable(file)) << readFile(real.filePath(file)) << file.left(2).toUpper();
+    for (const char* file :
+         {"product-layout1.html", "product-layout2.html", "product-layout3.html", "product-layout4.html"})
+        QTest::newRow(file) << dataPage(QString::fromLatin1(file)) << "US";
+
+    // Pages built to trip the shortcuts.
+    QTest::newRow("duplicate id, first without text")
+        << htmlPage("<span id='productTitle'><b>x</b></span><span id='productTitle'>Second</span>") << "US";
+    QTest::newRow("id on another tag first")
+        << QByteArray("<html><body><div id='productTitle'>Div</div><span id='productTitle'>Span</span></body></html>")
+        << "US";
+    QTest::newRow("anchor name takes the id")
+        << QByteArray("<html><body><a name='bylineInfo'>Anchor</a><a id='bylineInfo'>Brand</a></body></html>") << "US";
+    QTest::newRow("unique id, wrong tag") << htmlPage("<div id='bylineInfo'>Brand</div>") << "US";
+    QTest::newRow("id with blanks") << QByteArray("<html><body><span id=' productTitle'>Blank</span></body></html>")
+                                    << "US";
+    QTest::newRow("nested li labels")
+        << htmlPage("<div id='detailBullets'><ul><li><span><span>Color</span><span>Outer</span></span><ul><li><span>"
+                    "<span>Color</span><span>Inner</span></span></li></ul></li></ul></div>"
+                    "<li><b>Best Sellers Rank</b><ul><li><i>Best Sellers Rank</i>inner</li></ul>outer</li>")
+        << "US";
+    QTest::newRow("label in a later text child")
+        << htmlPage("<div id='detailBullets'><ul><li><span><span><i>x</i>Color</span><span>Late</span></span></li>"
+                    "<li><span><span>Material:</span><span>Wood</span><span>Oak</span></span></li></ul></div>")
+        << "US";
+    QTest::newRow("label outside any li")
+        << htmlPage("<div id='detailBullets'><p><span><span>Color</span><span>Loose</span></span></p>"
+                    "<ul><li><span><span>Color</span><span>Listed</span></span></li></ul></div>")
+        << "US";
+    QTest::newRow("bold labels outside a list item")
+        << htmlPage("<div id='detail-bullets'><p><b>Color</b> Off</p><ul><li><b>Color</b> On</li>"
+                    "<li><span><b>Best Sellers Rank</b> #4 in Pens</span></li><li><b>Best Sellers Rank</b> #8 in "
+                    "Ink</li></ul></div>")
+        << "US";
+    QTest::newRow("table rows twice")
+        << htmlPage("<div id='prodDetails'><table><tr><th>Color</th></tr><tr><th>Color</th><td>Second</td></tr></table>"
+                    "<table><tr><td><th>Material</th></td><td>Nested</td></tr></table></div>")
+        << "US";
+    QTest::newRow("two feature containers")
+        << htmlPage("<div id='detailBullets_feature_div'><span><span>Color :</span></span></div>"
+                    "<div id='detailBullets_feature_div'><span><span>Color :</span><span>Two</span></span></div>")
+        << "US";
+    QTest::newRow("later candidate gives the earlier node")
+        << htmlPage(
+               "<div id='detailBullets'><ul><li><span><span>Color<ul><li><span><span>Color</span><span>Early</span>"
+               "</span></li></ul></span><span>Late</span></span></li>"
+               "<li><b>Best Sellers Rank</b><ol><li><i>Best Sellers Rank</i>inner</li></ol>outer</li></ul></div>")
+        << "US";
+    QTest::newRow("deep nesting") << htmlPage(QByteArray("<li><div>").repeated(3000) +
+                                              "<span><span>Color</span><span>Deep</span></span>" +
+                                              "<div id='detailBullets'></div>")
+                                  << "US";
+}
+
+void TestProductParser::shortcutsMatchLiteral()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QString, site);
+    const ParseContext ctx = context(site, QStringLiteral("CUR"));
+    const auto fast = parseProduct(page, ctx);
+    const auto literal = parseProductLiteral(page, ctx);
+    QCOMPARE(fast.state, literal.state);
+    QCOMPARE(fast.items.size(), literal.items.size());
+    for (int i = 0; i < fast.items.size(); ++i) {
+        for (const QString& column : kColumns)
+            QCOMPARE(field(fast.items.at(i), column), field(literal.items.at(i), column));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProductParser)

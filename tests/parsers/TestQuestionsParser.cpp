@@ -23,7 +23,10 @@ QString pagePath(quint64 page)
     return QStringLiteral("/ask/questions/asin/%1/%2/?sort=SUBMIT_DATE&isAnswered=true").arg(kAsin).arg(page);
 }
 
-QString startUrl() { return kOrigin + pagePath(1); }
+QString startUrl()
+{
+    return kOrigin + pagePath(1);
+}
 
 ParseContext context(const QString& start = startUrl())
 {
@@ -51,17 +54,18 @@ QByteArray questionsPage(qint64 total, const QVector<Question>& questions, const
 {
     QByteArray html = "<html><body>";
     if (total >= 0)
-        html += "<div class='a-section askPaginationHeaderMessage'><span>Showing 1-10 of " + QByteArray::number(total)
-                + " answered questions</span></div>";
+        html += "<div class='a-section askPaginationHeaderMessage'><span>Showing 1-10 of " + QByteArray::number(total) +
+                " answered questions</span></div>";
     html += "<div cel_widget_id='ask-all-questions-page-desktop-browse'><div><div>";
     for (const Question& q : questions) {
-        html += "<div><div><div id='question-x'><a class='a-link-normal' href='/q'><span>" + q.question.toUtf8()
-                + "</span></a></div>";
+        html += "<div><div><div id='question-x'><a class='a-link-normal' href='/q'><span>" + q.question.toUtf8() +
+                "</span></a></div>";
         if (!q.answer.isEmpty() || !q.date.isEmpty()) {
             html += "<div><div><div>Answer:</div><div><span>" + q.answer.toUtf8() + "</span>";
             if (!q.date.isEmpty())
                 html += "<div><a class='a-profile' href='/gp/profile/p'><span class='a-profile-name'>P</span></a>"
-                        "<span>\xc2\xb7 " + q.date.toUtf8() + "</span></div>";
+                        "<span>\xc2\xb7 " +
+                        q.date.toUtf8() + "</span></div>";
             html += "</div></div></div>";
         }
         html += "</div></div>";
@@ -83,12 +87,18 @@ QVector<Question> numberedQuestions(int first, int last)
 
 QString field(const AS_QUESTION_ITEM& item, const QString& column)
 {
-    if (column == QLatin1String("asin")) return item.asin;
-    if (column == QLatin1String("question")) return item.question;
-    if (column == QLatin1String("answer")) return item.answer;
-    if (column == QLatin1String("responder")) return item.responder;
-    if (column == QLatin1String("responder_url")) return item.responder_url;
-    if (column == QLatin1String("publish_time")) return item.publish_time;
+    if (column == QLatin1String("asin"))
+        return item.asin;
+    if (column == QLatin1String("question"))
+        return item.question;
+    if (column == QLatin1String("answer"))
+        return item.answer;
+    if (column == QLatin1String("responder"))
+        return item.responder;
+    if (column == QLatin1String("responder_url"))
+        return item.responder_url;
+    if (column == QLatin1String("publish_time"))
+        return item.publish_time;
     return QStringLiteral("<unknown column %1>").arg(column);
 }
 
@@ -188,9 +198,12 @@ void TestQuestionsParser::asin_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("asin");
     QTest::newRow("start url") << startUrl() << kAsin;
-    QTest::newRow("first ten characters") << "https://www.amazon.de/ask/questions/asin/B0756CYWWD2/1/" << "B0756CYWWD";
-    QTest::newRow("no asin part") << "https://www.amazon.com/dp/B0ABCDEFGH" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("first ten characters") << "https://www.amazon.de/ask/questions/asin/B0756CYWWD2/1/"
+                                          << "B0756CYWWD";
+    QTest::newRow("no asin part") << "https://www.amazon.com/dp/B0ABCDEFGH"
+                                  << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestQuestionsParser::asin()
@@ -205,7 +218,8 @@ void TestQuestionsParser::total_data()
     QTest::addColumn<QByteArray>("header");
     QTest::addColumn<quint64>("total");
     QTest::newRow("thousands") << QByteArray("<span>Showing 1-10 of 1,234 answered questions</span>") << quint64(1234);
-    QTest::newRow("white space") << QByteArray("<span>\n  Showing 11-20   of 35 answered questions </span>") << quint64(35);
+    QTest::newRow("white space") << QByteArray("<span>\n  Showing 11-20   of 35 answered questions </span>")
+                                 << quint64(35);
     QTest::newRow("other language") << QByteArray("<span>1-10 von 761 Fragen werden angezeigt</span>") << quint64(0);
     QTest::newRow("no span") << QByteArray("Showing 1-10 of 35 answered questions") << quint64(0);
 }
@@ -225,18 +239,29 @@ void TestQuestionsParser::questionFields_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("Q1 question simplified") << 0 << "question" << "Does it fit a car holder?";
-    QTest::newRow("Q2 answer pieces joined") << 0 << "answer" << "Yes, it fitsandit is snug.";
-    QTest::newRow("Q3 responder") << 0 << "responder" << "Ann Lee";
-    QTest::newRow("Q4 profile link") << 0 << "responder_url" << "https://www.amazon.com/gp/profile/amzn1.account.ANN/ref=ask";
-    QTest::newRow("Q5 text after the first blank") << 0 << "publish_time" << "March 3, 2021";
+    QTest::newRow("Q1 question simplified") << 0 << "question"
+                                            << "Does it fit a car holder?";
+    QTest::newRow("Q2 answer pieces joined") << 0 << "answer"
+                                             << "Yes, it fitsandit is snug.";
+    QTest::newRow("Q3 responder") << 0 << "responder"
+                                  << "Ann Lee";
+    QTest::newRow("Q4 profile link") << 0 << "responder_url"
+                                     << "https://www.amazon.com/gp/profile/amzn1.account.ANN/ref=ask";
+    QTest::newRow("Q5 text after the first blank") << 0 << "publish_time"
+                                                   << "March 3, 2021";
     QTest::newRow("asin of the task") << 0 << "asin" << kAsin;
-    QTest::newRow("Q3 no profile name") << 1 << "responder" << "";
-    QTest::newRow("Q4 new author badge link") << 1 << "responder_url" << "https://www.amazon.com/gp/profile/NEW";
-    QTest::newRow("Q5 no blank: whole text") << 1 << "publish_time" << "Yesterday";
-    QTest::newRow("questionless dropped") << 2 << "question" << "Any colours?";
-    QTest::newRow("no answer") << 2 << "answer" << "";
-    QTest::newRow("no date") << 2 << "publish_time" << "";
+    QTest::newRow("Q3 no profile name") << 1 << "responder"
+                                        << "";
+    QTest::newRow("Q4 new author badge link") << 1 << "responder_url"
+                                              << "https://www.amazon.com/gp/profile/NEW";
+    QTest::newRow("Q5 no blank: whole text") << 1 << "publish_time"
+                                             << "Yesterday";
+    QTest::newRow("questionless dropped") << 2 << "question"
+                                          << "Any colours?";
+    QTest::newRow("no answer") << 2 << "answer"
+                               << "";
+    QTest::newRow("no date") << 2 << "publish_time"
+                             << "";
 }
 
 void TestQuestionsParser::questionFields()
@@ -335,7 +360,8 @@ void TestQuestionsParser::failedPages_data()
     QTest::addColumn<int>("state");
     QTest::newRow("empty page") << QByteArray() << int(PageState::DocumentFailed);
     QTest::newRow("robot check")
-        << QByteArray("<html><body><form action=\"https://www.amazon.com/errors/validateCaptcha\"></form></body></html>")
+        << QByteArray(
+               "<html><body><form action=\"https://www.amazon.com/errors/validateCaptcha\"></form></body></html>")
         << int(PageState::Captcha);
     QTest::newRow("no question nodes") << questionsPage(30, {}) << int(PageState::NoResults);
     QTest::newRow("deep nesting") << QByteArray("<div>").repeated(20000) << int(PageState::NoResults);
@@ -384,7 +410,8 @@ void TestQuestionsParser::realPage()
     if (!QFile::exists(path))
         QSKIP("real pages are not available");
     const QByteArray page = readFile(path);
-    const QString start = QStringLiteral("https://www.amazon.de/ask/questions/asin/B0756CYWWD/1/?sort=SUBMIT_DATE&isAnswered=true");
+    const QString start =
+        QStringLiteral("https://www.amazon.de/ask/questions/asin/B0756CYWWD/1/?sort=SUBMIT_DATE&isAnswered=true");
 
     // The German header has no " of ": the total reads 0, so a first crawl counts as up to date.
     IncrementalInput first;
@@ -404,7 +431,8 @@ void TestQuestionsParser::realPage()
     QCOMPARE(result.items.at(0).responder, QStringLiteral("RF"));
     QCOMPARE(result.items.at(0).publish_time, QStringLiteral("12. November 2017"));
     QCOMPARE(result.items.at(0).responder_url,
-             QStringLiteral("https://www.amazon.com/gp/profile/amzn1.account.AGHW7B5U4E3LL2UYJICL5XXKXRZA/ref=ask_ql_ql_pp_hza"));
+             QStringLiteral(
+                 "https://www.amazon.com/gp/profile/amzn1.account.AGHW7B5U4E3LL2UYJICL5XXKXRZA/ref=ask_ql_ql_pp_hza"));
     QVERIFY(result.items.at(0).answer.startsWith(QStringLiteral("Ja. Das Noise Cancelling basiert ja auf")));
     QVERIFY(result.finished); // li[1] of the pagination is the disabled "Zurück"
 }

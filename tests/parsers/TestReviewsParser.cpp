@@ -56,8 +56,8 @@ QByteArray reviewsPage(qint64 total, const QVector<Review>& reviews, const QStri
 {
     QByteArray html = "<html><body>";
     if (total >= 0)
-        html += "<div data-hook='cr-filter-info-review-rating-count'><span>" + QByteArray::number(total * 3)
-                + " global ratings | " + QByteArray::number(total) + " global reviews</span></div>";
+        html += "<div data-hook='cr-filter-info-review-rating-count'><span>" + QByteArray::number(total * 3) +
+                " global ratings | " + QByteArray::number(total) + " global reviews</span></div>";
     html += "<div id='cm_cr-review_list'>";
     for (const Review& r : reviews) {
         html += "<div data-hook='review'><div>";
@@ -80,22 +80,31 @@ QVector<Review> numberedReviews(int first, int last)
 {
     QVector<Review> reviews;
     for (int i = first; i <= last; ++i)
-        reviews.append({QStringLiteral("Reviewer %1").arg(i), QStringLiteral("Day %1").arg(i),
-                        QStringLiteral("Body %1").arg(i)});
+        reviews.append(
+            {QStringLiteral("Reviewer %1").arg(i), QStringLiteral("Day %1").arg(i), QStringLiteral("Body %1").arg(i)});
     return reviews;
 }
 
 QString field(const AS_REVIEW_ITEM& item, const QString& column)
 {
-    if (column == QLatin1String("asin")) return item.asin;
-    if (column == QLatin1String("reviewer_name")) return item.reviewer_name;
-    if (column == QLatin1String("publish_time")) return item.publish_time;
-    if (column == QLatin1String("size")) return item.size;
-    if (column == QLatin1String("color")) return item.color;
-    if (column == QLatin1String("is_verified_purchase")) return QString::number(item.is_verified_purchase);
-    if (column == QLatin1String("review_content")) return item.review_content;
-    if (column == QLatin1String("reviewer_url")) return item.reviewer_url;
-    if (column == QLatin1String("product_score")) return QString::number(item.product_score, 'f', 1);
+    if (column == QLatin1String("asin"))
+        return item.asin;
+    if (column == QLatin1String("reviewer_name"))
+        return item.reviewer_name;
+    if (column == QLatin1String("publish_time"))
+        return item.publish_time;
+    if (column == QLatin1String("size"))
+        return item.size;
+    if (column == QLatin1String("color"))
+        return item.color;
+    if (column == QLatin1String("is_verified_purchase"))
+        return QString::number(item.is_verified_purchase);
+    if (column == QLatin1String("review_content"))
+        return item.review_content;
+    if (column == QLatin1String("reviewer_url"))
+        return item.reviewer_url;
+    if (column == QLatin1String("product_score"))
+        return QString::number(item.product_score, 'f', 1);
     return QStringLiteral("<unknown column %1>").arg(column);
 }
 
@@ -207,10 +216,14 @@ void TestReviewsParser::asin_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("asin");
     QTest::newRow("start url") << startUrl() << kAsin;
-    QTest::newRow("slug before") << "https://www.amazon.com/Some-Thing/product-reviews/B0ZZZZZZZZ/ref=cm?ie=UTF8" << "B0ZZZZZZZZ";
-    QTest::newRow("no reviews part") << "https://www.amazon.com/dp/B0ABCDEFGH" << "";
-    QTest::newRow("nothing after reviews/") << "https://www.amazon.com/product-reviews/" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("slug before") << "https://www.amazon.com/Some-Thing/product-reviews/B0ZZZZZZZZ/ref=cm?ie=UTF8"
+                                 << "B0ZZZZZZZZ";
+    QTest::newRow("no reviews part") << "https://www.amazon.com/dp/B0ABCDEFGH"
+                                     << "";
+    QTest::newRow("nothing after reviews/") << "https://www.amazon.com/product-reviews/"
+                                            << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestReviewsParser::asin()
@@ -250,13 +263,15 @@ void TestReviewsParser::marker_data()
     QTest::addColumn<bool>("match");
     QTest::newRow("same") << QStringList{"Ann", "May 1"} << QStringList{"Ann", "May 1"} << true;
     QTest::newRow("other date") << QStringList{"Ann", "May 2"} << QStringList{"Ann", "May 1"} << false;
-    QTest::newRow("stored date empty, read date present") << QStringList{"Ann", "May 1"} << QStringList{"Ann", ""} << false;
+    QTest::newRow("stored date empty, read date present")
+        << QStringList{"Ann", "May 1"} << QStringList{"Ann", ""} << false;
     QTest::newRow("both dates empty") << QStringList{"Ann", ""} << QStringList{"Ann", ""} << true;
     QTest::newRow("short marker counts as empty") << QStringList{"Ann", ""} << QStringList{"Ann"} << true;
     QTest::newRow("short marker, date present") << QStringList{"Ann", "May 1"} << QStringList{"Ann"} << false;
-    QTest::newRow("empty answer stays in place") << QStringList{"Q?", "", "May 1"} << QStringList{"Q?", "", "May 1"} << true;
-    QTest::newRow("answer absent, date not shifted") << QStringList{"Q?", "May 1", ""} << QStringList{"Q?", "", "May 1"}
-                                                      << false;
+    QTest::newRow("empty answer stays in place")
+        << QStringList{"Q?", "", "May 1"} << QStringList{"Q?", "", "May 1"} << true;
+    QTest::newRow("answer absent, date not shifted")
+        << QStringList{"Q?", "May 1", ""} << QStringList{"Q?", "", "May 1"} << false;
     QTest::newRow("no marker") << QStringList{"", ""} << QStringList{} << false;
     QTest::newRow("all-empty marker") << QStringList{"", ""} << QStringList{"", ""} << false;
 }
@@ -275,10 +290,10 @@ void TestReviewsParser::ratingCounts_data()
     QTest::addColumn<bool>("found");
     QTest::addColumn<quint64>("ratings");
     QTest::addColumn<quint64>("reviews");
-    QTest::newRow("both") << QByteArray("<span>1,234 global ratings | 567 global reviews</span>") << true << quint64(1234)
-                          << quint64(567);
-    QTest::newRow("pieces joined") << QByteArray("<span>12 global ratings</span><span> | 3 global reviews</span>") << true
-                                   << quint64(12) << quint64(0);
+    QTest::newRow("both") << QByteArray("<span>1,234 global ratings | 567 global reviews</span>") << true
+                          << quint64(1234) << quint64(567);
+    QTest::newRow("pieces joined") << QByteArray("<span>12 global ratings</span><span> | 3 global reviews</span>")
+                                   << true << quint64(12) << quint64(0);
     QTest::newRow("no separator") << QByteArray("<span>5,849 total ratings, 504 with reviews</span>") << true
                                   << quint64(5849) << quint64(0);
     QTest::newRow("text outside a span") << QByteArray("5,849 total ratings, 504 with reviews") << false << quint64(0)
@@ -291,8 +306,8 @@ void TestReviewsParser::ratingCounts()
     QFETCH(bool, found);
     QFETCH(quint64, ratings);
     QFETCH(quint64, reviews);
-    const QByteArray page = "<html><body><div data-hook='cr-filter-info-review-rating-count'>" + line
-                            + "</div><div id='cm_cr-review_list'></div></body></html>";
+    const QByteArray page = "<html><body><div data-hook='cr-filter-info-review-rating-count'>" + line +
+                            "</div><div id='cm_cr-review_list'></div></body></html>";
     IncrementalInput input;
     input.storedCount = 1;
     const auto result = parseReviews(page, context(), input);
@@ -307,30 +322,53 @@ void TestReviewsParser::reviewFields_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("R1 name simplified") << 0 << "reviewer_name" << "Ann Lee";
-    QTest::newRow("R2 genome link") << 0 << "reviewer_url" << "https://www.amazon.com/gp/profile/amzn1.account.ANN/ref=cm_cr";
-    QTest::newRow("R3 date after on") << 0 << "publish_time" << "March 3, 2021";
-    QTest::newRow("R4 size") << 0 << "size" << "Large";
-    QTest::newRow("R4 colour") << 0 << "color" << "Navy Blue";
-    QTest::newRow("R5 verified") << 0 << "is_verified_purchase" << "1";
-    QTest::newRow("R6 body pieces joined") << 0 << "review_content" << "Great bottle,keeps it cold.";
-    QTest::newRow("R7 stars") << 0 << "product_score" << "4.0";
+    QTest::newRow("R1 name simplified") << 0 << "reviewer_name"
+                                        << "Ann Lee";
+    QTest::newRow("R2 genome link") << 0 << "reviewer_url"
+                                    << "https://www.amazon.com/gp/profile/amzn1.account.ANN/ref=cm_cr";
+    QTest::newRow("R3 date after on") << 0 << "publish_time"
+                                      << "March 3, 2021";
+    QTest::newRow("R4 size") << 0 << "size"
+                             << "Large";
+    QTest::newRow("R4 colour") << 0 << "color"
+                               << "Navy Blue";
+    QTest::newRow("R5 verified") << 0 << "is_verified_purchase"
+                                 << "1";
+    QTest::newRow("R6 body pieces joined") << 0 << "review_content"
+                                           << "Great bottle,keeps it cold.";
+    QTest::newRow("R7 stars") << 0 << "product_score"
+                              << "4.0";
     QTest::newRow("asin of the task") << 0 << "asin" << kAsin;
-    QTest::newRow("R1 author link text") << 1 << "reviewer_name" << "Bob";
-    QTest::newRow("R2 author link") << 1 << "reviewer_url" << "https://www.amazon.com/gp/pdp/profile/BOB";
-    QTest::newRow("R3 date without on") << 1 << "publish_time" << "";
-    QTest::newRow("R5 no badge") << 1 << "is_verified_purchase" << "0";
-    QTest::newRow("R7 hook containing the name") << 1 << "product_score" << "5.0";
-    QTest::newRow("R4 no strip") << 1 << "size" << "";
-    QTest::newRow("nameless and bodiless dropped") << 2 << "reviewer_name" << "Dora";
-    QTest::newRow("R4 later size wins") << 2 << "size" << "Big";
-    QTest::newRow("R4 Colour is no colour") << 2 << "color" << "";
-    QTest::newRow("R5 blank badge") << 2 << "is_verified_purchase" << "0";
-    QTest::newRow("R7 not a number") << 2 << "product_score" << "0.0";
-    QTest::newRow("no date queued") << 3 << "publish_time" << "";
-    QTest::newRow("R4 size removed before colour") << 3 << "size" << "Color: Teal";
-    QTest::newRow("R4 colour after size removal") << 3 << "color" << "Teal";
-    QTest::newRow("no link: empty url") << 3 << "reviewer_url" << "";
+    QTest::newRow("R1 author link text") << 1 << "reviewer_name"
+                                         << "Bob";
+    QTest::newRow("R2 author link") << 1 << "reviewer_url"
+                                    << "https://www.amazon.com/gp/pdp/profile/BOB";
+    QTest::newRow("R3 date without on") << 1 << "publish_time"
+                                        << "";
+    QTest::newRow("R5 no badge") << 1 << "is_verified_purchase"
+                                 << "0";
+    QTest::newRow("R7 hook containing the name") << 1 << "product_score"
+                                                 << "5.0";
+    QTest::newRow("R4 no strip") << 1 << "size"
+                                 << "";
+    QTest::newRow("nameless and bodiless dropped") << 2 << "reviewer_name"
+                                                   << "Dora";
+    QTest::newRow("R4 later size wins") << 2 << "size"
+                                        << "Big";
+    QTest::newRow("R4 Colour is no colour") << 2 << "color"
+                                            << "";
+    QTest::newRow("R5 blank badge") << 2 << "is_verified_purchase"
+                                    << "0";
+    QTest::newRow("R7 not a number") << 2 << "product_score"
+                                     << "0.0";
+    QTest::newRow("no date queued") << 3 << "publish_time"
+                                    << "";
+    QTest::newRow("R4 size removed before colour") << 3 << "size"
+                                                   << "Color: Teal";
+    QTest::newRow("R4 colour after size removal") << 3 << "color"
+                                                  << "Teal";
+    QTest::newRow("no link: empty url") << 3 << "reviewer_url"
+                                        << "";
 }
 
 void TestReviewsParser::reviewFields()
@@ -341,7 +379,8 @@ void TestReviewsParser::reviewFields()
     IncrementalInput input;
     input.storedCount = 3;
     input.requestUrl = pageUrl(2);
-    const auto result = parseReviews(readFile(QStringLiteral(VORLENT_TEST_DATA "/parsersB/reviews-rules.html")), context(), input);
+    const auto result =
+        parseReviews(readFile(QStringLiteral(VORLENT_TEST_DATA "/parsersB/reviews-rules.html")), context(), input);
     QCOMPARE(result.state, PageState::Ok);
     QCOMPARE(result.items.size(), 4);
     QCOMPARE(field(result.items.at(index), column), expected);
@@ -355,7 +394,7 @@ void TestReviewsParser::reviewFields()
 
 void TestReviewsParser::pageDecisions_data()
 {
-    QTest::addColumn<int>("total");    // -1: no rating-count line
+    QTest::addColumn<int>("total"); // -1: no rating-count line
     QTest::addColumn<int>("stored");
     QTest::addColumn<bool>("firstPage");
     QTest::addColumn<QString>("jump"); // page number of the jump, "" for none
@@ -386,10 +425,11 @@ void TestReviewsParser::pageDecisions()
     QCOMPARE(result.state, PageState::Ok);
     QCOMPARE(result.firstPage, firstPage);
     QCOMPARE(result.asin, kAsin);
-    QCOMPARE(result.jumpUrl, jump.isEmpty() ? QString()
-                                            : QStringLiteral("https://www.amazon.com/product-reviews/B0ABCDEFGH/"
-                                                             "?ie=UTF8&reviewerType=all_reviews&sortBy=recent&pageNumber=")
-                                                  + jump);
+    QCOMPARE(result.jumpUrl, jump.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral("https://www.amazon.com/product-reviews/B0ABCDEFGH/"
+                                                  "?ie=UTF8&reviewerType=all_reviews&sortBy=recent&pageNumber=") +
+                                       jump);
     QCOMPARE(result.upToDate, upToDate);
     QCOMPARE(result.items.size(), items);
 }
@@ -405,10 +445,10 @@ void TestReviewsParser::stopAtMarker_data()
     QTest::newRow("first review is the marker") << 5 << QStringList{"Reviewer 1", "Day 1"} << true << 0 << true;
     QTest::newRow("marker not on the page") << 5 << QStringList{"Reviewer 9", "Day 9"} << true << 5 << false;
     QTest::newRow("nothing stored: no stop") << 0 << QStringList{"Reviewer 3", "Day 3"} << true << 5 << false;
-    QTest::newRow("empty stored date matches a dateless review") << 5 << QStringList{"Reviewer 3", ""} << false << 2
-                                                                 << true;
-    QTest::newRow("empty stored date does not match a dated review") << 5 << QStringList{"Reviewer 3", ""} << true << 5
-                                                                     << false;
+    QTest::newRow("empty stored date matches a dateless review")
+        << 5 << QStringList{"Reviewer 3", ""} << false << 2 << true;
+    QTest::newRow("empty stored date does not match a dated review")
+        << 5 << QStringList{"Reviewer 3", ""} << true << 5 << false;
     QTest::newRow("no marker") << 5 << QStringList{} << true << 5 << false;
 }
 
@@ -442,7 +482,8 @@ void TestReviewsParser::failedPages_data()
     QTest::addColumn<int>("state");
     QTest::newRow("empty page") << QByteArray() << 0 << int(PageState::DocumentFailed);
     QTest::newRow("robot check, not up to date")
-        << QByteArray("<html><body><form method='get' action='/errors/validateCaptcha'><input name='amzn'></form></body></html>")
+        << QByteArray("<html><body><form method='get' action='/errors/validateCaptcha'><input "
+                      "name='amzn'></form></body></html>")
         << 0 << int(PageState::Captcha);
     QTest::newRow("no review nodes") << reviewsPage(30, {}) << 25 << int(PageState::NoResults);
     QTest::newRow("binary bytes") << QByteArray("\x01\x02\xff\xfe<div data-hook='review'>\x80\x81", 20) << 3
@@ -506,21 +547,32 @@ void TestReviewsParser::realPages_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("expected");
     const QString us20 = QStringLiteral("us-reviews-2020-B00ZGCKLE2.html");
-    QTest::newRow("us20 name") << us20 << 0 << "reviewer_name" << "bettylion";
-    QTest::newRow("us20 date") << us20 << 0 << "publish_time" << "January 10, 2018";
-    QTest::newRow("us20 colour strip") << us20 << 0 << "color" << "Black";
-    QTest::newRow("us20 verified") << us20 << 0 << "is_verified_purchase" << "1";
-    QTest::newRow("us20 stars") << us20 << 0 << "product_score" << "5.0";
-    QTest::newRow("us20 second name") << us20 << 1 << "reviewer_name" << "Luckyd23";
-    QTest::newRow("us20 second date") << us20 << 1 << "publish_time" << "December 21, 2017";
+    QTest::newRow("us20 name") << us20 << 0 << "reviewer_name"
+                               << "bettylion";
+    QTest::newRow("us20 date") << us20 << 0 << "publish_time"
+                               << "January 10, 2018";
+    QTest::newRow("us20 colour strip") << us20 << 0 << "color"
+                                       << "Black";
+    QTest::newRow("us20 verified") << us20 << 0 << "is_verified_purchase"
+                                   << "1";
+    QTest::newRow("us20 stars") << us20 << 0 << "product_score"
+                                << "5.0";
+    QTest::newRow("us20 second name") << us20 << 1 << "reviewer_name"
+                                      << "Luckyd23";
+    QTest::newRow("us20 second date") << us20 << 1 << "publish_time"
+                                      << "December 21, 2017";
     const QString us24 = QStringLiteral("us-reviews-2024-B0BBPNPZTC.html");
-    QTest::newRow("us24 name") << us24 << 0 << "reviewer_name" << "Tina Haskett Cambar";
-    QTest::newRow("us24 date") << us24 << 0 << "publish_time" << "July 1, 2024";
+    QTest::newRow("us24 name") << us24 << 0 << "reviewer_name"
+                               << "Tina Haskett Cambar";
+    QTest::newRow("us24 date") << us24 << 0 << "publish_time"
+                               << "July 1, 2024";
     QTest::newRow("us24 url") << us24 << 0 << "reviewer_url"
                               << "https://www.amazon.com/gp/profile/amzn1.account.AGRF5MX43S4IU37JOGQ5LBIKLOWA/"
                                  "ref=cm_cr_arp_d_gw_btm?ie=UTF8";
-    QTest::newRow("it19 name") << "it-reviews-2019-B07747FR44.html" << 0 << "reviewer_name" << "Darkphoenix";
-    QTest::newRow("it19 date has no ' on '") << "it-reviews-2019-B07747FR44.html" << 0 << "publish_time" << "";
+    QTest::newRow("it19 name") << "it-reviews-2019-B07747FR44.html" << 0 << "reviewer_name"
+                               << "Darkphoenix";
+    QTest::newRow("it19 date has no ' on '") << "it-reviews-2019-B07747FR44.html" << 0 << "publish_time"
+                                             << "";
 }
 
 void TestReviewsParser::realPages()
