@@ -54,9 +54,9 @@ bool Logger::setup(const QString& logsFolder, const QDate& day)
     m_stream.setDevice(opened ? &m_file : nullptr);
     m_stream.setCodec("UTF-8");
 
-    m_levelNames = QStringList{QCoreApplication::translate("Logger", "DEBUG"), QCoreApplication::translate("Logger", "INFO"),
-                    QCoreApplication::translate("Logger", "WARNING"),
-                    QCoreApplication::translate("Logger", "CRITICAL"),
+    m_levelNames =
+        QStringList{QCoreApplication::translate("Logger", "DEBUG"), QCoreApplication::translate("Logger", "INFO"),
+                    QCoreApplication::translate("Logger", "WARNING"), QCoreApplication::translate("Logger", "CRITICAL"),
                     QCoreApplication::translate("Logger", "FATAL")};
     return opened;
 }
@@ -64,11 +64,16 @@ bool Logger::setup(const QString& logsFolder, const QDate& day)
 QString Logger::levelName(QtMsgType type) const
 {
     switch (type) {
-    case QtDebugMsg: return m_levelNames.at(0);
-    case QtInfoMsg: return m_levelNames.at(1);
-    case QtWarningMsg: return m_levelNames.at(2);
-    case QtCriticalMsg: return m_levelNames.at(3);
-    case QtFatalMsg: return m_levelNames.at(4);
+    case QtDebugMsg:
+        return m_levelNames.at(0);
+    case QtInfoMsg:
+        return m_levelNames.at(1);
+    case QtWarningMsg:
+        return m_levelNames.at(2);
+    case QtCriticalMsg:
+        return m_levelNames.at(3);
+    case QtFatalMsg:
+        return m_levelNames.at(4);
     }
     return {};
 }

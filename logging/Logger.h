@@ -16,7 +16,11 @@ class Logger : public QObject
 {
     Q_OBJECT
 public:
-    enum class Direction { Downwards, Upwards };
+    enum class Direction
+    {
+        Downwards,
+        Upwards
+    };
 
     explicit Logger(QObject* parent = nullptr);
     ~Logger() override;

@@ -44,26 +44,39 @@ Settings Settings::defaults()
 QString Settings::keyName(Key key)
 {
     switch (key) {
-    case Key::DefaultWebsite: return QStringLiteral("DefaultWebsite");
-    case Key::Language: return QStringLiteral("Language");
-    case Key::Theme: return QStringLiteral("Theme");
-    case Key::StartupAutorun: return QStringLiteral("StartupAutorun");
-    case Key::UnfinishedAutorun: return QStringLiteral("UnfinishedAutorun");
-    case Key::CloseMinimized: return QStringLiteral("CloseMinimized");
-    case Key::MaxRetryCounts: return QStringLiteral("MaxRetryCounts");
-    case Key::MaxCrawlDepth: return QStringLiteral("MaxCrawlDepth");
-    case Key::RequestsInterval: return QStringLiteral("RequestsInterval");
-    case Key::Headers: return QStringLiteral("Headers");
-    case Key::UserAgentList: return QStringLiteral("UserAgentList");
-    case Key::ImagesPath: return QStringLiteral("ImagesPath");
-    case Key::LogsPath: return QStringLiteral("LogsPath");
+    case Key::DefaultWebsite:
+        return QStringLiteral("DefaultWebsite");
+    case Key::Language:
+        return QStringLiteral("Language");
+    case Key::Theme:
+        return QStringLiteral("Theme");
+    case Key::StartupAutorun:
+        return QStringLiteral("StartupAutorun");
+    case Key::UnfinishedAutorun:
+        return QStringLiteral("UnfinishedAutorun");
+    case Key::CloseMinimized:
+        return QStringLiteral("CloseMinimized");
+    case Key::MaxRetryCounts:
+        return QStringLiteral("MaxRetryCounts");
+    case Key::MaxCrawlDepth:
+        return QStringLiteral("MaxCrawlDepth");
+    case Key::RequestsInterval:
+        return QStringLiteral("RequestsInterval");
+    case Key::Headers:
+        return QStringLiteral("Headers");
+    case Key::UserAgentList:
+        return QStringLiteral("UserAgentList");
+    case Key::ImagesPath:
+        return QStringLiteral("ImagesPath");
+    case Key::LogsPath:
+        return QStringLiteral("LogsPath");
     }
     return {};
 }
 
 const QList<Settings::Key>& Settings::allKeys()
 {
-    static const QList<Key> keys{Key::DefaultWebsite,   Key::Language,       Key::Theme,         Key::StartupAutorun,
+    static const QList<Key> keys{Key::DefaultWebsite,    Key::Language,       Key::Theme,          Key::StartupAutorun,
                                  Key::UnfinishedAutorun, Key::CloseMinimized, Key::MaxRetryCounts, Key::MaxCrawlDepth,
                                  Key::RequestsInterval,  Key::Headers,        Key::UserAgentList,  Key::ImagesPath,
                                  Key::LogsPath};
@@ -164,12 +177,14 @@ int Settings::setNumber(int& member, int value, int minimum, const char* sentenc
 
 int Settings::setMaxRetryCounts(int value)
 {
-    return setNumber(m_maxRetryCounts, value, MinRetryCounts, QT_TRANSLATE_NOOP("Settings", "Max Retry Count should not lower than"));
+    return setNumber(m_maxRetryCounts, value, MinRetryCounts,
+                     QT_TRANSLATE_NOOP("Settings", "Max Retry Count should not lower than"));
 }
 
 int Settings::setMaxCrawlDepth(int value)
 {
-    return setNumber(m_maxCrawlDepth, value, MinCrawlDepth, QT_TRANSLATE_NOOP("Settings", "Max Crawl Depth should not lower than"));
+    return setNumber(m_maxCrawlDepth, value, MinCrawlDepth,
+                     QT_TRANSLATE_NOOP("Settings", "Max Crawl Depth should not lower than"));
 }
 
 int Settings::setRequestsInterval(int value)
@@ -301,9 +316,9 @@ void Settings::restoreDefaults()
 
 void Settings::openStore()
 {
-    m_store = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                          QString::fromLatin1(kStoreOrganisation),
-                                          QString::fromLatin1(kStoreApplication));
+    m_store =
+        std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                    QString::fromLatin1(kStoreOrganisation), QString::fromLatin1(kStoreApplication));
 }
 
 QString Settings::storedLogsPath() const
@@ -361,16 +376,36 @@ void Settings::save(Key key)
         if (themeNames().contains(m_theme))
             m_store->setValue(name, m_theme);
         break;
-    case Key::StartupAutorun: m_store->setValue(name, m_startupAutorun); break;
-    case Key::UnfinishedAutorun: m_store->setValue(name, m_unfinishedAutorun); break;
-    case Key::CloseMinimized: m_store->setValue(name, m_closeMinimized); break;
-    case Key::MaxRetryCounts: m_store->setValue(name, qint32(m_maxRetryCounts)); break;
-    case Key::MaxCrawlDepth: m_store->setValue(name, qint32(m_maxCrawlDepth)); break;
-    case Key::RequestsInterval: m_store->setValue(name, qint32(m_requestsInterval)); break;
-    case Key::Headers: m_store->setValue(name, headersText()); break;
-    case Key::UserAgentList: m_store->setValue(name, userAgentsText()); break;
-    case Key::ImagesPath: m_store->setValue(name, m_imagesPath); break;
-    case Key::LogsPath: m_store->setValue(name, m_logsPath); break;
+    case Key::StartupAutorun:
+        m_store->setValue(name, m_startupAutorun);
+        break;
+    case Key::UnfinishedAutorun:
+        m_store->setValue(name, m_unfinishedAutorun);
+        break;
+    case Key::CloseMinimized:
+        m_store->setValue(name, m_closeMinimized);
+        break;
+    case Key::MaxRetryCounts:
+        m_store->setValue(name, qint32(m_maxRetryCounts));
+        break;
+    case Key::MaxCrawlDepth:
+        m_store->setValue(name, qint32(m_maxCrawlDepth));
+        break;
+    case Key::RequestsInterval:
+        m_store->setValue(name, qint32(m_requestsInterval));
+        break;
+    case Key::Headers:
+        m_store->setValue(name, headersText());
+        break;
+    case Key::UserAgentList:
+        m_store->setValue(name, userAgentsText());
+        break;
+    case Key::ImagesPath:
+        m_store->setValue(name, m_imagesPath);
+        break;
+    case Key::LogsPath:
+        m_store->setValue(name, m_logsPath);
+        break;
     }
 }
 

@@ -29,7 +29,8 @@ public:
     static constexpr int MinRequestsInterval = 20;
 
     // The store keys, in the order restoreDefaults() writes them.
-    enum class Key {
+    enum class Key
+    {
         DefaultWebsite,
         Language,
         Theme,
@@ -114,7 +115,7 @@ public:
     void setLogsPath(const QString& text);
 
     // The shown and stored forms of the two compound values.
-    QString headersText() const;   // indented JSON, names ascending, final newline
+    QString headersText() const;    // indented JSON, names ascending, final newline
     QString userAgentsText() const; // joined with "\n"
 
     // Sets every value to its default (in memory only).

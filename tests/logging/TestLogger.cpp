@@ -68,15 +68,24 @@ void TestLogger::lineFormat_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("tail");
 
-    QTest::newRow("info") << int(QtInfoMsg) << "Save task completed, TaskID:1" << "[INFO] Save task completed, TaskID:1\n";
-    QTest::newRow("debug") << int(QtDebugMsg) << "d" << "[DEBUG] d\n";
-    QTest::newRow("warning") << int(QtWarningMsg) << "w" << "[WARNING] w\n";
-    QTest::newRow("critical") << int(QtCriticalMsg) << "c" << "[CRITICAL] c\n";
-    QTest::newRow("fatal") << int(QtFatalMsg) << "f" << "[FATAL] f\n";
-    QTest::newRow("unknown kind") << 99 << "x" << "[] x\n";
-    QTest::newRow("placeholders stay") << int(QtInfoMsg) << "a %1 b %2 %3" << "[INFO] a %1 b %2 %3\n";
-    QTest::newRow("windows line end") << int(QtInfoMsg) << "a\r\nb" << "[INFO] a\nb\n";
-    QTest::newRow("unicode") << int(QtInfoMsg) << "任务 ✓" << "[INFO] 任务 ✓\n";
+    QTest::newRow("info") << int(QtInfoMsg) << "Save task completed, TaskID:1"
+                          << "[INFO] Save task completed, TaskID:1\n";
+    QTest::newRow("debug") << int(QtDebugMsg) << "d"
+                           << "[DEBUG] d\n";
+    QTest::newRow("warning") << int(QtWarningMsg) << "w"
+                             << "[WARNING] w\n";
+    QTest::newRow("critical") << int(QtCriticalMsg) << "c"
+                              << "[CRITICAL] c\n";
+    QTest::newRow("fatal") << int(QtFatalMsg) << "f"
+                           << "[FATAL] f\n";
+    QTest::newRow("unknown kind") << 99 << "x"
+                                  << "[] x\n";
+    QTest::newRow("placeholders stay") << int(QtInfoMsg) << "a %1 b %2 %3"
+                                       << "[INFO] a %1 b %2 %3\n";
+    QTest::newRow("windows line end") << int(QtInfoMsg) << "a\r\nb"
+                                      << "[INFO] a\nb\n";
+    QTest::newRow("unicode") << int(QtInfoMsg) << "任务 ✓"
+                             << "[INFO] 任务 ✓\n";
 }
 
 void TestLogger::lineFormat()
@@ -92,7 +101,8 @@ void TestLogger::lineFormat()
 
     QCOMPARE(spy.count(), 1);
     const QString line = spy.at(0).at(0).toString();
-    QVERIFY2(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d ").match(line).hasMatch(), qPrintable(line));
+    QVERIFY2(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d ").match(line).hasMatch(),
+             qPrintable(line));
     QCOMPARE(line.mid(20), tail);
     QCOMPARE(log.buffer(), line);
     QCOMPARE(readFile(log.fileName()), line);

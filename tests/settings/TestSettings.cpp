@@ -128,10 +128,10 @@ void TestSettings::numberSetters()
     Settings s = makeSettings();
     using Setter = int (Settings::*)(int);
     using Getter = int (Settings::*)() const;
-    Setter set = field == "retry" ? &Settings::setMaxRetryCounts
+    Setter set = field == "retry"   ? &Settings::setMaxRetryCounts
                  : field == "depth" ? &Settings::setMaxCrawlDepth
                                     : &Settings::setRequestsInterval;
-    Getter get = field == "retry" ? &Settings::maxRetryCounts
+    Getter get = field == "retry"   ? &Settings::maxRetryCounts
                  : field == "depth" ? &Settings::maxCrawlDepth
                                     : &Settings::requestsInterval;
     if (current > 0)
@@ -216,11 +216,16 @@ void TestSettings::pathSetters_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("path");
 
-    QTest::newRow("trailing slash removed") << "/data/images/" << "/data/images";
-    QTest::newRow("no slash kept as typed") << " /data/images " << " /data/images ";
-    QTest::newRow("blanks around a slash trimmed") << "  /data/images/  " << "/data/images";
-    QTest::newRow("empty changes nothing") << "" << "/old";
-    QTest::newRow("lone slash changes nothing") << " / " << "/old";
+    QTest::newRow("trailing slash removed") << "/data/images/"
+                                            << "/data/images";
+    QTest::newRow("no slash kept as typed") << " /data/images "
+                                            << " /data/images ";
+    QTest::newRow("blanks around a slash trimmed") << "  /data/images/  "
+                                                   << "/data/images";
+    QTest::newRow("empty changes nothing") << ""
+                                           << "/old";
+    QTest::newRow("lone slash changes nothing") << " / "
+                                                << "/old";
 }
 
 void TestSettings::pathSetters()
@@ -243,14 +248,22 @@ void TestSettings::nameSetters_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("taken");
 
-    QTest::newRow("site") << "site" << "Germany" << true;
-    QTest::newRow("unknown site") << "site" << "Atlantis" << false;
-    QTest::newRow("site in other case") << "site" << "germany" << false;
-    QTest::newRow("language") << "language" << "Chinese Simplified" << true;
-    QTest::newRow("translated item text is no name") << "language" << "简体中文" << false;
-    QTest::newRow("empty language") << "language" << "" << false;
-    QTest::newRow("theme") << "theme" << "Dark" << true;
-    QTest::newRow("unknown theme") << "theme" << "Neon" << false;
+    QTest::newRow("site") << "site"
+                          << "Germany" << true;
+    QTest::newRow("unknown site") << "site"
+                                  << "Atlantis" << false;
+    QTest::newRow("site in other case") << "site"
+                                        << "germany" << false;
+    QTest::newRow("language") << "language"
+                              << "Chinese Simplified" << true;
+    QTest::newRow("translated item text is no name") << "language"
+                                                     << "简体中文" << false;
+    QTest::newRow("empty language") << "language"
+                                    << "" << false;
+    QTest::newRow("theme") << "theme"
+                           << "Dark" << true;
+    QTest::newRow("unknown theme") << "theme"
+                                   << "Neon" << false;
 }
 
 void TestSettings::nameSetters()
@@ -361,9 +374,9 @@ void TestSettings::storeWithNonsense()
     Settings s = makeSettings();
     s.openStore();
     s.load();
-    QCOMPARE(m_warnings, QStringList({"Max Retry Count should not lower than 0 !",
-                                      "Max Crawl Depth should not lower than 3 !",
-                                      "Requests Interval should not lower than 20 !", "Parse headers failed!"}));
+    QCOMPARE(m_warnings,
+             QStringList({"Max Retry Count should not lower than 0 !", "Max Crawl Depth should not lower than 3 !",
+                          "Requests Interval should not lower than 20 !", "Parse headers failed!"}));
     QVERIFY(s.defaultWebsite().isEmpty());
     QVERIFY(s.language().isEmpty());
     QVERIFY(s.theme().isEmpty());
@@ -424,21 +437,33 @@ void TestSettings::applyPage_data()
     QTest::addColumn<QStringList>("warnings");
 
     const QStringList none;
-    QTest::newRow("retry emptied is 0") << "retry" << "" << 0 << "0" << none;
-    QTest::newRow("retry too many digits is 0") << "retry" << "99999999999" << 0 << "0" << none;
-    QTest::newRow("depth 2 rejected") << "depth" << "2" << -2 << ""
-                                      << QStringList{"Max Crawl Depth should not lower than 3 !"};
-    QTest::newRow("depth 3") << "depth" << "3" << 0 << "3" << none;
-    QTest::newRow("interval emptied rejected") << "interval" << "" << -3 << ""
-                                               << QStringList{"Requests Interval should not lower than 20 !"};
-    QTest::newRow("interval 60") << "interval" << "60" << 0 << "60" << none;
-    QTest::newRow("headers empty array") << "headers" << "[]" << 0 << "{\n}\n" << none;
-    QTest::newRow("headers missing brace") << "headers" << "{\"a\": \"1\"" << -4 << ""
-                                           << QStringList{"Parse headers failed!"};
-    QTest::newRow("user agents with blank lines") << "agents" << "A\n\nB\n" << 0 << "A\nB" << none;
-    QTest::newRow("images path with slash") << "images" << "/x/images/" << 0 << "/x/images" << none;
-    QTest::newRow("images path emptied keeps the old one") << "images" << "" << 0 << "OLD" << none;
-    QTest::newRow("logs path as typed") << "logs" << " /x/logs" << 0 << " /x/logs" << none;
+    QTest::newRow("retry emptied is 0") << "retry"
+                                        << "" << 0 << "0" << none;
+    QTest::newRow("retry too many digits is 0") << "retry"
+                                                << "99999999999" << 0 << "0" << none;
+    QTest::newRow("depth 2 rejected") << "depth"
+                                      << "2" << -2 << "" << QStringList{"Max Crawl Depth should not lower than 3 !"};
+    QTest::newRow("depth 3") << "depth"
+                             << "3" << 0 << "3" << none;
+    QTest::newRow("interval emptied rejected")
+        << "interval"
+        << "" << -3 << "" << QStringList{"Requests Interval should not lower than 20 !"};
+    QTest::newRow("interval 60") << "interval"
+                                 << "60" << 0 << "60" << none;
+    QTest::newRow("headers empty array") << "headers"
+                                         << "[]" << 0 << "{\n}\n"
+                                         << none;
+    QTest::newRow("headers missing brace") << "headers"
+                                           << "{\"a\": \"1\"" << -4 << "" << QStringList{"Parse headers failed!"};
+    QTest::newRow("user agents with blank lines") << "agents"
+                                                  << "A\n\nB\n"
+                                                  << 0 << "A\nB" << none;
+    QTest::newRow("images path with slash") << "images"
+                                            << "/x/images/" << 0 << "/x/images" << none;
+    QTest::newRow("images path emptied keeps the old one") << "images"
+                                                           << "" << 0 << "OLD" << none;
+    QTest::newRow("logs path as typed") << "logs"
+                                        << " /x/logs" << 0 << " /x/logs" << none;
 }
 
 void TestSettings::applyPage()
@@ -453,11 +478,13 @@ void TestSettings::applyPage()
     s.restoreDefaults();
     s.openStore();
     SettingsPageValues page = s.pageValues();
-    const QMap<QString, QPair<QString*, QString>> fields{
-        {"retry", {&page.maxRetryCount, "MaxRetryCounts"}},   {"depth", {&page.maxCrawlDepth, "MaxCrawlDepth"}},
-        {"interval", {&page.requestsInterval, "RequestsInterval"}}, {"headers", {&page.headers, "Headers"}},
-        {"agents", {&page.userAgents, "UserAgentList"}},       {"images", {&page.imagesPath, "ImagesPath"}},
-        {"logs", {&page.logsPath, "LogsPath"}}};
+    const QMap<QString, QPair<QString*, QString>> fields{{"retry", {&page.maxRetryCount, "MaxRetryCounts"}},
+                                                         {"depth", {&page.maxCrawlDepth, "MaxCrawlDepth"}},
+                                                         {"interval", {&page.requestsInterval, "RequestsInterval"}},
+                                                         {"headers", {&page.headers, "Headers"}},
+                                                         {"agents", {&page.userAgents, "UserAgentList"}},
+                                                         {"images", {&page.imagesPath, "ImagesPath"}},
+                                                         {"logs", {&page.logsPath, "LogsPath"}}};
     *fields[field].first = text;
     const QString key = fields[field].second;
 

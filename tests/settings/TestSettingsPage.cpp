@@ -113,7 +113,7 @@ void TestSettingsPage::storeLackingNumbersWarnsAtStart()
     store().sync();
     start();
     QCOMPARE(settingsBoxes(), QStringList({"Max Crawl Depth should not lower than 3 !",
-                                            "Requests Interval should not lower than 20 !", "Parse headers failed!"}));
+                                           "Requests Interval should not lower than 20 !", "Parse headers failed!"}));
     QCOMPARE(ui()->txtMaxCrawlDepth->text(), QString("3"));
     QCOMPARE(ui()->txtRequestInterval->text(), QString("20"));
     QVERIFY(m_window->settings.headers().isEmpty());
@@ -166,9 +166,14 @@ void TestSettingsPage::emptiedNumberFields_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("warning");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("retry count accepted as 0") << "txtMaxRetryCount" << "" << "0";
-    QTest::newRow("crawl depth rejected") << "txtMaxCrawlDepth" << "Max Crawl Depth should not lower than 3 !" << "10";
-    QTest::newRow("interval rejected") << "txtRequestInterval" << "Requests Interval should not lower than 20 !"
+    QTest::newRow("retry count accepted as 0") << "txtMaxRetryCount"
+                                               << ""
+                                               << "0";
+    QTest::newRow("crawl depth rejected") << "txtMaxCrawlDepth"
+                                          << "Max Crawl Depth should not lower than 3 !"
+                                          << "10";
+    QTest::newRow("interval rejected") << "txtRequestInterval"
+                                       << "Requests Interval should not lower than 20 !"
                                        << "20";
 }
 
