@@ -157,6 +157,7 @@ void TestSettings::headersSetter_data()
     QTest::newRow("empty text") << "" << -1 << old;
     QTest::newRow("not json") << "Accept: */*" << -1 << old;
     QTest::newRow("line break in a value") << R"({"a": "1\r\nX-Injected: 1"})" << -1 << old;
+    QTest::newRow("empty name") << R"({"": "1"})" << -1 << old;
     QTest::newRow("line break in a name") << R"({"a\nb": "1"})" << -1 << old;
     QTest::newRow("unicode value") << R"({"Accept-Language": "zh-CN,中文"})" << 0 << QStringList{"Accept-Language"};
 }
