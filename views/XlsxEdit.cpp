@@ -362,6 +362,8 @@ public:
             zip_source_free(source);
             return false;
         }
+        // Fast deflate: a large sheet compresses several times quicker at a few percent more size.
+        zip_set_file_compression(m_archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
         return true;
     }
 
