@@ -38,6 +38,10 @@ void Widget::initListingFilters()
 void Widget::setupListingModels()
 {
     ListingPages& p = *pages;
+    // Counts over large tables read the status indexes; without them a count decrypts every page.
+    if (ensureDatabaseOpen())
+        Listing::createListingIndexes(QSqlDatabase::database(kConnectionName, false));
+
     auto warn = [this](const QString& text) { notifier()->warning(text); };
 
     auto* taskModel = new TaskSqlModel(entryNames, statusNames, this);

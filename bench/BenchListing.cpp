@@ -78,6 +78,14 @@ bool fill(QSqlDatabase db, int rows)
     return db.commit();
 }
 
+void printPlan(const char* name, const QString& select)
+{
+    QSqlQuery plan(QSqlDatabase::database(name));
+    plan.exec("EXPLAIN QUERY PLAN " + select);
+    while (plan.next())
+        std::fprintf(stderr, "  %s: %s\n", name, qPrintable(plan.value(3).toString()));
+}
+
 struct Files
 {
     QTemporaryDir dir;
@@ -90,6 +98,7 @@ struct Files
         if (!dir.isValid())
             return;
         const int rows = rowCount();
+        const bool indexed = qEnvironmentVariableIntValue("VORLENT_BENCH_INDEX") > 0;
         QElapsedTimer timer;
         timer.start();
         // The program's encrypted file, with its schema and key.
@@ -114,6 +123,15 @@ struct Files
                 return;
         }
         std::fprintf(stderr, "generated %d rows in each file in %lld ms\n", rows, timer.elapsed());
+        const int cacheKb = qEnvironmentVariableIntValue("VORLENT_BENCH_CACHE_KB");
+        for (const char* name : {kEncrypted, kPlain}) {
+            if (cacheKb > 0)
+                QSqlQuery(QSqlDatabase::database(name)).exec(QStringLiteral("PRAGMA cache_size = -%1;").arg(cacheKb));
+            if (indexed && !Listing::createListingIndexes(QSqlDatabase::database(name)))
+                return;
+            printPlan(name, "SELECT COUNT(*) FROM as_reviews WHERE `status` BETWEEN 1 AND 1;");
+            printPlan(name, "SELECT * FROM as_reviews WHERE +`status` BETWEEN 1 AND 1 ORDER BY `id` DESC LIMIT 20 OFFSET 0;");
+        }
         ok = true;
     }
 };

@@ -147,12 +147,12 @@ bool Listing::queryPage(QSqlQueryModel* model, const QString& table, int pageSiz
     const KeywordCondition keyword = KeywordCondition::build(table, keywords);
     if (keyword.isEmpty())
         return runPage(model,
-                       QStringLiteral("SELECT * FROM %1 WHERE `status` BETWEEN %2 AND %3 ORDER BY `id` DESC "
+                       QStringLiteral("SELECT * FROM %1 WHERE +`status` BETWEEN %2 AND %3 ORDER BY `id` DESC "
                                       "LIMIT %4 OFFSET %5;")
                            .arg(table).arg(from).arg(to).arg(pageSize).arg(offset),
                        {});
     return runPage(model,
-                   QStringLiteral("SELECT * FROM %1 WHERE (%2) AND `status` BETWEEN %3 AND %4 ORDER BY `id` DESC "
+                   QStringLiteral("SELECT * FROM %1 WHERE (%2) AND +`status` BETWEEN %3 AND %4 ORDER BY `id` DESC "
                                   "LIMIT %5 OFFSET %6;")
                        .arg(table, keyword.text).arg(from).arg(to).arg(pageSize).arg(offset),
                    keyword.values);
@@ -170,12 +170,12 @@ bool Listing::queryFilteredPage(QSqlQueryModel* model, const QString& table, int
     const Extra extra = extraCondition(taskId, start, end);
     if (keyword.isEmpty())
         return runPage(model,
-                       QStringLiteral("SELECT * FROM %1 WHERE `status` BETWEEN %2 AND %3 %4 ORDER BY `id` ASC "
+                       QStringLiteral("SELECT * FROM %1 WHERE +`status` BETWEEN %2 AND %3 %4 ORDER BY `id` ASC "
                                       "LIMIT %5 OFFSET %6;")
                            .arg(table).arg(from).arg(to).arg(extra.text).arg(pageSize).arg(offset),
                        extra.values);
     return runPage(model,
-                   QStringLiteral("SELECT * FROM %1 WHERE `status` BETWEEN %2 AND %3 AND (%4) %5 ORDER BY `id` ASC "
+                   QStringLiteral("SELECT * FROM %1 WHERE +`status` BETWEEN %2 AND %3 AND (%4) %5 ORDER BY `id` ASC "
                                   "LIMIT %6 OFFSET %7;")
                        .arg(table).arg(from).arg(to).arg(keyword.text, extra.text).arg(pageSize).arg(offset),
                    keyword.values + extra.values);
@@ -211,6 +211,19 @@ void Listing::listFilteredPage(QSqlQueryModel* model, const QString& table, Page
     showStatus(state);
     queryFilteredPage(model, table, pageSize, quint64(pageSize) * state.currentPage, state.statusFrom,
                       state.statusTo, keywords, taskId, start, end);
+}
+
+bool Listing::createListingIndexes(QSqlDatabase db)
+{
+    const QStringList existing = db.tables();
+    for (const QString& table : tableNames()) {
+        if (table == QLatin1String("as_reviews_count") || !existing.contains(table))
+            continue;
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS `%1_status` ON `%1`(`status`);").arg(table)))
+            return false;
+    }
+    return true;
 }
 
 bool Listing::setInitialQuery(QSqlQueryModel* model, const QString& statement)

@@ -50,6 +50,10 @@ public:
     void listFilteredPage(QSqlQueryModel* model, const QString& table, PageState& state, const QString& keywords,
                           int pageSize, quint64 taskId, qint64 start, qint64 end);
 
+    // Indexes the listings need beside the schema's own: the status column the counts read, so a
+    // count walks a small index instead of decrypting every page of the table.
+    static bool createListingIndexes(QSqlDatabase db);
+
     // Gives a model its first query (view set-up), once the connection is open.
     bool setInitialQuery(QSqlQueryModel* model, const QString& statement);
 

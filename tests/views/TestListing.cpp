@@ -37,6 +37,7 @@ private slots:
     void filteredOrderAndKeywords();
     void failingCountKeepsFigures();
     void reviewRatingCounts();
+    void statusIndexServesCountsNotPages();
 
 private:
     Listing makeListing();
@@ -422,6 +423,38 @@ void TestListing::reviewRatingCounts()
     QVERIFY(listing.reviewRatingCounts("' OR 1=1--", &ratings, &reviews)); // ten characters, bound
     QCOMPARE(ratings, qint64(0));
     QVERIFY(!listing.reviewRatingCounts("B0ABCDEF1", &ratings, &reviews));
+}
+
+void TestListing::statusIndexServesCountsNotPages()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_name);
+    QVERIFY(Listing::createListingIndexes(db));
+    QVERIFY(Listing::createListingIndexes(db)); // already there
+    for (int i = 1; i <= 45; ++i)
+        QVERIFY(T::insertReview(m_name, quint64(i), "B000000001", "r", i % 5 ? 1 : 0, "2024-03-01 10:00:00"));
+    auto plan = [&db](const QString& select) {
+        QSqlQuery query(db);
+        QStringList lines;
+        if (query.exec("EXPLAIN QUERY PLAN " + select))
+            while (query.next())
+                lines << query.value(3).toString();
+        return lines.join('\n');
+    };
+    QVERIFY(plan("SELECT COUNT(*) FROM as_reviews WHERE `status` BETWEEN 1 AND 1;").contains("as_reviews_status"));
+    // The page stays a walk in id order that stops after its rows, not a sort of every match.
+    const QString page = plan("SELECT * FROM as_reviews WHERE +`status` BETWEEN 1 AND 1 ORDER BY `id` DESC LIMIT 20 "
+                              "OFFSET 0;");
+    QVERIFY2(!page.contains("TEMP B-TREE"), qPrintable(page));
+
+    Listing listing = makeListing();
+    PageState state;
+    state.statusFrom = 1;
+    state.statusTo = 1;
+    state.currentPage = 1;
+    QSqlQueryModel model;
+    listing.listPage(&model, "as_reviews", state, "", 20);
+    QCOMPARE(state.totalRows, qint64(36));
+    QCOMPARE(pageIds(model).first(), qint64(19)); // 44..21 without multiples of 5 on page 1
 }
 
 QTEST_GUILESS_MAIN(TestListing)
