@@ -139,25 +139,37 @@ private:
         return QStringLiteral("id('%1')[self::%2]%3").arg(m.captured(2), m.captured(1), m.captured(3));
     }
 
-    // First node of "//TAG[@id='ID']REST": the earliest of REST evaluated from each element that
-    // carries ID (one id-table lookup when ID is unique).
-    xmlNodePtr firstById(const QRegularExpressionMatch& m) const
+    // The earliest first node of `tail` evaluated from each start; the expression as written when
+    // there are so many starts that evaluating from each could cost more than one scan.
+    xmlNodePtr earliest(const std::vector<xmlNodePtr>& starts, const QString& tail, const QString& part) const
+    {
+        constexpr size_t kMaxStarts = 64;
+        if (starts.size() > kMaxStarts)
+            return m_doc.eval(part).node(0);
+        xmlNodePtr best = nullptr;
+        for (const xmlNodePtr start : starts) {
+            const xmlNodePtr node = m_doc.eval(start, tail).node(0);
+            if (node && (!best || xmlXPathCmpNodes(node, best) == 1))
+                best = node;
+        }
+        return best;
+    }
+
+    // First node of "//TAG[@id='ID']REST": one id-table lookup when ID is unique, else REST from
+    // each element that carries ID.
+    xmlNodePtr firstById(const QRegularExpressionMatch& m, const QString& part) const
     {
         const QByteArray id = m.captured(2).toUtf8();
         if (m_idCounts.value(id) <= 1)
             return m_doc.eval(QStringLiteral("id('%1')[self::%2]%3").arg(m.captured(2), m.captured(1), m.captured(3)))
                 .node(0);
         const QByteArray tagName = m.captured(1).toUtf8();
-        const QString rest = QLatin1Char('.') + m.captured(3);
-        xmlNodePtr best = nullptr;
+        std::vector<xmlNodePtr> starts;
         for (const xmlNodePtr element : m_idElements.value(id)) {
-            if (!xmlStrEqual(element->name, reinterpret_cast<const xmlChar*>(tagName.constData())))
-                continue;
-            const xmlNodePtr node = m_doc.eval(element, rest).node(0);
-            if (node && (!best || xmlXPathCmpNodes(node, best) == 1))
-                best = node;
+            if (xmlStrEqual(element->name, reinterpret_cast<const xmlChar*>(tagName.constData())))
+                starts.push_back(element);
         }
-        return best;
+        return earliest(starts, QLatin1Char('.') + m.captured(3), part);
     }
 
     xmlNodePtr firstOfPart(const QString& part) const
@@ -167,14 +179,13 @@ private:
         const QRegularExpressionMatch m = byText.match(part);
         if (!m.hasMatch()) {
             const QRegularExpressionMatch idMatch = matchById(part);
-            return idMatch.hasMatch() ? firstById(idMatch) : m_doc.eval(part).node(0);
+            return idMatch.hasMatch() ? firstById(idMatch, part) : m_doc.eval(part).node(0);
         }
 
         const QString step = m.captured(1);
         const QByteArray label = m.captured(2).toUtf8();
         const QByteArray tagName = step.toUtf8();
-        const QString tail = QLatin1Char('.') + m.captured(3);
-        xmlNodePtr best = nullptr;
+        std::vector<xmlNodePtr> starts;
         for (const TextOwner& owner : m_textOwners) {
             bool shape;
             if (step == QLatin1String("li//*"))
@@ -183,13 +194,10 @@ private:
                 shape = owner.childOfLi && xmlStrEqual(owner.element->name, BAD_CAST "b");
             else
                 shape = xmlStrEqual(owner.element->name, reinterpret_cast<const xmlChar*>(tagName.constData()));
-            if (!shape || !std::strstr(owner.firstText, label.constData()))
-                continue;
-            const xmlNodePtr node = m_doc.eval(owner.element, tail).node(0);
-            if (node && (!best || xmlXPathCmpNodes(node, best) == 1))
-                best = node;
+            if (shape && std::strstr(owner.firstText, label.constData()))
+                starts.push_back(owner.element);
         }
-        return best;
+        return earliest(starts, QLatin1Char('.') + m.captured(3), part);
     }
 
     const HtmlDocument& m_doc;

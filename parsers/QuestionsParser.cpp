@@ -102,7 +102,10 @@ IncrementalParse<AS_QUESTION_ITEM> parseQuestions(const QByteArray& page, const 
         if (const quint64 jump = jumpPage(result.total, stored)) {
             result.jumpUrl = QStringLiteral("%1/ask/questions/asin/%2/%3/?sort=SUBMIT_DATE&isAnswered=true")
                                  .arg(ctx.origin, result.asin, QString::number(jump));
-            return result;
+            // A jump back to this very page would be requested again on every visit.
+            if (result.jumpUrl != input.requestUrl)
+                return result;
+            result.jumpUrl.clear();
         }
     }
     if (result.total == stored) {

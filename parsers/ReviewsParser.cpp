@@ -149,7 +149,10 @@ IncrementalParse<AS_REVIEW_ITEM> parseReviews(const QByteArray& page, const Pars
             result.jumpUrl =
                 QStringLiteral("%1/product-reviews/%2/?ie=UTF8&reviewerType=all_reviews&sortBy=recent&pageNumber=%3")
                     .arg(ctx.origin, result.asin, QString::number(jump));
-            return result;
+            // A jump back to this very page would be requested again on every visit.
+            if (result.jumpUrl != input.requestUrl)
+                return result;
+            result.jumpUrl.clear();
         }
     }
     if (result.total == stored) {

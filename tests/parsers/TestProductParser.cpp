@@ -388,6 +388,10 @@ void TestProductParser::failedPages_data()
         << int(PageState::Captcha) << 0;
     QTest::newRow("no title still queued")
         << QByteArray("<html><body><p>gone</p></body></html>") << int(PageState::Ok) << 1;
+    QTest::newRow("10 MiB of nested lists")
+        << htmlPage("<div id='detailBullets'>" +
+                    QByteArray("<ul><li><span><span>Color</span><span>x</span></span>").repeated(200000) + "</div>")
+        << int(PageState::Ok) << 1;
     QTest::newRow("truncated markup") << QByteArray("<html><body><span id='productTitle'>Half<div><ul><li")
                                       << int(PageState::Ok) << 1;
 }
@@ -558,6 +562,15 @@ void TestProductParser::shortcutsMatchLiteral_data()
                "<div id='detailBullets'><ul><li><span><span>Color<ul><li><span><span>Color</span><span>Early</span>"
                "</span></li></ul></span><span>Late</span></span></li>"
                "<li><b>Best Sellers Rank</b><ol><li><i>Best Sellers Rank</i>inner</li></ol>outer</li></ul></div>")
+        << "US";
+    QTest::newRow("many labelled cells") << htmlPage("<div id='prodDetails'><table><tr>" +
+                                                     QByteArray("<th>Color</th>").repeated(200) +
+                                                     "<td>Many</td></tr></table></div>")
+                                         << "US";
+    QTest::newRow("many containers")
+        << htmlPage(
+               QByteArray("<div id='detailBullets_feature_div'><span><span>Color</span></span></div>").repeated(100) +
+               "<div id='detailBullets_feature_div'><span><span>Color</span><span>Last</span></span></div>")
         << "US";
     QTest::newRow("deep nesting") << htmlPage(QByteArray("<li><div>").repeated(3000) +
                                               "<span><span>Color</span><span>Deep</span></span>" +

@@ -202,6 +202,7 @@ private slots:
     void reviewFields();
     void pageDecisions_data();
     void pageDecisions();
+    void jumpToItself();
     void stopAtMarker_data();
     void stopAtMarker();
     void failedPages_data();
@@ -432,6 +433,18 @@ void TestReviewsParser::pageDecisions()
                                        jump);
     QCOMPARE(result.upToDate, upToDate);
     QCOMPARE(result.items.size(), items);
+}
+
+void TestReviewsParser::jumpToItself()
+{
+    // A task whose start URL is already the page the jump would lead to reads that page.
+    const QString start = pageUrl(5);
+    IncrementalInput input;
+    input.requestUrl = start;
+    const auto result = parseReviews(reviewsPage(47, numberedReviews(41, 47)), context(start), input);
+    QVERIFY(result.firstPage);
+    QVERIFY(result.jumpUrl.isEmpty());
+    QCOMPARE(result.items.size(), 7);
 }
 
 void TestReviewsParser::stopAtMarker_data()
