@@ -18,7 +18,14 @@ void Widget::setNotifierFactory(NotifierFactory factory)
     notifierFactory() = std::move(factory);
 }
 
-Widget::Widget(QWidget* parent) : QWidget(parent), ui(new Ui::Widget)
+// The resources live in the static app library: nothing references them by symbol, so the
+// linker would drop them unless they are registered by hand before the form loads its icons.
+static void initResources()
+{
+    Q_INIT_RESOURCE(vorlent);
+}
+
+Widget::Widget(QWidget* parent) : QWidget(parent), ui((initResources(), new Ui::Widget))
 {
     m_notifier = notifierFactory() ? notifierFactory()(this) : std::make_unique<MessageBoxNotifier>(this);
 

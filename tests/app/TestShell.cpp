@@ -92,6 +92,9 @@ void TestShell::formHasItsPagesInOrder()
     QCOMPARE(ui->listSites->count(), 20);
     QCOMPARE(ui->listEntries->count(), 7);
     QCOMPARE(ui->btnData->text(), QStringLiteral(" Data"));
+    // The icons come from the program's own resources, which must be linked in and registered.
+    QVERIFY(!ui->btnDownload->icon().pixmap(16, 16).isNull());
+    QVERIFY(!ui->btnTasks->icon().pixmap(16, 16).isNull());
     QCOMPARE(m_window->minimumSize(), QSize(1088, 612));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("VORLENT"));
 }
