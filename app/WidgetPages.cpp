@@ -6,6 +6,7 @@
 #include "views/ListingHeaders.h"
 #include "views/ListingPages.h"
 #include "views/RequestSqlModel.h"
+#include "views/ReturnKeyWatcher.h"
 #include "views/TaskSqlModel.h"
 
 #include <QSqlQueryModel>
@@ -107,6 +108,7 @@ void Widget::setupListingModels()
         QVector<PageController::Source>{{"as_images", new QSqlQueryModel(this), ListingFilter::ImageAll,
                                          ListingHeaders::images(), ListingHeaders::imageWidths()}},
         imageWidgets, warn);
+    new ReturnKeyWatcher(ui->txtImagePage, [this] { on_txtImagePage_returnPressed(); });
     p.images->setUp({QStringLiteral("SELECT * FROM `as_images` ORDER BY `id` DESC LIMIT %1;")
                          .arg(ui->spinImagePageSize->value())});
 }

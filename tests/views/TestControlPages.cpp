@@ -8,6 +8,7 @@
 #include "ui_Widget.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStandardPaths>
@@ -37,6 +38,9 @@ private slots:
     void stopSelectedUnderRunningFilter();
     void trashFilterStaysInForce();
     void dataPageKeepsOwnFigures();
+    void stopCurrentDownload();
+    void imagesFilter();
+    void screenshots();
 
 private:
     Ui::Widget* ui() const { return m_window->form(); }
@@ -349,6 +353,121 @@ void TestControlPages::dataPageKeepsOwnFigures()
     QCOMPARE(ui()->lblStatusBarColFifth->text(), QString("0 global ratings | 0 global reviews"));
     QCOMPARE(ui()->lblStatusBarColFirst->text(), QString("Total Results: 30"));
     QCOMPARE(m_window->currentDataModel()->rowCount(), 10); // Filter keeps the second page
+}
+
+void TestControlPages::stopCurrentDownload()
+{
+    m_store.setRoute("/s?k=hang", LoopbackStorefront::hang());
+    m_store.setRoute("/s?k=next", LoopbackStorefront::page("<html><body>next</body></html>"));
+    AS_TASK task;
+    task.task_id = nextId();
+    task.site = "US";
+    task.input_str = "hang";
+    task.start_url = m_store.url("/s?k=hang");
+    task.create_time = QDateTime::currentDateTime();
+    QVERIFY(m_window->saveTask(task));
+    const quint64 other = addTask(-1, "next");
+    QVERIFY(m_window->startTask(task.task_id));
+    QVERIFY(m_window->startTask(other));
+    m_window->on_startRequest();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->engine->currentRequest() &&
+                                 m_window->engine->currentRequest()->task_id == task.task_id,
+                             5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_store.hitCount("/s"), 1, 5000);
+
+    ui()->btnTaskRunning->click();
+    const QAbstractItemModel* model = ui()->tableViewTasks->model();
+    int row = -1;
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->index(r, 1).data(Qt::EditRole).toULongLong() == task.task_id)
+            row = r;
+    QVERIFY(row >= 0);
+    ui()->tableViewTasks->selectRow(row);
+    g_notifier->setNextAnswers({true});
+    ui()->btnTaskStop->click();
+    QCOMPARE(g_notifier->questionCount(), 1);
+    QCOMPARE(statusOf("tasks", "task_id", task.task_id), -1);
+    QSqlQuery query;
+    QVERIFY(m_window->database.exec("SELECT `status` FROM `%1_requests` WHERE `task_id`=?;", {task.task_id}, &query));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toInt(), -1);
+    // The chain goes on with the other task and never retries the stopped one.
+    QTRY_COMPARE_WITH_TIMEOUT(m_store.hitCount("/s"), 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->engine->queueRunning(), 5000);
+    QCOMPARE(statusOf("tasks", "task_id", task.task_id), -1);
+    QVERIFY(!g_notifier->texts().contains("Download failed!"));
+}
+
+void TestControlPages::imagesFilter()
+{
+    QVERIFY(m_window->database.exec("DELETE FROM `%1_images`;", {}));
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime old = now.addDays(-60);
+    for (int i = 0; i < 25; ++i) {
+        AS_IMAGE_ITEM image;
+        image.task_id = 500 + quint64(i);
+        image.request_id = 900 + quint64(i);
+        image.asin = i < 22 ? QString("B0XY%1ZZZZ").arg(i, 2, 10, QLatin1Char('0')) : QString("B0QQ00ZZZZ");
+        image.image_url = "https://127.0.0.1/i.jpg";
+        image.status = 2;
+        image.create_time = now;
+        QVERIFY(m_window->saveImage(image));
+    }
+    QVERIFY(m_window->database.exec("UPDATE `%1_images` SET `create_time`=? WHERE `task_id`=524;",
+                                    {old.toString("yyyy-MM-dd hh:mm:ss")}));
+    m_window->on_btnImages_clicked();
+    QCOMPARE(ui()->lblStatusBarColFirst->text(), QString("Total Results: 25"));
+    QCOMPARE(ui()->tableViewImages->model()->index(0, 3).data().toString(), QString("B0QQ00ZZZZ"));
+    ui()->btnImageNextPage->click();
+    QCOMPARE(ui()->lblStatusBarColSecond->text(), QString("Current Page: 2"));
+
+    // Filter starts on page 1 and stays within the filtered rows (the old image is outside the dates).
+    ui()->txtImageASIN->setText("B0XY");
+    ui()->btnImageFilter->click();
+    QCOMPARE(ui()->lblStatusBarColFirst->text(), QString("Total Results: 22"));
+    QCOMPARE(ui()->lblStatusBarColSecond->text(), QString("Current Page: 1"));
+    QCOMPARE(ui()->tableViewImages->model()->index(0, 3).data().toString(), QString("B0XY00ZZZZ")); // oldest first
+    ui()->btnImageEndPage->click();
+    QCOMPARE(ui()->tableViewImages->model()->rowCount(), 2);
+    ui()->txtImageASIN->clear();
+    ui()->txtImageTaskID->setText("52"); // 520..524 within the dates
+    ui()->btnImageFilter->click();
+    QCOMPARE(ui()->lblStatusBarColFirst->text(), QString("Total Results: 4"));
+    ui()->txtImagePage->clear();
+    QTest::keyClick(ui()->txtImagePage, Qt::Key_Return);
+    QCOMPARE(g_notifier->texts().last(), QString("Please input page number!"));
+    QCOMPARE(ui()->tableViewImages->columnWidth(6), 200);
+    QCOMPARE(ui()->tableViewImages->columnWidth(9), 160);
+    // Showing the page again lists all images, newest first.
+    m_window->on_btnImages_clicked();
+    QCOMPARE(ui()->lblStatusBarColFirst->text(), QString("Total Results: 25"));
+    QCOMPARE(ui()->tableViewImages->model()->index(0, 3).data().toString(), QString("B0QQ00ZZZZ"));
+}
+
+void TestControlPages::screenshots()
+{
+    for (int i = 0; i < 12; ++i)
+        addTask(i % 7 - 2, QString("keyword %1").arg(i));
+    for (int i = 0; i < 8; ++i)
+        QVERIFY(m_window->database.exec(
+            "INSERT INTO `%1_reviews` (`task_id`,`request_id`,`asin`,`reviewer_name`,`publish_time`,"
+            "`review_content`,`status`,`create_time`) VALUES (?,?,?,?,?,?,1,?);",
+            {i, i, "B0ABCDEF12", QString("Reviewer %1").arg(i), "2024-01-01", "Works as described", "2024-03-01"}));
+    m_window->resize(1280, 760);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.data()));
+    // VORLENT_SCREENSHOT_DIR keeps the pictures for a look; otherwise they go with the scratch folder.
+    const QString folder = qEnvironmentVariable("VORLENT_SCREENSHOT_DIR", qEnvironmentVariable("VORLENT_TEST_TMP", QDir::tempPath()));
+    m_window->on_btnTasks_clicked();
+    QCOMPARE(ui()->tableViewTasks->model()->rowCount(), 12);
+    const QImage tasks = m_window->grab().toImage();
+    QVERIFY(tasks.save(folder + "/views-tasks-page.png"));
+    ui()->listDataCategories->setCurrentIndex(4);
+    m_window->on_btnData_clicked();
+    QCOMPARE(ui()->tableViewData->model()->rowCount(), 8);
+    const QImage data = m_window->grab().toImage();
+    QVERIFY(data.save(folder + "/views-data-page.png"));
+    QVERIFY(tasks != data);
 }
 
 QTEST_MAIN(TestControlPages)
