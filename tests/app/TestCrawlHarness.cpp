@@ -1,0 +1,157 @@
+#include "TestCrawlHarness.h"
+
+#include "app/Platform.h"
+#include "engine/Engine.h"
+#include "storage/Records.h"
+
+#include "ui_Widget.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QtTest>
+
+void TestCrawlHarness::prepareProcess()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication::setQuitOnLastWindowClosed(false);
+    Widget::setNotifierFactory([](QWidget*) { return std::make_unique<RecordingNotifier>(); });
+}
+
+QByteArray TestCrawlHarness::page(const QString& name, const QString& origin)
+{
+    QFile file(QStringLiteral(VORLENT_TEST_DATA "/e2e/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    if (!origin.isEmpty())
+        bytes.replace("@ORIGIN@", origin.toUtf8());
+    return bytes;
+}
+
+bool TestCrawlHarness::open(LoopbackStorefront& store, bool secure)
+{
+    if (!m_images.isValid())
+        return false;
+    // An empty database, so nothing of an earlier case is resumed or counted.
+    QFile::remove(Database::filePathIn(platform::dataFolder()));
+    m_window.reset(new Widget);
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.data()))
+        return false;
+    const QString origin = secure ? store.httpsOrigin() : store.httpOrigin();
+    for (const QString& code : m_window->sites.codes())
+        m_window->sites.setOrigin(code, origin);
+    Engine& engine = *m_window->engine;
+    engine.setAllowedHosts({QStringLiteral("127.0.0.1")});
+    engine.addCaCertificates(LoopbackStorefront::caCertificates());
+    engine.setIntervalUnitMs(1);
+    engine.setSkipDelayMs(1);
+    engine.setLoaderSteps(2);
+    engine.setLoaderStepMs(5);
+    engine.setNoDataTimeoutMs(10000);
+    m_window->settings.setImagesPath(m_images.path());
+    return m_window->database.isOpen() && notifier()->boxes().isEmpty();
+}
+
+void TestCrawlHarness::close()
+{
+    m_window.reset();
+}
+
+Ui::Widget* TestCrawlHarness::ui() const
+{
+    return m_window->form();
+}
+
+RecordingNotifier* TestCrawlHarness::notifier() const
+{
+    return static_cast<RecordingNotifier*>(m_window->notifier());
+}
+
+quint64 TestCrawlHarness::submit(const QString& siteCode, int entry, const QString& text)
+{
+    const int site = m_window->sites.codes().indexOf(siteCode);
+    if (site < 0)
+        return 0;
+    const QStringList before = column(QStringLiteral("SELECT `task_id` FROM `%1_tasks`;"));
+    ui()->listSites->setCurrentIndex(site);
+    ui()->listEntries->setCurrentIndex(entry);
+    ui()->txtInputString->clear();
+    QTest::keyClicks(ui()->txtInputString, text);
+    if (ui()->txtInputString->text() != text)
+        return 0;
+    QTest::mouseClick(ui()->btnDownload, Qt::LeftButton);
+    for (const QString& id : column(QStringLiteral("SELECT `task_id` FROM `%1_tasks` ORDER BY `task_id` DESC;")))
+        if (!before.contains(id))
+            return id.toULongLong();
+    return 0;
+}
+
+bool TestCrawlHarness::waitIdle(int timeoutMs)
+{
+    const Engine& engine = *m_window->engine;
+    auto idle = [&] { return !engine.queueRunning() && engine.requestQueue().isEmpty() && !engine.currentRequest(); };
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        if (idle()) {
+            // A chain may hand on to its next request from the event loop; idle twice in a row.
+            QTest::qWait(20);
+            if (idle())
+                return true;
+        }
+        QTest::qWait(5);
+    }
+    return false;
+}
+
+bool TestCrawlHarness::waitTaskEnd(quint64 taskId, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QList<int> ends{Status::Finished, Status::Canceled, Status::DownloadFailed, Status::ParseFailed,
+                          Status::Deleted};
+    while (timer.elapsed() < timeoutMs) {
+        if (ends.contains(taskStatus(taskId)) && waitIdle(int(qMax<qint64>(1, timeoutMs - timer.elapsed()))))
+            return ends.contains(taskStatus(taskId));
+        QTest::qWait(5);
+    }
+    return false;
+}
+
+QStringList TestCrawlHarness::column(const QString& statement, const QVariantList& values) const
+{
+    QSqlQuery query(m_window->database.connection());
+    QStringList result;
+    if (!m_window->database.exec(statement, values, &query))
+        return result;
+    while (query.next())
+        result << query.value(0).toString();
+    return result;
+}
+
+int TestCrawlHarness::count(const QString& statement, const QVariantList& values) const
+{
+    const QStringList values_ = column(statement, values);
+    return values_.isEmpty() ? -1 : values_.first().toInt();
+}
+
+int TestCrawlHarness::taskStatus(quint64 taskId) const
+{
+    const QStringList status =
+        column(QStringLiteral("SELECT `status` FROM `%1_tasks` WHERE `task_id`=?;"), {QVariant::fromValue(taskId)});
+    return status.isEmpty() ? -100 : status.first().toInt();
+}
+
+QList<int> TestCrawlHarness::requestStatuses(quint64 taskId) const
+{
+    QList<int> statuses;
+    for (const QString& s : column(QStringLiteral("SELECT `status` FROM `%1_requests` WHERE `task_id`=? ORDER BY "
+                                                  "`request_id`;"),
+                                   {QVariant::fromValue(taskId)}))
+        statuses << s.toInt();
+    return statuses;
+}

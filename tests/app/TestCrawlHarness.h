@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/Widget.h"
+#include "tests/support/LoopbackStorefront.h"
+#include "tests/support/RecordingNotifier.h"
+
+#include <QScopedPointer>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariantList>
+
+namespace Ui {
+class Widget;
+}
+
+// The real window wired to a loopback storefront, with every wait of the engine cut to
+// milliseconds, and the few moves a user makes: pick a site and an entry, type, press New Task.
+class TestCrawlHarness
+{
+public:
+    // Before the first window: test-mode folders and a recording notifier for every window.
+    static void prepareProcess();
+    // Reads a page of tests/data/e2e, with "@ORIGIN@" replaced by `origin`.
+    static QByteArray page(const QString& name, const QString& origin = QString());
+
+    // A fresh window on an empty database; every storefront points at `store` (HTTPS when `secure`).
+    bool open(LoopbackStorefront& store, bool secure = false);
+    void close();
+
+    Widget* window() const { return m_window.data(); }
+    Ui::Widget* ui() const;
+    RecordingNotifier* notifier() const;
+    QString imagesFolder() const { return m_images.path(); }
+
+    // Types `text` into the input bar for site `siteCode` and entry `entry` and presses New Task.
+    // Returns the id of the task it created (0 when none was created).
+    quint64 submit(const QString& siteCode, int entry, const QString& text);
+    // Waits until the request chain has nothing running and nothing queued.
+    bool waitIdle(int timeoutMs = 30000);
+    // Waits until the task has one of the end statuses and the chain is idle.
+    bool waitTaskEnd(quint64 taskId, int timeoutMs = 30000);
+
+    QStringList column(const QString& statement, const QVariantList& values = {}) const;
+    int count(const QString& statement, const QVariantList& values = {}) const;
+    int taskStatus(quint64 taskId) const;
+    // "status" of every request of the task, in creation order.
+    QList<int> requestStatuses(quint64 taskId) const;
+
+private:
+    QScopedPointer<Widget> m_window;
+    QTemporaryDir m_images;
+};

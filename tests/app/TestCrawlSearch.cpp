@@ -1,0 +1,169 @@
+#include "TestCrawlHarness.h"
+
+#include "engine/Engine.h"
+#include "storage/Records.h"
+
+#include "ui_Widget.h"
+
+#include <QAbstractItemModelTester>
+#include <QtTest>
+
+// Search crawls typed into the real window and run by the real engine against the loopback
+// storefront: pages followed within the crawl depth, ranks over all pages, the data page, a robot
+// check and a retried server error.
+class TestCrawlSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void threePagesToTheLastOne();
+    void depthEndsAnEndlessSearch();
+    void dataPageListsTheRows();
+    void captchaEndsParseFailed();
+    void serverErrorIsRetried();
+
+private:
+    void serveLamp();
+    QVariant id(quint64 value) const { return QVariant::fromValue(value); }
+
+    LoopbackStorefront m_store;
+    TestCrawlHarness m_crawl;
+};
+
+void TestCrawlSearch::initTestCase()
+{
+    TestCrawlHarness::prepareProcess();
+    QVERIFY(m_store.start());
+}
+
+void TestCrawlSearch::init()
+{
+    m_store.clearHits();
+    QVERIFY(m_crawl.open(m_store));
+}
+
+void TestCrawlSearch::cleanup()
+{
+    m_crawl.close();
+}
+
+void TestCrawlSearch::serveLamp()
+{
+    m_store.setRoute("/s?k=lamp&ref=nb_sb_noss", LoopbackStorefront::page(TestCrawlHarness::page("search-lamp-1.html")));
+    m_store.setRoute("/s?k=lamp&page=2&ref=sr_pg_2",
+                     LoopbackStorefront::page(TestCrawlHarness::page("search-lamp-2.html")));
+    m_store.setRoute("/s?k=lamp&page=3&ref=sr_pg_3",
+                     LoopbackStorefront::page(TestCrawlHarness::page("search-lamp-3.html")));
+}
+
+void TestCrawlSearch::threePagesToTheLastOne()
+{
+    serveLamp();
+    const quint64 task = m_crawl.submit("US", Entry::Search, "lamp");
+    QVERIFY(task);
+    QVERIFY(m_crawl.waitTaskEnd(task));
+
+    QCOMPARE(m_store.hitCount("/s"), 3);
+    QCOMPARE(m_crawl.taskStatus(task), int(Status::Finished));
+    // Every page but the last is Parsed; the last finishes the task.
+    QCOMPARE(m_crawl.requestStatuses(task), (QList<int>{Status::Parsed, Status::Parsed, Status::Finished}));
+
+    // Ranks run over the three pages in the order of parsing; each row keeps its page's values.
+    QCOMPARE(m_crawl.column("SELECT `rank` || ':' || `asin` || ':' || `page` FROM `%1_search` WHERE `task_id`=? "
+                            "ORDER BY `id`;",
+                            {id(task)}),
+             (QStringList{"1:B0LAMP0001:1", "2:B0LAMP0002:1", "3:B0LAMP0003:1", "4:B0LAMP0004:2", "5:B0LAMP0005:2",
+                          "6:B0LAMP0006:2", "7:B0LAMP0007:3", "8:B0LAMP0008:3"}));
+    QCOMPARE(m_crawl.column("SELECT `keywords` || '|' || `title` || '|' || `currency` || '|' || `price` || '|' || "
+                            "`product_score` || '|' || `reviews_count` || '|' || `rank_in_page` || '|' || "
+                            "`results_count` || '|' || `status` FROM `%1_search` WHERE `asin`='B0LAMP0001';"),
+             QStringList{"lamp|Brass desk lamp|$|1024.5|4.5|1310|1|8|1"});
+    QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_search` WHERE `request_id` NOT IN (SELECT `request_id` FROM "
+                           "`%1_requests` WHERE `task_id`=?);",
+                           {id(task)}),
+             0);
+    QVERIFY2(m_crawl.notifier()->boxes().isEmpty(), qPrintable(m_crawl.notifier()->texts().join('\n')));
+    QVERIFY(m_crawl.window()->log.buffer().contains(
+        QStringLiteral("Save search item completed, TaskID:%1, 8 items saved").arg(task)));
+}
+
+void TestCrawlSearch::depthEndsAnEndlessSearch()
+{
+    // Every page links a next one; the depth stops the crawl after depth + 1 pages.
+    m_store.setRoute("/s", LoopbackStorefront::page(TestCrawlHarness::page("search-endless.html")));
+    QCOMPARE(m_crawl.window()->settings.setMaxCrawlDepth(3), Settings::Accepted);
+    const quint64 task = m_crawl.submit("US", Entry::Search, "fan");
+    QVERIFY(task);
+    QVERIFY(m_crawl.waitTaskEnd(task));
+    QCOMPARE(m_store.hitCount("/s"), 4);
+    QCOMPARE(m_crawl.taskStatus(task), int(Status::Finished));
+    QCOMPARE(m_crawl.requestStatuses(task),
+             (QList<int>{Status::Parsed, Status::Parsed, Status::Parsed, Status::Finished}));
+    QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_search` WHERE `task_id`=?;", {id(task)}), 8);
+    QCOMPARE(m_crawl.column("SELECT MAX(`rank`) FROM `%1_search` WHERE `task_id`=?;", {id(task)}), QStringList{"8"});
+}
+
+void TestCrawlSearch::dataPageListsTheRows()
+{
+    serveLamp();
+    const quint64 task = m_crawl.submit("US", Entry::Search, "lamp");
+    QVERIFY(task);
+    QVERIFY(m_crawl.waitTaskEnd(task));
+
+    QTest::mouseClick(m_crawl.ui()->btnData, Qt::LeftButton);
+    m_crawl.ui()->listDataCategories->setCurrentIndex(0);
+    QAbstractItemModel* model = m_crawl.ui()->tableViewData->model();
+    QVERIFY(model);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QTRY_COMPARE(model->rowCount(), 8);
+    QStringList asins;
+    for (int row = 0; row < model->rowCount(); ++row)
+        asins << model->index(row, 5).data().toString();
+    asins.sort();
+    QCOMPARE(asins, (QStringList{"B0LAMP0001", "B0LAMP0002", "B0LAMP0003", "B0LAMP0004", "B0LAMP0005", "B0LAMP0006",
+                                 "B0LAMP0007", "B0LAMP0008"}));
+    // The tasks page lists the finished task.
+    QTest::mouseClick(m_crawl.ui()->btnTasks, Qt::LeftButton);
+    QTRY_COMPARE(m_crawl.ui()->tableViewTasks->model()->rowCount(), 1);
+    QCOMPARE(m_crawl.ui()->tableViewTasks->model()->index(0, 1).data(Qt::EditRole).toULongLong(), task);
+}
+
+void TestCrawlSearch::captchaEndsParseFailed()
+{
+    m_store.setRoute("/s", LoopbackStorefront::page(TestCrawlHarness::page("captcha.html")));
+    const quint64 task = m_crawl.submit("US", Entry::Search, "robot");
+    QVERIFY(task);
+    QVERIFY(m_crawl.waitTaskEnd(task));
+    QStringList targets;
+    for (const LoopbackStorefront::Hit& hit : m_store.hits())
+        targets << hit.target;
+    QCOMPARE(targets, QStringList{"/s?k=robot&ref=nb_sb_noss"});
+    QCOMPARE(m_crawl.taskStatus(task), int(Status::ParseFailed));
+    QCOMPARE(m_crawl.requestStatuses(task), QList<int>{Status::ParseFailed});
+    QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_search`;"), 0);
+}
+
+void TestCrawlSearch::serverErrorIsRetried()
+{
+    serveLamp();
+    m_store.setRoute("/s?k=lamp&page=2&ref=sr_pg_2",
+                     {LoopbackStorefront::status(503, "busy"),
+                      LoopbackStorefront::page(TestCrawlHarness::page("search-lamp-2.html"))});
+    const quint64 task = m_crawl.submit("US", Entry::Search, "lamp");
+    QVERIFY(task);
+    QVERIFY(m_crawl.waitTaskEnd(task));
+    QCOMPARE(m_store.hitCount("/s"), 4);
+    QCOMPARE(m_crawl.taskStatus(task), int(Status::Finished));
+    QCOMPARE(m_crawl.column("SELECT `retry_count` || ':' || `status` || ':' || `status_code` FROM `%1_requests` "
+                            "WHERE `task_id`=? ORDER BY `request_id`;",
+                            {id(task)}),
+             (QStringList{"0:4:200", "1:4:200", "0:5:200"}));
+    QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_search` WHERE `task_id`=?;", {id(task)}), 8);
+    QVERIFY(m_crawl.window()->log.buffer().contains("Request failed, RequestID:"));
+}
+
+QTEST_MAIN(TestCrawlSearch)
+#include "TestCrawlSearch.moc"
