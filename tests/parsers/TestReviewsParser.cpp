@@ -210,6 +210,7 @@ private slots:
     void incrementalCrawls();
     void realPages_data();
     void realPages();
+    void realFirstPage();
 };
 
 void TestReviewsParser::asin_data()
@@ -604,6 +605,28 @@ void TestReviewsParser::realPages()
     QCOMPARE(result.state, PageState::Ok);
     QCOMPARE(result.items.size(), 10);
     QCOMPARE(field(result.items.at(index), column), expected);
+}
+
+void TestReviewsParser::realFirstPage()
+{
+    const QString path = QStringLiteral(VORLENT_FIXTURES "/reviews/us-reviews-2024-B0BBPNPZTC.html");
+    if (!QFile::exists(path))
+        QSKIP("real pages are not available");
+    // The 2024 page writes its counts ("5,849 total ratings, 504 with reviews") straight into the
+    // rating-count block, not into a span: the line is not found, G reads 0 and a first crawl with
+    // nothing stored counts as up to date.
+    const QString start = QStringLiteral(
+        "https://www.amazon.com/product-reviews/B0BBPNPZTC/?ie=UTF8&reviewerType=all_reviews&sortBy=recent");
+    IncrementalInput input;
+    input.requestUrl = start;
+    const auto result = parseReviews(readFile(path), context(start), input);
+    QCOMPARE(result.state, PageState::Ok);
+    QCOMPARE(result.asin, QStringLiteral("B0BBPNPZTC"));
+    QVERIFY(result.firstPage);
+    QVERIFY(!result.counts.found);
+    QCOMPARE(result.total, quint64(0));
+    QVERIFY(result.upToDate);
+    QVERIFY(result.items.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestReviewsParser)
