@@ -27,6 +27,13 @@ QString txt(const QString& text)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
+// A score is a single-precision value; widened as is, 4.7 would be stored as 4.69999980926514.
+// Its shortest decimal form is the same float and reads as the page showed it.
+QVariant score(float value)
+{
+    return QString::number(value, 'g', 7).toDouble();
+}
+
 QString timeText(const QDateTime& time)
 {
     return txt(time.toString(QString::fromLatin1(kTimeFormat)));
@@ -73,7 +80,7 @@ void ParseDispatcher::on_saveSearchItem()
         const bool saved =
             saveRow(sql::kInsertSearchItem,
                     {u64(item.task_id), u64(item.request_id), txt(item.keywords), u32(item.rank), txt(item.asin),
-                     txt(item.title), txt(item.currency), item.price, item.product_score, u32(item.reviews_count),
+                     txt(item.title), txt(item.currency), item.price, score(item.product_score), u32(item.reviews_count),
                      item.is_sponsor, item.is_amazon_choice, item.is_bestseller, u32(item.page), u32(item.rank_in_page),
                      u32(item.results_count), item.status, timeText(item.create_time), timeText(item.update_time)});
         if (!saved)
@@ -105,7 +112,7 @@ void ParseDispatcher::on_saveBestsellerItem()
         const bool saved =
             saveRow(sql::kInsertBestsellerItem,
                     {u64(item.task_id), u64(item.request_id), u32(item.rank), txt(item.asin), txt(item.title),
-                     txt(item.currency), item.price, item.product_score, u32(item.reviews_count), item.status,
+                     txt(item.currency), item.price, score(item.product_score), u32(item.reviews_count), item.status,
                      timeText(item.create_time), timeText(item.update_time)});
         if (saved) {
             incrementSaved(item.task_id);
@@ -145,7 +152,7 @@ void ParseDispatcher::on_saveProductItem()
                                                              txt(item.currency),
                                                              item.price,
                                                              item.list_price,
-                                                             item.product_score,
+                                                             score(item.product_score),
                                                              u32(item.reviews_count),
                                                              u32(item.questions_count),
                                                              txt(item.colors),
@@ -195,7 +202,7 @@ void ParseDispatcher::on_saveAdvertisementItem()
         const bool saved = saveRow(sql::kInsertAdvertisementItem,
                                    {u64(item.task_id), u64(item.request_id), u32(item.ads_type), txt(item.base_asin),
                                     u32(item.rank), txt(item.asin), txt(item.title), txt(item.currency), item.price,
-                                    item.product_score, u32(item.reviews_count), item.is_prime, item.status,
+                                    score(item.product_score), u32(item.reviews_count), item.is_prime, item.status,
                                     timeText(item.create_time), timeText(item.update_time)});
         if (saved)
             incrementSaved(item.task_id);
@@ -228,7 +235,7 @@ void ParseDispatcher::on_saveReviewItem()
         const bool saved = saveRow(sql::kInsertReviewItem,
                                    {u64(item.task_id), u64(item.request_id), txt(item.asin), txt(item.reviewer_name),
                                     txt(item.publish_time), txt(item.size), txt(item.color), item.is_verified_purchase,
-                                    txt(item.review_content), txt(item.reviewer_url), item.product_score, item.status,
+                                    txt(item.review_content), txt(item.reviewer_url), score(item.product_score), item.status,
                                     timeText(item.create_time), timeText(item.update_time)});
         if (saved) {
             incrementSaved(item.task_id);
