@@ -41,7 +41,7 @@ void Widget::setupListingModels()
     ListingPages& p = *pages;
     // Counts over large tables read the status indexes; without them a count decrypts every page.
     if (ensureDatabaseOpen())
-        Listing::createListingIndexes(QSqlDatabase::database(kConnectionName, false));
+        Listing::prepareConnection(QSqlDatabase::database(kConnectionName, false));
 
     auto warn = [this](const QString& text) { notifier()->warning(text); };
 

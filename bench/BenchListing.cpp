@@ -1,7 +1,7 @@
 // Listing of 1,000,000 generated review rows: first page, last page (each with its count) and a
 // one-word keyword listing, on the encrypted file and on a plain SQLite file written by the same
 // SQLite build. Run: bench/BenchListing [--benchmark_filter=...]; VORLENT_BENCH_ROWS overrides
-// the row count for a quick look.
+// the row count for a quick look; VORLENT_BENCH_BARE=1 leaves out the listing's indexes and cache.
 
 #include "storage/Database.h"
 #include "storage/Statements.h"
@@ -98,7 +98,8 @@ struct Files
         if (!dir.isValid())
             return;
         const int rows = rowCount();
-        const bool indexed = qEnvironmentVariableIntValue("VORLENT_BENCH_INDEX") > 0;
+        // VORLENT_BENCH_BARE=1 measures the files without the listing's indexes and cache.
+        const bool prepared = qEnvironmentVariableIntValue("VORLENT_BENCH_BARE") == 0;
         QElapsedTimer timer;
         timer.start();
         // The program's encrypted file, with its schema and key.
@@ -123,11 +124,8 @@ struct Files
                 return;
         }
         std::fprintf(stderr, "generated %d rows in each file in %lld ms\n", rows, timer.elapsed());
-        const int cacheKb = qEnvironmentVariableIntValue("VORLENT_BENCH_CACHE_KB");
         for (const char* name : {kEncrypted, kPlain}) {
-            if (cacheKb > 0)
-                QSqlQuery(QSqlDatabase::database(name)).exec(QStringLiteral("PRAGMA cache_size = -%1;").arg(cacheKb));
-            if (indexed && !Listing::createListingIndexes(QSqlDatabase::database(name)))
+            if (prepared && !Listing::prepareConnection(QSqlDatabase::database(name)))
                 return;
             printPlan(name, "SELECT COUNT(*) FROM as_reviews WHERE `status` BETWEEN 1 AND 1;");
             printPlan(name, "SELECT * FROM as_reviews WHERE +`status` BETWEEN 1 AND 1 ORDER BY `id` DESC LIMIT 20 OFFSET 0;");

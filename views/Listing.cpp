@@ -226,6 +226,13 @@ bool Listing::createListingIndexes(QSqlDatabase db)
     return true;
 }
 
+bool Listing::prepareConnection(QSqlDatabase db)
+{
+    QSqlQuery cache(db);
+    const bool cached = cache.exec(QStringLiteral("PRAGMA cache_size = -%1;").arg(kCacheKiB));
+    return createListingIndexes(db) && cached;
+}
+
 bool Listing::setInitialQuery(QSqlQueryModel* model, const QString& statement)
 {
     if (!model || !m_ensureOpen())

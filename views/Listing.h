@@ -53,6 +53,9 @@ public:
     // Indexes the listings need beside the schema's own: the status column the counts read, so a
     // count walks a small index instead of decrypting every page of the table.
     static bool createListingIndexes(QSqlDatabase db);
+    // Indexes plus a page cache large enough to keep those indexes decrypted between listings.
+    static bool prepareConnection(QSqlDatabase db);
+    static constexpr int kCacheKiB = 32768;
 
     // Gives a model its first query (view set-up), once the connection is open.
     bool setInitialQuery(QSqlQueryModel* model, const QString& statement);

@@ -78,11 +78,15 @@ void TestControlPages::init()
     for (const char* table : {"tasks", "requests", "reviews"})
         QVERIFY(m_window->database.exec(QString("DELETE FROM `%1_%2`;").arg("%1", table), {}));
     g_notifier->clear();
+    m_store.clearHits();
 }
 
 void TestControlPages::cleanup()
 {
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->engine->queueRunning(), 10000);
+    // The next window must find no unfinished work to resume.
+    for (const char* table : {"tasks", "requests"})
+        QVERIFY(m_window->database.exec(QString("DELETE FROM `%1_%2`;").arg("%1", table), {}));
     m_window.reset();
     g_notifier = nullptr;
 }
