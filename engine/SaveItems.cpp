@@ -77,12 +77,12 @@ void ParseDispatcher::on_saveSearchItem()
             warn(QStringLiteral("#%1, %2.").arg(item.rank).arg(tr("this item is no longer available")));
             continue;
         }
-        const bool saved =
-            saveRow(sql::kInsertSearchItem,
-                    {u64(item.task_id), u64(item.request_id), txt(item.keywords), u32(item.rank), txt(item.asin),
-                     txt(item.title), txt(item.currency), item.price, score(item.product_score), u32(item.reviews_count),
-                     item.is_sponsor, item.is_amazon_choice, item.is_bestseller, u32(item.page), u32(item.rank_in_page),
-                     u32(item.results_count), item.status, timeText(item.create_time), timeText(item.update_time)});
+        const bool saved = saveRow(
+            sql::kInsertSearchItem,
+            {u64(item.task_id), u64(item.request_id), txt(item.keywords), u32(item.rank), txt(item.asin),
+             txt(item.title), txt(item.currency), item.price, score(item.product_score), u32(item.reviews_count),
+             item.is_sponsor, item.is_amazon_choice, item.is_bestseller, u32(item.page), u32(item.rank_in_page),
+             u32(item.results_count), item.status, timeText(item.create_time), timeText(item.update_time)});
         if (!saved)
             warn(QStringLiteral("#%1, %2!").arg(item.rank).arg(tr("save search item failed")));
     }
@@ -235,8 +235,8 @@ void ParseDispatcher::on_saveReviewItem()
         const bool saved = saveRow(sql::kInsertReviewItem,
                                    {u64(item.task_id), u64(item.request_id), txt(item.asin), txt(item.reviewer_name),
                                     txt(item.publish_time), txt(item.size), txt(item.color), item.is_verified_purchase,
-                                    txt(item.review_content), txt(item.reviewer_url), score(item.product_score), item.status,
-                                    timeText(item.create_time), timeText(item.update_time)});
+                                    txt(item.review_content), txt(item.reviewer_url), score(item.product_score),
+                                    item.status, timeText(item.create_time), timeText(item.update_time)});
         if (saved) {
             incrementSaved(item.task_id);
             ++stored;

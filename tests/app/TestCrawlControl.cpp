@@ -67,7 +67,8 @@ bool TestCrawlControl::clickTaskRow(quint64 taskId)
 void TestCrawlControl::stopHangingTaskThenStartItAgain()
 {
     m_store.setRoute("/s?k=stuck&ref=nb_sb_noss", LoopbackStorefront::hang());
-    m_store.setRoute("/s?k=lamp&ref=nb_sb_noss", LoopbackStorefront::page(TestCrawlHarness::page("search-lamp-3.html")));
+    m_store.setRoute("/s?k=lamp&ref=nb_sb_noss",
+                     LoopbackStorefront::page(TestCrawlHarness::page("search-lamp-3.html")));
 
     const quint64 stuck = m_crawl.submit("US", Entry::Search, "stuck");
     QVERIFY(stuck);

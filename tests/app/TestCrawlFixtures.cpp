@@ -115,19 +115,33 @@ void TestCrawlFixtures::realPageArrives_data()
     QTest::addColumn<bool>("hasPrices");
 
     QTest::newRow("search") << int(Entry::Search) << "search/us-search-2022-sneakers.html"
-                            << "US" << "/s" << "sneakers" << true;
+                            << "US"
+                            << "/s"
+                            << "sneakers" << true;
     QTest::newRow("search, 2020 layout") << int(Entry::Search) << "search/us-search-2020-seller-storefront.html"
-                                         << "US" << "/s" << "storefront" << true;
+                                         << "US"
+                                         << "/s"
+                                         << "storefront" << true;
     QTest::newRow("bestseller") << int(Entry::Bestseller) << "bestseller/us-bestseller-2022-tools.html"
-                                << "US" << "/gp/bestsellers/hi" << "@/gp/bestsellers/hi" << true;
+                                << "US"
+                                << "/gp/bestsellers/hi"
+                                << "@/gp/bestsellers/hi" << true;
     QTest::newRow("product") << int(Entry::Product) << "product/us-product-2022-B00DHNZTLW.html"
-                             << "US" << "/dp/B00DHNZTLW" << "B00DHNZTLW" << true;
+                             << "US"
+                             << "/dp/B00DHNZTLW"
+                             << "B00DHNZTLW" << true;
     QTest::newRow("advertisement") << int(Entry::Advertisement) << "product/us-product-2022-B00DHNZTLW.html"
-                                   << "US" << "/dp/B00DHNZTLW" << "B00DHNZTLW" << true;
+                                   << "US"
+                                   << "/dp/B00DHNZTLW"
+                                   << "B00DHNZTLW" << true;
     QTest::newRow("reviews") << int(Entry::Reviews) << "reviews/us-reviews-2024-B0BBPNPZTC.html"
-                             << "US" << "/product-reviews/B0BBPNPZTC/" << "B0BBPNPZTC" << false;
+                             << "US"
+                             << "/product-reviews/B0BBPNPZTC/"
+                             << "B0BBPNPZTC" << false;
     QTest::newRow("questions") << int(Entry::Questions) << "questions/de-questions-2020-B0756CYWWD.html"
-                               << "DE" << "/ask/questions/asin/B0756CYWWD/1/" << "B0756CYWWD" << false;
+                               << "DE"
+                               << "/ask/questions/asin/B0756CYWWD/1/"
+                               << "B0756CYWWD" << false;
 }
 
 void TestCrawlFixtures::realPageArrives()

@@ -96,8 +96,8 @@ void TestCrawlKinds::advertisement()
     QCOMPARE(m_crawl.column("SELECT `ads_type` || ':' || `rank` || ':' || `asin` || ':' || `title` || ':' || "
                             "`base_asin` || ':' || `price` FROM `%1_advertisement` WHERE `task_id`=? ORDER BY `id`;",
                             {id(task)}),
-             (QStringList{"4:1:B0ADBRAND1:Hearthware mug:" + kAsin + ":9.5",
-                          "5:1:B0ADPLAIN1:Tea towel:" + kAsin + ":4", "5:2:B0ADPLAIN2:Trivet:" + kAsin + ":0"}));
+             (QStringList{"4:1:B0ADBRAND1:Hearthware mug:" + kAsin + ":9.5", "5:1:B0ADPLAIN1:Tea towel:" + kAsin + ":4",
+                          "5:2:B0ADPLAIN2:Trivet:" + kAsin + ":0"}));
     QVERIFY2(m_crawl.notifier()->boxes().isEmpty(), qPrintable(m_crawl.notifier()->texts().join('\n')));
 }
 
