@@ -28,18 +28,9 @@ ListParse<AS_ADVERTISEMENT_ITEM> parseAdvertisement(const QByteArray& page, cons
 {
     ListParse<AS_ADVERTISEMENT_ITEM> out;
     const HtmlDocument doc(page);
-    if (!doc.hasDocument()) {
-        out.state = PageState::DocumentFailed;
+    out.state = doc.state();
+    if (out.state != PageState::Ok)
         return out;
-    }
-    if (!doc.hasContext()) {
-        out.state = PageState::ContextFailed;
-        return out;
-    }
-    if (doc.isCaptcha()) {
-        out.state = PageState::Captcha;
-        return out;
-    }
 
     const QDateTime now = ctx.now.isValid() ? ctx.now : QDateTime::currentDateTime();
     const QString baseAsin = splitPart(ctx.task.start_url, QStringLiteral("/dp/"), 1).left(10);

@@ -27,27 +27,13 @@ ListParse<AS_BESTSELLER_ITEM> parseBestseller(const QByteArray& page, const Pars
 {
     ListParse<AS_BESTSELLER_ITEM> out;
     const HtmlDocument doc(page);
-    if (!doc.hasDocument()) {
-        out.state = PageState::DocumentFailed;
+    out.state = doc.state();
+    if (out.state != PageState::Ok)
         return out;
-    }
-    if (!doc.hasContext()) {
-        out.state = PageState::ContextFailed;
-        return out;
-    }
-    if (doc.isCaptcha()) {
-        out.state = PageState::Captcha;
-        return out;
-    }
     const XPathResult list = doc.eval(kItemList);
-    if (!list.exists()) {
-        out.state = PageState::ListMissing;
+    out.state = listState(list);
+    if (out.state != PageState::Ok)
         return out;
-    }
-    if (list.size() == 0) {
-        out.state = PageState::NoResults;
-        return out;
-    }
 
     const QDateTime now = ctx.now.isValid() ? ctx.now : QDateTime::currentDateTime();
     const int n = list.size();

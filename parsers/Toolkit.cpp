@@ -82,6 +82,26 @@ bool HtmlDocument::isCaptcha() const
     return eval(QStringLiteral("//form[contains(@action, '/errors/validateCaptcha')]")).size() > 0;
 }
 
+PageState HtmlDocument::state() const
+{
+    if (!hasDocument())
+        return PageState::DocumentFailed;
+    if (!hasContext())
+        return PageState::ContextFailed;
+    if (isCaptcha())
+        return PageState::Captcha;
+    return PageState::Ok;
+}
+
+PageState listState(const XPathResult& list)
+{
+    if (!list.exists())
+        return PageState::ListMissing;
+    if (list.size() == 0)
+        return PageState::NoResults;
+    return PageState::Ok;
+}
+
 QString nodeText(xmlNodePtr node)
 {
     if (!node)

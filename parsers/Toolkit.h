@@ -2,6 +2,8 @@
 
 // The libxml2 frame and the text rules shared by every page parser.
 
+#include "parsers/Parsers.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -48,6 +50,8 @@ public:
 
     // The storefront's robot check: a form whose action contains "/errors/validateCaptcha".
     bool isCaptcha() const;
+    // What every parser checks first: DocumentFailed, ContextFailed, Captcha, or Ok to read on.
+    PageState state() const;
 
 private:
     struct FreeDoc { void operator()(xmlDocPtr p) const { xmlFreeDoc(p); } };
@@ -55,6 +59,9 @@ private:
     std::unique_ptr<xmlDoc, FreeDoc> m_doc;
     std::unique_ptr<xmlXPathContext, FreeCtx> m_ctx;
 };
+
+// An item list: ListMissing without a result object, NoResults without a node, else Ok.
+PageState listState(const XPathResult& list);
 
 // Content of a node as UTF-8 text (attribute value, text, or concatenated descendant text).
 QString nodeText(xmlNodePtr node);

@@ -4,6 +4,8 @@
 
 using namespace parsers;
 
+Q_DECLARE_METATYPE(parsers::PageState)
+
 // The current row's value of a column, for use inside a comparison.
 template <class T> static const T& fetched(const char* column)
 {
@@ -39,6 +41,8 @@ private slots:
     void relativeEvaluation();
     void captcha_data();
     void captcha();
+    void listStates_data();
+    void listStates();
 };
 
 void TestToolkit::textRules_data()
@@ -325,6 +329,7 @@ void TestToolkit::documentFailures()
     const HtmlDocument doc(page);
     QCOMPARE(doc.hasDocument(), fetched<bool>("document"));
     QCOMPARE(doc.hasContext(), doc.hasDocument());
+    QCOMPARE(doc.state(), doc.hasDocument() ? PageState::Ok : PageState::DocumentFailed);
     // evaluating on a failed document is harmless
     QVERIFY(!firstNodeText(doc.eval("//div[@class='x']")));
     QVERIFY(!doc.isCaptcha());
@@ -379,6 +384,24 @@ void TestToolkit::captcha()
 {
     QFETCH(QByteArray, page);
     QCOMPARE(HtmlDocument(page).isCaptcha(), fetched<bool>("captcha"));
+    QCOMPARE(HtmlDocument(page).state(), fetched<bool>("captcha") ? PageState::Captcha : PageState::Ok);
+}
+
+void TestToolkit::listStates_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<PageState>("state");
+    QTest::newRow("items") << "//li" << PageState::Ok;
+    QTest::newRow("no item") << "//tr" << PageState::NoResults;
+    QTest::newRow("no node set") << "count(//li)" << PageState::NoResults;
+    QTest::newRow("invalid") << "//li[" << PageState::ListMissing;
+}
+
+void TestToolkit::listStates()
+{
+    QFETCH(QString, expression);
+    const HtmlDocument doc("<html><body><ul><li>a</li><li>b</li></ul></body></html>");
+    QCOMPARE(listState(doc.eval(expression)), fetched<PageState>("state"));
 }
 
 QTEST_GUILESS_MAIN(TestToolkit)
