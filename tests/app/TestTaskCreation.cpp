@@ -25,6 +25,7 @@ private slots:
     void rejectedInputStoresNothing();
     void createsTaskRequestAndLogLines();
     void spacesAreKeywords();
+    void hostileInputIsStoredAsTyped();
     void enterDoesWhatTheButtonDoes();
     void entryHintFollowsEntryOnly();
 
@@ -144,6 +145,18 @@ void TestTaskCreation::spacesAreKeywords()
     QVERIFY(task.exec("SELECT input_str FROM as_tasks"));
     QVERIFY(task.next());
     QCOMPARE(task.value(0).toString(), QStringLiteral("   "));
+}
+
+void TestTaskCreation::hostileInputIsStoredAsTyped()
+{
+    const QString input = QStringLiteral("x'); DROP TABLE as_tasks; -- \\ %_ \u6d4b") + QString(10000, 'y');
+    ui()->listEntries->setCurrentIndex(Entry::Search);
+    ui()->txtInputString->setText(input);
+    QVERIFY(m_window->createTask());
+    QSqlQuery task(m_window->database.connection());
+    QVERIFY(task.exec("SELECT input_str FROM as_tasks"));
+    QVERIFY(task.next());
+    QCOMPARE(task.value(0).toString(), input);
 }
 
 void TestTaskCreation::enterDoesWhatTheButtonDoes()

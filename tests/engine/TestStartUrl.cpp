@@ -74,6 +74,15 @@ void TestStartUrl::build_data()
     QTest::newRow("images capital extension is not an image") << kUS << int(Entry::Images)
                                                               << "https://m.test/images/I/a.JPG" << ""
                                                               << "Incorrect Product URL!";
+    QTest::newRow("quotes and percent kept") << kUS << int(Entry::Search) << "a'b\"c%20d"
+                                             << us + "/s?k=a'b\"c%20d&ref=nb_sb_noss" << "";
+    QTest::newRow("backslash and non-Latin asin") << kUS << int(Entry::Product) << "\\测试"
+                                                  << us + "/dp/\\测试" << "";
+    const QString longInput(10000, QLatin1Char('x'));
+    QTest::newRow("ten thousand characters") << kUS << int(Entry::Questions) << longInput
+                                             << us + "/ask/questions/asin/" + longInput +
+                                                    "/1/?sort=SUBMIT_DATE&isAnswered=true"
+                                             << "";
     QTest::newRow("images capital extension with dp") << kUS << int(Entry::Images) << "https://m.test/dp/a.JPG"
                                                       << "https://m.test/dp/a.JPG" << "";
 }
