@@ -16,6 +16,12 @@ using Action = PageNavigation::Action;
 
 constexpr int kReviewsCategory = 4;
 const char* const kConnectionName = "vorlent";
+
+// Slots reached by signals before the pages exist (the form's own set-up) do nothing.
+bool pagesReady(const ListingPages* pages)
+{
+    return pages && pages->tasks && pages->requests && pages->data && pages->images;
+}
 } // namespace
 
 // ---- set-up ----
@@ -29,11 +35,10 @@ void Widget::initEntryNames()
 
 void Widget::initListingFilters()
 {
-    pages = new ListingPages([] { return QSqlDatabase::database(kConnectionName, false); },
-                             [this] { return ensureDatabaseOpen(); },
-                             [this](const QString& text) { notifier()->warning(text); },
-                             [this](qint64 rows, quint64 page, qint64 count) { showPageStatus(rows, page, count); },
-                             this);
+    pages = new ListingPages(
+        [] { return QSqlDatabase::database(kConnectionName, false); }, [this] { return ensureDatabaseOpen(); },
+        [this](const QString& text) { notifier()->warning(text); },
+        [this](qint64 rows, quint64 page, qint64 count) { showPageStatus(rows, page, count); }, this);
 }
 
 void Widget::setupListingModels()
@@ -72,14 +77,14 @@ void Widget::setupListingModels()
     p.requests->setUp({QStringLiteral("SELECT * FROM as_requests WHERE `status`>-3 ORDER BY `id` DESC LIMIT %1;")
                            .arg(ui->spinRequestPageSize->value())});
 
-    static const char* const dataTables[] = {"as_search",  "as_bestseller", "as_product",
-                                             "as_advertisement", "as_reviews", "as_questions"};
+    static const char* const dataTables[] = {"as_search",        "as_bestseller", "as_product",
+                                             "as_advertisement", "as_reviews",    "as_questions"};
     QVector<PageController::Source> dataSources;
     QStringList dataStatements;
     for (int i = 0; i < 6; ++i) {
         const QString table = QLatin1String(dataTables[i]);
-        dataSources.append({table, new QSqlQueryModel(this), ListingFilter::DataSearch + i, ListingHeaders::data(i),
-                            {}});
+        dataSources.append(
+            {table, new QSqlQueryModel(this), ListingFilter::DataSearch + i, ListingHeaders::data(i), {}});
         dataStatements << QStringLiteral("SELECT * FROM %1 ORDER BY `id` DESC LIMIT %2;")
                               .arg(table)
                               .arg(ui->spinDataPageSize->value());
@@ -109,8 +114,8 @@ void Widget::setupListingModels()
                                          ListingHeaders::images(), ListingHeaders::imageWidths()}},
         imageWidgets, warn);
     new ReturnKeyWatcher(ui->txtImagePage, [this] { on_txtImagePage_returnPressed(); });
-    p.images->setUp({QStringLiteral("SELECT * FROM `as_images` ORDER BY `id` DESC LIMIT %1;")
-                         .arg(ui->spinImagePageSize->value())});
+    p.images->setUp(
+        {QStringLiteral("SELECT * FROM `as_images` ORDER BY `id` DESC LIMIT %1;").arg(ui->spinImagePageSize->value())});
 }
 
 // ---- shared ----
@@ -147,7 +152,7 @@ void Widget::gotoTaskPage(quint64 page)
 
 void Widget::on_btnTaskAll_clicked()
 {
-    if (pages->tasks->select(ListingFilter::TaskAll - ListingFilter::TaskAll))
+    if (pagesReady(pages) && pages->tasks->select(ListingFilter::TaskAll - ListingFilter::TaskAll))
         pages->tasks->listPlain();
 }
 
@@ -239,7 +244,7 @@ void Widget::gotoRequestPage(quint64 page)
 
 void Widget::on_btnRequestAll_clicked()
 {
-    if (pages->requests->select(ListingFilter::RequestAll - ListingFilter::RequestAll))
+    if (pagesReady(pages) && pages->requests->select(ListingFilter::RequestAll - ListingFilter::RequestAll))
         pages->requests->listPlain();
 }
 
@@ -326,7 +331,7 @@ void Widget::on_btnRequestGotoPage_clicked()
 
 void Widget::chooseDataCategory(int index)
 {
-    if (!pages->data->select(index))
+    if (!pagesReady(pages) || !pages->data->select(index))
         return;
     pages->data->listPlain();
 }
@@ -344,7 +349,7 @@ void Widget::on_listDataCategories_activated(int index)
 void Widget::on_btnDataFilter_clicked()
 {
     const int category = ui->listDataCategories->currentIndex();
-    if (!pages->data->select(category))
+    if (!pagesReady(pages) || !pages->data->select(category))
         return;
     pages->data->filterFromWidgets();
     if (category == kReviewsCategory) {
@@ -424,7 +429,7 @@ void Widget::on_btnDataGotoPage_clicked()
 
 void Widget::on_imagesAll()
 {
-    if (pages->images->select(0))
+    if (pagesReady(pages) && pages->images->select(0))
         pages->images->listPlain();
 }
 

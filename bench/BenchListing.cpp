@@ -41,8 +41,8 @@ QString statement(const char* text)
 
 bool fill(QSqlDatabase db, int rows)
 {
-    static const char* const words[] = {"great", "poor", "battery", "screen", "fast", "slow", "cable", "sound",
-                                        "cheap", "solid", "broke", "works", "love", "return", "size", "color"};
+    static const char* const words[] = {"great", "poor",  "battery", "screen", "fast", "slow",   "cable", "sound",
+                                        "cheap", "solid", "broke",   "works",  "love", "return", "size",  "color"};
     QRandomGenerator random(42);
     if (!db.transaction())
         return false;
@@ -128,7 +128,8 @@ struct Files
             if (prepared && !Listing::prepareConnection(QSqlDatabase::database(name)))
                 return;
             printPlan(name, "SELECT COUNT(*) FROM as_reviews WHERE `status` BETWEEN 1 AND 1;");
-            printPlan(name, "SELECT * FROM as_reviews WHERE +`status` BETWEEN 1 AND 1 ORDER BY `id` DESC LIMIT 20 OFFSET 0;");
+            printPlan(name,
+                      "SELECT * FROM as_reviews WHERE +`status` BETWEEN 1 AND 1 ORDER BY `id` DESC LIMIT 20 OFFSET 0;");
         }
         ok = true;
     }

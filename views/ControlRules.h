@@ -8,16 +8,26 @@
 // action; these rules only decide.
 struct ControlRules
 {
-    enum class Page { Tasks, Requests };
-    enum class Button { Start, Stop, Delete };
-    enum class Act {
+    enum class Page
+    {
+        Tasks,
+        Requests
+    };
+    enum class Button
+    {
+        Start,
+        Stop,
+        Delete
+    };
+    enum class Act
+    {
         None,
-        StartTask,            // restart the row's task
-        StopTaskCanceled,     // stop task (row's task, -1)
-        StopTaskDeleted,      // stop task (row's task, -4)
-        StopRequestDeleted,   // stop request (row's request, -4)
-        SetTaskDeleted,       // status-only update of the task to -4
-        SetRequestDeleted,    // status-only update of the request to -4
+        StartTask,          // restart the row's task
+        StopTaskCanceled,   // stop task (row's task, -1)
+        StopTaskDeleted,    // stop task (row's task, -4)
+        StopRequestDeleted, // stop request (row's request, -4)
+        SetTaskDeleted,     // status-only update of the task to -4
+        SetRequestDeleted,  // status-only update of the request to -4
     };
 
     // Facts about the engine the Start rules of statuses 1 ask for.

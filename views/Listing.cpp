@@ -109,11 +109,13 @@ bool Listing::countRows(const QString& table, const QString& keywords, qint32 st
     const qint32 to = std::max(statusFrom, statusTo);
     const KeywordCondition keyword = KeywordCondition::build(table, keywords);
     if (keyword.isEmpty())
-        return runCount(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE `status` BETWEEN %2 AND %3;")
-                            .arg(table).arg(from).arg(to),
-                        {}, count);
+        return runCount(
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE `status` BETWEEN %2 AND %3;").arg(table).arg(from).arg(to),
+            {}, count);
     return runCount(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE (%2) AND `status` BETWEEN %3 AND %4;")
-                        .arg(table, keyword.text).arg(from).arg(to),
+                        .arg(table, keyword.text)
+                        .arg(from)
+                        .arg(to),
                     keyword.values, count);
 }
 
@@ -130,15 +132,21 @@ bool Listing::countFilteredRows(const QString& table, const QString& keywords, q
     const Extra extra = extraCondition(taskId, start, end);
     if (keyword.isEmpty())
         return runCount(QStringLiteral("SELECT count(*) FROM %1 WHERE `status` BETWEEN %2 AND %3 %4;")
-                            .arg(table).arg(from).arg(to).arg(extra.text),
+                            .arg(table)
+                            .arg(from)
+                            .arg(to)
+                            .arg(extra.text),
                         extra.values, count);
     return runCount(QStringLiteral("SELECT count(*) FROM %1 WHERE `status` BETWEEN %2 AND %3 AND (%4) %5;")
-                        .arg(table).arg(from).arg(to).arg(keyword.text, extra.text),
+                        .arg(table)
+                        .arg(from)
+                        .arg(to)
+                        .arg(keyword.text, extra.text),
                     keyword.values + extra.values, count);
 }
 
-bool Listing::queryPage(QSqlQueryModel* model, const QString& table, int pageSize, quint64 offset,
-                        qint32 statusFrom, qint32 statusTo, const QString& keywords)
+bool Listing::queryPage(QSqlQueryModel* model, const QString& table, int pageSize, quint64 offset, qint32 statusFrom,
+                        qint32 statusTo, const QString& keywords)
 {
     if (!model || !isListedTable(table) || !m_ensureOpen())
         return false;
@@ -149,12 +157,20 @@ bool Listing::queryPage(QSqlQueryModel* model, const QString& table, int pageSiz
         return runPage(model,
                        QStringLiteral("SELECT * FROM %1 WHERE +`status` BETWEEN %2 AND %3 ORDER BY `id` DESC "
                                       "LIMIT %4 OFFSET %5;")
-                           .arg(table).arg(from).arg(to).arg(pageSize).arg(offset),
+                           .arg(table)
+                           .arg(from)
+                           .arg(to)
+                           .arg(pageSize)
+                           .arg(offset),
                        {});
     return runPage(model,
                    QStringLiteral("SELECT * FROM %1 WHERE (%2) AND +`status` BETWEEN %3 AND %4 ORDER BY `id` DESC "
                                   "LIMIT %5 OFFSET %6;")
-                       .arg(table, keyword.text).arg(from).arg(to).arg(pageSize).arg(offset),
+                       .arg(table, keyword.text)
+                       .arg(from)
+                       .arg(to)
+                       .arg(pageSize)
+                       .arg(offset),
                    keyword.values);
 }
 
@@ -172,12 +188,22 @@ bool Listing::queryFilteredPage(QSqlQueryModel* model, const QString& table, int
         return runPage(model,
                        QStringLiteral("SELECT * FROM %1 WHERE +`status` BETWEEN %2 AND %3 %4 ORDER BY `id` ASC "
                                       "LIMIT %5 OFFSET %6;")
-                           .arg(table).arg(from).arg(to).arg(extra.text).arg(pageSize).arg(offset),
+                           .arg(table)
+                           .arg(from)
+                           .arg(to)
+                           .arg(extra.text)
+                           .arg(pageSize)
+                           .arg(offset),
                        extra.values);
     return runPage(model,
                    QStringLiteral("SELECT * FROM %1 WHERE +`status` BETWEEN %2 AND %3 AND (%4) %5 ORDER BY `id` ASC "
                                   "LIMIT %6 OFFSET %7;")
-                       .arg(table).arg(from).arg(to).arg(keyword.text, extra.text).arg(pageSize).arg(offset),
+                       .arg(table)
+                       .arg(from)
+                       .arg(to)
+                       .arg(keyword.text, extra.text)
+                       .arg(pageSize)
+                       .arg(offset),
                    keyword.values + extra.values);
 }
 
@@ -200,8 +226,8 @@ void Listing::listPage(QSqlQueryModel* model, const QString& table, PageState& s
               keywords);
 }
 
-void Listing::listFilteredPage(QSqlQueryModel* model, const QString& table, PageState& state,
-                               const QString& keywords, int pageSize, quint64 taskId, qint64 start, qint64 end)
+void Listing::listFilteredPage(QSqlQueryModel* model, const QString& table, PageState& state, const QString& keywords,
+                               int pageSize, quint64 taskId, qint64 start, qint64 end)
 {
     if (!model || !isListedTable(table) || pageSize <= 0)
         return;
@@ -209,8 +235,8 @@ void Listing::listFilteredPage(QSqlQueryModel* model, const QString& table, Page
     if (countFilteredRows(table, keywords, state.statusFrom, state.statusTo, taskId, start, end, &count))
         state.applyCount(qint64(count), pageSize);
     showStatus(state);
-    queryFilteredPage(model, table, pageSize, quint64(pageSize) * state.currentPage, state.statusFrom,
-                      state.statusTo, keywords, taskId, start, end);
+    queryFilteredPage(model, table, pageSize, quint64(pageSize) * state.currentPage, state.statusFrom, state.statusTo,
+                      keywords, taskId, start, end);
 }
 
 bool Listing::createListingIndexes(QSqlDatabase db)

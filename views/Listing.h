@@ -31,21 +31,18 @@ public:
 
     void setShowStatus(ShowStatus showStatus) { m_showStatus = std::move(showStatus); }
 
-    bool countRows(const QString& table, const QString& keywords, qint32 statusFrom, qint32 statusTo,
-                   quint64* count);
+    bool countRows(const QString& table, const QString& keywords, qint32 statusFrom, qint32 statusTo, quint64* count);
     // taskId 0: no task condition; the date condition applies only when start and end (ms since
     // the epoch) are both non-zero.
     bool countFilteredRows(const QString& table, const QString& keywords, qint32 statusFrom, qint32 statusTo,
                            quint64 taskId, qint64 start, qint64 end, quint64* count);
     bool queryPage(QSqlQueryModel* model, const QString& table, int pageSize, quint64 offset, qint32 statusFrom,
                    qint32 statusTo, const QString& keywords);
-    bool queryFilteredPage(QSqlQueryModel* model, const QString& table, int pageSize, quint64 offset,
-                           qint32 statusFrom, qint32 statusTo, const QString& keywords, quint64 taskId,
-                           qint64 start, qint64 end);
+    bool queryFilteredPage(QSqlQueryModel* model, const QString& table, int pageSize, quint64 offset, qint32 statusFrom,
+                           qint32 statusTo, const QString& keywords, quint64 taskId, qint64 start, qint64 end);
 
     // Count, page arithmetic, status figures and page query of one filter (newest rows first).
-    void listPage(QSqlQueryModel* model, const QString& table, PageState& state, const QString& keywords,
-                  int pageSize);
+    void listPage(QSqlQueryModel* model, const QString& table, PageState& state, const QString& keywords, int pageSize);
     // The same with the task and date conditions (oldest rows first).
     void listFilteredPage(QSqlQueryModel* model, const QString& table, PageState& state, const QString& keywords,
                           int pageSize, quint64 taskId, qint64 start, qint64 end);

@@ -16,8 +16,8 @@ namespace ListingHeaders {
 
 QStringList tasks()
 {
-    return translated({"ID", "TaskID", "Site", "Entry", "Input String", "Start URL", "Status", "Create Time",
-                       "Update Time"});
+    return translated(
+        {"ID", "TaskID", "Site", "Entry", "Input String", "Start URL", "Status", "Create Time", "Update Time"});
 }
 
 QStringList requests()
@@ -30,9 +30,26 @@ QStringList data(int category)
 {
     switch (category) {
     case 0:
-        return translated({"ID", "TaskID", "RequestID", "Keywords", "Rank", "ASIN", "Title", "Currency", "Price",
-                           "Product Score", "Reviews Count", "Sponsor", "Amazon Choice", "Best Seller", "Page",
-                           "Rank in Page", "Results Count", "Status", "Create Time", "Update Time"});
+        return translated({"ID",
+                           "TaskID",
+                           "RequestID",
+                           "Keywords",
+                           "Rank",
+                           "ASIN",
+                           "Title",
+                           "Currency",
+                           "Price",
+                           "Product Score",
+                           "Reviews Count",
+                           "Sponsor",
+                           "Amazon Choice",
+                           "Best Seller",
+                           "Page",
+                           "Rank in Page",
+                           "Results Count",
+                           "Status",
+                           "Create Time",
+                           "Update Time"});
     case 1:
         return translated({"ID", "TaskID", "RequestID", "Rank", "ASIN", "Title", "Currency", "Price", "Product Score",
                            "Reviews Count", "Status", "Create Time", "Update Time"});

@@ -11,10 +11,9 @@
 #include <QSqlQueryModel>
 #include <QTableView>
 
-PageController::PageController(Listing& listing, QVector<PageState>& states, QVector<Source> sources,
-                               Widgets widgets, Warn warn)
-    : m_listing(listing), m_states(states), m_sources(std::move(sources)), m_widgets(widgets),
-      m_warn(std::move(warn))
+PageController::PageController(Listing& listing, QVector<PageState>& states, QVector<Source> sources, Widgets widgets,
+                               Warn warn)
+    : m_listing(listing), m_states(states), m_sources(std::move(sources)), m_widgets(widgets), m_warn(std::move(warn))
 {
     Q_ASSERT(!m_sources.isEmpty());
 }
@@ -147,9 +146,9 @@ bool PageController::navigate(PageNavigation::Action action, quint64* page)
     if (action != PageNavigation::Action::First && !m_listed)
         return false;
     const PageState& shown = state();
-    const PageNavigation result = PageNavigation::navigate(action, shown.currentPage + 1, shown.totalPages,
-                                                           m_widgets.pageNumber ? m_widgets.pageNumber->text()
-                                                                                : QString());
+    const PageNavigation result =
+        PageNavigation::navigate(action, shown.currentPage + 1, shown.totalPages,
+                                 m_widgets.pageNumber ? m_widgets.pageNumber->text() : QString());
     if (!result.warning.isEmpty() && m_warn)
         m_warn(result.warning);
     if (result.focusPageBox && m_widgets.pageNumber)
@@ -166,12 +165,10 @@ quint64 PageController::taskIdFromWidget() const
 
 qint64 PageController::dayStart(const QDate& date)
 {
-    return QDateTime::fromString(date.toString("yyyy-MM-dd") + " 00:00:00", "yyyy-MM-dd hh:mm:ss")
-        .toMSecsSinceEpoch();
+    return QDateTime::fromString(date.toString("yyyy-MM-dd") + " 00:00:00", "yyyy-MM-dd hh:mm:ss").toMSecsSinceEpoch();
 }
 
 qint64 PageController::dayEnd(const QDate& date)
 {
-    return QDateTime::fromString(date.toString("yyyy-MM-dd") + " 23:59:59", "yyyy-MM-dd hh:mm:ss")
-        .toMSecsSinceEpoch();
+    return QDateTime::fromString(date.toString("yyyy-MM-dd") + " 23:59:59", "yyyy-MM-dd hh:mm:ss").toMSecsSinceEpoch();
 }

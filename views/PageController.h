@@ -25,7 +25,12 @@ class QTableView;
 class PageController
 {
 public:
-    enum class Mode { Plain, Find, Filter };
+    enum class Mode
+    {
+        Plain,
+        Find,
+        Filter
+    };
 
     // One thing the page can list: a table shown in a model under one filter of pageStates.
     struct Source
@@ -51,8 +56,7 @@ public:
 
     using Warn = std::function<void(const QString& text)>;
 
-    PageController(Listing& listing, QVector<PageState>& states, QVector<Source> sources, Widgets widgets,
-                   Warn warn);
+    PageController(Listing& listing, QVector<PageState>& states, QVector<Source> sources, Widgets widgets, Warn warn);
 
     // View set-up: each model gets its first query (one statement per source, an empty text
     // skips it) and its headers; the first source is shown with alternating rows.

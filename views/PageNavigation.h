@@ -8,11 +8,18 @@
 // page, or which warning to show instead.
 struct PageNavigation
 {
-    enum class Action { First, Next, Previous, End, Goto };
+    enum class Action
+    {
+        First,
+        Next,
+        Previous,
+        End,
+        Goto
+    };
 
     bool go = false;
     quint64 page = 0;
-    QString warning;    // non-empty when the press answers with a warning box
+    QString warning; // non-empty when the press answers with a warning box
     bool focusPageBox = false;
 
     // pageText is the page-number box (only read by Goto).

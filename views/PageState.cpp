@@ -25,10 +25,10 @@ QVector<PageState> makePageStates()
     // Same order as ListingFilter. "All" leaves out Deleted (-4); a finished task is 5 only while a
     // finished request is 4 or 5; item rows are stored with status 1.
     static const Range ranges[ListingFilter::Count] = {
-        {-3, 5}, {0, 3}, {5, 5}, {-3, -2}, {-4, -4},            // tasks
-        {-3, 5}, {0, 3}, {4, 5}, {-3, -2}, {-4, -4},            // requests
-        {1, 1},  {1, 1}, {1, 1}, {1, 1},   {1, 1},   {1, 1},    // data categories
-        {-3, 5},                                                // images
+        {-3, 5}, {0, 3}, {5, 5}, {-3, -2}, {-4, -4},         // tasks
+        {-3, 5}, {0, 3}, {4, 5}, {-3, -2}, {-4, -4},         // requests
+        {1, 1},  {1, 1}, {1, 1}, {1, 1},   {1, 1},   {1, 1}, // data categories
+        {-3, 5},                                             // images
     };
     QVector<PageState> states;
     states.reserve(ListingFilter::Count);

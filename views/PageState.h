@@ -20,7 +20,8 @@ struct PageState
 
 // The positions of the seventeen filters in pageStates.
 namespace ListingFilter {
-enum : int {
+enum : int
+{
     TaskAll = 0,
     TaskRunning,
     TaskFinished,

@@ -119,8 +119,8 @@ quint64 TestControlPages::addRequest(quint64 taskId, qint32 status)
 int TestControlPages::statusOf(const char* table, const char* idColumn, quint64 id)
 {
     QSqlQuery query;
-    if (!m_window->database.exec(QString("SELECT `status` FROM `%1_%2` WHERE `%3`=?;").arg("%1", table, idColumn),
-                                 {id}, &query) ||
+    if (!m_window->database.exec(QString("SELECT `status` FROM `%1_%2` WHERE `%3`=?;").arg("%1", table, idColumn), {id},
+                                 &query) ||
         !query.next())
         return -100;
     return query.value(0).toInt();
@@ -157,18 +157,18 @@ void TestControlPages::taskButtons_data()
     QTest::newRow("start parsing") << 3 << "Start" << false << QStringList{"Task is parsing now!"} << 3 << false;
     QTest::newRow("start finished") << 5 << "Start" << false << none << kUnchecked << true;
     QTest::newRow("start failed") << -3 << "Start" << false << none << kUnchecked << true;
-    QTest::newRow("start deleted yes")
-        << -4 << "Start" << true << QStringList{"Current Task is deleted! Do you confirm restart it?"} << kUnchecked
-        << true;
+    QTest::newRow("start deleted yes") << -4 << "Start" << true
+                                       << QStringList{"Current Task is deleted! Do you confirm restart it?"}
+                                       << kUnchecked << true;
     QTest::newRow("start deleted no") << -4 << "Start" << false
                                       << QStringList{"Current Task is deleted! Do you confirm restart it?"} << -4
                                       << false;
     QTest::newRow("stop pending yes") << 0 << "Stop" << true
-                                      << QStringList{"Current Task is pedding in queue! Do you confirm stop it?"}
-                                      << -1 << false;
+                                      << QStringList{"Current Task is pedding in queue! Do you confirm stop it?"} << -1
+                                      << false;
     QTest::newRow("stop downloading no") << 1 << "Stop" << false
-                                         << QStringList{"Current Task is still running! Do you confirm stop it?"}
-                                         << 1 << false;
+                                         << QStringList{"Current Task is still running! Do you confirm stop it?"} << 1
+                                         << false;
     QTest::newRow("stop parsed") << 4 << "Stop" << false << none << 4 << false;
     QTest::newRow("stop finished") << 5 << "Stop" << false << QStringList{"Task has been finished already!"} << 5
                                    << false;
@@ -223,28 +223,27 @@ void TestControlPages::requestButtons_data()
     const QStringList none;
     QTest::newRow("start pending") << 0 << "Start" << false << QStringList{"Task is pending in queue already!"} << 0
                                    << 1 << false;
-    QTest::newRow("start downloaded") << 2 << "Start" << false << QStringList{"Task is waiting for parsing!"} << 2
-                                      << 1 << false;
+    QTest::newRow("start downloaded") << 2 << "Start" << false << QStringList{"Task is waiting for parsing!"} << 2 << 1
+                                      << false;
     QTest::newRow("start parse failed") << -3 << "Start" << false << none << -3 << kUnchecked << true;
-    QTest::newRow("start deleted yes")
-        << -4 << "Start" << true << QStringList{"Current Task is deleted! Do you confirm restart it?"} << -4
-        << kUnchecked << true;
+    QTest::newRow("start deleted yes") << -4 << "Start" << true
+                                       << QStringList{"Current Task is deleted! Do you confirm restart it?"} << -4
+                                       << kUnchecked << true;
     QTest::newRow("stop pending yes") << 0 << "Stop" << true
                                       << QStringList{"Current Task is pending in queue! Do you confirm delete it?"}
                                       << -1 << -1 << false;
     QTest::newRow("stop parsing no") << 3 << "Stop" << false
-                                     << QStringList{"Current Task is still running! Do you confirm stop it?"} << 3
-                                     << 1 << false;
-    QTest::newRow("stop finished") << 5 << "Stop" << false << QStringList{"Task has been finished already!"} << 5
-                                   << 1 << false;
-    QTest::newRow("stop deleted") << -4 << "Stop" << false << QStringList{"Task has been deleted!"} << -4 << 1
-                                  << false;
+                                     << QStringList{"Current Task is still running! Do you confirm stop it?"} << 3 << 1
+                                     << false;
+    QTest::newRow("stop finished") << 5 << "Stop" << false << QStringList{"Task has been finished already!"} << 5 << 1
+                                   << false;
+    QTest::newRow("stop deleted") << -4 << "Stop" << false << QStringList{"Task has been deleted!"} << -4 << 1 << false;
     QTest::newRow("delete pending yes") << 0 << "Delete" << true
                                         << QStringList{"Current Task is pending in queue! Do you confirm delete it?"}
                                         << -4 << 1 << false;
     QTest::newRow("delete downloading yes")
-        << 1 << "Delete" << true << QStringList{"Current Task is still running! Do you confirm delete it?"} << -4
-        << 1 << false;
+        << 1 << "Delete" << true << QStringList{"Current Task is still running! Do you confirm delete it?"} << -4 << 1
+        << false;
     QTest::newRow("delete parsed") << 4 << "Delete" << false << none << -4 << 1 << false;
     QTest::newRow("delete deleted") << -4 << "Delete" << false << none << -4 << 1 << false;
 }
@@ -374,9 +373,8 @@ void TestControlPages::stopCurrentDownload()
     QVERIFY(m_window->startTask(task.task_id));
     QVERIFY(m_window->startTask(other));
     m_window->on_startRequest();
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->engine->currentRequest() &&
-                                 m_window->engine->currentRequest()->task_id == task.task_id,
-                             5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_window->engine->currentRequest() && m_window->engine->currentRequest()->task_id == task.task_id, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(m_store.hitCount("/s"), 1, 5000);
 
     ui()->btnTaskRunning->click();
@@ -461,7 +459,8 @@ void TestControlPages::screenshots()
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.data()));
     // VORLENT_SCREENSHOT_DIR keeps the pictures for a look; otherwise they go with the scratch folder.
-    const QString folder = qEnvironmentVariable("VORLENT_SCREENSHOT_DIR", qEnvironmentVariable("VORLENT_TEST_TMP", QDir::tempPath()));
+    const QString folder =
+        qEnvironmentVariable("VORLENT_SCREENSHOT_DIR", qEnvironmentVariable("VORLENT_TEST_TMP", QDir::tempPath()));
     m_window->on_btnTasks_clicked();
     QCOMPARE(ui()->tableViewTasks->model()->rowCount(), 12);
     const QImage tasks = m_window->grab().toImage();

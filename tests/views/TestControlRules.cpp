@@ -36,9 +36,8 @@ void TestControlRules::rules_data()
     const Page T = Page::Tasks, R = Page::Requests;
     const Button S = Button::Start, P = Button::Stop, D = Button::Delete;
     auto row = [&](const char* name, Page page, Button b, int st, bool cur, bool q, const QString& m,
-                   const QString& ques, const QString& title, Act a) {
-        QTest::newRow(name) << page << b << st << cur << q << m << ques << title << a;
-    };
+                   const QString& ques, const QString& title,
+                   Act a) { QTest::newRow(name) << page << b << st << cur << q << m << ques << title << a; };
     // Tasks page.
     row("t start pending", T, S, 0, false, false, "Task is pending in queue!", n, n, Act::None);
     row("t start downloading current", T, S, 1, true, true, "Task is running already!", n, n, Act::None);
@@ -48,8 +47,8 @@ void TestControlRules::rules_data()
     row("t start parsing", T, S, 3, false, false, "Task is parsing now!", n, n, Act::None);
     for (int st : {4, 5, -1, -2, -3})
         row(qPrintable(QString("t start %1").arg(st)), T, S, st, false, false, n, n, n, Act::StartTask);
-    row("t start deleted", T, S, -4, false, false, n, "Current Task is deleted! Do you confirm restart it?",
-        "Warning", Act::StartTask);
+    row("t start deleted", T, S, -4, false, false, n, "Current Task is deleted! Do you confirm restart it?", "Warning",
+        Act::StartTask);
     row("t stop pending", T, P, 0, false, false, n, "Current Task is pedding in queue! Do you confirm stop it?",
         "Warning", Act::StopTaskCanceled);
     for (int st : {1, 2, 3})

@@ -73,7 +73,9 @@ Listing TestListing::makeListing()
 {
     return Listing([this] { return QSqlDatabase::database(m_name); }, [] { return true; },
                    [this](const QString& text) { m_warnings << text; },
-                   [this](qint64 rows, quint64 page, qint64 pages) { m_status.append({rows, qint64(page), pages}); });
+                   [this](qint64 rows, quint64 page, qint64 pages) {
+                       m_status.append({rows, qint64(page), pages});
+                   });
 }
 
 QList<qint64> TestListing::pageIds(QSqlQueryModel& model)
@@ -86,8 +88,9 @@ QList<qint64> TestListing::pageIds(QSqlQueryModel& model)
 
 void TestListing::tableNames()
 {
-    const QStringList expected = {"as_search", "as_bestseller", "as_product",  "as_advertisement", "as_reviews",
-                                  "as_questions", "as_images", "as_tasks", "as_requests", "as_reviews_count"};
+    const QStringList expected = {"as_search",   "as_bestseller",   "as_product", "as_advertisement",
+                                  "as_reviews",  "as_questions",    "as_images",  "as_tasks",
+                                  "as_requests", "as_reviews_count"};
     QCOMPARE(Listing::tableNames(), expected);
     QVERIFY(!Listing::isListedTable("sqlite_master"));
     QVERIFY(!Listing::isListedTable("as_tasks; DROP TABLE as_tasks"));
@@ -100,37 +103,60 @@ void TestListing::keywordCondition_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QVariantList>("values");
 
-    QTest::newRow("empty") << "as_tasks" << "" << "" << QVariantList{};
-    QTest::newRow("blanks only") << "as_tasks" << "  \t " << "" << QVariantList{};
-    QTest::newRow("one word tasks") << "as_tasks" << "shoe" << "`task_id` like ? OR `input_str` like ?"
-                                    << QVariantList{"%shoe%", "%shoe%"};
-    QTest::newRow("extra blanks") << "as_images" << "  a1   b2 " << "`task_id` like ? OR `asin` like ? OR "
-                                                                     "`task_id` like ? OR `asin` like ?"
+    QTest::newRow("empty") << "as_tasks"
+                           << ""
+                           << "" << QVariantList{};
+    QTest::newRow("blanks only") << "as_tasks"
+                                 << "  \t "
+                                 << "" << QVariantList{};
+    QTest::newRow("one word tasks") << "as_tasks"
+                                    << "shoe"
+                                    << "`task_id` like ? OR `input_str` like ?" << QVariantList{"%shoe%", "%shoe%"};
+    QTest::newRow("extra blanks") << "as_images"
+                                  << "  a1   b2 "
+                                  << "`task_id` like ? OR `asin` like ? OR "
+                                     "`task_id` like ? OR `asin` like ?"
                                   << QVariantList{"%a1%", "%a1%", "%b2%", "%b2%"};
-    QTest::newRow("search columns") << "as_search" << "x"
+    QTest::newRow("search columns") << "as_search"
+                                    << "x"
                                     << "`task_id` like ? OR `asin` like ? OR `title` like ? OR `keywords` like ?"
                                     << QVariantList{"%x%", "%x%", "%x%", "%x%"};
-    QTest::newRow("product columns") << "as_product" << "x"
+    QTest::newRow("product columns") << "as_product"
+                                     << "x"
                                      << "`task_id` like ? OR `asin` like ? OR `title` like ? OR `feature_bullets` "
                                         "like ?"
                                      << QVariantList{"%x%", "%x%", "%x%", "%x%"};
-    QTest::newRow("reviews columns") << "as_reviews" << "x"
+    QTest::newRow("reviews columns") << "as_reviews"
+                                     << "x"
                                      << "`task_id` like ? OR `asin` like ? OR `review_content` like ?"
                                      << QVariantList{"%x%", "%x%", "%x%"};
-    QTest::newRow("questions columns") << "as_questions" << "x"
+    QTest::newRow("questions columns") << "as_questions"
+                                       << "x"
                                        << "`task_id` like ? OR `asin` like ? OR `question` like ?"
                                        << QVariantList{"%x%", "%x%", "%x%"};
-    QTest::newRow("quote stays a value") << "as_requests" << "it's" << "`task_id` like ? OR `input_str` like ?"
+    QTest::newRow("quote stays a value") << "as_requests"
+                                         << "it's"
+                                         << "`task_id` like ? OR `input_str` like ?"
                                          << QVariantList{"%it's%", "%it's%"};
     QTest::newRow("sql words stay values")
-        << "as_tasks" << "');DROP" << "`task_id` like ? OR `input_str` like ?" << QVariantList{"%');DROP%", "%');DROP%"};
+        << "as_tasks"
+        << "');DROP"
+        << "`task_id` like ? OR `input_str` like ?" << QVariantList{"%');DROP%", "%');DROP%"};
     QTest::newRow("percent underscore backslash")
-        << "as_tasks" << "5%_\\" << "`task_id` like ? OR `input_str` like ?" << QVariantList{"%5%_\\%", "%5%_\\%"};
-    QTest::newRow("duplicates dropped") << "as_tasks" << "a b a" << "`task_id` like ? OR `input_str` like ? OR "
-                                                                    "`task_id` like ? OR `input_str` like ?"
+        << "as_tasks"
+        << "5%_\\"
+        << "`task_id` like ? OR `input_str` like ?" << QVariantList{"%5%_\\%", "%5%_\\%"};
+    QTest::newRow("duplicates dropped") << "as_tasks"
+                                        << "a b a"
+                                        << "`task_id` like ? OR `input_str` like ? OR "
+                                           "`task_id` like ? OR `input_str` like ?"
                                         << QVariantList{"%a%", "%a%", "%b%", "%b%"};
-    QTest::newRow("table without keyword columns") << "as_reviews_count" << "x" << "" << QVariantList{};
-    QTest::newRow("unknown table") << "users" << "x" << "" << QVariantList{};
+    QTest::newRow("table without keyword columns") << "as_reviews_count"
+                                                   << "x"
+                                                   << "" << QVariantList{};
+    QTest::newRow("unknown table") << "users"
+                                   << "x"
+                                   << "" << QVariantList{};
 }
 
 void TestListing::keywordCondition()
@@ -409,9 +435,8 @@ void TestListing::failingCountKeepsFigures()
 
 void TestListing::reviewRatingCounts()
 {
-    QVERIFY(T::exec(m_name,
-                    "INSERT INTO `as_reviews_count` (`task_id`,`request_id`,`asin`,`global_ratings`,"
-                    "`global_reviews`,`status`) VALUES (1,2,'B0ABCDEF12',1234,56,1);"));
+    QVERIFY(T::exec(m_name, "INSERT INTO `as_reviews_count` (`task_id`,`request_id`,`asin`,`global_ratings`,"
+                            "`global_reviews`,`status`) VALUES (1,2,'B0ABCDEF12',1234,56,1);"));
     Listing listing = makeListing();
     qint64 ratings = -1, reviews = -1;
     QVERIFY(listing.reviewRatingCounts("B0ABCDEF12", &ratings, &reviews));

@@ -24,8 +24,8 @@ private slots:
 private:
     QTemporaryDir m_dir;
     const QString m_name = "models-test";
-    const QStringList m_entries = {"Search", "Bestseller", "Product", "Advertisement", "Reviews", "Questions",
-                                   "Images"};
+    const QStringList m_entries = {"Search",  "Bestseller", "Product", "Advertisement",
+                                   "Reviews", "Questions",  "Images"};
     const QMap<int, QString> m_statuses = {{-4, "Deleted"}, {-1, "Canceled"}, {0, "Pending"}, {5, "Finished"}};
 };
 
@@ -37,9 +37,8 @@ void TestListingModels::initTestCase()
     QVERIFY(T::insertTask(m_name, 11, 2, "B0PRODUCT1", 5));
     QVERIFY(T::insertTask(m_name, 12, 0, "shoes", 3)); // 3 has no name here
     QVERIFY(T::insertTask(m_name, 13, 9, "odd", -4));  // entry beyond the list
-    QVERIFY(T::exec(m_name,
-                    "INSERT INTO `as_requests` (`task_id`,`request_id`,`entry`,`input_str`,`url`,`status`) "
-                    "VALUES (11, 21, 4, 'B0PRODUCT1', 'https://127.0.0.1/r', -1);"));
+    QVERIFY(T::exec(m_name, "INSERT INTO `as_requests` (`task_id`,`request_id`,`entry`,`input_str`,`url`,`status`) "
+                            "VALUES (11, 21, 4, 'B0PRODUCT1', 'https://127.0.0.1/r', -1);"));
 }
 
 void TestListingModels::taskNames_data()
@@ -48,9 +47,15 @@ void TestListingModels::taskNames_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("input");
-    QTest::newRow("product finished") << 0 << "Product" << "Finished" << "B0PRODUCT1";
-    QTest::newRow("status without name") << 1 << "Search" << "" << "shoes";
-    QTest::newRow("entry beyond list") << 2 << "" << "Deleted" << "odd";
+    QTest::newRow("product finished") << 0 << "Product"
+                                      << "Finished"
+                                      << "B0PRODUCT1";
+    QTest::newRow("status without name") << 1 << "Search"
+                                         << ""
+                                         << "shoes";
+    QTest::newRow("entry beyond list") << 2 << ""
+                                       << "Deleted"
+                                       << "odd";
 }
 
 void TestListingModels::taskNames()

@@ -76,11 +76,10 @@ void TestPageController::init()
         QVERIFY(T::exec(m_name, QString("DELETE FROM `%1`;").arg(table)));
     m_warnings.clear();
     m_states = makePageStates();
-    m_listing = std::make_unique<Listing>([this] { return QSqlDatabase::database(m_name); }, [] { return true; },
-                                          [this](const QString& text) { m_warnings << text; },
-                                          [this](qint64 rows, quint64 page, qint64 pages) {
-                                              m_status = Listing::pageStatusTexts(rows, page, pages);
-                                          });
+    m_listing = std::make_unique<Listing>(
+        [this] { return QSqlDatabase::database(m_name); }, [] { return true; },
+        [this](const QString& text) { m_warnings << text; },
+        [this](qint64 rows, quint64 page, qint64 pages) { m_status = Listing::pageStatusTexts(rows, page, pages); });
     m_window = std::make_unique<QWidget>();
     m_taskModel = new QSqlQueryModel(m_window.get());
     m_reviewModel = new QSqlQueryModel(m_window.get());

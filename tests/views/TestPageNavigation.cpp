@@ -48,8 +48,8 @@ void TestPageNavigation::rules_data()
                                  << "Page number fall outside of range 1 - 7";
     QTest::newRow("goto on empty table") << Action::Goto << quint64(1) << qint64(0) << "1" << false << quint64(0)
                                          << "Page number fall outside of range 1 - 0";
-    QTest::newRow("goto huge number") << Action::Goto << quint64(1) << qint64(7) << "99999999999999999999999"
-                                      << false << quint64(0) << "Page number fall outside of range 1 - 7";
+    QTest::newRow("goto huge number") << Action::Goto << quint64(1) << qint64(7) << "99999999999999999999999" << false
+                                      << quint64(0) << "Page number fall outside of range 1 - 7";
 }
 
 void TestPageNavigation::rules()
