@@ -1,19 +1,11 @@
-#include "parsers/Parsers.h"
+#include "ParserTestSupport.h"
 
 #include <QFile>
 #include <QtTest>
 
 using namespace parsers;
 
-Q_DECLARE_METATYPE(parsers::PageState)
-
 namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 ParseContext context(const QString& startUrl = QStringLiteral("https://shop.test/dp/B0BASE0001?th=1"),
                      const QString& site = QStringLiteral("US"))

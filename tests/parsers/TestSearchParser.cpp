@@ -1,4 +1,4 @@
-#include "parsers/Parsers.h"
+#include "ParserTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,21 +6,7 @@
 
 using namespace parsers;
 
-Q_DECLARE_METATYPE(parsers::PageState)
-
-// The current row's value of a column, for use inside a comparison.
-template <class T> static const T& fetched(const char* column)
-{
-    return *static_cast<T*>(QTest::qData(column, qMetaTypeId<T>()));
-}
-
 namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QByteArray ownPage(const char* name)
 {

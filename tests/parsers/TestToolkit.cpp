@@ -1,16 +1,9 @@
+#include "ParserTestSupport.h"
 #include "parsers/Toolkit.h"
 
 #include <QtTest>
 
 using namespace parsers;
-
-Q_DECLARE_METATYPE(parsers::PageState)
-
-// The current row's value of a column, for use inside a comparison.
-template <class T> static const T& fetched(const char* column)
-{
-    return *static_cast<T*>(QTest::qData(column, qMetaTypeId<T>()));
-}
 
 class TestToolkit : public QObject
 {
