@@ -12,12 +12,12 @@
 #include "storage/Records.h"
 #include "storage/Statements.h"
 #include "tests/support/RecordingNotifier.h"
+#include "tests/support/SqlColumn.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QFile>
 #include <QHash>
 #include <QSignalSpy>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -273,13 +273,7 @@ int TestParseDispatcher::rowCount(const QString& table, const QString& where, co
 
 QStringList TestParseDispatcher::column(const QString& statement, const QVariantList& values)
 {
-    QSqlQuery query(m_db->connection());
-    QStringList result;
-    if (!m_db->exec(statement, values, &query))
-        return result;
-    while (query.next())
-        result << query.value(0).toString();
-    return result;
+    return sqlColumn(*m_db, statement, values);
 }
 
 bool TestParseDispatcher::logged(const QString& text) const

@@ -12,12 +12,12 @@
 #include "storage/Records.h"
 #include "tests/support/LoopbackStorefront.h"
 #include "tests/support/RecordingNotifier.h"
+#include "tests/support/SqlColumn.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -134,13 +134,7 @@ quint64 TestParseDispatcherEndToEnd::runTask(quint32 entry, const QString& input
 
 QStringList TestParseDispatcherEndToEnd::column(const QString& statement, const QVariantList& values)
 {
-    QSqlQuery query(m_db->connection());
-    QStringList result;
-    if (!m_db->exec(statement, values, &query))
-        return result;
-    while (query.next())
-        result << query.value(0).toString();
-    return result;
+    return sqlColumn(*m_db, statement, values);
 }
 
 int TestParseDispatcherEndToEnd::count(const QString& statement, const QVariantList& values)
