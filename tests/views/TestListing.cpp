@@ -1,3 +1,4 @@
+#include "tests/support/TempDatabase.h"
 #include "tests/views/ListingTestTables.h"
 #include "views/KeywordCondition.h"
 #include "views/Listing.h"
@@ -8,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace T = ListingTestTables;
 
@@ -43,8 +46,8 @@ private:
     Listing makeListing();
     QList<qint64> pageIds(QSqlQueryModel& model);
 
-    QTemporaryDir m_dir;
-    const QString m_name = "listing-test";
+    std::unique_ptr<TempDatabase> m_db;
+    QString m_name;
     QStringList m_warnings;
     QList<QList<qint64>> m_status;
 };
@@ -52,8 +55,10 @@ private:
 void TestListing::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(m_dir.isValid());
-    QVERIFY(T::open(m_name, m_dir.filePath("listing.db")));
+    m_db = std::make_unique<TempDatabase>();
+    QVERIFY(m_db->isValid());
+    m_name = m_db->connection().connectionName();
+    QVERIFY(T::speedUp(m_name));
 }
 
 void TestListing::init()

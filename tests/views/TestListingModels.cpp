@@ -1,3 +1,4 @@
+#include "tests/support/TempDatabase.h"
 #include "tests/views/ListingTestTables.h"
 #include "views/ListingHeaders.h"
 #include "views/RequestSqlModel.h"
@@ -7,6 +8,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace T = ListingTestTables;
 
@@ -22,8 +25,8 @@ private slots:
     void headers();
 
 private:
-    QTemporaryDir m_dir;
-    const QString m_name = "models-test";
+    std::unique_ptr<TempDatabase> m_db;
+    QString m_name;
     const QStringList m_entries = {"Search",  "Bestseller", "Product", "Advertisement",
                                    "Reviews", "Questions",  "Images"};
     const QMap<int, QString> m_statuses = {{-4, "Deleted"}, {-1, "Canceled"}, {0, "Pending"}, {5, "Finished"}};
@@ -32,8 +35,10 @@ private:
 void TestListingModels::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(m_dir.isValid());
-    QVERIFY(T::open(m_name, m_dir.filePath("models.db")));
+    m_db = std::make_unique<TempDatabase>();
+    QVERIFY(m_db->isValid());
+    m_name = m_db->connection().connectionName();
+    QVERIFY(T::speedUp(m_name));
     QVERIFY(T::insertTask(m_name, 11, 2, "B0PRODUCT1", 5));
     QVERIFY(T::insertTask(m_name, 12, 0, "shoes", 3)); // 3 has no name here
     QVERIFY(T::insertTask(m_name, 13, 9, "odd", -4));  // entry beyond the list

@@ -1,3 +1,4 @@
+#include "tests/support/TempDatabase.h"
 #include "tests/views/ListingTestTables.h"
 #include "views/Listing.h"
 #include "views/ListingHeaders.h"
@@ -38,8 +39,8 @@ private slots:
 private:
     QList<qint64> shownTaskIds(const QSqlQueryModel* model);
 
-    QTemporaryDir m_dir;
-    const QString m_name = "controller-test";
+    std::unique_ptr<TempDatabase> m_db;
+    QString m_name;
     QStringList m_warnings;
     QStringList m_status;
     QVector<PageState> m_states;
@@ -66,8 +67,10 @@ private:
 void TestPageController::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(m_dir.isValid());
-    QVERIFY(T::open(m_name, m_dir.filePath("controller.db")));
+    m_db = std::make_unique<TempDatabase>();
+    QVERIFY(m_db->isValid());
+    m_name = m_db->connection().connectionName();
+    QVERIFY(T::speedUp(m_name));
 }
 
 void TestPageController::init()
