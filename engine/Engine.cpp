@@ -497,23 +497,10 @@ void Engine::loadWithPageLoader(const QUrl& url)
     const quint64 taskId = request.task_id;
     emit sigDownloadFinished(taskId, request.request_id, request.entry, d->downloadBuffer.constData());
 
-    d->downloadedPageCount[taskId] += 1;
-    d->downloadedRequestCount += 1;
-    clearColumnFive();
-    writeColumn(6, "Downloaded Requests", d->downloadedRequestCount);
-
-    const int seconds = d->settings.requestsInterval();
-    waitMs(qint64(d->queue.isEmpty() ? seconds / 2 : seconds) * d->intervalUnitMs);
-
-    // As after a network page: a page whose parse did not end Parsed or Finished is Parse Failed.
-    if (d->current) {
-        const qint32 status = d->current->status;
-        if (!isStopped(status) && status != Status::Parsed && status != Status::Finished) {
-            d->current->status = Status::ParseFailed;
-            d->database.updateRequestStatus(d->current->request_id, Status::ParseFailed);
-            d->database.updateTaskStatus(d->current->task_id, Status::ParseFailed);
-        }
-    }
+    // As after a network page.
+    countDownloadedPage(taskId);
+    pauseAfterReply();
+    failUnparsedPage();
     d->current.reset();
     // From the event loop, so that a run of such pages does not nest one call per page.
     QTimer::singleShot(0, this, [this] { on_startNextRequest(); });
@@ -638,26 +625,41 @@ void Engine::finishReply(bool imageUrl)
     d->file.close();
     if (!d->current)
         return;
-    const quint64 taskId = d->current->task_id;
+    countDownloadedPage(d->current->task_id);
+    d->lastReplyTime = QDateTime::currentMSecsSinceEpoch();
+    pauseAfterReply();
+    if (!imageUrl)
+        failUnparsedPage();
+    d->current.reset();
+    on_startNextRequest();
+}
+
+void Engine::countDownloadedPage(quint64 taskId)
+{
     d->downloadedPageCount[taskId] += 1;
     d->downloadedRequestCount += 1;
     clearColumnFive();
     writeColumn(6, "Downloaded Requests", d->downloadedRequestCount);
-    d->lastReplyTime = QDateTime::currentMSecsSinceEpoch();
+}
 
+// The pause after a page: the request interval, half of it when nothing else is queued.
+void Engine::pauseAfterReply()
+{
     const int seconds = d->settings.requestsInterval();
     waitMs(qint64(d->queue.isEmpty() ? seconds / 2 : seconds) * d->intervalUnitMs);
+}
 
-    if (d->current && !imageUrl) {
-        const qint32 status = d->current->status;
-        if (!isStopped(status) && status != Status::Parsed && status != Status::Finished) {
-            d->current->status = Status::ParseFailed;
-            d->database.updateRequestStatus(d->current->request_id, Status::ParseFailed);
-            d->database.updateTaskStatus(d->current->task_id, Status::ParseFailed);
-        }
+// A page whose parse did not end Parsed or Finished, and that was not stopped, is Parse Failed.
+void Engine::failUnparsedPage()
+{
+    if (!d->current)
+        return;
+    const qint32 status = d->current->status;
+    if (!isStopped(status) && status != Status::Parsed && status != Status::Finished) {
+        d->current->status = Status::ParseFailed;
+        d->database.updateRequestStatus(d->current->request_id, Status::ParseFailed);
+        d->database.updateTaskStatus(d->current->task_id, Status::ParseFailed);
     }
-    d->current.reset();
-    on_startNextRequest();
 }
 
 // Ends the current request Download Failed and lets the chain go on after the usual pause.

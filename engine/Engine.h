@@ -111,6 +111,9 @@ private:
     void on_downloadReadyRead();
     void on_downloadProgress(qint64 bytesReceived, qint64 bytesTotal);
     void finishReply(bool imageUrl);
+    void countDownloadedPage(quint64 taskId);
+    void pauseAfterReply();
+    void failUnparsedPage();
     void failCurrentRequest();
     void stopCurrentRequest(qint32 newStatus);
     void continueChainLater();
