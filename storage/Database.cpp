@@ -203,6 +203,20 @@ bool Database::initDatabase(const QString& connectionName, const QString& filePa
     if (!isOpen())
         return false;
 
+    if (!unlock())
+        return false;
+    for (const sql::SchemaStatement& step : sql::kSchema) {
+        if (!exec(QString::fromLatin1(step.statement), {})) {
+            warn(step.failureMessage);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Keys the open connection and checks the cipher took it; a connection left unencrypted is closed.
+bool Database::unlock()
+{
     if (!applyKey()) {
         warn(QT_TRANSLATE_NOOP("Database", "Error database password!"));
         return false;
@@ -211,12 +225,6 @@ bool Database::initDatabase(const QString& connectionName, const QString& filePa
         warn(QT_TRANSLATE_NOOP("Database", "Connect to database failed!"));
         close();
         return false;
-    }
-    for (const sql::SchemaStatement& step : sql::kSchema) {
-        if (!exec(QString::fromLatin1(step.statement), {})) {
-            warn(step.failureMessage);
-            return false;
-        }
     }
     return true;
 }
@@ -227,15 +235,8 @@ bool Database::ensureDatabaseOpen()
         return true;
     if (!m_hasHandle || !connectDatabase(m_name, m_path))
         return false;
-    if (!applyKey()) {
-        warn(QT_TRANSLATE_NOOP("Database", "Error database password!"));
+    if (!unlock())
         return false;
-    }
-    if (!cipherActive()) {
-        warn(QT_TRANSLATE_NOOP("Database", "Connect to database failed!"));
-        close();
-        return false;
-    }
     // A wrong key shows only at the first read (SQLite error 26).
     if (!schemaReadable()) {
         warn(QT_TRANSLATE_NOOP("Database", "Error database password!"));

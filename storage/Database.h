@@ -65,6 +65,7 @@ public:
 
 private:
     void warn(const char* sourceText);
+    bool unlock();
     bool applyKey();
     bool cipherActive();
     bool schemaReadable();
