@@ -206,10 +206,8 @@ bool Database::initDatabase(const QString& connectionName, const QString& filePa
     if (!unlock())
         return false;
     for (const sql::SchemaStatement& step : sql::kSchema) {
-        if (!exec(QString::fromLatin1(step.statement), {})) {
-            warn(step.failureMessage);
+        if (!write(step.statement, {}, step.failureMessage))
             return false;
-        }
     }
     return true;
 }
@@ -266,80 +264,69 @@ bool Database::exec(const QString& statement, const QVariantList& values, QSqlQu
     return true;
 }
 
-bool Database::saveTask(const AS_TASK& task)
+// A statement whose failure the user is told of.
+bool Database::write(const char* statement, const QVariantList& values, const char* failureMessage)
 {
-    const AS_TASK t = task;
-    if (!exec(QString::fromLatin1(sql::kInsertTask),
-              {u64(t.task_id), text(t.site), u32(t.entry), text(t.input_str), text(t.start_url), i32(t.status),
-               text(t.create_time.toString(QLatin1String(kTimeFormat)))})) {
-        warn(QT_TRANSLATE_NOOP("Database", "Save task failed!"));
+    if (!exec(QString::fromLatin1(statement), values)) {
+        warn(failureMessage);
         return false;
     }
     return true;
+}
+
+bool Database::saveTask(const AS_TASK& task)
+{
+    const AS_TASK t = task;
+    return write(sql::kInsertTask,
+                 {u64(t.task_id), text(t.site), u32(t.entry), text(t.input_str), text(t.start_url), i32(t.status),
+                  text(t.create_time.toString(QLatin1String(kTimeFormat)))},
+                 QT_TRANSLATE_NOOP("Database", "Save task failed!"));
 }
 
 bool Database::saveRequest(const AS_REQUEST& request)
 {
     const AS_REQUEST r = request;
-    if (!exec(QString::fromLatin1(sql::kInsertRequest),
-              {u64(r.task_id), u64(r.request_id), u32(r.entry), text(r.input_str), text(r.url), u32(r.progress),
-               u32(r.status_code), u32(r.size), QVariant(r.speed), i32(r.elapsed_time), i32(r.retry_count),
-               i32(r.status), text(r.create_time.toString(QLatin1String(kTimeFormat)))})) {
-        warn(QT_TRANSLATE_NOOP("Database", "Save request failed!"));
-        return false;
-    }
-    return true;
+    return write(sql::kInsertRequest,
+                 {u64(r.task_id), u64(r.request_id), u32(r.entry), text(r.input_str), text(r.url), u32(r.progress),
+                  u32(r.status_code), u32(r.size), QVariant(r.speed), i32(r.elapsed_time), i32(r.retry_count),
+                  i32(r.status), text(r.create_time.toString(QLatin1String(kTimeFormat)))},
+                 QT_TRANSLATE_NOOP("Database", "Save request failed!"));
 }
 
 bool Database::saveImage(const AS_IMAGE_ITEM& image)
 {
     const AS_IMAGE_ITEM i = image;
-    if (!exec(QString::fromLatin1(sql::kInsertImage),
-              {u64(i.task_id), u64(i.request_id), text(i.asin), text(i.image_url), text(i.path), text(i.filename),
-               QVariant::fromValue<qint64>(i.size), i32(i.status), now()})) {
-        warn(QT_TRANSLATE_NOOP("Database", "Save image info failed!"));
-        return false;
-    }
-    return true;
+    return write(sql::kInsertImage,
+                 {u64(i.task_id), u64(i.request_id), text(i.asin), text(i.image_url), text(i.path), text(i.filename),
+                  QVariant::fromValue<qint64>(i.size), i32(i.status), now()},
+                 QT_TRANSLATE_NOOP("Database", "Save image info failed!"));
 }
 
 bool Database::updateImage(quint64 requestId, qint32 status, qint32 size)
 {
-    if (!exec(QString::fromLatin1(sql::kUpdateImage), {i32(size), i32(status), now(), u64(requestId)})) {
-        warn(QT_TRANSLATE_NOOP("Database", "Update image failed!"));
-        return false;
-    }
-    return true;
+    return write(sql::kUpdateImage, {i32(size), i32(status), now(), u64(requestId)},
+                 QT_TRANSLATE_NOOP("Database", "Update image failed!"));
 }
 
 bool Database::updateRequest(const AS_REQUEST& request)
 {
     AS_REQUEST r = request;
     r.update_time = QDateTime::currentDateTime();
-    if (!exec(QString::fromLatin1(sql::kUpdateRequest),
-              {u32(r.progress), u32(r.status_code), u32(r.size), QVariant(r.speed), i32(r.elapsed_time),
-               i32(r.retry_count), i32(r.status), r.update_time.toString(QLatin1String(kTimeFormat)),
-               u64(r.request_id)})) {
-        warn(QT_TRANSLATE_NOOP("Database", "Update request failed!"));
-        return false;
-    }
-    return true;
+    return write(sql::kUpdateRequest,
+                 {u32(r.progress), u32(r.status_code), u32(r.size), QVariant(r.speed), i32(r.elapsed_time),
+                  i32(r.retry_count), i32(r.status), r.update_time.toString(QLatin1String(kTimeFormat)),
+                  u64(r.request_id)},
+                 QT_TRANSLATE_NOOP("Database", "Update request failed!"));
 }
 
 bool Database::updateRequestStatus(quint64 requestId, qint32 status)
 {
-    if (!exec(QString::fromLatin1(sql::kUpdateRequestStatus), {i32(status), now(), u64(requestId)})) {
-        warn(QT_TRANSLATE_NOOP("Database", "Update request failed!"));
-        return false;
-    }
-    return true;
+    return write(sql::kUpdateRequestStatus, {i32(status), now(), u64(requestId)},
+                 QT_TRANSLATE_NOOP("Database", "Update request failed!"));
 }
 
 bool Database::updateTaskStatus(quint64 taskId, qint32 status)
 {
-    if (!exec(QString::fromLatin1(sql::kUpdateTaskStatus), {i32(status), now(), u64(taskId)})) {
-        warn(QT_TRANSLATE_NOOP("Database", "Update task failed!"));
-        return false;
-    }
-    return true;
+    return write(sql::kUpdateTaskStatus, {i32(status), now(), u64(taskId)},
+                 QT_TRANSLATE_NOOP("Database", "Update task failed!"));
 }

@@ -66,6 +66,7 @@ public:
 private:
     void warn(const char* sourceText);
     bool unlock();
+    bool write(const char* statement, const QVariantList& values, const char* failureMessage);
     bool applyKey();
     bool cipherActive();
     bool schemaReadable();
