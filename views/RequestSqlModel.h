@@ -1,11 +1,9 @@
 #pragma once
 
-#include <QMap>
-#include <QSqlQueryModel>
-#include <QStringList>
+#include "views/CodeNameSqlModel.h"
 
 // Rows of as_requests with the stored entry and status codes shown by name.
-class RequestSqlModel : public QSqlQueryModel
+class RequestSqlModel : public CodeNameSqlModel
 {
     Q_OBJECT
 
@@ -14,10 +12,4 @@ public:
     static constexpr int kStatusColumn = 12;
 
     RequestSqlModel(const QStringList& entryNames, const QMap<int, QString>& statusNames, QObject* parent = nullptr);
-
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-
-private:
-    QStringList m_entryNames;
-    QMap<int, QString> m_statusNames;
 };

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QMap>
+#include <QSqlQueryModel>
+#include <QStringList>
+
+// A query model that shows the stored entry and status codes of two of its columns by name.
+class CodeNameSqlModel : public QSqlQueryModel
+{
+    Q_OBJECT
+
+public:
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+protected:
+    CodeNameSqlModel(int entryColumn, int statusColumn, const QStringList& entryNames,
+                     const QMap<int, QString>& statusNames, QObject* parent);
+
+private:
+    int m_entryColumn;
+    int m_statusColumn;
+    QStringList m_entryNames;
+    QMap<int, QString> m_statusNames;
+};
