@@ -93,11 +93,12 @@ void Widget::setupTray()
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    settingsAct = makeAction(" Settings", ":/images/settings_black.ico", &Widget::settingsAction);
-    aboutAct = makeAction(" About", ":/images/info_black.ico", &Widget::aboutAction);
-    helpAct = makeAction(" Help", ":/images/help_black.ico", &Widget::helpAction);
-    restoreAct = makeAction(" Restore Window", ":/images/restore_window_black.ico", &Widget::restoreWindowAction);
-    quitAct = makeAction(" Quit", ":/images/shutdown_black.ico", &Widget::quitAction);
+    settingsAct = makeAction(QT_TR_NOOP(" Settings"), ":/images/settings_black.ico", &Widget::settingsAction);
+    aboutAct = makeAction(QT_TR_NOOP(" About"), ":/images/info_black.ico", &Widget::aboutAction);
+    helpAct = makeAction(QT_TR_NOOP(" Help"), ":/images/help_black.ico", &Widget::helpAction);
+    restoreAct =
+        makeAction(QT_TR_NOOP(" Restore Window"), ":/images/restore_window_black.ico", &Widget::restoreWindowAction);
+    quitAct = makeAction(QT_TR_NOOP(" Quit"), ":/images/shutdown_black.ico", &Widget::quitAction);
 
     optionsMenu->addAction(settingsAct);
     optionsMenu->addAction(aboutAct);

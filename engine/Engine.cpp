@@ -299,7 +299,7 @@ bool Engine::createRequest(const QString& url, quint64 taskId, quint32 entry, co
 bool Engine::on_startRequest()
 {
     if (d->queue.isEmpty()) {
-        writeColumn(4, "Pending Requests", 0);
+        writeColumn(4, QT_TR_NOOP("Pending Requests"), 0);
         d->running = false;
         return false;
     }
@@ -314,12 +314,12 @@ bool Engine::on_startRequest()
 bool Engine::on_startNextRequest()
 {
     if (d->queue.isEmpty()) {
-        writeColumn(4, "Pending Requests", 0);
+        writeColumn(4, QT_TR_NOOP("Pending Requests"), 0);
         d->running = false;
         return false;
     }
-    writeColumn(6, "Downloaded Requests", d->downloadedRequestCount);
-    writeColumn(4, "Pending Requests", quint64(d->queue.size()));
+    writeColumn(6, QT_TR_NOOP("Downloaded Requests"), d->downloadedRequestCount);
+    writeColumn(4, QT_TR_NOOP("Pending Requests"), quint64(d->queue.size()));
 
     d->current = d->queue.takeFirst();
     d->running = true;
@@ -417,7 +417,7 @@ bool Engine::downloader(const QUrl& url, const QString& outfileName, const QVari
 
     d->clock.restart();
     if (d->requestsPageShowing && d->requestsPageShowing())
-        writeColumn(5, "Current Request", d->current->request_id);
+        writeColumn(5, QT_TR_NOOP("Current Request"), d->current->request_id);
 
     if (usesPageLoader(target.toString())) {
         loadWithPageLoader(target);
@@ -639,7 +639,7 @@ void Engine::countDownloadedPage(quint64 taskId)
     d->downloadedPageCount[taskId] += 1;
     d->downloadedRequestCount += 1;
     clearColumnFive();
-    writeColumn(6, "Downloaded Requests", d->downloadedRequestCount);
+    writeColumn(6, QT_TR_NOOP("Downloaded Requests"), d->downloadedRequestCount);
 }
 
 // The pause after a page: the request interval, half of it when nothing else is queued.

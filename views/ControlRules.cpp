@@ -22,7 +22,7 @@ ControlRules act(ControlRules::Act a)
     return r;
 }
 
-ControlRules ask(const char* text, ControlRules::Act a, const char* title = "Warning")
+ControlRules ask(const char* text, ControlRules::Act a, const char* title = QT_TRANSLATE_NOOP("Notifier", "Warning"))
 {
     ControlRules r;
     r.question = tr(text);
@@ -43,44 +43,49 @@ ControlRules taskRule(ControlRules::Button button, qint32 status, const ControlR
     case ControlRules::Button::Start:
         switch (status) {
         case 0:
-            return message("Task is pending in queue!");
+            return message(QT_TRANSLATE_NOOP("Widget", "Task is pending in queue!"));
         case 1:
             if (facts.isCurrent)
-                return message("Task is running already!");
+                return message(QT_TRANSLATE_NOOP("Widget", "Task is running already!"));
             if (facts.isQueued) {
-                ControlRules r = message("Task is running in queue!");
+                ControlRules r = message(QT_TRANSLATE_NOOP("Widget", "Task is running in queue!"));
                 r.act = A::StartTask;
                 return r;
             }
             return act(A::StartTask);
         case 2:
-            return message("Task is wating for parsing!");
+            return message(QT_TRANSLATE_NOOP("Widget", "Task is wating for parsing!"));
         case 3:
-            return message("Task is parsing now!");
+            return message(QT_TRANSLATE_NOOP("Widget", "Task is parsing now!"));
         case -4:
-            return ask("Current Task is deleted! Do you confirm restart it?", A::StartTask);
+            return ask(QT_TRANSLATE_NOOP("Widget", "Current Task is deleted! Do you confirm restart it?"),
+                       A::StartTask);
         default:
             return act(A::StartTask);
         }
     case ControlRules::Button::Stop:
         if (status == 0)
-            return ask("Current Task is pedding in queue! Do you confirm stop it?", A::StopTaskCanceled);
+            return ask(QT_TRANSLATE_NOOP("Widget", "Current Task is pedding in queue! Do you confirm stop it?"),
+                       A::StopTaskCanceled);
         if (running(status))
-            return ask("Current Task is still running! Do you confirm stop it?", A::StopTaskCanceled);
+            return ask(QT_TRANSLATE_NOOP("Widget", "Current Task is still running! Do you confirm stop it?"),
+                       A::StopTaskCanceled);
         if (status == 4)
             return {};
         if (status == 5)
-            return message("Task has been finished already!");
+            return message(QT_TRANSLATE_NOOP("Widget", "Task has been finished already!"));
         if (status == -1)
-            return message("Task has been stopped already!");
+            return message(QT_TRANSLATE_NOOP("Widget", "Task has been stopped already!"));
         if (status == -4)
-            return message("Task has been deleted already!");
-        return message("Task has been failed already!");
+            return message(QT_TRANSLATE_NOOP("Widget", "Task has been deleted already!"));
+        return message(QT_TRANSLATE_NOOP("Widget", "Task has been failed already!"));
     case ControlRules::Button::Delete:
         if (status == 0)
-            return ask("Current Task is pedding in queue! Do you confirm delete it?", A::StopTaskDeleted);
+            return ask(QT_TRANSLATE_NOOP("Widget", "Current Task is pedding in queue! Do you confirm delete it?"),
+                       A::StopTaskDeleted);
         if (running(status))
-            return ask("Current Task is still running! Do you confirm delete?", A::StopTaskDeleted);
+            return ask(QT_TRANSLATE_NOOP("Widget", "Current Task is still running! Do you confirm delete?"),
+                       A::StopTaskDeleted);
         if (status == -4)
             return {};
         return act(A::SetTaskDeleted);
@@ -95,44 +100,49 @@ ControlRules requestRule(ControlRules::Button button, qint32 status, const Contr
     case ControlRules::Button::Start:
         switch (status) {
         case 0:
-            return message("Task is pending in queue already!");
+            return message(QT_TRANSLATE_NOOP("Widget", "Task is pending in queue already!"));
         case 1:
             if (facts.isCurrent)
-                return message("Task is running already!");
+                return message(QT_TRANSLATE_NOOP("Widget", "Task is running already!"));
             if (facts.isQueued) {
-                ControlRules r = message("Task is running in queue!");
+                ControlRules r = message(QT_TRANSLATE_NOOP("Widget", "Task is running in queue!"));
                 r.act = A::StartTask;
                 return r;
             }
             return act(A::StartTask);
         case 2:
-            return message("Task is waiting for parsing!");
+            return message(QT_TRANSLATE_NOOP("Widget", "Task is waiting for parsing!"));
         case 3:
-            return message("Task is parsing now!");
+            return message(QT_TRANSLATE_NOOP("Widget", "Task is parsing now!"));
         case -4:
-            return ask("Current Task is deleted! Do you confirm restart it?", A::StartTask, "Information");
+            return ask(QT_TRANSLATE_NOOP("Widget", "Current Task is deleted! Do you confirm restart it?"), A::StartTask,
+                       QT_TRANSLATE_NOOP("Notifier", "Information"));
         default:
             return act(A::StartTask);
         }
     case ControlRules::Button::Stop:
         if (status == 0)
-            return ask("Current Task is pending in queue! Do you confirm delete it?", A::StopTaskCanceled);
+            return ask(QT_TRANSLATE_NOOP("Widget", "Current Task is pending in queue! Do you confirm delete it?"),
+                       A::StopTaskCanceled);
         if (running(status))
-            return ask("Current Task is still running! Do you confirm stop it?", A::StopTaskCanceled);
+            return ask(QT_TRANSLATE_NOOP("Widget", "Current Task is still running! Do you confirm stop it?"),
+                       A::StopTaskCanceled);
         if (status == 4)
             return {};
         if (status == 5)
-            return message("Task has been finished already!");
+            return message(QT_TRANSLATE_NOOP("Widget", "Task has been finished already!"));
         if (status == -1)
-            return message("Task has been stopped already!");
+            return message(QT_TRANSLATE_NOOP("Widget", "Task has been stopped already!"));
         if (status == -4)
-            return message("Task has been deleted!");
-        return message("Task has been failed already!");
+            return message(QT_TRANSLATE_NOOP("Widget", "Task has been deleted!"));
+        return message(QT_TRANSLATE_NOOP("Widget", "Task has been failed already!"));
     case ControlRules::Button::Delete:
         if (status == 0)
-            return ask("Current Task is pending in queue! Do you confirm delete it?", A::StopRequestDeleted);
+            return ask(QT_TRANSLATE_NOOP("Widget", "Current Task is pending in queue! Do you confirm delete it?"),
+                       A::StopRequestDeleted);
         if (running(status))
-            return ask("Current Task is still running! Do you confirm delete it?", A::StopRequestDeleted);
+            return ask(QT_TRANSLATE_NOOP("Widget", "Current Task is still running! Do you confirm delete it?"),
+                       A::StopRequestDeleted);
         if (status == -4)
             return {};
         return act(A::SetRequestDeleted);

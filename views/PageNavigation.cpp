@@ -8,6 +8,10 @@ QString tr(const char* text)
     return QCoreApplication::translate("Listing", text);
 }
 
+// tr() here is not PageNavigation's own, so the texts carry the context tr() looks them up in.
+const char* const kEmptyPageText = QT_TRANSLATE_NOOP("Listing", "Please input page number!");
+const char* const kOutOfRangeText = QT_TRANSLATE_NOOP("Listing", "Page number fall outside of range");
+
 PageNavigation goTo(quint64 page)
 {
     PageNavigation result;
@@ -19,12 +23,12 @@ PageNavigation goTo(quint64 page)
 
 QString PageNavigation::emptyPageText()
 {
-    return tr("Please input page number!");
+    return tr(kEmptyPageText);
 }
 
 QString PageNavigation::outOfRangeText(qint64 t)
 {
-    return QStringLiteral("%1 1 - %2").arg(tr("Page number fall outside of range")).arg(t);
+    return QStringLiteral("%1 1 - %2").arg(tr(kOutOfRangeText)).arg(t);
 }
 
 PageNavigation PageNavigation::navigate(Action action, quint64 c, qint64 t, const QString& pageText)

@@ -23,6 +23,13 @@ QString tr(const char* text)
     return QCoreApplication::translate("ExcelExport", text);
 }
 
+// These tr() calls are not in a class, so the texts carry the context tr() looks them up in.
+const char* const kNoWorkbookPart = QT_TRANSLATE_NOOP("ExcelExport", "it is not an Excel workbook (no workbook part)");
+const char* const kFirstSheetMissing = QT_TRANSLATE_NOOP("ExcelExport", "its first sheet cannot be found");
+const char* const kNoCellData = QT_TRANSLATE_NOOP("ExcelExport", "its first sheet has no cell data");
+const char* const kNotXlsx = QT_TRANSLATE_NOOP("ExcelExport", "it is not an Excel workbook (.xlsx)");
+const char* const kFirstSheetUnreadable = QT_TRANSLATE_NOOP("ExcelExport", "its first sheet cannot be read");
+
 struct ZipDiscard
 {
     void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -150,7 +157,7 @@ bool locateFirstSheet(zip_t* archive, Package* pkg, QString* error)
         }
     }
     if (!readEntry(archive, pkg->workbookPath, &bytes) || !(pkg->workbook = parse(bytes))) {
-        *error = tr("it is not an Excel workbook (no workbook part)");
+        *error = tr(kNoWorkbookPart);
         return false;
     }
     xmlNode* sheets = firstChild(xmlDocGetRootElement(pkg->workbook.get()), "sheets");
@@ -158,7 +165,7 @@ bool locateFirstSheet(zip_t* archive, Package* pkg, QString* error)
     const QString id = sheet ? attribute(sheet, "id", kRelationshipsNs) : QString();
     pkg->workbookRelsPath = relsPathOf(pkg->workbookPath);
     if (id.isEmpty() || !readEntry(archive, pkg->workbookRelsPath, &bytes) || !(pkg->workbookRels = parse(bytes))) {
-        *error = tr("its first sheet cannot be found");
+        *error = tr(kFirstSheetMissing);
         return false;
     }
     xmlNode* root = xmlDocGetRootElement(pkg->workbookRels.get());
@@ -167,7 +174,7 @@ bool locateFirstSheet(zip_t* archive, Package* pkg, QString* error)
             pkg->sheetPath = resolve(folderOf(pkg->workbookPath), attribute(n, "Target"));
     }
     if (pkg->sheetPath.isEmpty() || zip_name_locate(archive, pkg->sheetPath.toUtf8().constData(), 0) < 0) {
-        *error = tr("its first sheet cannot be found");
+        *error = tr(kFirstSheetMissing);
         return false;
     }
     return true;
@@ -227,7 +234,7 @@ bool editSheet(xmlDoc* doc, const WorkbookCells& cells, QString* error)
     xmlNode* root = xmlDocGetRootElement(doc);
     xmlNode* sheetData = firstChild(root, "sheetData");
     if (!sheetData) {
-        *error = tr("its first sheet has no cell data");
+        *error = tr(kNoCellData);
         return false;
     }
     xmlNs* ns = sheetData->ns;
@@ -379,7 +386,7 @@ bool probeXlsx(const QString& path, QString* error)
     int code = 0;
     Archive archive(zip_open(path.toLocal8Bit().constData(), ZIP_RDONLY, &code));
     if (!archive) {
-        *error = tr("it is not an Excel workbook (.xlsx)");
+        *error = tr(kNotXlsx);
         return false;
     }
     Package pkg;
@@ -391,7 +398,7 @@ bool editXlsx(const QString& path, const WorkbookCells& cells, QString* error)
     int code = 0;
     Archive archive(zip_open(path.toLocal8Bit().constData(), 0, &code));
     if (!archive) {
-        *error = tr("it is not an Excel workbook (.xlsx)");
+        *error = tr(kNotXlsx);
         return false;
     }
     Package pkg;
@@ -400,7 +407,7 @@ bool editXlsx(const QString& path, const WorkbookCells& cells, QString* error)
     QByteArray bytes;
     Document sheet;
     if (!readEntry(archive.get(), pkg.sheetPath, &bytes) || !(sheet = parse(bytes))) {
-        *error = tr("its first sheet cannot be read");
+        *error = tr(kFirstSheetUnreadable);
         return false;
     }
     if (!editSheet(sheet.get(), cells, error))
