@@ -3,13 +3,13 @@
 #include "app/Platform.h"
 #include "engine/Engine.h"
 #include "storage/Records.h"
+#include "tests/support/SqlColumn.h"
 
 #include "ui_Widget.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -124,13 +124,7 @@ bool TestCrawlHarness::waitTaskEnd(quint64 taskId, int timeoutMs)
 
 QStringList TestCrawlHarness::column(const QString& statement, const QVariantList& values) const
 {
-    QSqlQuery query(m_window->database.connection());
-    QStringList result;
-    if (!m_window->database.exec(statement, values, &query))
-        return result;
-    while (query.next())
-        result << query.value(0).toString();
-    return result;
+    return sqlColumn(m_window->database, statement, values);
 }
 
 int TestCrawlHarness::count(const QString& statement, const QVariantList& values) const
