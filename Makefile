@@ -19,7 +19,7 @@ test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: build
-	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
+	@for b in $(BUILD_DIR)/bench/Bench*; do echo "== $$b"; $$b; done
 
 screenshots: build
 	@bash scripts/screenshots.sh $(BUILD_DIR)
