@@ -299,6 +299,18 @@
         <source>Incorrect Questions URL!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Pending Requests</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloaded Requests</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current Request</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ExcelExport</name>
@@ -346,6 +358,26 @@
         <source>cannot create the workbook</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>it is not an Excel workbook (no workbook part)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its first sheet cannot be found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its first sheet has no cell data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is not an Excel workbook (.xlsx)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its first sheet cannot be read</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Listing</name>
@@ -371,6 +403,14 @@
     </message>
     <message>
         <source>Please input keywords!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please input page number!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Page number fall outside of range</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -409,17 +449,6 @@
     </message>
     <message>
         <source>Information</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>PageNavigation</name>
-    <message>
-        <source>Please input page number!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Page number fall outside of range</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1083,27 +1112,348 @@
         <source>URL</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>workbook</name>
     <message>
-        <source>it is not an Excel workbook (no workbook part)</source>
+        <source>Export Data to Excel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>its first sheet cannot be found</source>
+        <source>Excel Workbook(*.xlsx);;Excel 97-2003 Workbook(*.xls)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>its first sheet has no cell data</source>
+        <source>Please input file name</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>it is not an Excel workbook (.xlsx)</source>
+        <source>Export data, page: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>its first sheet cannot be read</source>
+        <source>Export data to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>completed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create cache directory failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create data directory failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Task is pending in queue!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Task is running already!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Task is running in queue!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Task is wating for parsing!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Task is parsing now!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current Task is deleted! Do you confirm restart it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current Task is pedding in queue! Do you confirm stop it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current Task is still running! Do you confirm stop it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Task has been finished already!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Task has been stopped already!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Task has been deleted already!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Task has been failed already!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current Task is pedding in queue! Do you confirm delete it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current Task is still running! Do you confirm delete?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Task is pending in queue already!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Task is waiting for parsing!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current Task is pending in queue! Do you confirm delete it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Task has been deleted!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current Task is still running! Do you confirm delete it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RequestID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input String</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status Code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Speed (KB/s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Elapsed Time (ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Retry Count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rank</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Currency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Product Score</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reviews Count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sponsor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Amazon Choice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Best Seller</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rank in Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Results Count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brand</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Price List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Questions Count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Colors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Asin Group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Feature Bullets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aplus Description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Product Description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Item Model Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Material</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Surface</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Product Dimensions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Item Weight</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Item Package Quantity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shipping Weight</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Package Dimensions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date First Available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Best Sellers Rank</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Advertisement Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Base ASIN</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Prime</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reviewer Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Publish Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verified Purchase</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Review Content</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reviewer URL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Question</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Responder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Responder URL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image URL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Filename</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -90,46 +90,46 @@
     <name>Database</name>
     <message>
         <source>Connect to database failed!</source>
-        <translation>连接数据库失败！</translation>
+        <translation>连接数据库失败!</translation>
     </message>
     <message>
         <source>Error database password!</source>
-        <translation>数据库密码错误！</translation>
+        <translation>数据库密码错误!</translation>
     </message>
     <message>
         <source>Save task failed!</source>
-        <translation>保存任务失败！</translation>
+        <translation>保存任务失败!</translation>
     </message>
     <message>
         <source>Save request failed!</source>
-        <translation>保存请求失败！</translation>
+        <translation>保存请求失败!</translation>
     </message>
     <message>
         <source>Save image info failed!</source>
-        <translation>保存图片信息失败！</translation>
+        <translation>保存图片信息失败!</translation>
     </message>
     <message>
         <source>Update image failed!</source>
-        <translation>更新图片失败！</translation>
+        <translation>更新图片失败!</translation>
     </message>
     <message>
         <source>Update request failed!</source>
-        <translation>更新请求失败！</translation>
+        <translation>更新请求失败!</translation>
     </message>
     <message>
         <source>Update task failed!</source>
-        <translation>更新任务失败！</translation>
+        <translation>更新任务失败!</translation>
     </message>
 </context>
 <context>
     <name>Engine</name>
     <message>
         <source>Create request failed!</source>
-        <translation>创建请求失败！</translation>
+        <translation>创建请求失败!</translation>
     </message>
     <message>
         <source>Save request failed!</source>
-        <translation>保存请求失败！</translation>
+        <translation>保存请求失败!</translation>
     </message>
     <message>
         <source>Task</source>
@@ -141,11 +141,11 @@
     </message>
     <message>
         <source>Create directory %1 failed!</source>
-        <translation>创建目录 %1 失败！</translation>
+        <translation>创建目录 %1 失败!</translation>
     </message>
     <message>
         <source>Open cache file failed!</source>
-        <translation>打开缓存文件失败！</translation>
+        <translation>打开缓存文件失败!</translation>
     </message>
     <message>
         <source>Request</source>
@@ -169,19 +169,19 @@
     </message>
     <message>
         <source>Start Task failed!</source>
-        <translation>启动任务失败！</translation>
+        <translation>启动任务失败!</translation>
     </message>
     <message>
         <source>Load pendding tasks failed!</source>
-        <translation>加载待处理任务失败！</translation>
+        <translation>加载待处理任务失败!</translation>
     </message>
     <message>
         <source>Load unfinished requests failed!</source>
-        <translation>加载未完成请求失败！</translation>
+        <translation>加载未完成请求失败!</translation>
     </message>
     <message>
         <source>Query Task : %1 info failed!</source>
-        <translation>查询任务 : %1 信息失败！</translation>
+        <translation>查询任务 : %1 信息失败!</translation>
     </message>
     <message>
         <source>Deleted</source>
@@ -261,43 +261,55 @@
     </message>
     <message>
         <source>Input keywords or type a search URL</source>
-        <translation>输入关键词或搜索页网址</translation>
+        <translation>输入关键词或搜索页 URL</translation>
     </message>
     <message>
         <source>Input bestseller URL</source>
-        <translation>输入畅销榜网址</translation>
+        <translation>输入畅销榜 URL</translation>
     </message>
     <message>
         <source>Input ASIN or product URL</source>
-        <translation>输入 ASIN 或商品网址</translation>
+        <translation>输入 ASIN 或商品 URL</translation>
     </message>
     <message>
         <source>Input ASIN or reviews URL</source>
-        <translation>输入 ASIN 或评论网址</translation>
+        <translation>输入 ASIN 或评论 URL</translation>
     </message>
     <message>
         <source>Input ASIN or questions URL</source>
-        <translation>输入 ASIN 或问答网址</translation>
+        <translation>输入 ASIN 或问答 URL</translation>
     </message>
     <message>
         <source>Incorrect Search URL!</source>
-        <translation>搜索网址不正确！</translation>
+        <translation>搜索 URL 不正确!</translation>
     </message>
     <message>
         <source>Incorrect Bestseller URL!</source>
-        <translation>畅销榜网址不正确！</translation>
+        <translation>畅销榜 URL 不正确!</translation>
     </message>
     <message>
         <source>Incorrect Product URL!</source>
-        <translation>商品网址不正确！</translation>
+        <translation>商品 URL 不正确!</translation>
     </message>
     <message>
         <source>Incorrect Reviews URL!</source>
-        <translation>评论网址不正确！</translation>
+        <translation>评论 URL 不正确!</translation>
     </message>
     <message>
         <source>Incorrect Questions URL!</source>
-        <translation>问答网址不正确！</translation>
+        <translation>问答 URL 不正确!</translation>
+    </message>
+    <message>
+        <source>Pending Requests</source>
+        <translation>待处理请求</translation>
+    </message>
+    <message>
+        <source>Downloaded Requests</source>
+        <translation>已下载请求</translation>
+    </message>
+    <message>
+        <source>Current Request</source>
+        <translation>当前请求</translation>
     </message>
 </context>
 <context>
@@ -320,7 +332,7 @@
     </message>
     <message>
         <source>an existing Excel 97-2003 workbook cannot be updated; choose a new file name or an .xlsx workbook</source>
-        <translation>无法更新已有的 Excel 97-2003 工作簿；请选择新的文件名或 .xlsx 工作簿</translation>
+        <translation>无法更新已有的 Excel 97-2003 工作簿; 请选择新的文件名或 .xlsx 工作簿</translation>
     </message>
     <message>
         <source>the file is read-only</source>
@@ -328,11 +340,11 @@
     </message>
     <message>
         <source>the folder cannot be written (%1)</source>
-        <translation>无法写入文件夹（%1）</translation>
+        <translation>无法写入文件夹 (%1)</translation>
     </message>
     <message>
         <source>%1 rows do not fit, this kind of workbook holds at most %2 rows</source>
-        <translation>%1 行放不下，此类工作簿最多容纳 %2 行</translation>
+        <translation>%1 行放不下, 此类工作簿最多容纳 %2 行</translation>
     </message>
     <message>
         <source>the file cannot be copied</source>
@@ -345,6 +357,26 @@
     <message>
         <source>cannot create the workbook</source>
         <translation>无法创建工作簿</translation>
+    </message>
+    <message>
+        <source>it is not an Excel workbook (no workbook part)</source>
+        <translation>这不是 Excel 工作簿 (缺少工作簿部分)</translation>
+    </message>
+    <message>
+        <source>its first sheet cannot be found</source>
+        <translation>找不到第一个工作表</translation>
+    </message>
+    <message>
+        <source>its first sheet has no cell data</source>
+        <translation>第一个工作表没有单元格数据</translation>
+    </message>
+    <message>
+        <source>it is not an Excel workbook (.xlsx)</source>
+        <translation>这不是 Excel 工作簿 (.xlsx)</translation>
+    </message>
+    <message>
+        <source>its first sheet cannot be read</source>
+        <translation>无法读取第一个工作表</translation>
     </message>
 </context>
 <context>
@@ -363,15 +395,23 @@
     </message>
     <message>
         <source>Get results count failed!</source>
-        <translation>获取结果数失败！</translation>
+        <translation>获取结果数失败!</translation>
     </message>
     <message>
         <source>Get review rating count failed!</source>
-        <translation>获取评论评分数失败！</translation>
+        <translation>获取评论评分数失败!</translation>
     </message>
     <message>
         <source>Please input keywords!</source>
-        <translation>请输入关键词！</translation>
+        <translation>请输入关键词!</translation>
+    </message>
+    <message>
+        <source>Please input page number!</source>
+        <translation>请输入页码!</translation>
+    </message>
+    <message>
+        <source>Page number fall outside of range</source>
+        <translation>页码超出范围</translation>
     </message>
 </context>
 <context>
@@ -410,17 +450,6 @@
     <message>
         <source>Information</source>
         <translation>提示</translation>
-    </message>
-</context>
-<context>
-    <name>PageNavigation</name>
-    <message>
-        <source>Please input page number!</source>
-        <translation>请输入页码！</translation>
-    </message>
-    <message>
-        <source>Page number fall outside of range</source>
-        <translation>页码超出范围</translation>
     </message>
 </context>
 <context>
@@ -467,7 +496,7 @@
     </message>
     <message>
         <source>URL</source>
-        <translation>网址</translation>
+        <translation>URL</translation>
     </message>
     <message>
         <source>Save request</source>
@@ -507,11 +536,11 @@
     </message>
     <message>
         <source>Create reviews count failed!</source>
-        <translation>创建评论数失败！</translation>
+        <translation>创建评论数失败!</translation>
     </message>
     <message>
         <source>%1 reviews updated!</source>
-        <translation>已更新 %1 条评论！</translation>
+        <translation>已更新 %1 条评论!</translation>
     </message>
     <message>
         <source>Parse questions page</source>
@@ -519,7 +548,7 @@
     </message>
     <message>
         <source>%1 questions updated!</source>
-        <translation>已更新 %1 条问答！</translation>
+        <translation>已更新 %1 条问答!</translation>
     </message>
     <message>
         <source>Parse images page</source>
@@ -610,7 +639,7 @@
     </message>
     <message>
         <source>Parse headers failed!</source>
-        <translation>解析请求头失败！</translation>
+        <translation>解析请求头失败!</translation>
     </message>
 </context>
 <context>
@@ -733,7 +762,7 @@
     </message>
     <message>
         <source>Input Keywords or Type a URL</source>
-        <translation>输入关键词或网址</translation>
+        <translation>输入关键词或 URL</translation>
     </message>
     <message>
         <source>New Task</source>
@@ -909,11 +938,11 @@
     </message>
     <message>
         <source>Default Website:</source>
-        <translation>默认站点：</translation>
+        <translation>默认站点:</translation>
     </message>
     <message>
         <source>Language:</source>
-        <translation>语言：</translation>
+        <translation>语言:</translation>
     </message>
     <message>
         <source>Select Language</source>
@@ -921,7 +950,7 @@
     </message>
     <message>
         <source>Theme:</source>
-        <translation>主题：</translation>
+        <translation>主题:</translation>
     </message>
     <message>
         <source>Select Theme</source>
@@ -945,7 +974,7 @@
     </message>
     <message>
         <source>Startup:</source>
-        <translation>启动：</translation>
+        <translation>启动:</translation>
     </message>
     <message>
         <source>Autorun program when startup</source>
@@ -953,7 +982,7 @@
     </message>
     <message>
         <source>Unfinished Tasks:</source>
-        <translation>未完成任务：</translation>
+        <translation>未完成任务:</translation>
     </message>
     <message>
         <source>Autorun unfinished tasks when startup</source>
@@ -961,7 +990,7 @@
     </message>
     <message>
         <source>Close Button:</source>
-        <translation>关闭按钮：</translation>
+        <translation>关闭按钮:</translation>
     </message>
     <message>
         <source>Minimize on system tray</source>
@@ -973,31 +1002,31 @@
     </message>
     <message>
         <source>Max Retry Count:</source>
-        <translation>最大重试次数：</translation>
+        <translation>最大重试次数:</translation>
     </message>
     <message>
         <source>Max Crawl Depth:</source>
-        <translation>最大爬取深度：</translation>
+        <translation>最大爬取深度:</translation>
     </message>
     <message>
         <source>Requests Interval:</source>
-        <translation>请求间隔：</translation>
+        <translation>请求间隔:</translation>
     </message>
     <message>
         <source>Headers:</source>
-        <translation>请求头：</translation>
+        <translation>请求头:</translation>
     </message>
     <message>
         <source>User Agents:</source>
-        <translation>用户代理：</translation>
+        <translation>用户代理:</translation>
     </message>
     <message>
         <source>Images Path:</source>
-        <translation>图片路径：</translation>
+        <translation>图片路径:</translation>
     </message>
     <message>
         <source>Logs Path:</source>
-        <translation>日志路径：</translation>
+        <translation>日志路径:</translation>
     </message>
     <message>
         <source>Restore Default</source>
@@ -1017,11 +1046,11 @@
     </message>
     <message>
         <source>Please input search keywords!</source>
-        <translation>请输入搜索关键词！</translation>
+        <translation>请输入搜索关键词!</translation>
     </message>
     <message>
         <source>Please input keywords!</source>
-        <translation>请输入关键词！</translation>
+        <translation>请输入关键词!</translation>
     </message>
     <message>
         <source>global ratings</source>
@@ -1033,11 +1062,11 @@
     </message>
     <message>
         <source>Create directory %1 failed!</source>
-        <translation>创建目录 %1 失败！</translation>
+        <translation>创建目录 %1 失败!</translation>
     </message>
     <message>
         <source>Change language completed, take effect next time!</source>
-        <translation>语言已更改，下次启动时生效！</translation>
+        <translation>语言已更改, 下次启动时生效!</translation>
     </message>
     <message>
         <source> Settings</source>
@@ -1081,30 +1110,351 @@
     </message>
     <message>
         <source>URL</source>
-        <translation>网址</translation>
-    </message>
-</context>
-<context>
-    <name>workbook</name>
-    <message>
-        <source>it is not an Excel workbook (no workbook part)</source>
-        <translation>这不是 Excel 工作簿（缺少工作簿部分）</translation>
+        <translation>URL</translation>
     </message>
     <message>
-        <source>its first sheet cannot be found</source>
-        <translation>找不到第一个工作表</translation>
+        <source>Export Data to Excel</source>
+        <translation>导出数据到 Excel</translation>
     </message>
     <message>
-        <source>its first sheet has no cell data</source>
-        <translation>第一个工作表没有单元格数据</translation>
+        <source>Excel Workbook(*.xlsx);;Excel 97-2003 Workbook(*.xls)</source>
+        <translation>Excel 工作簿(*.xlsx);;Excel 97-2003 工作簿(*.xls)</translation>
     </message>
     <message>
-        <source>it is not an Excel workbook (.xlsx)</source>
-        <translation>这不是 Excel 工作簿（.xlsx）</translation>
+        <source>Please input file name</source>
+        <translation>请输入文件名</translation>
     </message>
     <message>
-        <source>its first sheet cannot be read</source>
-        <translation>无法读取第一个工作表</translation>
+        <source>Export data, page: %1</source>
+        <translation>导出数据, 页: %1</translation>
+    </message>
+    <message>
+        <source>Export data to</source>
+        <translation>导出数据到</translation>
+    </message>
+    <message>
+        <source>completed</source>
+        <translation>成功</translation>
+    </message>
+    <message>
+        <source>Create cache directory failed!</source>
+        <translation>创建缓存目录失败!</translation>
+    </message>
+    <message>
+        <source>Create data directory failed!</source>
+        <translation>创建数据目录失败!</translation>
+    </message>
+    <message>
+        <source>Task is pending in queue!</source>
+        <translation>任务正在队列中等待!</translation>
+    </message>
+    <message>
+        <source>Task is running already!</source>
+        <translation>任务已在运行!</translation>
+    </message>
+    <message>
+        <source>Task is running in queue!</source>
+        <translation>任务正在队列中运行!</translation>
+    </message>
+    <message>
+        <source>Task is wating for parsing!</source>
+        <translation>任务正在等待解析!</translation>
+    </message>
+    <message>
+        <source>Task is parsing now!</source>
+        <translation>任务正在解析!</translation>
+    </message>
+    <message>
+        <source>Current Task is deleted! Do you confirm restart it?</source>
+        <translation>当前任务已删除!确定要重新启动吗?</translation>
+    </message>
+    <message>
+        <source>Current Task is pedding in queue! Do you confirm stop it?</source>
+        <translation>当前任务正在队列中等待!确定要停止吗?</translation>
+    </message>
+    <message>
+        <source>Current Task is still running! Do you confirm stop it?</source>
+        <translation>当前任务仍在运行!确定要停止吗?</translation>
+    </message>
+    <message>
+        <source>Task has been finished already!</source>
+        <translation>任务已经完成!</translation>
+    </message>
+    <message>
+        <source>Task has been stopped already!</source>
+        <translation>任务已经停止!</translation>
+    </message>
+    <message>
+        <source>Task has been deleted already!</source>
+        <translation>任务已经删除!</translation>
+    </message>
+    <message>
+        <source>Task has been failed already!</source>
+        <translation>任务已经失败!</translation>
+    </message>
+    <message>
+        <source>Current Task is pedding in queue! Do you confirm delete it?</source>
+        <translation>当前任务正在队列中等待!确定要删除吗?</translation>
+    </message>
+    <message>
+        <source>Current Task is still running! Do you confirm delete?</source>
+        <translation>当前任务仍在运行!确定要删除吗?</translation>
+    </message>
+    <message>
+        <source>Task is pending in queue already!</source>
+        <translation>任务已在队列中等待!</translation>
+    </message>
+    <message>
+        <source>Task is waiting for parsing!</source>
+        <translation>任务正在等待解析!</translation>
+    </message>
+    <message>
+        <source>Current Task is pending in queue! Do you confirm delete it?</source>
+        <translation>当前任务正在队列中等待!确定要删除吗?</translation>
+    </message>
+    <message>
+        <source>Task has been deleted!</source>
+        <translation>任务已被删除!</translation>
+    </message>
+    <message>
+        <source>Current Task is still running! Do you confirm delete it?</source>
+        <translation>当前任务仍在运行!确定要删除吗?</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>RequestID</source>
+        <translation>请求ID</translation>
+    </message>
+    <message>
+        <source>Input String</source>
+        <translation>输入内容</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>进度</translation>
+    </message>
+    <message>
+        <source>Status Code</source>
+        <translation>状态码</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>Speed (KB/s)</source>
+        <translation>速度 (KB/s)</translation>
+    </message>
+    <message>
+        <source>Elapsed Time (ms)</source>
+        <translation>耗时 (ms)</translation>
+    </message>
+    <message>
+        <source>Retry Count</source>
+        <translation>重试次数</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Create Time</source>
+        <translation>创建时间</translation>
+    </message>
+    <message>
+        <source>Update Time</source>
+        <translation>更新时间</translation>
+    </message>
+    <message>
+        <source>Rank</source>
+        <translation>排名</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>标题</translation>
+    </message>
+    <message>
+        <source>Currency</source>
+        <translation>货币</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>价格</translation>
+    </message>
+    <message>
+        <source>Product Score</source>
+        <translation>商品评分</translation>
+    </message>
+    <message>
+        <source>Reviews Count</source>
+        <translation>评论数</translation>
+    </message>
+    <message>
+        <source>Sponsor</source>
+        <translation>赞助</translation>
+    </message>
+    <message>
+        <source>Amazon Choice</source>
+        <translation>Amazon 之选</translation>
+    </message>
+    <message>
+        <source>Best Seller</source>
+        <translation>畅销品</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>页码</translation>
+    </message>
+    <message>
+        <source>Rank in Page</source>
+        <translation>页内排名</translation>
+    </message>
+    <message>
+        <source>Results Count</source>
+        <translation>结果数</translation>
+    </message>
+    <message>
+        <source>Brand</source>
+        <translation>品牌</translation>
+    </message>
+    <message>
+        <source>Price List</source>
+        <translation>标价</translation>
+    </message>
+    <message>
+        <source>Questions Count</source>
+        <translation>问答数</translation>
+    </message>
+    <message>
+        <source>Colors</source>
+        <translation>颜色选项</translation>
+    </message>
+    <message>
+        <source>Asin Group</source>
+        <translation>ASIN 组</translation>
+    </message>
+    <message>
+        <source>Feature Bullets</source>
+        <translation>商品要点</translation>
+    </message>
+    <message>
+        <source>Aplus Description</source>
+        <translation>A+ 描述</translation>
+    </message>
+    <message>
+        <source>Product Description</source>
+        <translation>商品描述</translation>
+    </message>
+    <message>
+        <source>Item Model Number</source>
+        <translation>型号</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Material</source>
+        <translation>材质</translation>
+    </message>
+    <message>
+        <source>Surface</source>
+        <translation>表面</translation>
+    </message>
+    <message>
+        <source>Product Dimensions</source>
+        <translation>商品尺寸</translation>
+    </message>
+    <message>
+        <source>Item Weight</source>
+        <translation>商品重量</translation>
+    </message>
+    <message>
+        <source>Item Package Quantity</source>
+        <translation>包装数量</translation>
+    </message>
+    <message>
+        <source>Shipping Weight</source>
+        <translation>运输重量</translation>
+    </message>
+    <message>
+        <source>Package Dimensions</source>
+        <translation>包装尺寸</translation>
+    </message>
+    <message>
+        <source>Date First Available</source>
+        <translation>首次上架日期</translation>
+    </message>
+    <message>
+        <source>Best Sellers Rank</source>
+        <translation>畅销排名</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>其他</translation>
+    </message>
+    <message>
+        <source>Advertisement Type</source>
+        <translation>广告类型</translation>
+    </message>
+    <message>
+        <source>Base ASIN</source>
+        <translation>基准 ASIN</translation>
+    </message>
+    <message>
+        <source>Prime</source>
+        <translation>Prime</translation>
+    </message>
+    <message>
+        <source>Reviewer Name</source>
+        <translation>评论者</translation>
+    </message>
+    <message>
+        <source>Publish Time</source>
+        <translation>发布时间</translation>
+    </message>
+    <message>
+        <source>Verified Purchase</source>
+        <translation>已验证购买</translation>
+    </message>
+    <message>
+        <source>Review Content</source>
+        <translation>评论内容</translation>
+    </message>
+    <message>
+        <source>Reviewer URL</source>
+        <translation>评论者 URL</translation>
+    </message>
+    <message>
+        <source>Question</source>
+        <translation>问题</translation>
+    </message>
+    <message>
+        <source>Answer</source>
+        <translation>回答</translation>
+    </message>
+    <message>
+        <source>Responder</source>
+        <translation>回答者</translation>
+    </message>
+    <message>
+        <source>Responder URL</source>
+        <translation>回答者 URL</translation>
+    </message>
+    <message>
+        <source>Image URL</source>
+        <translation>图片 URL</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>路径</translation>
+    </message>
+    <message>
+        <source>Filename</source>
+        <translation>文件名</translation>
     </message>
 </context>
 </TS>
