@@ -194,11 +194,11 @@ void TestTranslations::windowStartsInChinese()
 {
     QCoreApplication::removeTranslator(&m_translator);
     Widget::setNotifierFactory([](QWidget*) { return std::make_unique<RecordingNotifier>(); });
-    const QString store = QStringLiteral("Korvane");
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, store, QStringLiteral("VORLENT")).clear();
+    const QString organisation = QStringLiteral("Korvane");
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, organisation, QStringLiteral("VORLENT")).clear();
     std::make_unique<Widget>().reset();
     {
-        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, store, QStringLiteral("VORLENT"));
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, organisation, QStringLiteral("VORLENT"));
         QCOMPARE(settings.value(QStringLiteral("Language")).toString(), QStringLiteral("English"));
         settings.setValue(QStringLiteral("Language"), QStringLiteral("Chinese Simplified"));
     }
