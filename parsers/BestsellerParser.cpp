@@ -49,7 +49,8 @@ ListParse<AS_BESTSELLER_ITEM> parseBestseller(const QByteArray& page, const Pars
             item.title = simplified(*t);
         item.asin = asinOfLink(firstNodeText(doc.eval(node, kLink)).value_or(QString()));
         if (const auto t = firstNodeText(doc.eval(node, kScore)))
-            item.product_score = decimalNumberF(splitPart(*t, QStringLiteral(" "), 0));
+            item.product_score =
+                decimalNumberF(normalizeScoreText(splitPart(*t, QStringLiteral(" "), 0), ctx.task.site));
         if (const auto t = firstNodeText(doc.eval(node, kReviews))) {
             const QString count = commasRemoved(trimmed(*t));
             item.reviews_count = count.isEmpty() ? 0 : unsignedNumber(count);

@@ -490,7 +490,8 @@ ListParse<AS_PRODUCT_ITEM> readProduct(const QByteArray& page, const ParseContex
     if (const auto t = reader.first(QStringLiteral("//a[@id='bylineInfo']/text()")))
         item.brand = simplified(*t);
     if (const auto t = reader.first(QStringLiteral("//span[@id='acrPopover']/@title")))
-        item.product_score = decimalNumberF(splitPart(simplified(*t), QStringLiteral(" "), 0));
+        item.product_score =
+            decimalNumberF(normalizeScoreText(splitPart(simplified(*t), QStringLiteral(" "), 0), ctx.task.site));
     if (const auto t = reader.first(QStringLiteral("//span[@id='acrCustomerReviewText']/text()")))
         item.reviews_count = unsignedNumber(splitPart(commasRemoved(simplified(*t)), QStringLiteral(" "), 0));
     if (const auto t = reader.first(QStringLiteral("//div[@id='ask_feature_div']/span[2]/a/span/text()")))

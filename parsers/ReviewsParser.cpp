@@ -83,7 +83,8 @@ AS_REVIEW_ITEM readReview(const HtmlDocument& doc, xmlNodePtr node, const ParseC
         item.review_content += simplified(text);
     if (const auto t = firstNodeText(
             doc.eval(node, QStringLiteral("div//i[contains(@data-hook,'review-star-rating')]/span/text()"))))
-        item.product_score = decimalNumberF(splitPart(simplified(*t), QStringLiteral(" "), 0, true));
+        item.product_score =
+            decimalNumberF(normalizeScoreText(splitPart(simplified(*t), QStringLiteral(" "), 0, true), ctx.task.site));
     return item;
 }
 

@@ -165,7 +165,8 @@ ListParse<AS_SEARCH_ITEM> parse(const QByteArray& page, const ParseContext& ctx,
         if (const auto t = lookup.text(asin, BestSeller))
             item.is_bestseller = simplified(*t).contains(QLatin1String("best-seller")) ? 1 : 0;
         if (const auto t = lookup.text(asin, Score))
-            item.product_score = decimalNumberF(splitPart(*t, QStringLiteral(" "), 0));
+            item.product_score =
+                decimalNumberF(normalizeScoreText(splitPart(*t, QStringLiteral(" "), 0), ctx.task.site));
         if (const auto t = lookup.text(asin, Reviews)) {
             const QString count = commasRemoved(simplified(*t));
             item.reviews_count = count.isEmpty() ? 0 : unsignedNumber(count);

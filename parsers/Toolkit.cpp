@@ -260,6 +260,15 @@ bool usesDecimalComma(const QString& siteCode)
     return sites.contains(siteCode);
 }
 
+QString normalizeScoreText(const QString& number, const QString& siteCode)
+{
+    if (!usesDecimalComma(siteCode) || number.count(QLatin1Char(',')) != 1)
+        return number;
+    QString out = number;
+    out.replace(QLatin1Char(','), QLatin1Char('.'));
+    return out;
+}
+
 QString normalizePriceText(const QString& text, const QString& siteCode)
 {
     if (!usesDecimalComma(siteCode))

@@ -99,5 +99,8 @@ bool usesDecimalComma(const QString& siteCode);
 // text already written with a decimal point ("€2.95", the storefront shown in English) stays.
 // On the other sites the text is returned unchanged.
 QString normalizePriceText(const QString& text, const QString& siteCode);
+// A score ("4,7" of "4,7 de 5 estrelas") is a decimal number: on those sites the one "," of its
+// number is the decimal point and becomes "."; any other text is returned unchanged.
+QString normalizeScoreText(const QString& number, const QString& siteCode);
 
 } // namespace parsers

@@ -42,6 +42,8 @@ private slots:
     void pageStates();
     void realPages_data();
     void realPages();
+    void decimalCommaScore_data();
+    void decimalCommaScore();
 };
 
 void TestBestsellerParser::ownPage_data()
@@ -180,6 +182,31 @@ void TestBestsellerParser::pageStates()
     QVERIFY(!parse.finished);
 }
 
+void TestBestsellerParser::decimalCommaScore_data()
+{
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("stars");
+    QTest::addColumn<float>("score");
+    QTest::newRow("BR decimal comma") << "BR" << QString::fromUtf8("4,7 de 5 estrelas") << 4.7f;
+    QTest::newRow("DE decimal comma") << "DE" << QString::fromUtf8("4,4 von 5 Sternen") << 4.4f;
+    QTest::newRow("FR decimal comma") << "FR" << QString::fromUtf8("4,2 sur 5 \xc3\xa9toiles") << 4.2f;
+    QTest::newRow("DE page in English keeps its point") << "DE" << QString::fromUtf8("4.5 out of 5 stars") << 4.5f;
+    QTest::newRow("DE two commas: no number") << "DE" << QString::fromUtf8("4,4,1 von 5") << 0.0f;
+    QTest::newRow("US comma is no decimal point") << "US" << QString::fromUtf8("4,4 out of 5 stars") << 0.0f;
+}
+
+void TestBestsellerParser::decimalCommaScore()
+{
+    QFETCH(QString, site);
+    QFETCH(QString, stars);
+    QFETCH(float, score);
+    const QByteArray page =
+        readFile(VORLENT_TEST_DATA "/parsers/bestseller-basic.html").replace("4.6 out of 5 stars", stars.toUtf8());
+    const auto parse = parseBestseller(page, context(site, "CUR"));
+    QCOMPARE(parse.state, PageState::Ok);
+    QCOMPARE(parse.items.first().product_score, score);
+}
+
 void TestBestsellerParser::realPages_data()
 {
     QTest::addColumn<QString>("file");
@@ -187,20 +214,24 @@ void TestBestsellerParser::realPages_data()
     QTest::addColumn<QString>("asin");
     QTest::addColumn<double>("price");
     QTest::addColumn<QString>("next");
+    QTest::addColumn<float>("score");
     QTest::newRow("us tools") << "us-bestseller-2022-tools.html"
                               << "US"
                               << "B08N5NQ869" << 59.99
                               << "https://shop.test/Best-Sellers-Tools-Home-Improvement/zgbs/hi/ref=zg_bs_pg_2"
-                                 "?_encoding=UTF8&pg=2";
+                                 "?_encoding=UTF8&pg=2"
+                              << 4.6f;
     QTest::newRow("de electronics") << "de-bestseller-2022-electronics.html"
                                     << "DE"
                                     << "B09B8X9RGM" << 24.99
-                                    << "https://shop.test/gp/bestsellers/ce-de/ref=zg_bs_pg_2?ie=UTF8&pg=2";
+                                    << "https://shop.test/gp/bestsellers/ce-de/ref=zg_bs_pg_2?ie=UTF8&pg=2"
+                                    << 4.4f; // "4,4 von 5 Sternen"
     QTest::newRow("ae appliances") << "ae-bestseller-2025-appliances.html"
                                    << "AE"
                                    << "B0C6DVQYLM" << 897.65
                                    << "https://shop.test/gp/bestsellers/appliances/ref=zg_bs_pg_2_appliances"
-                                      "?ie=UTF8&pg=2";
+                                      "?ie=UTF8&pg=2"
+                                   << 4.0f;
 }
 
 void TestBestsellerParser::realPages()
@@ -220,6 +251,7 @@ void TestBestsellerParser::realPages()
     QCOMPARE(parse.items.first().price, price);
     QCOMPARE(parse.items.first().currency, QString("CUR"));
     QCOMPARE(parse.nextUrl, next);
+    QCOMPARE(parse.items.first().product_score, fetched<float>("score"));
     // the badges number the page 1 to 30
     for (int i = 0; i < parse.items.size(); ++i) {
         const AS_BESTSELLER_ITEM& item = parse.items.at(i);

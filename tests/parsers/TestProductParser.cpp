@@ -122,6 +122,8 @@ private slots:
     void failedPages();
     void realPages_data();
     void realPages();
+    void decimalCommaScore_data();
+    void decimalCommaScore();
     void shortcutsMatchLiteral_data();
     void shortcutsMatchLiteral();
 };
@@ -407,6 +409,29 @@ void TestProductParser::failedPages()
     QCOMPARE(result.finished, state == int(PageState::Ok));
 }
 
+void TestProductParser::decimalCommaScore_data()
+{
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("stars");
+    QTest::addColumn<float>("score");
+    QTest::newRow("BR decimal comma") << "BR" << QString::fromUtf8("4,7 de 5 estrelas") << 4.7f;
+    QTest::newRow("DE decimal comma") << "DE" << QString::fromUtf8("4,4 von 5 Sternen") << 4.4f;
+    QTest::newRow("FR decimal comma") << "FR" << QString::fromUtf8("4,2 sur 5 \xc3\xa9toiles") << 4.2f;
+    QTest::newRow("DE page in English keeps its point") << "DE" << QString::fromUtf8("4.5 out of 5 stars") << 4.5f;
+    QTest::newRow("DE two commas: no number") << "DE" << QString::fromUtf8("4,4,1 von 5") << 0.0f;
+    QTest::newRow("US comma is no decimal point") << "US" << QString::fromUtf8("4,4 out of 5 stars") << 0.0f;
+}
+
+void TestProductParser::decimalCommaScore()
+{
+    QFETCH(QString, site);
+    QFETCH(QString, stars);
+    QFETCH(float, score);
+    const QByteArray page = dataPage("product-layout1.html").replace("4.5 out of 5 stars", stars.toUtf8());
+    QCOMPARE(parseProduct(page, context(site)).items.first().product_score, score);
+    QCOMPARE(parseProductLiteral(page, context(site)).items.first().product_score, score);
+}
+
 void TestProductParser::realPages_data()
 {
     QTest::addColumn<QString>("file");
@@ -462,6 +487,13 @@ void TestProductParser::realPages_data()
     QTest::newRow("br decimal comma list price") << br << "BR"
                                                  << "list_price"
                                                  << "479.90";
+    QTest::newRow("br decimal comma score") << br << "BR"
+                                            << "product_score"
+                                            << "4.7";
+    QTest::newRow("es24 decimal comma score") << "es-product-2024-metascraper.html"
+                                              << "ES"
+                                              << "product_score"
+                                              << "4.1";
     QTest::newRow("br currency") << br << "BR"
                                  << "currency"
                                  << "CUR";

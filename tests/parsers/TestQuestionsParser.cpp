@@ -369,8 +369,8 @@ void TestQuestionsParser::otherLanguageHeader_data()
     QTest::addColumn<QStringList>("marker");
     QTest::addColumn<QStringList>("questions");
     QTest::newRow("first crawl") << 0 << QStringList{} << QStringList{"Passt das Netzteil?", "Wie laut ist es?"};
-    QTest::newRow("stops at the marker")
-        << 761 << QStringList{"Wie laut ist es?", "Leise.", "1. März 2021"} << QStringList{"Passt das Netzteil?"};
+    QTest::newRow("stops at the marker") << 761 << QStringList{"Wie laut ist es?", "Leise.", "1. März 2021"}
+                                         << QStringList{"Passt das Netzteil?"};
 }
 
 void TestQuestionsParser::otherLanguageHeader()

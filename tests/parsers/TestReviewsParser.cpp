@@ -212,6 +212,8 @@ private slots:
     void incrementalCrawls();
     void realPages_data();
     void realPages();
+    void decimalCommaScore_data();
+    void decimalCommaScore();
     void realFirstPage();
 };
 
@@ -459,9 +461,8 @@ void TestReviewsParser::unknownTotal_data()
         << block << 41 << QStringList{"Noah", "May 30, 2024"} << true << QStringList{"Mia"} << "";
     QTest::newRow("counts in the block, marker elsewhere")
         << block << 3 << QStringList{"Zed", "May 1, 2020"} << true << QStringList{"Mia", "Noah", "Olga"} << "";
-    QTest::newRow("showing line, later page")
-        << showing << 0 << QStringList{} << false << QStringList{"Pia", "Quin"}
-        << "/product-reviews/B0ABCDEFGH/?pageNumber=1";
+    QTest::newRow("showing line, later page") << showing << 0 << QStringList{} << false << QStringList{"Pia", "Quin"}
+                                              << "/product-reviews/B0ABCDEFGH/?pageNumber=1";
     QTest::newRow("showing line, as the first page")
         << showing << 100 << QStringList{"Quin", "January 8, 2018"} << true << QStringList{"Pia"}
         << "/product-reviews/B0ABCDEFGH/?pageNumber=1";
@@ -479,8 +480,7 @@ void TestReviewsParser::unknownTotal()
     input.storedCount = quint64(stored);
     input.marker = marker;
     input.requestUrl = firstPage ? startUrl() : pageUrl(2);
-    const auto result =
-        parseReviews(readFile(QStringLiteral(VORLENT_TEST_DATA "/parsersB/") + file), context(), input);
+    const auto result = parseReviews(readFile(QStringLiteral(VORLENT_TEST_DATA "/parsersB/") + file), context(), input);
     QCOMPARE(result.state, PageState::Ok);
     QCOMPARE(result.firstPage, firstPage);
     QVERIFY(!result.counts.found);
@@ -614,6 +614,35 @@ void TestReviewsParser::incrementalCrawls()
     QCOMPARE(rows.size(), 72);
 }
 
+void TestReviewsParser::decimalCommaScore_data()
+{
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("stars");
+    QTest::addColumn<float>("score");
+    QTest::newRow("BR decimal comma") << "BR" << QString::fromUtf8("4,7 de 5 estrelas") << 4.7f;
+    QTest::newRow("DE decimal comma") << "DE" << QString::fromUtf8("4,4 von 5 Sternen") << 4.4f;
+    QTest::newRow("FR decimal comma") << "FR" << QString::fromUtf8("4,2 sur 5 \xc3\xa9toiles") << 4.2f;
+    QTest::newRow("DE page in English keeps its point") << "DE" << QString::fromUtf8("4.5 out of 5 stars") << 4.5f;
+    QTest::newRow("DE two commas: no number") << "DE" << QString::fromUtf8("4,4,1 von 5") << 0.0f;
+    QTest::newRow("US comma is no decimal point") << "US" << QString::fromUtf8("4,4 out of 5 stars") << 0.0f;
+}
+
+void TestReviewsParser::decimalCommaScore()
+{
+    QFETCH(QString, site);
+    QFETCH(QString, stars);
+    QFETCH(float, score);
+    ParseContext ctx = context();
+    ctx.task.site = site;
+    IncrementalInput input;
+    input.requestUrl = pageUrl(2);
+    const QByteArray page = readFile(QStringLiteral(VORLENT_TEST_DATA "/parsersB/reviews-rules.html"))
+                                .replace("4.0 out of 5 stars", stars.toUtf8());
+    const auto result = parseReviews(page, ctx, input);
+    QCOMPARE(result.state, PageState::Ok);
+    QCOMPARE(result.items.first().product_score, score);
+}
+
 void TestReviewsParser::realPages_data()
 {
     QTest::addColumn<QString>("file");
@@ -645,6 +674,8 @@ void TestReviewsParser::realPages_data()
                                  "ref=cm_cr_arp_d_gw_btm?ie=UTF8";
     QTest::newRow("it19 name") << "it-reviews-2019-B07747FR44.html" << 0 << "reviewer_name"
                                << "Darkphoenix";
+    QTest::newRow("it19 decimal comma stars") << "it-reviews-2019-B07747FR44.html" << 0 << "product_score"
+                                              << "5.0";
     QTest::newRow("it19 date has no ' on '") << "it-reviews-2019-B07747FR44.html" << 0 << "publish_time"
                                              << "";
 }
@@ -661,7 +692,9 @@ void TestReviewsParser::realPages()
     IncrementalInput input;
     input.storedCount = 1000; // a later page of a product with reviews stored
     input.requestUrl = pageUrl(2);
-    const auto result = parseReviews(readFile(path), context(), input);
+    ParseContext ctx = context();
+    ctx.task.site = file.left(2).toUpper(); // the storefront of the saved page
+    const auto result = parseReviews(readFile(path), ctx, input);
     QCOMPARE(result.state, PageState::Ok);
     QCOMPARE(result.items.size(), 10);
     QCOMPARE(field(result.items.at(index), column), expected);

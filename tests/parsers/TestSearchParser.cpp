@@ -83,6 +83,8 @@ private slots:
     void sameAsLiteral();
     void realPages_data();
     void realPages();
+    void decimalCommaScore_data();
+    void decimalCommaScore();
     void hostilePages_data();
     void hostilePages();
 };
@@ -357,6 +359,30 @@ void TestSearchParser::sameAsLiteral()
     QString why;
     QVERIFY2(sameItems(fast.items, literal.items, why), qPrintable(why));
     QCOMPARE(fast.nextUrl, literal.nextUrl);
+}
+
+void TestSearchParser::decimalCommaScore_data()
+{
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("stars");
+    QTest::addColumn<float>("score");
+    QTest::newRow("BR decimal comma") << "BR" << QString::fromUtf8("4,7 de 5 estrelas") << 4.7f;
+    QTest::newRow("DE decimal comma") << "DE" << QString::fromUtf8("4,4 von 5 Sternen") << 4.4f;
+    QTest::newRow("FR decimal comma") << "FR" << QString::fromUtf8("4,2 sur 5 \xc3\xa9toiles") << 4.2f;
+    QTest::newRow("DE page in English keeps its point") << "DE" << QString::fromUtf8("4.5 out of 5 stars") << 4.5f;
+    QTest::newRow("DE two commas: no number") << "DE" << QString::fromUtf8("4,4,1 von 5") << 0.0f;
+    QTest::newRow("US comma is no decimal point") << "US" << QString::fromUtf8("4,4 out of 5 stars") << 0.0f;
+}
+
+void TestSearchParser::decimalCommaScore()
+{
+    QFETCH(QString, site);
+    QFETCH(QString, stars);
+    const QByteArray page = ownPage("search-basic.html").replace("4.5 out of 5 stars", stars.toUtf8());
+    const auto parse = parseSearch(page, context(site));
+    QCOMPARE(parse.state, PageState::Ok);
+    QCOMPARE(parse.items.first().product_score, fetched<float>("score"));
+    QCOMPARE(parseSearchLiteral(page, context(site)).items.first().product_score, fetched<float>("score"));
 }
 
 void TestSearchParser::realPages_data()
