@@ -3,9 +3,6 @@
 
 #include <QDateTime>
 
-#include <algorithm>
-#include <optional>
-
 namespace parsers {
 
 namespace {
@@ -19,21 +16,16 @@ QString previousPageUrl(const HtmlDocument& doc, const QString& origin)
     return simplified(origin + *link);
 }
 
-// "Showing 1-10 of 1,234 answered questions" gives 1234. Nothing when the header is missing or
-// does not read that way (a storefront in another language writes "1-10 von 761 Fragen").
-std::optional<quint64> readTotal(const HtmlDocument& doc)
+// "Showing 1-10 of 1,234 answered questions" gives 1234.
+quint64 readTotal(const HtmlDocument& doc)
 {
     const auto header =
         firstNodeText(doc.eval(QStringLiteral("//div[contains(@class, 'askPaginationHeaderMessage')]/span/text()")));
     if (!header)
-        return std::nullopt;
-    const QStringList parts = split(simplified(*header), QStringLiteral(" of "), true);
-    if (parts.size() < 2)
-        return std::nullopt;
-    const QString count = simplified(commasRemoved(splitPart(parts.at(1), QStringLiteral(" "), 0, true)));
-    if (count.isEmpty() || !std::all_of(count.begin(), count.end(), [](QChar c) { return c.isDigit(); }))
-        return std::nullopt;
-    return unsignedNumber64(count);
+        return 0;
+    const QString count =
+        splitPart(splitPart(simplified(*header), QStringLiteral(" of "), 1, true), QStringLiteral(" "), 0, true);
+    return unsignedNumber64(simplified(commasRemoved(count)));
 }
 
 // The text after the first blank ("· March 3, 2021" gives "March 3, 2021").
@@ -103,12 +95,10 @@ IncrementalParse<AS_QUESTION_ITEM> parseQuestions(const QByteArray& page, const 
 
     result.asin = questionAsin(ctx.task.start_url);
     const quint64 stored = input.storedCount;
-    const std::optional<quint64> total = readTotal(doc);
-    result.total = total.value_or(0);
-    result.totalKnown = total.has_value();
+    result.total = readTotal(doc);
     result.firstPage = ctx.task.start_url == input.requestUrl;
 
-    if (result.firstPage && result.totalKnown) {
+    if (result.firstPage) {
         if (const quint64 jump = jumpPage(result.total, stored)) {
             result.jumpUrl = QStringLiteral("%1/ask/questions/asin/%2/%3/?sort=SUBMIT_DATE&isAnswered=true")
                                  .arg(ctx.origin, result.asin, QString::number(jump));
@@ -118,7 +108,7 @@ IncrementalParse<AS_QUESTION_ITEM> parseQuestions(const QByteArray& page, const 
             result.jumpUrl.clear();
         }
     }
-    if (result.totalKnown && result.total == stored) {
+    if (result.total == stored) {
         result.upToDate = true;
         return result;
     }
