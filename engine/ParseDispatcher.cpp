@@ -392,7 +392,7 @@ void ParseDispatcher::on_parserReview(quint64 taskID, quint64 requestID, const c
     if (endFailedPage(result.state, taskID, requestID, QT_TR_NOOP("Parse reviews page")))
         return;
 
-    if (result.firstPage && result.counts.found) {
+    if (result.firstPage) {
         const QString now = QDateTime::currentDateTime().toString(QString::fromLatin1(kTimeFormat));
         if (!m_db.exec(QString::fromLatin1(sql::kInsertReviewsCount),
                        {QVariant::fromValue<quint64>(taskID), QVariant::fromValue<quint64>(requestID),

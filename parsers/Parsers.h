@@ -82,8 +82,7 @@ ListParse<AS_ADVERTISEMENT_ITEM> parseAdvertisement(const QByteArray& page, cons
 // What the caller does with an IncrementalParse, in this order:
 //   state != Ok:     Captcha, ListMissing, NoResults end the request and task Parse Failed (-3)
 //                    (the captcha with its log line); DocumentFailed/ContextFailed as every parser;
-//   firstPage:       reviews only, stores `counts` in as_reviews_count when the line was found
-//                    (a page without it must not replace a count stored earlier with 0, 0);
+//   firstPage:       reviews only, stores `counts` in as_reviews_count (also when not found: 0, 0);
 //   jumpUrl != "":   creates that request (result ignored); this page's request ends Parsed (4)
 //                    and the task stays open; no sigParseFinished;
 //   upToDate:        task and request Finished (5), the "%1 ... updated!" box with `asin`;
@@ -111,9 +110,6 @@ struct IncrementalParse
     bool firstPage = false;    // task start_url == request URL
     RatingCounts counts;       // reviews only: store when firstPage
     quint64 total = 0;         // G
-    // G was read from the page. Without it nothing is known about the rows still to come: no
-    // jump and no up-to-date decision; the page's list is read as any other.
-    bool totalKnown = false;
     QString jumpUrl;           // non-empty: create this request; the page is not read
     bool upToDate = false;     // G == M: task and request Finished, "%1 ... updated!" box
     QVector<Item> items;       // in page order (the save slot takes them from the back)

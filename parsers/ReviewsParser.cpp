@@ -143,10 +143,9 @@ IncrementalParse<AS_REVIEW_ITEM> parseReviews(const QByteArray& page, const Pars
     const quint64 stored = input.storedCount;
     result.counts = readRatingCounts(doc);
     result.total = result.counts.globalReviews;
-    result.totalKnown = result.counts.found;
     result.firstPage = ctx.task.start_url == input.requestUrl;
 
-    if (result.firstPage && result.totalKnown) {
+    if (result.firstPage) {
         if (const quint64 jump = jumpPage(result.total, stored)) {
             result.jumpUrl =
                 QStringLiteral("%1/product-reviews/%2/?ie=UTF8&reviewerType=all_reviews&sortBy=recent&pageNumber=%3")
@@ -157,7 +156,7 @@ IncrementalParse<AS_REVIEW_ITEM> parseReviews(const QByteArray& page, const Pars
             result.jumpUrl.clear();
         }
     }
-    if (result.totalKnown && result.total == stored) {
+    if (result.total == stored) {
         result.upToDate = true;
         return result;
     }

@@ -131,7 +131,6 @@ private slots:
     void reviewsSmallProductNeedsNoJump();
     void reviewsReadAgainAreRejected();
     void reviewsCaptchaIsNotUpToDate();
-    void reviewsWithoutCountLine();
     void lostJumpIsReported();
     void questionsCrawlIncrementally();
     void questionsReadAgainReplaceTheirRows();
@@ -623,39 +622,6 @@ void TestParseDispatcher::reviewsCaptchaIsNotUpToDate()
     QVERIFY(m_notifier->boxes().isEmpty());
     QVERIFY(logged("captcha"));
     QCOMPARE(rowCount("reviews_count"), 0);
-}
-
-void TestParseDispatcher::reviewsWithoutCountLine()
-{
-    const QString asin = QStringLiteral("B0REVIEW06");
-    const QString start = kOrigin + testpages::reviewsStartPath(asin);
-    // A product with nothing stored whose page lacks the line: the page is read and stored, no box.
-    quint64 task = addTask(Entry::Reviews, asin, start);
-    quint64 request = addRequest(task, Entry::Reviews, start);
-    parse(task, request, Entry::Reviews, testpages::reviewsPage(asin, 8, 1, false));
-    QCOMPARE(rowCount("reviews", " WHERE `asin`=?", {asin}), 8);
-    QVERIFY(m_notifier->boxes().isEmpty());
-    QVERIFY(m_host->created.isEmpty());
-    QCOMPARE(m_host->finished, (QList<QPair<quint64, int>>{{task, 5}}));
-    QCOMPARE(requestStatus(request), qint32(Status::Finished));
-    QCOMPARE(rowCount("reviews_count", " WHERE `asin`=?", {asin}), 0);
-
-    // The counts stored from a page that had the line are not replaced by 0, 0 from one without it.
-    m_host->finished.clear();
-    task = addTask(Entry::Reviews, asin, start);
-    request = addRequest(task, Entry::Reviews, start);
-    parse(task, request, Entry::Reviews, testpages::reviewsPage(asin, 9, 1));
-    QCOMPARE(rowCount("reviews", " WHERE `asin`=?", {asin}), 9);
-    task = addTask(Entry::Reviews, asin, start);
-    request = addRequest(task, Entry::Reviews, start);
-    parse(task, request, Entry::Reviews, testpages::reviewsPage(asin, 9, 1, false));
-    QCOMPARE(
-        column("SELECT `global_ratings` || '/' || `global_reviews` FROM `%1_reviews_count` WHERE `asin`=?;", {asin}),
-        QStringList{"27/9"});
-    // Nothing new on the page: it stops at the marker at once and stores nothing, without the box.
-    QCOMPARE(rowCount("reviews", " WHERE `asin`=?", {asin}), 9);
-    QVERIFY(m_notifier->boxes().isEmpty());
-    QCOMPARE(requestStatus(request), qint32(Status::Finished));
 }
 
 void TestParseDispatcher::lostJumpIsReported()
