@@ -466,18 +466,9 @@ ListParse<AS_PRODUCT_ITEM> readProduct(const QByteArray& page, const ParseContex
     ListParse<AS_PRODUCT_ITEM> result;
     ensureLibxmlInitialised();
     const HtmlDocument doc(page);
-    if (!doc.hasDocument()) {
-        result.state = PageState::DocumentFailed;
+    result.state = doc.state();
+    if (result.state != PageState::Ok)
         return result;
-    }
-    if (!doc.hasContext()) {
-        result.state = PageState::ContextFailed;
-        return result;
-    }
-    if (doc.isCaptcha()) {
-        result.state = PageState::Captcha;
-        return result;
-    }
     const PageReader reader(doc, literal);
 
     AS_PRODUCT_ITEM item;

@@ -79,19 +79,10 @@ IncrementalParse<AS_QUESTION_ITEM> parseQuestions(const QByteArray& page, const 
     IncrementalParse<AS_QUESTION_ITEM> result;
     ensureLibxmlInitialised();
     const HtmlDocument doc(page);
-    if (!doc.hasDocument()) {
-        result.state = PageState::DocumentFailed;
-        return result;
-    }
-    if (!doc.hasContext()) {
-        result.state = PageState::ContextFailed;
-        return result;
-    }
     // A robot check holds no total; read as data it would pass for an up-to-date product.
-    if (doc.isCaptcha()) {
-        result.state = PageState::Captcha;
+    result.state = doc.state();
+    if (result.state != PageState::Ok)
         return result;
-    }
 
     result.asin = questionAsin(ctx.task.start_url);
     const quint64 stored = input.storedCount;
@@ -115,14 +106,9 @@ IncrementalParse<AS_QUESTION_ITEM> parseQuestions(const QByteArray& page, const 
 
     const XPathResult list =
         doc.eval(QStringLiteral("//div[@cel_widget_id='ask-all-questions-page-desktop-browse']/div/div/div"));
-    if (!list.exists()) {
-        result.state = PageState::ListMissing;
+    result.state = listState(list);
+    if (result.state != PageState::Ok)
         return result;
-    }
-    if (list.size() == 0) {
-        result.state = PageState::NoResults;
-        return result;
-    }
 
     const QDateTime now = ctx.now.isValid() ? ctx.now : QDateTime::currentDateTime();
     for (int i = 0; i < list.size(); ++i) {

@@ -125,19 +125,10 @@ IncrementalParse<AS_REVIEW_ITEM> parseReviews(const QByteArray& page, const Pars
     IncrementalParse<AS_REVIEW_ITEM> result;
     ensureLibxmlInitialised();
     const HtmlDocument doc(page);
-    if (!doc.hasDocument()) {
-        result.state = PageState::DocumentFailed;
-        return result;
-    }
-    if (!doc.hasContext()) {
-        result.state = PageState::ContextFailed;
-        return result;
-    }
     // A robot check holds no counts; read as data it would pass for an up-to-date product.
-    if (doc.isCaptcha()) {
-        result.state = PageState::Captcha;
+    result.state = doc.state();
+    if (result.state != PageState::Ok)
         return result;
-    }
 
     result.asin = reviewAsin(ctx.task.start_url);
     const quint64 stored = input.storedCount;
@@ -162,14 +153,9 @@ IncrementalParse<AS_REVIEW_ITEM> parseReviews(const QByteArray& page, const Pars
     }
 
     const XPathResult list = doc.eval(QStringLiteral("//div[@id='cm_cr-review_list']//div[@data-hook='review']"));
-    if (!list.exists()) {
-        result.state = PageState::ListMissing;
+    result.state = listState(list);
+    if (result.state != PageState::Ok)
         return result;
-    }
-    if (list.size() == 0) {
-        result.state = PageState::NoResults;
-        return result;
-    }
 
     const QDateTime now = ctx.now.isValid() ? ctx.now : QDateTime::currentDateTime();
     for (int i = 0; i < list.size(); ++i) {
