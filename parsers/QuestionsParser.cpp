@@ -1,20 +1,8 @@
-#include "parsers/Parsers.h"
-#include "parsers/Toolkit.h"
-
-#include <QDateTime>
+#include "parsers/IncrementalFrame.h"
 
 namespace parsers {
 
 namespace {
-
-QString previousPageUrl(const HtmlDocument& doc, const QString& origin)
-{
-    const auto link = firstNodeText(doc.eval(QStringLiteral("//ul[@class='a-pagination']/li[1]/a/@href")));
-    // An empty link would send the crawl to the storefront's home page.
-    if (!link || simplified(*link).isEmpty())
-        return QString();
-    return simplified(origin + *link);
-}
 
 // "Showing 1-10 of 1,234 answered questions" gives 1234.
 quint64 readTotal(const HtmlDocument& doc)
@@ -85,48 +73,14 @@ IncrementalParse<AS_QUESTION_ITEM> parseQuestions(const QByteArray& page, const 
         return result;
 
     result.asin = questionAsin(ctx.task.start_url);
-    const quint64 stored = input.storedCount;
     result.total = readTotal(doc);
-    result.firstPage = ctx.task.start_url == input.requestUrl;
-
-    if (result.firstPage) {
-        if (const quint64 jump = jumpPage(result.total, stored)) {
-            result.jumpUrl = QStringLiteral("%1/ask/questions/asin/%2/%3/?sort=SUBMIT_DATE&isAnswered=true")
-                                 .arg(ctx.origin, result.asin, QString::number(jump));
-            // A jump back to this very page would be requested again on every visit.
-            if (result.jumpUrl != input.requestUrl)
-                return result;
-            result.jumpUrl.clear();
-        }
-    }
-    if (result.total == stored) {
-        result.upToDate = true;
-        return result;
-    }
-
-    const XPathResult list =
-        doc.eval(QStringLiteral("//div[@cel_widget_id='ask-all-questions-page-desktop-browse']/div/div/div"));
-    result.state = listState(list);
-    if (result.state != PageState::Ok)
-        return result;
-
-    const QDateTime now = ctx.now.isValid() ? ctx.now : QDateTime::currentDateTime();
-    for (int i = 0; i < list.size(); ++i) {
-        AS_QUESTION_ITEM item = readQuestion(doc, list.node(i), ctx, result.asin);
-        if (stored > 0 && matchesMarker({item.question, item.answer, item.publish_time}, input.marker)) {
-            result.stoppedAtMarker = true;
-            break;
-        }
-        if (item.question.isEmpty())
-            continue;
-        item.status = 1;
-        item.create_time = now;
-        item.update_time = now;
-        result.items.append(item);
-    }
-
-    result.previousUrl = previousPageUrl(doc, ctx.origin);
-    result.finished = result.previousUrl.isEmpty();
+    readIncremental(
+        result, doc, ctx, input, QStringLiteral("%1/ask/questions/asin/%2/%3/?sort=SUBMIT_DATE&isAnswered=true"),
+        QStringLiteral("//div[@cel_widget_id='ask-all-questions-page-desktop-browse']/div/div/div"), readQuestion,
+        [](const AS_QUESTION_ITEM& q) {
+            return QStringList{q.question, q.answer, q.publish_time};
+        },
+        [](const AS_QUESTION_ITEM& q) { return !q.question.isEmpty(); });
     return result;
 }
 

@@ -1,20 +1,8 @@
-#include "parsers/Parsers.h"
-#include "parsers/Toolkit.h"
-
-#include <QDateTime>
+#include "parsers/IncrementalFrame.h"
 
 namespace parsers {
 
 namespace {
-
-QString previousPageUrl(const HtmlDocument& doc, const QString& origin)
-{
-    const auto link = firstNodeText(doc.eval(QStringLiteral("//ul[@class='a-pagination']/li[1]/a/@href")));
-    // An empty link would send the crawl to the storefront's home page.
-    if (!link || simplified(*link).isEmpty())
-        return QString();
-    return simplified(origin + *link);
-}
 
 // First piece of a rating-count part ("1,234 global ratings") as a number.
 quint64 ratingNumber(const QString& part)
@@ -90,28 +78,6 @@ AS_REVIEW_ITEM readReview(const HtmlDocument& doc, xmlNodePtr node, const ParseC
 
 } // namespace
 
-quint64 jumpPage(quint64 total, quint64 stored)
-{
-    if (total <= stored || total - stored <= 10)
-        return 0;
-    return (total + 9) / 10 - stored / 10;
-}
-
-bool matchesMarker(const QStringList& fields, const QStringList& marker)
-{
-    bool anyEntry = false;
-    for (const QString& entry : marker)
-        anyEntry = anyEntry || !entry.isEmpty();
-    if (!anyEntry)
-        return false;
-    for (int i = 0; i < fields.size(); ++i) {
-        const QString expected = i < marker.size() ? marker.at(i) : QString();
-        if (fields.at(i) != expected)
-            return false;
-    }
-    return true;
-}
-
 QString reviewAsin(const QString& startUrl)
 {
     if (startUrl.isEmpty())
@@ -131,49 +97,16 @@ IncrementalParse<AS_REVIEW_ITEM> parseReviews(const QByteArray& page, const Pars
         return result;
 
     result.asin = reviewAsin(ctx.task.start_url);
-    const quint64 stored = input.storedCount;
     result.counts = readRatingCounts(doc);
     result.total = result.counts.globalReviews;
-    result.firstPage = ctx.task.start_url == input.requestUrl;
-
-    if (result.firstPage) {
-        if (const quint64 jump = jumpPage(result.total, stored)) {
-            result.jumpUrl =
-                QStringLiteral("%1/product-reviews/%2/?ie=UTF8&reviewerType=all_reviews&sortBy=recent&pageNumber=%3")
-                    .arg(ctx.origin, result.asin, QString::number(jump));
-            // A jump back to this very page would be requested again on every visit.
-            if (result.jumpUrl != input.requestUrl)
-                return result;
-            result.jumpUrl.clear();
-        }
-    }
-    if (result.total == stored) {
-        result.upToDate = true;
-        return result;
-    }
-
-    const XPathResult list = doc.eval(QStringLiteral("//div[@id='cm_cr-review_list']//div[@data-hook='review']"));
-    result.state = listState(list);
-    if (result.state != PageState::Ok)
-        return result;
-
-    const QDateTime now = ctx.now.isValid() ? ctx.now : QDateTime::currentDateTime();
-    for (int i = 0; i < list.size(); ++i) {
-        AS_REVIEW_ITEM item = readReview(doc, list.node(i), ctx, result.asin);
-        if (stored > 0 && matchesMarker({item.reviewer_name, item.publish_time}, input.marker)) {
-            result.stoppedAtMarker = true;
-            break;
-        }
-        if (item.reviewer_name.isEmpty() || item.review_content.isEmpty())
-            continue;
-        item.status = 1;
-        item.create_time = now;
-        item.update_time = now;
-        result.items.append(item);
-    }
-
-    result.previousUrl = previousPageUrl(doc, ctx.origin);
-    result.finished = result.previousUrl.isEmpty();
+    readIncremental(
+        result, doc, ctx, input,
+        QStringLiteral("%1/product-reviews/%2/?ie=UTF8&reviewerType=all_reviews&sortBy=recent&pageNumber=%3"),
+        QStringLiteral("//div[@id='cm_cr-review_list']//div[@data-hook='review']"), readReview,
+        [](const AS_REVIEW_ITEM& r) {
+            return QStringList{r.reviewer_name, r.publish_time};
+        },
+        [](const AS_REVIEW_ITEM& r) { return !r.reviewer_name.isEmpty() && !r.review_content.isEmpty(); });
     return result;
 }
 
