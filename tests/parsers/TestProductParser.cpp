@@ -1,4 +1,4 @@
-#include "parsers/Parsers.h"
+#include "ParserTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,14 +7,6 @@
 using namespace parsers;
 
 namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
 
 QByteArray dataPage(const QString& name)
 {
@@ -378,35 +370,34 @@ void TestProductParser::asinFromStartUrl()
 void TestProductParser::failedPages_data()
 {
     QTest::addColumn<QByteArray>("page");
-    QTest::addColumn<int>("state");
+    QTest::addColumn<PageState>("state");
     QTest::addColumn<int>("items");
 
-    QTest::newRow("empty page") << QByteArray() << int(PageState::DocumentFailed) << 0;
+    QTest::newRow("empty page") << QByteArray() << PageState::DocumentFailed << 0;
     QTest::newRow("nul first") << QByteArray("\0<html><body><span id='productTitle'>X</span></body></html>", 60)
-                               << int(PageState::DocumentFailed) << 0;
+                               << PageState::DocumentFailed << 0;
     QTest::newRow("robot check")
         << QByteArray("<html><body><form action='/errors/validateCaptcha'><input name='field-keywords'></form>"
                       "<span id='productTitle'>Robot</span></body></html>")
-        << int(PageState::Captcha) << 0;
-    QTest::newRow("no title still queued")
-        << QByteArray("<html><body><p>gone</p></body></html>") << int(PageState::Ok) << 1;
+        << PageState::Captcha << 0;
+    QTest::newRow("no title still queued") << QByteArray("<html><body><p>gone</p></body></html>") << PageState::Ok << 1;
     QTest::newRow("10 MiB of nested lists")
         << htmlPage("<div id='detailBullets'>" +
                     QByteArray("<ul><li><span><span>Color</span><span>x</span></span>").repeated(200000) + "</div>")
-        << int(PageState::Ok) << 1;
+        << PageState::Ok << 1;
     QTest::newRow("truncated markup") << QByteArray("<html><body><span id='productTitle'>Half<div><ul><li")
-                                      << int(PageState::Ok) << 1;
+                                      << PageState::Ok << 1;
 }
 
 void TestProductParser::failedPages()
 {
     QFETCH(QByteArray, page);
-    QFETCH(int, state);
+    QFETCH(PageState, state);
     QFETCH(int, items);
     const auto result = parseProduct(page, context());
-    QCOMPARE(int(result.state), state);
+    QCOMPARE(result.state, state);
     QCOMPARE(result.items.size(), items);
-    QCOMPARE(result.finished, state == int(PageState::Ok));
+    QCOMPARE(result.finished, state == PageState::Ok);
 }
 
 void TestProductParser::decimalCommaScore_data()

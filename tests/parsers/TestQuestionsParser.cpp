@@ -1,4 +1,4 @@
-#include "parsers/Parsers.h"
+#include "ParserTestSupport.h"
 
 #include <QFile>
 #include <QtTest>
@@ -9,14 +9,6 @@ namespace {
 
 const QString kOrigin = QStringLiteral("https://www.amazon.com");
 const QString kAsin = QStringLiteral("B0ABCDEFGH");
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
 
 QString pagePath(quint64 page)
 {
@@ -357,25 +349,25 @@ void TestQuestionsParser::stopAtMarker()
 void TestQuestionsParser::failedPages_data()
 {
     QTest::addColumn<QByteArray>("page");
-    QTest::addColumn<int>("state");
-    QTest::newRow("empty page") << QByteArray() << int(PageState::DocumentFailed);
+    QTest::addColumn<PageState>("state");
+    QTest::newRow("empty page") << QByteArray() << PageState::DocumentFailed;
     QTest::newRow("robot check")
         << QByteArray(
                "<html><body><form action=\"https://www.amazon.com/errors/validateCaptcha\"></form></body></html>")
-        << int(PageState::Captcha);
-    QTest::newRow("no question nodes") << questionsPage(30, {}) << int(PageState::NoResults);
-    QTest::newRow("deep nesting") << QByteArray("<div>").repeated(20000) << int(PageState::NoResults);
+        << PageState::Captcha;
+    QTest::newRow("no question nodes") << questionsPage(30, {}) << PageState::NoResults;
+    QTest::newRow("deep nesting") << QByteArray("<div>").repeated(20000) << PageState::NoResults;
 }
 
 void TestQuestionsParser::failedPages()
 {
     QFETCH(QByteArray, page);
-    QFETCH(int, state);
+    QFETCH(PageState, state);
     IncrementalInput input;
     input.storedCount = 25;
     input.requestUrl = startUrl();
     const auto result = parseQuestions(page, context(), input);
-    QCOMPARE(int(result.state), state);
+    QCOMPARE(result.state, state);
     QVERIFY(!result.upToDate);
     QVERIFY(result.items.isEmpty());
 }

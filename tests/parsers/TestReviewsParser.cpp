@@ -1,4 +1,4 @@
-#include "parsers/Parsers.h"
+#include "ParserTestSupport.h"
 
 #include <QFile>
 #include <QtTest>
@@ -9,14 +9,6 @@ namespace {
 
 const QString kOrigin = QStringLiteral("https://www.amazon.com");
 const QString kAsin = QStringLiteral("B0ABCDEFGH");
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
 
 QString startUrl()
 {
@@ -495,27 +487,27 @@ void TestReviewsParser::failedPages_data()
 {
     QTest::addColumn<QByteArray>("page");
     QTest::addColumn<int>("stored");
-    QTest::addColumn<int>("state");
-    QTest::newRow("empty page") << QByteArray() << 0 << int(PageState::DocumentFailed);
+    QTest::addColumn<PageState>("state");
+    QTest::newRow("empty page") << QByteArray() << 0 << PageState::DocumentFailed;
     QTest::newRow("robot check, not up to date")
         << QByteArray("<html><body><form method='get' action='/errors/validateCaptcha'><input "
                       "name='amzn'></form></body></html>")
-        << 0 << int(PageState::Captcha);
-    QTest::newRow("no review nodes") << reviewsPage(30, {}) << 25 << int(PageState::NoResults);
+        << 0 << PageState::Captcha;
+    QTest::newRow("no review nodes") << reviewsPage(30, {}) << 25 << PageState::NoResults;
     QTest::newRow("binary bytes") << QByteArray("\x01\x02\xff\xfe<div data-hook='review'>\x80\x81", 20) << 3
-                                  << int(PageState::NoResults);
+                                  << PageState::NoResults;
 }
 
 void TestReviewsParser::failedPages()
 {
     QFETCH(QByteArray, page);
     QFETCH(int, stored);
-    QFETCH(int, state);
+    QFETCH(PageState, state);
     IncrementalInput input;
     input.storedCount = quint64(stored);
     input.requestUrl = startUrl();
     const auto result = parseReviews(page, context(), input);
-    QCOMPARE(int(result.state), state);
+    QCOMPARE(result.state, state);
     QVERIFY(!result.upToDate);
     QVERIFY(result.items.isEmpty());
     QVERIFY(result.jumpUrl.isEmpty());
