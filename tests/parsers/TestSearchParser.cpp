@@ -363,15 +363,7 @@ void TestSearchParser::sameAsLiteral()
 
 void TestSearchParser::decimalCommaScore_data()
 {
-    QTest::addColumn<QString>("site");
-    QTest::addColumn<QString>("stars");
-    QTest::addColumn<float>("score");
-    QTest::newRow("BR decimal comma") << "BR" << QString::fromUtf8("4,7 de 5 estrelas") << 4.7f;
-    QTest::newRow("DE decimal comma") << "DE" << QString::fromUtf8("4,4 von 5 Sternen") << 4.4f;
-    QTest::newRow("FR decimal comma") << "FR" << QString::fromUtf8("4,2 sur 5 \xc3\xa9toiles") << 4.2f;
-    QTest::newRow("DE page in English keeps its point") << "DE" << QString::fromUtf8("4.5 out of 5 stars") << 4.5f;
-    QTest::newRow("DE two commas: no number") << "DE" << QString::fromUtf8("4,4,1 von 5") << 0.0f;
-    QTest::newRow("US comma is no decimal point") << "US" << QString::fromUtf8("4,4 out of 5 stars") << 0.0f;
+    addDecimalCommaScoreRows();
 }
 
 void TestSearchParser::decimalCommaScore()
