@@ -1,14 +1,7 @@
 // Time of the product page parse against libxml2's bare parse of the same bytes: a product page
 // is the largest page the crawler reads, and the window is frozen while it is parsed.
 
-#include "parsers/Parsers.h"
-#include "parsers/Toolkit.h"
-
-#include <benchmark/benchmark.h>
-
-#include <QFile>
-
-#include <libxml/HTMLparser.h>
+#include "ParseBench.h"
 
 namespace {
 
@@ -42,10 +35,7 @@ QByteArray generatedPage()
 
 const QByteArray& page()
 {
-    static const QByteArray bytes = [] {
-        QFile f(QStringLiteral(VORLENT_FIXTURES "/product/us-product-2022-B00DHNZTLW.html"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : generatedPage();
-    }();
+    static const QByteArray bytes = fixtureOr(QStringLiteral("product/us-product-2022-B00DHNZTLW.html"), generatedPage);
     return bytes;
 }
 
@@ -62,39 +52,18 @@ parsers::ParseContext context()
 
 void BM_ProductBareHtmlRead(benchmark::State& state)
 {
-    parsers::ensureLibxmlInitialised();
-    const QByteArray& bytes = page();
-    for (auto _ : state) {
-        xmlDocPtr doc =
-            htmlReadMemory(bytes.constData(), bytes.size(), "", "utf-8",
-                           HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NOBLANKS | HTML_PARSE_NONET);
-        benchmark::DoNotOptimize(doc);
-        xmlFreeDoc(doc);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+    timeBareHtmlRead(state, page());
 }
 
 void BM_ParseProduct(benchmark::State& state)
 {
-    const QByteArray& bytes = page();
-    const parsers::ParseContext ctx = context();
-    for (auto _ : state) {
-        auto result = parsers::parseProduct(bytes, ctx);
-        benchmark::DoNotOptimize(result.items.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+    timeParse(state, page(), context(), parsers::parseProduct);
 }
 
 // Every expression as written, for comparison with the shortcuts of BM_ParseProduct.
 void BM_ParseProductLiteral(benchmark::State& state)
 {
-    const QByteArray& bytes = page();
-    const parsers::ParseContext ctx = context();
-    for (auto _ : state) {
-        auto result = parsers::parseProductLiteral(bytes, ctx);
-        benchmark::DoNotOptimize(result.items.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+    timeParse(state, page(), context(), parsers::parseProductLiteral);
 }
 
 } // namespace

@@ -1,14 +1,7 @@
 // Time of the search parse against libxml2's bare parse of the same bytes (the window is frozen
 // for the parse's time on every result page).
 
-#include "parsers/Parsers.h"
-#include "parsers/Toolkit.h"
-
-#include <benchmark/benchmark.h>
-
-#include <QFile>
-
-#include <libxml/HTMLparser.h>
+#include "ParseBench.h"
 
 namespace {
 
@@ -39,10 +32,7 @@ QByteArray generatedPage()
 
 const QByteArray& page()
 {
-    static const QByteArray bytes = [] {
-        QFile f(QStringLiteral(VORLENT_FIXTURES "/search/us-search-2022-sneakers.html"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : generatedPage();
-    }();
+    static const QByteArray bytes = fixtureOr(QStringLiteral("search/us-search-2022-sneakers.html"), generatedPage);
     return bytes;
 }
 
@@ -57,38 +47,17 @@ parsers::ParseContext context()
 
 void BM_BareHtmlRead(benchmark::State& state)
 {
-    parsers::ensureLibxmlInitialised();
-    const QByteArray& bytes = page();
-    for (auto _ : state) {
-        xmlDocPtr doc =
-            htmlReadMemory(bytes.constData(), bytes.size(), "", "utf-8",
-                           HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NOBLANKS | HTML_PARSE_NONET);
-        benchmark::DoNotOptimize(doc);
-        xmlFreeDoc(doc);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+    timeBareHtmlRead(state, page());
 }
 
 void BM_ParseSearch(benchmark::State& state)
 {
-    const QByteArray& bytes = page();
-    const parsers::ParseContext ctx = context();
-    for (auto _ : state) {
-        auto result = parsers::parseSearch(bytes, ctx);
-        benchmark::DoNotOptimize(result.items.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+    timeParse(state, page(), context(), parsers::parseSearch);
 }
 
 void BM_ParseSearchLiteral(benchmark::State& state)
 {
-    const QByteArray& bytes = page();
-    const parsers::ParseContext ctx = context();
-    for (auto _ : state) {
-        auto result = parsers::parseSearchLiteral(bytes, ctx);
-        benchmark::DoNotOptimize(result.items.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+    timeParse(state, page(), context(), parsers::parseSearchLiteral);
 }
 
 } // namespace
