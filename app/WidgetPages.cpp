@@ -50,32 +50,32 @@ void Widget::setupListingModels()
 
     auto warn = [this](const QString& text) { notifier()->warning(text); };
 
-    auto* taskModel = new TaskSqlModel(entryNames, statusNames, this);
-    QVector<PageController::Source> taskSources;
-    for (int f = ListingFilter::TaskAll; f <= ListingFilter::TaskTrash; ++f)
-        taskSources.append({"as_tasks", taskModel, f, ListingHeaders::tasks(), ListingHeaders::taskWidths()});
-    PageController::Widgets taskWidgets;
-    taskWidgets.view = ui->tableViewTasks;
-    taskWidgets.pageSize = ui->spinTaskPageSize;
-    taskWidgets.keywords = ui->txtTaskKeywords;
-    taskWidgets.pageNumber = ui->txtTaskPage;
-    p.tasks = std::make_unique<PageController>(p.listing, p.pageStates, taskSources, taskWidgets, warn);
-    p.tasks->setUp({QStringLiteral("SELECT * FROM as_tasks WHERE `status`>-3 ORDER BY `id` DESC LIMIT %1;")
-                        .arg(ui->spinTaskPageSize->value())});
-
-    auto* requestModel = new RequestSqlModel(entryNames, statusNames, this);
-    QVector<PageController::Source> requestSources;
-    for (int f = ListingFilter::RequestAll; f <= ListingFilter::RequestTrash; ++f)
-        requestSources.append(
-            {"as_requests", requestModel, f, ListingHeaders::requests(), ListingHeaders::requestWidths()});
-    PageController::Widgets requestWidgets;
-    requestWidgets.view = ui->tableViewRequests;
-    requestWidgets.pageSize = ui->spinRequestPageSize;
-    requestWidgets.keywords = ui->txtRequestKeywords;
-    requestWidgets.pageNumber = ui->txtRequestPage;
-    p.requests = std::make_unique<PageController>(p.listing, p.pageStates, requestSources, requestWidgets, warn);
-    p.requests->setUp({QStringLiteral("SELECT * FROM as_requests WHERE `status`>-3 ORDER BY `id` DESC LIMIT %1;")
-                           .arg(ui->spinRequestPageSize->value())});
+    // Tasks and requests: one model under every filter of their range, first shown without the trash.
+    auto statusPages = [&](const QString& table, QSqlQueryModel* model, int firstFilter, int lastFilter,
+                           const QStringList& headers, const QMap<int, int>& widths, QTableView* view,
+                           QSpinBox* pageSize, QLineEdit* keywords, QLineEdit* pageNumber) {
+        QVector<PageController::Source> sources;
+        for (int f = firstFilter; f <= lastFilter; ++f)
+            sources.append({table, model, f, headers, widths});
+        PageController::Widgets widgets;
+        widgets.view = view;
+        widgets.pageSize = pageSize;
+        widgets.keywords = keywords;
+        widgets.pageNumber = pageNumber;
+        auto controller = std::make_unique<PageController>(p.listing, p.pageStates, sources, widgets, warn);
+        controller->setUp({QStringLiteral("SELECT * FROM %1 WHERE `status`>-3 ORDER BY `id` DESC LIMIT %2;")
+                               .arg(table)
+                               .arg(pageSize->value())});
+        return controller;
+    };
+    p.tasks =
+        statusPages(QStringLiteral("as_tasks"), new TaskSqlModel(entryNames, statusNames, this), ListingFilter::TaskAll,
+                    ListingFilter::TaskTrash, ListingHeaders::tasks(), ListingHeaders::taskWidths(), ui->tableViewTasks,
+                    ui->spinTaskPageSize, ui->txtTaskKeywords, ui->txtTaskPage);
+    p.requests = statusPages(QStringLiteral("as_requests"), new RequestSqlModel(entryNames, statusNames, this),
+                             ListingFilter::RequestAll, ListingFilter::RequestTrash, ListingHeaders::requests(),
+                             ListingHeaders::requestWidths(), ui->tableViewRequests, ui->spinRequestPageSize,
+                             ui->txtRequestKeywords, ui->txtRequestPage);
 
     static const char* const dataTables[] = {"as_search",        "as_bestseller", "as_product",
                                              "as_advertisement", "as_reviews",    "as_questions"};
