@@ -17,6 +17,15 @@ QString tr(const char* text)
 }
 
 const char* const kTimeFormat = "yyyy-MM-dd hh:mm:ss";
+
+// Prepares the statement, binds the values in order and runs it.
+bool execBound(QSqlQuery& query, const QString& statement, const QVariantList& values)
+{
+    bool ok = query.prepare(statement);
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    return ok && query.exec();
+}
 } // namespace
 
 Listing::Listing(Connection connection, EnsureOpen ensureOpen, Warn warn, ShowStatus showStatus)
@@ -72,11 +81,7 @@ bool Listing::runCount(const QString& statement, const QVariantList& values, qui
     if (count)
         *count = 0;
     QSqlQuery query(m_connection());
-    bool ok = query.prepare(statement);
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    ok = ok && query.exec();
-    if (!ok) {
+    if (!execBound(query, statement, values)) {
         if (m_warn)
             m_warn(tr("Get results count failed!"));
         return false;
@@ -89,10 +94,7 @@ bool Listing::runCount(const QString& statement, const QVariantList& values, qui
 bool Listing::runPage(QSqlQueryModel* model, const QString& statement, const QVariantList& values)
 {
     QSqlQuery query(m_connection());
-    bool ok = query.prepare(statement);
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    ok = ok && query.exec();
+    const bool ok = execBound(query, statement, values);
     // A failed query leaves the view empty without a message.
     model->setQuery(query);
     return ok;
@@ -273,11 +275,9 @@ bool Listing::reviewRatingCounts(const QString& asin, qint64* ratings, qint64* r
     if (asin.size() != 10 || !m_ensureOpen())
         return false;
     QSqlQuery query(m_connection());
-    bool ok = query.prepare(
-        QStringLiteral("SELECT `global_ratings`, `global_reviews` FROM `as_reviews_count` WHERE `asin`=?;"));
-    query.addBindValue(asin);
-    ok = ok && query.exec();
-    if (!ok) {
+    if (!execBound(query,
+                   QStringLiteral("SELECT `global_ratings`, `global_reviews` FROM `as_reviews_count` WHERE `asin`=?;"),
+                   {asin})) {
         if (m_warn)
             m_warn(tr("Get review rating count failed!"));
         return false;
