@@ -146,15 +146,24 @@ const char* connectionOf(const benchmark::State& state)
     return state.range(0) ? kEncrypted : kPlain;
 }
 
-// One listing as a filter button runs it: count, page figures, the page's rows into the model.
-void runListing(benchmark::State& state, const QString& keywords, quint64 page)
+// The listing over this run's connection, or nothing (the run skipped) without the generated files.
+std::unique_ptr<Listing> openListing(benchmark::State& state)
 {
     if (!files().ok) {
         state.SkipWithError("the generated files could not be written");
-        return;
+        return nullptr;
     }
     const QString name = QString::fromLatin1(connectionOf(state));
-    Listing listing([name] { return QSqlDatabase::database(name); }, [] { return true; }, [](const QString&) {});
+    return std::make_unique<Listing>([name] { return QSqlDatabase::database(name); }, [] { return true; },
+                                     [](const QString&) {});
+}
+
+// One listing as a filter button runs it: count, page figures, the page's rows into the model.
+void runListing(benchmark::State& state, const QString& keywords, quint64 page)
+{
+    const auto listing = openListing(state);
+    if (!listing)
+        return;
     QSqlQueryModel model;
     PageState pageState;
     pageState.statusFrom = 1;
@@ -162,7 +171,7 @@ void runListing(benchmark::State& state, const QString& keywords, quint64 page)
     qint64 fetched = 0;
     for (auto _ : state) {
         pageState.currentPage = page;
-        listing.listPage(&model, "as_reviews", pageState, keywords, 20);
+        listing->listPage(&model, "as_reviews", pageState, keywords, 20);
         while (model.canFetchMore())
             model.fetchMore();
         fetched = model.rowCount();
@@ -192,15 +201,12 @@ void BM_KeywordPage(benchmark::State& state)
 // Only the page query, without the count.
 void BM_FirstPageQueryOnly(benchmark::State& state)
 {
-    if (!files().ok) {
-        state.SkipWithError("the generated files could not be written");
+    const auto listing = openListing(state);
+    if (!listing)
         return;
-    }
-    const QString name = QString::fromLatin1(connectionOf(state));
-    Listing listing([name] { return QSqlDatabase::database(name); }, [] { return true; }, [](const QString&) {});
     QSqlQueryModel model;
     for (auto _ : state) {
-        listing.queryPage(&model, "as_reviews", 20, 0, 1, 1, QString());
+        listing->queryPage(&model, "as_reviews", 20, 0, 1, 1, QString());
         benchmark::DoNotOptimize(model.rowCount());
     }
 }
