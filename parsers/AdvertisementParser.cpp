@@ -32,7 +32,7 @@ ListParse<AS_ADVERTISEMENT_ITEM> parseAdvertisement(const QByteArray& page, cons
     if (out.state != PageState::Ok)
         return out;
 
-    const QDateTime now = ctx.now.isValid() ? ctx.now : QDateTime::currentDateTime();
+    const QDateTime now = parseTime(ctx);
     const QString baseAsin = splitPart(ctx.task.start_url, QStringLiteral("/dp/"), 1).left(10);
     quint32 adsType = 0;
     for (const QString& id : kCarouselIds) {
@@ -70,9 +70,7 @@ ListParse<AS_ADVERTISEMENT_ITEM> parseAdvertisement(const QByteArray& page, cons
                 if (simplified(*t).contains(QLatin1String("prime")))
                     item.is_prime = 1;
             }
-            item.status = 1;
-            item.create_time = now;
-            item.update_time = now;
+            stampRead(item, now);
             out.items.append(item);
         }
     }

@@ -35,7 +35,7 @@ ListParse<AS_BESTSELLER_ITEM> parseBestseller(const QByteArray& page, const Pars
     if (out.state != PageState::Ok)
         return out;
 
-    const QDateTime now = ctx.now.isValid() ? ctx.now : QDateTime::currentDateTime();
+    const QDateTime now = parseTime(ctx);
     const int n = list.size();
     out.items.reserve(n);
     for (int i = 0; i < n; ++i) {
@@ -59,9 +59,7 @@ ListParse<AS_BESTSELLER_ITEM> parseBestseller(const QByteArray& page, const Pars
             extractPrice(simplified(commasRemoved(normalizePriceText(*t, ctx.task.site))), item.price);
             item.currency = item.price > 0 ? ctx.currency : QString();
         }
-        item.status = 1;
-        item.create_time = now;
-        item.update_time = now;
+        stampRead(item, now);
         out.items.append(item);
     }
 

@@ -44,7 +44,7 @@ void readIncremental(IncrementalParse<Item>& result, const HtmlDocument& doc, co
     if (result.state != PageState::Ok)
         return;
 
-    const QDateTime now = ctx.now.isValid() ? ctx.now : QDateTime::currentDateTime();
+    const QDateTime now = parseTime(ctx);
     for (int i = 0; i < list.size(); ++i) {
         Item item = read(doc, list.node(i), ctx, result.asin);
         if (stored > 0 && matchesMarker(markerFields(item), input.marker)) {
@@ -53,9 +53,7 @@ void readIncremental(IncrementalParse<Item>& result, const HtmlDocument& doc, co
         }
         if (!keep(item))
             continue;
-        item.status = 1;
-        item.create_time = now;
-        item.update_time = now;
+        stampRead(item, now);
         result.items.append(item);
     }
 

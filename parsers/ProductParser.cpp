@@ -506,10 +506,8 @@ ListParse<AS_PRODUCT_ITEM> readProduct(const QByteArray& page, const ParseContex
 
     readDetails(reader, item);
 
-    const QDateTime now = ctx.now.isValid() ? ctx.now : QDateTime::currentDateTime();
-    item.status = 1;
-    item.create_time = now;
-    item.update_time = now;
+    const QDateTime now = parseTime(ctx);
+    stampRead(item, now);
     result.items.append(item);
     result.finished = true;
     return result;

@@ -123,7 +123,7 @@ ListParse<AS_SEARCH_ITEM> parse(const QByteArray& page, const ParseContext& ctx,
     if (out.state != PageState::Ok)
         return out;
 
-    const QDateTime now = ctx.now.isValid() ? ctx.now : QDateTime::currentDateTime();
+    const QDateTime now = parseTime(ctx);
     ResultLookup lookup(doc, literal);
 
     // The same for every result of the page.
@@ -173,9 +173,7 @@ ListParse<AS_SEARCH_ITEM> parse(const QByteArray& page, const ParseContext& ctx,
         }
         item.results_count = resultsCount;
         item.page = pageNumber;
-        item.status = 1;
-        item.create_time = now;
-        item.update_time = now;
+        stampRead(item, now);
         out.items.append(item);
     }
 

@@ -102,6 +102,11 @@ PageState listState(const XPathResult& list)
     return PageState::Ok;
 }
 
+QDateTime parseTime(const ParseContext& ctx)
+{
+    return ctx.now.isValid() ? ctx.now : QDateTime::currentDateTime();
+}
+
 QString nodeText(xmlNodePtr node)
 {
     if (!node)

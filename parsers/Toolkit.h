@@ -5,6 +5,7 @@
 #include "parsers/Parsers.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -62,6 +63,17 @@ private:
 
 // An item list: ListMissing without a result object, NoResults without a node, else Ok.
 PageState listState(const XPathResult& list);
+
+// The time the rows of one parse carry: the context's when set, else the current time.
+QDateTime parseTime(const ParseContext& ctx);
+
+// A row read from a page: status 1, created and updated at `now`.
+template <class Item> void stampRead(Item& item, const QDateTime& now)
+{
+    item.status = 1;
+    item.create_time = now;
+    item.update_time = now;
+}
 
 // Content of a node as UTF-8 text (attribute value, text, or concatenated descendant text).
 QString nodeText(xmlNodePtr node);
