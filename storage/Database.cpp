@@ -113,25 +113,19 @@ void Database::close()
 
 bool Database::connectDatabase(const QString& connectionName, const QString& filePath)
 {
+    QSqlDatabase db;
     if (!m_hasHandle) {
         registerDriver();
         m_name = connectionName;
-        m_path = filePath;
         m_hasHandle = true;
-        QSqlDatabase db = QSqlDatabase::addDatabase(m_driverName, connectionName);
-        db.setDatabaseName(filePath);
-        if (!db.open()) {
-            m_lastError = db.lastError();
-            warn(QT_TRANSLATE_NOOP("Database", "Connect to database failed!"));
+        db = QSqlDatabase::addDatabase(m_driverName, connectionName);
+    } else {
+        db = connection();
+        if (!db.isValid())
             return false;
-        }
-        return true;
+        if (db.isOpen())
+            return true;
     }
-    QSqlDatabase db = connection();
-    if (!db.isValid())
-        return false;
-    if (db.isOpen())
-        return true;
     m_path = filePath;
     db.setDatabaseName(filePath);
     if (!db.open()) {
