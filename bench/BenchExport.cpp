@@ -18,18 +18,24 @@ void fill(ExcelExport& out, int salt)
             out.setCellValue(r, c, QStringLiteral("B%1-%2-%3").arg(r).arg(c).arg(salt));
 }
 
-void BM_NewXlsx(benchmark::State& state)
+// A new workbook of the format the file ending names, written every iteration.
+void timeNewWorkbook(benchmark::State& state, const QString& suffix)
 {
     QTemporaryDir dir;
     int n = 0;
     for (auto _ : state) {
-        const QString file = dir.filePath(QStringLiteral("new%1.xlsx").arg(n++));
+        const QString file = dir.filePath(QStringLiteral("new%1.").arg(n++) + suffix);
         ExcelExport out;
         out.openWorkbook(file);
         fill(out, n);
         if (!out.saveAndClose(file))
             state.SkipWithError("save failed");
     }
+}
+
+void BM_NewXlsx(benchmark::State& state)
+{
+    timeNewWorkbook(state, QStringLiteral("xlsx"));
 }
 BENCHMARK(BM_NewXlsx)->Unit(benchmark::kMillisecond);
 
@@ -57,16 +63,7 @@ BENCHMARK(BM_EditXlsx)->Unit(benchmark::kMillisecond);
 
 void BM_NewXls(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    int n = 0;
-    for (auto _ : state) {
-        const QString file = dir.filePath(QStringLiteral("new%1.xls").arg(n++));
-        ExcelExport out;
-        out.openWorkbook(file);
-        fill(out, n);
-        if (!out.saveAndClose(file))
-            state.SkipWithError("save failed");
-    }
+    timeNewWorkbook(state, QStringLiteral("xls"));
 }
 BENCHMARK(BM_NewXls)->Unit(benchmark::kMillisecond);
 
