@@ -202,16 +202,8 @@ void TestParseDispatcher::cleanup()
 
 quint64 TestParseDispatcher::addTask(quint32 entry, const QString& input, const QString& startUrl)
 {
-    AS_TASK task;
-    task.task_id = ++m_nextId;
-    task.site = QStringLiteral("US");
-    task.entry = entry;
-    task.input_str = input;
-    task.start_url = startUrl;
-    task.create_time = task.update_time = QDateTime::currentDateTime();
-    if (!m_db->saveTask(task))
-        return 0;
-    return task.task_id;
+    const quint64 taskId = ++m_nextId;
+    return saveUsTask(*m_db, taskId, entry, input, startUrl) ? taskId : 0;
 }
 
 quint64 TestParseDispatcher::addRequest(quint64 taskId, quint32 entry, const QString& url)

@@ -111,17 +111,11 @@ void TestParseDispatcherEndToEnd::cleanup()
 
 quint64 TestParseDispatcherEndToEnd::runTask(quint32 entry, const QString& input, const QString& startUrl)
 {
-    AS_TASK task;
-    task.task_id = ++m_nextTask;
-    task.site = QStringLiteral("US");
-    task.entry = entry;
-    task.input_str = input;
-    task.start_url = startUrl;
-    task.create_time = task.update_time = QDateTime::currentDateTime();
-    if (!m_db->saveTask(task))
+    const quint64 taskId = ++m_nextTask;
+    if (!saveUsTask(*m_db, taskId, entry, input, startUrl))
         return 0;
-    m_engine->resetTaskCounters(task.task_id);
-    if (!m_engine->createRequest(startUrl, task.task_id, entry, input))
+    m_engine->resetTaskCounters(taskId);
+    if (!m_engine->createRequest(startUrl, taskId, entry, input))
         return 0;
     m_engine->on_startRequest();
     QElapsedTimer timer;
@@ -129,7 +123,7 @@ quint64 TestParseDispatcherEndToEnd::runTask(quint32 entry, const QString& input
     while ((m_engine->queueRunning() || !m_engine->requestQueue().isEmpty() || m_engine->currentRequest()) &&
            timer.elapsed() < 30000)
         QTest::qWait(5);
-    return task.task_id;
+    return taskId;
 }
 
 QStringList TestParseDispatcherEndToEnd::column(const QString& statement, const QVariantList& values)

@@ -2,6 +2,8 @@
 
 #include "storage/Statements.h"
 
+#include <QDateTime>
+
 #include <atomic>
 
 TempDatabase::TempDatabase(const QString& key, Database::Warn warn)
@@ -25,4 +27,16 @@ QString TempDatabase::uniqueConnectionName()
 {
     static std::atomic<int> counter{0};
     return QStringLiteral("vorlent-test-%1").arg(++counter);
+}
+
+bool saveUsTask(Database& db, quint64 taskId, quint32 entry, const QString& input, const QString& startUrl)
+{
+    AS_TASK task;
+    task.task_id = taskId;
+    task.site = QStringLiteral("US");
+    task.entry = entry;
+    task.input_str = input;
+    task.start_url = startUrl;
+    task.create_time = task.update_time = QDateTime::currentDateTime();
+    return db.saveTask(task);
 }

@@ -31,3 +31,6 @@ private:
     QString m_filePath;
     bool m_valid = false;
 };
+
+// Saves a US task with this id, entry, input and start URL, created and updated now.
+bool saveUsTask(Database& db, quint64 taskId, quint32 entry, const QString& input, const QString& startUrl);
