@@ -118,48 +118,19 @@ private:
     int m_total;
 };
 
-struct CrawlRun
-{
-    QVector<quint64> pagesRead;
-    int stored = 0;
-    bool upToDate = false;
-    bool finished = false;
-};
-
 // The engine's part: M and the in-place marker from the stored rows, jump, previous pages, and
 // each page stored from the back.
 CrawlRun crawl(const QuestionStore& store, QVector<AS_QUESTION_ITEM>& rows)
 {
-    CrawlRun run;
-    QStringList queue{startUrl()};
-    while (!queue.isEmpty() && run.pagesRead.size() < 50) {
-        const QString url = queue.takeFirst();
-        IncrementalInput input;
-        input.storedCount = quint64(rows.size());
-        if (!rows.isEmpty())
-            input.marker = QStringList{rows.last().question, rows.last().answer, rows.last().publish_time};
-        input.requestUrl = url;
-        const auto result = parseQuestions(store.page(url), context(), input);
-        if (result.state != PageState::Ok)
-            break;
-        if (!result.jumpUrl.isEmpty()) {
-            queue.append(result.jumpUrl);
-            continue;
-        }
-        if (result.upToDate) {
-            run.upToDate = true;
-            break;
-        }
-        run.pagesRead.append(url.mid(kOrigin.size()).section(QLatin1Char('/'), 5, 5).toULongLong());
-        for (int i = result.items.size() - 1; i >= 0; --i) {
-            rows.append(result.items.at(i));
-            ++run.stored;
-        }
-        if (!result.previousUrl.isEmpty())
-            queue.append(result.previousUrl);
-        run.finished = result.finished;
-    }
-    return run;
+    return crawlIncremental(
+        startUrl(), rows,
+        [&store](const QString& url, const IncrementalInput& input) {
+            return parseQuestions(store.page(url), context(), input);
+        },
+        [](const AS_QUESTION_ITEM& row) {
+            return QStringList{row.question, row.answer, row.publish_time};
+        },
+        [](const QString& url) { return url.mid(kOrigin.size()).section(QLatin1Char('/'), 5, 5).toULongLong(); });
 }
 
 } // namespace

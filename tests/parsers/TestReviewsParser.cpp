@@ -130,49 +130,20 @@ private:
     int m_total;
 };
 
-// What the engine does around parseReviews: reads M and the marker from the stored rows, follows
-// the jump and the previous pages, and stores each page's records from the back.
-struct CrawlRun
-{
-    QVector<quint64> pagesRead;
-    int stored = 0;
-    bool upToDate = false;
-    bool finished = false;
-};
-
 CrawlRun crawl(const ReviewStore& store, QVector<AS_REVIEW_ITEM>& rows)
 {
-    CrawlRun run;
-    QStringList queue{startUrl()};
-    while (!queue.isEmpty() && run.pagesRead.size() < 50) {
-        const QString url = queue.takeFirst();
-        IncrementalInput input;
-        input.storedCount = quint64(rows.size());
-        if (!rows.isEmpty())
-            input.marker = QStringList{rows.last().reviewer_name, rows.last().publish_time};
-        input.requestUrl = url;
-        const auto result = parseReviews(store.page(url), context(), input);
-        if (result.state != PageState::Ok)
-            break;
-        if (!result.jumpUrl.isEmpty()) {
-            queue.append(result.jumpUrl);
-            continue;
-        }
-        if (result.upToDate) {
-            run.upToDate = true;
-            break;
-        }
-        const int at = url.indexOf(QStringLiteral("pageNumber="));
-        run.pagesRead.append(at < 0 ? 1 : url.mid(at + 11).toULongLong());
-        for (int i = result.items.size() - 1; i >= 0; --i) {
-            rows.append(result.items.at(i));
-            ++run.stored;
-        }
-        if (!result.previousUrl.isEmpty())
-            queue.append(result.previousUrl);
-        run.finished = result.finished;
-    }
-    return run;
+    return crawlIncremental(
+        startUrl(), rows,
+        [&store](const QString& url, const IncrementalInput& input) {
+            return parseReviews(store.page(url), context(), input);
+        },
+        [](const AS_REVIEW_ITEM& row) {
+            return QStringList{row.reviewer_name, row.publish_time};
+        },
+        [](const QString& url) {
+            const int at = url.indexOf(QStringLiteral("pageNumber="));
+            return at < 0 ? quint64(1) : url.mid(at + 11).toULongLong();
+        });
 }
 
 } // namespace
