@@ -135,14 +135,14 @@ const QVector<QPair<QString, QString>>& Themes::iconButtons()
             {"btnSettingDownloader", "download"}, {"btnDataFilter", "filter"}, {"btnImageFilter", "filter"},
             {"btnDataExport", "export"},
         };
-        for (const QString kind : {QStringLiteral("Task"), QStringLiteral("Request")}) {
+        for (const QString& kind : {QStringLiteral("Task"), QStringLiteral("Request")}) {
             list += {{"btn" + kind + "All", "thumbnails"},      {"btn" + kind + "Running", "rotate_right"},
                      {"btn" + kind + "Finished", "finish_flag"}, {"btn" + kind + "Failed", "error"},
                      {"btn" + kind + "Trash", "trash"},          {"btn" + kind + "Start", "play"},
                      {"btn" + kind + "Stop", "stop"},            {"btn" + kind + "Delete", "delete"},
                      {"btn" + kind + "Find", "search"}};
         }
-        for (const QString kind : {QStringLiteral("Task"), QStringLiteral("Request"), QStringLiteral("Data"),
+        for (const QString& kind : {QStringLiteral("Task"), QStringLiteral("Request"), QStringLiteral("Data"),
                                    QStringLiteral("Image")}) {
             list += {{"btn" + kind + "FirstPage", "skip_to_start"}, {"btn" + kind + "NextPage", "fast_forward"},
                      {"btn" + kind + "PreviousPage", "rewind"},     {"btn" + kind + "EndPage", "end"},

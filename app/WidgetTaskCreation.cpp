@@ -8,15 +8,7 @@
 #include "logging/Notifier.h"
 #include "parsers/Items.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-
-namespace {
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Widget", text);
-}
-} // namespace
 
 void Widget::initSites()
 {
