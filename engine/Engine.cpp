@@ -9,6 +9,7 @@
 #include "logging/Notifier.h"
 #include "settings/Settings.h"
 #include "storage/Database.h"
+#include "storage/Statements.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -259,7 +260,7 @@ bool Engine::createRequest(const QString& url, quint64 taskId, quint32 entry, co
     if (!d->database.isOpen() && !d->database.ensureDatabaseOpen())
         return false;
     QSqlQuery query;
-    if (!d->database.exec(QStringLiteral("SELECT * FROM `%1_tasks` WHERE `task_id`=?;"), {id64(taskId)}, &query)) {
+    if (!d->database.exec(QString::fromLatin1(sql::kSelectTaskById), {id64(taskId)}, &query)) {
         d->notifier.warning(
             QStringLiteral("%1 : %2, %3!").arg(tr("Task"), QString::number(taskId), tr("query task info failed")));
         return false;
@@ -754,7 +755,7 @@ void Engine::resetTaskCounters(quint64 taskId)
 bool Engine::startTask(quint64 taskId)
 {
     QSqlQuery query;
-    if (!d->database.exec(QStringLiteral("SELECT * FROM `%1_tasks` WHERE `task_id`=?;"), {id64(taskId)}, &query)) {
+    if (!d->database.exec(QString::fromLatin1(sql::kSelectTaskById), {id64(taskId)}, &query)) {
         d->notifier.warning(tr("Start Task failed!"));
         return false;
     }
@@ -770,7 +771,7 @@ bool Engine::startTask(quint64 taskId)
 void Engine::loadUnfinishedWork()
 {
     QSqlQuery tasks;
-    if (!d->database.exec(QStringLiteral("SELECT * FROM `%1_tasks` WHERE `status`=0;"), {}, &tasks)) {
+    if (!d->database.exec(QString::fromLatin1(sql::kSelectPendingTasks), {}, &tasks)) {
         d->notifier.warning(tr("Load pendding tasks failed!"));
         return;
     }
@@ -785,9 +786,10 @@ void Engine::loadUnfinishedWork()
         queued.insert(request.request_id);
 
     QSqlQuery requests;
-    if (!d->database.exec(
-            QStringLiteral("SELECT * FROM `%1_requests` WHERE `progress`!=100 AND `status` BETWEEN 0 AND 1;"), {},
-            &requests)) {
+    const QString unfinished = QString::fromLatin1(sql::kSelectUnfinishedRequests)
+                                   .replace(QLatin1String("%2"), QString::number(Status::Pending))
+                                   .replace(QLatin1String("%3"), QString::number(Status::Downloading));
+    if (!d->database.exec(unfinished, {}, &requests)) {
         d->notifier.warning(tr("Load unfinished requests failed!"));
         return;
     }
@@ -821,9 +823,8 @@ bool Engine::stopTask(quint64 taskId, qint32 newStatus)
     if (!d->database.isOpen() && !d->database.ensureDatabaseOpen())
         return false;
     QSqlQuery query;
-    if (!d->database.exec(
-            QStringLiteral("SELECT `request_id` FROM `%1_requests` WHERE `task_id`=? and `status` between ? and ?;"),
-            {id64(taskId), 0, 3}, &query)) {
+    if (!d->database.exec(QString::fromLatin1(sql::kSelectTaskRequestIds),
+                          {id64(taskId), Status::Pending, Status::Parsing}, &query)) {
         d->notifier.warning(tr("Query Task : %1 info failed!").arg(taskId));
         return false;
     }
