@@ -1,5 +1,6 @@
 #include "engine/ParseDispatcher.h"
 
+#include "engine/Ids.h"
 #include "engine/ParseHost.h"
 #include "engine/Sites.h"
 #include "logging/Logger.h"
@@ -125,16 +126,6 @@ void ParseDispatcher::log(const QString& message)
     m_logger.write(QtInfoMsg, message);
 }
 
-QString ParseDispatcher::completedWord() const
-{
-    return tr("completed");
-}
-
-QString ParseDispatcher::failedWord() const
-{
-    return tr("failed");
-}
-
 void ParseDispatcher::incrementSaved(quint64 taskId)
 {
     m_host.setSavedItemCount(taskId, m_host.savedItemCount(taskId) + 1);
@@ -213,7 +204,7 @@ bool ParseDispatcher::endFailedPage(PageState state, quint64 taskId, quint64 req
         state == PageState::Captcha ? tr("the storefront asked for a captcha") : tr("no results on this page");
     const QString url = m_db.isOpen() ? requestUrl(taskId, requestId).value_or(QString()) : QString();
     log(QStringLiteral("%1 %2, %3:%4, %5:%6, %7:%8, %9")
-            .arg(tr(pageKind), failedWord(), tr("TaskID"), QString::number(taskId), tr("RequestID"),
+            .arg(tr(pageKind), resultWord(false), tr("TaskID"), QString::number(taskId), tr("RequestID"),
                  QString::number(requestId), tr("URL"), url, reason));
     return true;
 }
@@ -222,7 +213,7 @@ bool ParseDispatcher::createFollowUp(const QString& url, quint64 taskId, const p
 {
     const bool created = m_host.createRequest(url, task.task_id, task.entry, task.input_str);
     log(QStringLiteral("%1 %2, %3:%4")
-            .arg(tr("Save request"), created ? completedWord() : failedWord(), tr("URL"), url));
+            .arg(tr("Save request"), created ? resultWord(true) : resultWord(false), tr("URL"), url));
     if (!created)
         warnTask(taskId, tr("create request failed"));
     return created;
@@ -447,7 +438,7 @@ bool ParseDispatcher::endIncrementalEarly(const QString& jumpUrl, bool upToDate,
         // page is done (Parsed) while the task stays open.
         if (!m_host.createRequest(jumpUrl, taskId, task.entry, task.input_str)) {
             // A lost jump would leave the task open for ever: say so.
-            log(QStringLiteral("%1 %2, %3:%4").arg(tr("Save request"), failedWord(), tr("URL"), jumpUrl));
+            log(QStringLiteral("%1 %2, %3:%4").arg(tr("Save request"), resultWord(false), tr("URL"), jumpUrl));
             warnTask(taskId, tr("create request failed"));
         }
         setTaskRequestStatus(taskId, requestId, Status::Parsed);
@@ -501,7 +492,7 @@ void ParseDispatcher::on_parserImage(quint64 taskID, quint64 requestID, const ch
     if (count == 0) {
         // No image download will ever arrive to finish the task, so it ends here.
         log(QStringLiteral("%1 %2, %3:%4, %5")
-                .arg(tr("Parse images page"), completedWord(), tr("TaskID"), QString::number(taskID),
+                .arg(tr("Parse images page"), resultWord(true), tr("TaskID"), QString::number(taskID),
                      tr("no image found")));
         m_host.taskFinished(taskID, Status::Finished);
     }

@@ -98,8 +98,6 @@ private:
     void warnTask(quint64 taskId, const QString& reason);
     void warn(const QString& text);
     void log(const QString& message);
-    QString completedWord() const;
-    QString failedWord() const;
     void incrementSaved(quint64 taskId);
 
     bool saveRow(const char* statement, const QVariantList& values);

@@ -2,6 +2,7 @@
 
 #include "engine/ParseDispatcher.h"
 
+#include "engine/Ids.h"
 #include "engine/ParseHost.h"
 #include "storage/Database.h"
 #include "storage/Records.h"
@@ -89,7 +90,7 @@ void ParseDispatcher::on_saveSearchItem()
     const quint32 total = m_host.savedItemCount(firstTask);
     if (total != 0)
         log(QStringLiteral("%1 %2, %3:%4, %5 %6")
-                .arg(tr("Save search item"), completedWord(), tr("TaskID"), QString::number(firstTask),
+                .arg(tr("Save search item"), resultWord(true), tr("TaskID"), QString::number(firstTask),
                      QString::number(total), tr("items saved")));
 }
 
@@ -123,7 +124,7 @@ void ParseDispatcher::on_saveBestsellerItem()
     }
     if (stored > 0)
         log(QStringLiteral("%1 %2, %3:%4, %5:%6, %7 %8")
-                .arg(tr("Save bestseller item"), completedWord(), tr("TaskID"), QString::number(firstTask),
+                .arg(tr("Save bestseller item"), resultWord(true), tr("TaskID"), QString::number(firstTask),
                      tr("RequestID"), QString::number(firstRequest), QString::number(stored), tr("items saved")));
 }
 
@@ -182,7 +183,7 @@ void ParseDispatcher::on_saveProductItem()
     const quint32 total = m_host.savedItemCount(firstTask);
     if (total != 0)
         log(QStringLiteral("%1 %2, %3:%4, %5:%6, %7 %8")
-                .arg(tr("Save product item"), completedWord(), tr("TaskID"), QString::number(firstTask),
+                .arg(tr("Save product item"), resultWord(true), tr("TaskID"), QString::number(firstTask),
                      tr("RequestID"), QString::number(firstRequest), QString::number(total), tr("item saved")));
 }
 
@@ -212,7 +213,7 @@ void ParseDispatcher::on_saveAdvertisementItem()
     const quint32 total = m_host.savedItemCount(firstTask);
     if (total != 0)
         log(QStringLiteral("%1 %2, %3:%4, %5:%6, %7 %8")
-                .arg(tr("Save advertisement item"), completedWord(), tr("TaskID"), QString::number(firstTask),
+                .arg(tr("Save advertisement item"), resultWord(true), tr("TaskID"), QString::number(firstTask),
                      tr("RequestID"), QString::number(firstRequest), QString::number(total), tr("items saved")));
 }
 
@@ -246,7 +247,7 @@ void ParseDispatcher::on_saveReviewItem()
     }
     if (stored > 0)
         log(QStringLiteral("%1 %2, %3:%4, %5:%6, %7 %8")
-                .arg(tr("Save reviews item"), completedWord(), tr("TaskID"), QString::number(firstTask),
+                .arg(tr("Save reviews item"), resultWord(true), tr("TaskID"), QString::number(firstTask),
                      tr("RequestID"), QString::number(firstRequest), QString::number(stored), tr("items saved")));
 }
 
@@ -279,6 +280,6 @@ void ParseDispatcher::on_saveQuestionItem()
     }
     if (stored > 0)
         log(QStringLiteral("%1 %2, %3:%4, %5:%6, %7 %8")
-                .arg(tr("Save questions item"), completedWord(), tr("TaskID"), QString::number(firstTask),
+                .arg(tr("Save questions item"), resultWord(true), tr("TaskID"), QString::number(firstTask),
                      tr("RequestID"), QString::number(firstRequest), QString::number(stored), tr("items saved")));
 }
