@@ -8,14 +8,17 @@
 
 namespace {
 constexpr const char* kTimeFormat = "yyyy-MM-dd hh:mm:ss";
+
+// In the order of QtMsgType's debug, info, warning, critical and fatal kinds.
+QStringList translatedLevelNames()
+{
+    return {QCoreApplication::translate("Logger", "DEBUG"), QCoreApplication::translate("Logger", "INFO"),
+            QCoreApplication::translate("Logger", "WARNING"), QCoreApplication::translate("Logger", "CRITICAL"),
+            QCoreApplication::translate("Logger", "FATAL")};
+}
 } // namespace
 
-Logger::Logger(QObject* parent) : QObject(parent)
-{
-    m_stream.setCodec("UTF-8");
-    m_levelNames = QStringList{QStringLiteral("DEBUG"), QStringLiteral("INFO"), QStringLiteral("WARNING"),
-                               QStringLiteral("CRITICAL"), QStringLiteral("FATAL")};
-}
+Logger::Logger(QObject* parent) : QObject(parent), m_levelNames(translatedLevelNames()) {}
 
 Logger::~Logger()
 {
@@ -52,12 +55,11 @@ bool Logger::setup(const QString& logsFolder, const QDate& day)
 
     const bool opened = m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
     m_stream.setDevice(opened ? &m_file : nullptr);
+    // setDevice() resets the codec to the locale's.
     m_stream.setCodec("UTF-8");
 
-    m_levelNames =
-        QStringList{QCoreApplication::translate("Logger", "DEBUG"), QCoreApplication::translate("Logger", "INFO"),
-                    QCoreApplication::translate("Logger", "WARNING"), QCoreApplication::translate("Logger", "CRITICAL"),
-                    QCoreApplication::translate("Logger", "FATAL")};
+    // The translator is installed by now: the level names follow the interface language.
+    m_levelNames = translatedLevelNames();
     return opened;
 }
 

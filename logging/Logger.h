@@ -30,7 +30,6 @@ public:
     // writing; lines then still reach the buffer.
     bool setup(const QString& logsFolder, const QDate& day = QDate::currentDate());
     QString fileName() const { return m_fileName; }
-    bool isFileOpen() const { return m_file.isOpen(); }
 
     // Writes "%1 [%2] %3\n" to the file (flushed at once) and to the buffer.
     void write(QtMsgType type, const QString& message);
@@ -46,9 +45,6 @@ public:
     int find(const QString& keyword, Direction direction, Qt::CaseSensitivity sensitivity);
     int lastFindPosition(const QString& keyword) const { return m_findPositions.value(keyword, -1); }
 
-    // Held around every write; whoever handles lineWritten must not log again.
-    QMutex& mutex() { return m_mutex; }
-
 signals:
     // The exact text appended to the buffer, for the logs page.
     void lineWritten(const QString& line);
@@ -60,5 +56,6 @@ private:
     QString m_buffer;
     QStringList m_levelNames;
     QMap<QString, int> m_findPositions;
+    // Held around every write; whoever handles lineWritten must not log again.
     QMutex m_mutex;
 };
