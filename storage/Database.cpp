@@ -270,29 +270,27 @@ bool Database::write(const char* statement, const QVariantList& values, const ch
 
 bool Database::saveTask(const AS_TASK& task)
 {
-    const AS_TASK t = task;
     return write(sql::kInsertTask,
-                 {u64(t.task_id), text(t.site), u32(t.entry), text(t.input_str), text(t.start_url), i32(t.status),
-                  text(t.create_time.toString(QLatin1String(kTimeFormat)))},
+                 {u64(task.task_id), text(task.site), u32(task.entry), text(task.input_str), text(task.start_url),
+                  i32(task.status), text(task.create_time.toString(QLatin1String(kTimeFormat)))},
                  QT_TRANSLATE_NOOP("Database", "Save task failed!"));
 }
 
 bool Database::saveRequest(const AS_REQUEST& request)
 {
-    const AS_REQUEST r = request;
     return write(sql::kInsertRequest,
-                 {u64(r.task_id), u64(r.request_id), u32(r.entry), text(r.input_str), text(r.url), u32(r.progress),
-                  u32(r.status_code), u32(r.size), QVariant(r.speed), i32(r.elapsed_time), i32(r.retry_count),
-                  i32(r.status), text(r.create_time.toString(QLatin1String(kTimeFormat)))},
+                 {u64(request.task_id), u64(request.request_id), u32(request.entry), text(request.input_str),
+                  text(request.url), u32(request.progress), u32(request.status_code), u32(request.size),
+                  QVariant(request.speed), i32(request.elapsed_time), i32(request.retry_count), i32(request.status),
+                  text(request.create_time.toString(QLatin1String(kTimeFormat)))},
                  QT_TRANSLATE_NOOP("Database", "Save request failed!"));
 }
 
 bool Database::saveImage(const AS_IMAGE_ITEM& image)
 {
-    const AS_IMAGE_ITEM i = image;
     return write(sql::kInsertImage,
-                 {u64(i.task_id), u64(i.request_id), text(i.asin), text(i.image_url), text(i.path), text(i.filename),
-                  QVariant::fromValue<qint64>(i.size), i32(i.status), now()},
+                 {u64(image.task_id), u64(image.request_id), text(image.asin), text(image.image_url), text(image.path),
+                  text(image.filename), QVariant::fromValue<qint64>(image.size), i32(image.status), now()},
                  QT_TRANSLATE_NOOP("Database", "Save image info failed!"));
 }
 
@@ -304,12 +302,10 @@ bool Database::updateImage(quint64 requestId, qint32 status, qint32 size)
 
 bool Database::updateRequest(const AS_REQUEST& request)
 {
-    AS_REQUEST r = request;
-    r.update_time = QDateTime::currentDateTime();
     return write(sql::kUpdateRequest,
-                 {u32(r.progress), u32(r.status_code), u32(r.size), QVariant(r.speed), i32(r.elapsed_time),
-                  i32(r.retry_count), i32(r.status), r.update_time.toString(QLatin1String(kTimeFormat)),
-                  u64(r.request_id)},
+                 {u32(request.progress), u32(request.status_code), u32(request.size), QVariant(request.speed),
+                  i32(request.elapsed_time), i32(request.retry_count), i32(request.status), now(),
+                  u64(request.request_id)},
                  QT_TRANSLATE_NOOP("Database", "Update request failed!"));
 }
 
