@@ -1,5 +1,6 @@
 #include "storage/Database.h"
 #include "storage/Statements.h"
+#include "tests/support/SqlColumn.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QDateTime>
@@ -131,16 +132,12 @@ void TestDatabase::schemaHasTwoUniqueIndexes()
 {
     TempDatabase temp;
     QVERIFY(temp.isValid());
-    QSqlQuery q;
-    QVERIFY(temp.database().exec(
-        QStringLiteral("SELECT name, tbl_name FROM sqlite_master WHERE type='index' AND sql LIKE 'CREATE UNIQUE%' "
-                       "ORDER BY name;"),
-        {}, &q));
-    QStringList found;
-    while (q.next())
-        found << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
-    QCOMPARE(found, (QStringList{QStringLiteral("unique_question/as_questions"),
-                                 QStringLiteral("unique_review/as_reviews")}));
+    const QStringList found =
+        sqlColumn(temp.database(), QStringLiteral("SELECT name || '/' || tbl_name FROM sqlite_master "
+                                                  "WHERE type='index' AND sql LIKE 'CREATE UNIQUE%' "
+                                                  "ORDER BY name;"));
+    QCOMPARE(found,
+             (QStringList{QStringLiteral("unique_question/as_questions"), QStringLiteral("unique_review/as_reviews")}));
 }
 
 void TestDatabase::secondStartKeepsRows()
@@ -291,8 +288,9 @@ void TestDatabase::hostileTextIsBoundNotSpliced()
     task.site = QStringLiteral("US");
     task.input_str = QStringLiteral("it's \"100%\" `x`'); DROP TABLE `as_tasks`; -- ? %1 \\ 鼠标");
     QVERIFY(temp.database().saveTask(task));
-    QCOMPARE(row(temp.database(), QString::fromLatin1(sql::kSelectTaskById), {quint64(1)}).value("input_str").toString(),
-             task.input_str);
+    QCOMPARE(
+        row(temp.database(), QString::fromLatin1(sql::kSelectTaskById), {quint64(1)}).value("input_str").toString(),
+        task.input_str);
     QCOMPARE(temp.connection().tables().size(), 10);
 }
 

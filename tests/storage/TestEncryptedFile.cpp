@@ -1,5 +1,6 @@
 #include "storage/Database.h"
 #include "storage/Statements.h"
+#include "tests/support/SqlColumn.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QApplication>
@@ -117,10 +118,8 @@ void TestEncryptedFile::wrongKeyFailsAtFirstRead()
 
     // The right key still reads every row.
     QVERIFY(temp.database().ensureDatabaseOpen());
-    QSqlQuery q;
-    QVERIFY(temp.database().exec(QStringLiteral("SELECT `input_str` FROM `%1_tasks`;"), {}, &q));
-    QVERIFY(q.next());
-    QCOMPARE(q.value(0).toString(), QString::fromLatin1(kMarker));
+    QCOMPARE(sqlColumn(temp.database(), QStringLiteral("SELECT `input_str` FROM `%1_tasks`;")),
+             QStringList{QString::fromLatin1(kMarker)});
 }
 
 void TestEncryptedFile::connectionWithoutCipherIsRefused()
