@@ -37,12 +37,6 @@ bool isStopped(qint32 status)
     return status == Status::Canceled || status == Status::Deleted;
 }
 
-bool usesPageLoader(const QString& url)
-{
-    return url.contains(QLatin1String("/Best-Sellers"), Qt::CaseInsensitive) ||
-           url.contains(QLatin1String("/bestsellers"), Qt::CaseInsensitive);
-}
-
 QVariant id64(quint64 id)
 {
     return QVariant::fromValue<qulonglong>(id);
@@ -420,7 +414,7 @@ bool Engine::downloader(const QUrl& url, const QString& outfileName, const QVari
     if (d->requestsPageShowing && d->requestsPageShowing())
         writeColumn(5, QT_TR_NOOP("Current Request"), d->current->request_id);
 
-    if (usesPageLoader(target.toString())) {
+    if (Sites::isBestsellerUrl(target.toString())) {
         loadWithPageLoader(target);
         return true;
     }

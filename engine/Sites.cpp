@@ -84,3 +84,9 @@ bool Sites::isImageUrl(const QString& url)
 {
     return url.size() >= 4 && imageExtensions().contains(url.right(4));
 }
+
+bool Sites::isBestsellerUrl(const QString& url)
+{
+    return url.contains(QLatin1String("/Best-Sellers"), Qt::CaseInsensitive) ||
+           url.contains(QLatin1String("/bestsellers"), Qt::CaseInsensitive);
+}

@@ -29,6 +29,8 @@ public:
     static const QStringList& imageExtensions();
     // True when the last four characters are exactly one of the image extensions.
     static bool isImageUrl(const QString& url);
+    // True when the text contains "/Best-Sellers" or "/bestsellers", in any case.
+    static bool isBestsellerUrl(const QString& url);
 
 private:
     QStringList m_countryNames;

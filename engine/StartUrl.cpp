@@ -78,7 +78,7 @@ Result build(const Sites& sites, int siteIndex, int entry, const QString& input)
                                                         : rejected(QT_TRANSLATE_NOOP("Engine", "Incorrect Search URL!"));
     case Entry::Bestseller:
         // A bestseller list has no keyword form: the input is always taken as its URL.
-        if (has(input, "/Best-Sellers", Qt::CaseInsensitive) || has(input, "/bestsellers", Qt::CaseInsensitive))
+        if (Sites::isBestsellerUrl(input))
             return accepted(input);
         return rejected(QT_TRANSLATE_NOOP("Engine", "Incorrect Bestseller URL!"));
     case Entry::Product:

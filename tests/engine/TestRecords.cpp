@@ -21,6 +21,8 @@ private slots:
     void unknownCodes();
     void imageUrls_data();
     void imageUrls();
+    void bestsellerUrls_data();
+    void bestsellerUrls();
 };
 
 void TestRecords::idsStrictlyIncreaseWithinOneMillisecond()
@@ -141,6 +143,25 @@ void TestRecords::imageUrls()
     QFETCH(QString, url);
     QFETCH(bool, image);
     QCOMPARE(Sites::isImageUrl(url), image);
+}
+
+void TestRecords::bestsellerUrls_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("bestseller");
+    QTest::newRow("hyphenated") << "https://m.test/Best-Sellers/zgbs" << true;
+    QTest::newRow("capitals") << "https://m.test/BEST-SELLERS/zgbs" << true;
+    QTest::newRow("one word") << "https://m.test/gp/bestsellers/pc" << true;
+    QTest::newRow("no scheme") << "/bestsellers" << true;
+    QTest::newRow("no slash") << "https://m.test/gp/top-bestsellers" << false;
+    QTest::newRow("product") << "https://m.test/dp/B01" << false;
+}
+
+void TestRecords::bestsellerUrls()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, bestseller);
+    QCOMPARE(Sites::isBestsellerUrl(url), bestseller);
 }
 
 QTEST_GUILESS_MAIN(TestRecords)
