@@ -26,13 +26,8 @@ About::~About()
 
 void About::retranslate()
 {
-    setWindowTitle(QStringLiteral("%1 - %2").arg(tr("About"), QString::fromLatin1(identity::kDisplayName)));
-    ui->lblVersion->setText(QStringLiteral("%1: %2.%3.%4.%5")
-                                .arg(tr("Version"))
-                                .arg(identity::kVersion[0])
-                                .arg(identity::kVersion[1])
-                                .arg(identity::kVersion[2])
-                                .arg(identity::kVersion[3]));
+    setWindowTitle(identity::windowTitle(tr("About")));
+    ui->lblVersion->setText(QStringLiteral("%1: %2").arg(tr("Version"), identity::versionText()));
 }
 
 void About::changeEvent(QEvent* event)

@@ -23,4 +23,10 @@ inline QString versionText()
 {
     return QStringLiteral("%1.%2.%3.%4").arg(kVersion[0]).arg(kVersion[1]).arg(kVersion[2]).arg(kVersion[3]);
 }
+
+// "<kind> - VORLENT", the title of every message box and of the about dialog.
+inline QString windowTitle(const QString& kind)
+{
+    return QStringLiteral("%1 - %2").arg(kind, QString::fromLatin1(kDisplayName));
+}
 } // namespace identity

@@ -9,13 +9,6 @@
 
 #include <cstdio>
 
-namespace {
-QString boxTitle(const QString& titleWord)
-{
-    return QStringLiteral("%1 - %2").arg(titleWord, QString::fromLatin1(identity::kDisplayName));
-}
-} // namespace
-
 int MessageBoxNotifier::run(QMessageBox& box)
 {
     std::fprintf(stderr, "%s: %s\n", qPrintable(box.windowTitle()), qPrintable(box.text()));
@@ -37,14 +30,14 @@ void MessageBoxNotifier::message(Icon icon, const QString& titleWord, const QStr
     const QMessageBox::Icon boxIcon = icon == Icon::Information ? QMessageBox::Information
                                       : icon == Icon::Critical  ? QMessageBox::Critical
                                                                 : QMessageBox::Warning;
-    QMessageBox box(boxIcon, boxTitle(titleWord), text, QMessageBox::Ok, m_parent);
+    QMessageBox box(boxIcon, identity::windowTitle(titleWord), text, QMessageBox::Ok, m_parent);
     box.setDefaultButton(QMessageBox::NoButton);
     run(box);
 }
 
 bool MessageBoxNotifier::question(const QString& titleWord, const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, boxTitle(titleWord), text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    QMessageBox box(QMessageBox::Warning, identity::windowTitle(titleWord), text, QMessageBox::Yes | QMessageBox::No, m_parent);
     box.setDefaultButton(QMessageBox::NoButton);
     return run(box) == QMessageBox::Yes;
 }

@@ -33,8 +33,7 @@ bool anotherCopyRunning(QSharedMemory& memory)
 int showAlreadyRunning()
 {
     // Untranslated: no translation is loaded before the window exists.
-    QMessageBox box(QMessageBox::Warning,
-                    QStringLiteral("%1 - %2").arg(QStringLiteral("Warning"), QString::fromLatin1(identity::kDisplayName)),
+    QMessageBox box(QMessageBox::Warning, identity::windowTitle(QStringLiteral("Warning")),
                     QStringLiteral("vorlent is running already!"), QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::NoButton);
     box.setWindowIcon(QIcon(QString::fromLatin1(identity::kApplicationIcon)));
