@@ -66,7 +66,6 @@ ImageParse parseImages(const QByteArray& page)
     // Building a document of a whole product page only to rule out the robot check would double
     // the cost; the check's form action must appear in the bytes first.
     if (page.contains("/errors/validateCaptcha")) {
-        ensureLibxmlInitialised();
         if (HtmlDocument(page).isCaptcha()) {
             result.state = PageState::Captcha;
             return result;

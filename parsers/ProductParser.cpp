@@ -464,7 +464,6 @@ QString productAsin(const QString& startUrl)
 ListParse<AS_PRODUCT_ITEM> readProduct(const QByteArray& page, const ParseContext& ctx, bool literal)
 {
     ListParse<AS_PRODUCT_ITEM> result;
-    ensureLibxmlInitialised();
     const HtmlDocument doc(page);
     result.state = doc.state();
     if (result.state != PageState::Ok)

@@ -65,7 +65,6 @@ IncrementalParse<AS_QUESTION_ITEM> parseQuestions(const QByteArray& page, const 
                                                   const IncrementalInput& input)
 {
     IncrementalParse<AS_QUESTION_ITEM> result;
-    ensureLibxmlInitialised();
     const HtmlDocument doc(page);
     // A robot check holds no total; read as data it would pass for an up-to-date product.
     result.state = doc.state();

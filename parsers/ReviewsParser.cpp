@@ -89,7 +89,6 @@ IncrementalParse<AS_REVIEW_ITEM> parseReviews(const QByteArray& page, const Pars
                                               const IncrementalInput& input)
 {
     IncrementalParse<AS_REVIEW_ITEM> result;
-    ensureLibxmlInitialised();
     const HtmlDocument doc(page);
     // A robot check holds no counts; read as data it would pass for an up-to-date product.
     result.state = doc.state();
