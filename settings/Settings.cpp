@@ -306,9 +306,7 @@ void Settings::restoreDefaults()
     m_maxRetryCounts = 10;
     m_maxCrawlDepth = 10;
     m_requestsInterval = 20;
-    m_headers.clear();
     m_headers = defaultHeaders();
-    m_userAgentList.clear();
     m_userAgentList = defaultUserAgents();
     m_imagesPath = m_defaultImagesPath;
     m_logsPath = m_defaultLogsPath;
@@ -446,6 +444,15 @@ void Settings::saved(Key key, const SavedHook& onSaved)
 
 int Settings::applyPage(const SettingsPageValues& page, const SavedHook& onSaved)
 {
+    const int result = applyChangedFields(page, onSaved);
+    // The keys written before a rejected field stay written.
+    if (m_store)
+        m_store->sync();
+    return result;
+}
+
+int Settings::applyChangedFields(const SettingsPageValues& page, const SavedHook& onSaved)
+{
     const auto changedIndex = [](int current, int selected, const QStringList& list) {
         return current != selected && selected >= 0 && selected < list.size();
     };
@@ -496,20 +503,14 @@ int Settings::applyPage(const SettingsPageValues& page, const SavedHook& onSaved
         const int value = field.text.toInt(nullptr, 10);
         if (value == (this->*field.get)())
             continue;
-        if ((this->*field.set)(value) != Accepted) {
-            if (m_store)
-                m_store->sync();
+        if ((this->*field.set)(value) != Accepted)
             return field.rejected;
-        }
         saved(field.key, onSaved);
     }
 
     if (page.headers != headersText()) {
-        if (setHeaders(page.headers) != Accepted) {
-            if (m_store)
-                m_store->sync();
+        if (setHeaders(page.headers) != Accepted)
             return RejectedHeaders;
-        }
         saved(Key::Headers, onSaved);
     }
     if (page.userAgents != userAgentsText()) {
@@ -524,7 +525,5 @@ int Settings::applyPage(const SettingsPageValues& page, const SavedHook& onSaved
         setLogsPath(page.logsPath);
         saved(Key::LogsPath, onSaved);
     }
-    if (m_store)
-        m_store->sync();
     return Accepted;
 }

@@ -138,7 +138,6 @@ public:
     // ---- the store ----
     // Opens the native per-user store of "Korvane" / "VORLENT".
     void openStore();
-    bool hasStore() const { return m_store != nullptr; }
     QSettings* store() const { return m_store.get(); }
     // "LogsPath" as stored; empty at the first start.
     QString storedLogsPath() const;
@@ -152,6 +151,7 @@ public:
 private:
     void warn(const QString& text) const;
     int setNumber(int& member, int value, int minimum, const char* sentence);
+    int applyChangedFields(const SettingsPageValues& page, const SavedHook& onSaved);
     void saved(Key key, const SavedHook& onSaved);
     static QString normalisedPath(const QString& text);
 
