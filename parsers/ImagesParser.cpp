@@ -41,17 +41,13 @@ QStringList parseImageLinks(const QByteArray& page)
         return {};
 
     static const QRegularExpression pattern(QStringLiteral("{\"hiRes\":\"(.*?)\""));
-    QSet<QString> seenMatches;
+    // A repeated matched text cuts to a URL already taken, and two different matched texts can cut
+    // to one URL too: keeping each URL once covers both, and one download of it is enough.
     QSet<QString> seenUrls;
     QStringList urls;
     QRegularExpressionMatchIterator it = pattern.globalMatch(text);
     while (it.hasNext()) {
-        const QString matched = it.next().captured(0);
-        if (seenMatches.contains(matched))
-            continue;
-        seenMatches.insert(matched);
-        const QString url = cutImageUrl(matched);
-        // Two matched texts can cut to one URL; one download of it is enough.
+        const QString url = cutImageUrl(it.next().captured(0));
         if (!isUsableUrl(url) || seenUrls.contains(url))
             continue;
         seenUrls.insert(url);
@@ -65,11 +61,9 @@ ImageParse parseImages(const QByteArray& page)
     ImageParse result;
     // Building a document of a whole product page only to rule out the robot check would double
     // the cost; the check's form action must appear in the bytes first.
-    if (page.contains("/errors/validateCaptcha")) {
-        if (HtmlDocument(page).isCaptcha()) {
-            result.state = PageState::Captcha;
-            return result;
-        }
+    if (page.contains("/errors/validateCaptcha") && HtmlDocument(page).isCaptcha()) {
+        result.state = PageState::Captcha;
+        return result;
     }
     result.urls = parseImageLinks(page);
     return result;
