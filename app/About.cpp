@@ -33,8 +33,7 @@ void About::retranslate()
 void About::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
-        ui->retranslateUi(this);
-        ui->lblProgramName->setText(QString::fromLatin1(identity::kDisplayName));
+        ui->retranslateUi(this); // the untranslated program name is not touched
         retranslate();
     }
     QDialog::changeEvent(event);

@@ -50,6 +50,7 @@ private slots:
     void menusAndTray();
     void helpOpensDocumentation();
     void aboutDialogIsKept();
+    void aboutDialogKeepsItsTextsOnLanguageChange();
     void themeSwitch();
     void unknownThemeChangesNothing();
 
@@ -228,6 +229,17 @@ void TestShell::aboutDialogIsKept()
     QCOMPARE(m_window->aboutDialog, first);
     QVERIFY(first->isVisible());
     first->hide();
+}
+
+void TestShell::aboutDialogKeepsItsTextsOnLanguageChange()
+{
+    About* about = m_window->aboutDialog;
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(about, &change);
+    QCOMPARE(about->form()->lblProgramName->text(), QStringLiteral("VORLENT"));
+    QCOMPARE(about->form()->lblVersion->text(), QStringLiteral("Version: 1.0.0.0"));
+    QCOMPARE(about->form()->btnAboutClose->text(), QStringLiteral("Close"));
+    QCOMPARE(about->windowTitle(), QStringLiteral("About - VORLENT"));
 }
 
 void TestShell::themeSwitch()
