@@ -209,7 +209,8 @@ template <class Item> QJsonObject incrementalJson(const IncrementalParse<Item>& 
         if (!parse.jumpUrl.isEmpty()) {
             status = 4;
             next = parse.jumpUrl;
-        } else if (parse.upToDate || parse.finished || parse.stoppedAtMarker) {
+        } else if (parse.upToDate || parse.finished) {
+            // (a stop at the marker is no end: the crawl still goes on to the previous page)
             status = 5;
             finished = true;
             next.clear();
@@ -339,15 +340,17 @@ int main(int argc, char** argv)
         out = incrementalJson(parseQuestions(page, ctx, incremental));
         break;
     case 6: {
-        const QStringList links = parseImageLinks(page);
-        out = {{"state", stateName(PageState::Ok)},
-               {"status", 5},
+        // A robot check has no image data either; it must not pass for a product without pictures.
+        const ImageParse images = parseImages(page);
+        const bool ok = images.state == PageState::Ok;
+        out = {{"state", stateName(images.state)},
+               {"status", ok ? 5 : failedStatus(images.state)},
                {"items", QJsonArray()},
                {"next", QJsonValue(QJsonValue::Null)},
-               {"finished", links.isEmpty()},
+               {"finished", ok && images.urls.isEmpty()},
                {"jump", QJsonValue(QJsonValue::Null)},
                {"counts", QJsonValue(QJsonValue::Null)},
-               {"images", QJsonArray::fromStringList(links)}};
+               {"images", QJsonArray::fromStringList(images.urls)}};
         break;
     }
     }

@@ -47,6 +47,7 @@ private slots:
     void depthOptions();
     void entries_data();
     void entries();
+    void markerStopWalksOn();
     void badUse_data();
     void badUse();
 };
@@ -110,6 +111,7 @@ void TestSearchParseTool::entries_data()
     QTest::newRow("advertisement") << QStringList{"--entry", "advertisement", ownPage("carousels.html"), "--start-url",
                                                   "https://www.amazon.com/dp/B0BASE0001"}
                                    << 5 << 3 << "B0BRAND001";
+    QTest::newRow("images robot check") << QStringList{"images", ownPage("captcha.html")} << -3 << 0 << "";
 }
 
 void TestSearchParseTool::entries()
@@ -125,6 +127,21 @@ void TestSearchParseTool::entries()
     QCOMPARE(list.size(), items);
     if (items > 0)
         QCOMPARE(list.at(0).toObject().value("asin").toString(), firstAsin);
+}
+
+void TestSearchParseTool::markerStopWalksOn()
+{
+    // Not the first page; the marker is the page's second review (Bob, no date).
+    const Run r = runTool({"reviews", QStringLiteral(VORLENT_TEST_DATA "/parsersB/reviews-rules.html"), "--start-url",
+                           "https://www.amazon.com/product-reviews/B0ABCDEFGH/", "--request-url",
+                           "https://www.amazon.com/product-reviews/B0ABCDEFGH/?pageNumber=2", "--stored-count", "1",
+                           "--marker", "Bob", "--marker", ""});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.json.value("items").toArray().size(), 1);
+    QCOMPARE(r.json.value("status").toInt(), 4);
+    QCOMPARE(r.json.value("finished").toBool(), false);
+    QCOMPARE(r.json.value("next").toString(),
+             QString("https://www.amazon.com/product-reviews/B0ABCDEFGH/?pageNumber=1"));
 }
 
 void TestSearchParseTool::badUse_data()
