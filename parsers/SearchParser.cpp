@@ -73,12 +73,12 @@ public:
                 return std::nullopt;
             return firstNodeText(m_doc.eval(*expression));
         }
-        if (asin.contains(QLatin1Char('\'')) && asin.contains(QLatin1Char('"')))
-            return std::nullopt; // no literal can carry it, so the whole-page expression is skipped
         Texts& texts = m_texts[asin];
         if (!texts.done[which]) {
             texts.done[which] = true;
-            texts.value[which] = earliest(m_byAsin.value(asin), QLatin1Char('.') + kTails[which]);
+            // An ASIN no literal can carry skips the whole-page expression, as in literal mode.
+            if (fillTemplate(kResultElement, asin))
+                texts.value[which] = earliest(m_byAsin.value(asin), QLatin1Char('.') + kTails[which]);
         }
         return texts.value[which];
     }
