@@ -46,8 +46,7 @@ void Widget::initEngine()
     engine.reset(new Engine(database, settings, log, *notifier(), sites));
     engine->setCacheFolder(platform::cacheFolder());
     // The images folder is read from the settings at each request, so a changed setting applies.
-    engine->setRequestsPageShowing(
-        [this] { return ui->stackedWidget->currentWidget() == findChild<QWidget*>(QStringLiteral("pageRequests")); });
+    engine->setRequestsPageShowing([this] { return ui->stackedWidget->currentWidget() == ui->pageRequests; });
 }
 
 void Widget::resumeUnfinishedWork()
@@ -65,22 +64,14 @@ void Widget::resumeUnfinishedWork()
 void Widget::connectEngineSignals()
 {
     connect(engine.get(), &Engine::statusColumn, this, [this](int column, const QString& text) {
-        static const char* const names[] = {"lblStatusBarColFourth", "lblStatusBarColFifth", "lblStatusBarColSixth"};
-        if (column < 4 || column > 6)
-            return;
-        if (QLabel* label = findChild<QLabel*>(QLatin1String(names[column - 4])))
-            label->setText(text);
+        QLabel* const labels[] = {ui->lblStatusBarColFourth, ui->lblStatusBarColFifth, ui->lblStatusBarColSixth};
+        if (column >= 4 && column <= 6)
+            labels[column - 4]->setText(text);
     });
     connect(engine.get(), &Engine::requestsChanged, this, &Widget::on_btnRequestAll_clicked);
     connect(engine.get(), &Engine::tasksAndRequestsChanged, this, [this] {
-        if (QPushButton* button = findChild<QPushButton*>(QStringLiteral("btnTaskAll")))
-            emit button->clicked();
-        else
-            on_btnTaskAll_clicked();
-        if (QPushButton* button = findChild<QPushButton*>(QStringLiteral("btnRequestAll")))
-            emit button->clicked();
-        else
-            on_btnRequestAll_clicked();
+        emit ui->btnTaskAll->clicked();
+        emit ui->btnRequestAll->clicked();
     });
 }
 
