@@ -384,19 +384,15 @@ void readPrices(const PageReader& reader, const ParseContext& ctx, AS_PRODUCT_IT
 
     const XPathResult block = reader.eval(
         QStringLiteral("//span[@id='priceblock_ourprice']/text()|//span[@id='priceblock_saleprice']/text()"));
-    if (block.exists()) {
-        if (block.size() > 0) {
-            if (const auto text = firstNodeText(block)) {
-                extractPrice(priceText(*text, site), item.price);
-                item.currency = currencyFor(item.price);
-            }
-        } else {
-            const XPathResult apex =
-                reader.eval(QStringLiteral("//span[contains(@class,'apexPriceToPay')]/span[1]/text()"));
-            if (const auto text = firstNodeText(apex)) {
-                extractPrice(fallbackPriceWord(priceText(*text, site), site), item.price);
-                item.currency = currencyFor(item.price);
-            }
+    if (const auto text = firstNodeText(block)) {
+        extractPrice(priceText(*text, site), item.price);
+        item.currency = currencyFor(item.price);
+    } else if (block.exists()) {
+        // Only a price block that came back without nodes falls back to the price to pay.
+        const auto apex = reader.first(QStringLiteral("//span[contains(@class,'apexPriceToPay')]/span[1]/text()"));
+        if (apex) {
+            extractPrice(fallbackPriceWord(priceText(*apex, site), site), item.price);
+            item.currency = currencyFor(item.price);
         }
     }
 
