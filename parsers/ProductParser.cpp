@@ -131,12 +131,18 @@ private:
         return byId.match(part);
     }
 
+    // "//TAG[@id='ID']REST" of a match of matchById as "id('ID')[self::TAG]REST".
+    static QString idExpression(const QRegularExpressionMatch& m)
+    {
+        return QStringLiteral("id('%1')[self::%2]%3").arg(m.captured(2), m.captured(1), m.captured(3));
+    }
+
     QString withIdShortcut(const QString& part) const
     {
         const QRegularExpressionMatch m = matchById(part);
         if (!m.hasMatch() || m_idCounts.value(m.captured(2).toUtf8()) > 1)
             return part;
-        return QStringLiteral("id('%1')[self::%2]%3").arg(m.captured(2), m.captured(1), m.captured(3));
+        return idExpression(m);
     }
 
     // The earliest first node of `tail` evaluated from each start; the expression as written when
@@ -161,8 +167,7 @@ private:
     {
         const QByteArray id = m.captured(2).toUtf8();
         if (m_idCounts.value(id) <= 1)
-            return m_doc.eval(QStringLiteral("id('%1')[self::%2]%3").arg(m.captured(2), m.captured(1), m.captured(3)))
-                .node(0);
+            return m_doc.eval(idExpression(m)).node(0);
         const QByteArray tagName = m.captured(1).toUtf8();
         std::vector<xmlNodePtr> starts;
         for (const xmlNodePtr element : m_idElements.value(id)) {
