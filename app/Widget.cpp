@@ -44,7 +44,6 @@ Widget::Widget(QWidget* parent) : QWidget(parent), ui((initResources(), new Ui::
 // The steps of the window's initialisation, in the order later steps rely on.
 void Widget::initialise()
 {
-    initPlatformFolders();
     initAddresses();
     initSites();
     initSettingsLists();

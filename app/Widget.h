@@ -70,7 +70,6 @@ public:
     void setStartAtLogon(const QString& programFolder, bool on);
 
 private:
-    void initPlatformFolders();
     void initAddresses();
     void initAboutDialog();
     void initValidators();
@@ -81,8 +80,6 @@ public:
     bool (*systemTrayAvailable)() = nullptr;
     QStringList styleSheets; // one per theme, in theme order
     QString currentTheme;
-    QString driveRoot;
-    QString webSiteAddress;
     QString documentationAddress;
     QString programFolder;
     int settingsReturnPage = 0; // the page the settings page returns to

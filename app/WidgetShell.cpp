@@ -211,15 +211,9 @@ void Widget::writeStartupEntry()
     setStartAtLogon(programFolder, ui->chkStartupAutorun->isChecked());
 }
 
-void Widget::initPlatformFolders()
-{
-    driveRoot = platform::driveRoot();
-}
-
 void Widget::initAddresses()
 {
-    webSiteAddress = QString::fromLatin1(identity::kWebSite).toLower();
-    documentationAddress = webSiteAddress + QStringLiteral("/docs");
+    documentationAddress = QString::fromLatin1(identity::kWebSite).toLower() + QStringLiteral("/docs");
 }
 
 // ---- dialogs and field rules ----
