@@ -1,4 +1,4 @@
-#include "parsers/Parsers.h"
+#include "ParserTestSupport.h"
 
 #include <QFile>
 #include <QtTest>
@@ -98,9 +98,7 @@ void TestImagesParser::realPage()
     const QString path = QStringLiteral(VORLENT_FIXTURES "/product/us-product-2022-B07GTQN263-variant.html");
     if (!QFile::exists(path))
         QSKIP("real pages are not available");
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QStringList urls = parseImageLinks(f.readAll());
+    const QStringList urls = parseImageLinks(readFile(path));
     QCOMPARE(urls.size(), 6);
     QCOMPARE(urls.first(), QStringLiteral("https://m.media-amazon.com/images/I/51fdHMlyz+L._AC_UL1000_.jpg"));
     for (const QString& url : urls) {
