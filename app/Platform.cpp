@@ -31,6 +31,13 @@ QString desktopExecArgument(const QString& path)
     quoted.replace(QLatin1Char('%'), QLatin1String("%%"));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
+
+// <leaf> inside the program's own folder of a standard location.
+QString programFolderIn(QStandardPaths::StandardLocation location, const char* leaf)
+{
+    return QStandardPaths::writableLocation(location) + QLatin1Char('/') + kDisplayName + QLatin1Char('/') +
+           QLatin1String(leaf);
+}
 #endif
 } // namespace
 
@@ -53,8 +60,7 @@ QString cacheFolder()
 #ifdef Q_OS_WIN
     return QString::fromLatin1(identity::kCacheFolderTemplate).arg(driveRoot(), kDisplayName);
 #else
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') + kDisplayName +
-           QStringLiteral("/cache");
+    return programFolderIn(QStandardPaths::GenericDataLocation, "cache");
 #endif
 }
 
@@ -63,8 +69,7 @@ QString dataFolder()
 #ifdef Q_OS_WIN
     return QString::fromLatin1(identity::kDataFolderTemplate).arg(driveRoot(), kDisplayName);
 #else
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') + kDisplayName +
-           QStringLiteral("/data");
+    return programFolderIn(QStandardPaths::GenericDataLocation, "data");
 #endif
 }
 
@@ -75,8 +80,7 @@ QString documentsFolder(const char* leaf)
     // The default names drive C: literally, whatever drive holds the program data.
     return QStringLiteral("%1Documents/%2/").arg(QStringLiteral("C:/"), kDisplayName) + QLatin1String(leaf);
 #else
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/') + kDisplayName +
-           QLatin1Char('/') + QLatin1String(leaf);
+    return programFolderIn(QStandardPaths::DocumentsLocation, leaf);
 #endif
 }
 } // namespace
@@ -114,7 +118,7 @@ bool setStartAtLogon(const QString& programFolder, bool on)
 {
     if (programFolder.isEmpty())
         return false;
-    const QString executable = QString::fromLatin1(identity::kDisplayName).toLower();
+    const QString executable = kDisplayName.toLower();
 #ifdef Q_OS_WIN
     QSettings runKey(QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run"),
                      QSettings::NativeFormat);
