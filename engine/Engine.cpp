@@ -823,13 +823,15 @@ bool Engine::stopTask(quint64 taskId, qint32 newStatus)
         return false;
     }
     QList<quint64> ids;
-    while (query.next())
+    QSet<quint64> stopped;
+    while (query.next()) {
         ids.append(query.value(0).toULongLong());
+        stopped.insert(ids.last());
+    }
     // Queued copies go first, so the chain never takes one of them after the current one stops.
-    for (quint64 id : ids)
-        d->queue.erase(
-            std::remove_if(d->queue.begin(), d->queue.end(), [id](const AS_REQUEST& r) { return r.request_id == id; }),
-            d->queue.end());
+    d->queue.erase(std::remove_if(d->queue.begin(), d->queue.end(),
+                                  [&stopped](const AS_REQUEST& r) { return stopped.contains(r.request_id); }),
+                   d->queue.end());
     for (quint64 id : ids)
         stopRequest(id, newStatus);
     d->database.updateTaskStatus(taskId, newStatus);

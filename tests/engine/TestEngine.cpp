@@ -337,7 +337,9 @@ private slots:
         const quint64 next = addTask(f->store.url("/s?k=2"));
         engine().on_startRequest();
         QTRY_COMPARE(f->store.hitCount("/hang"), 1);
+        QVERIFY(engine().startTask(stopped)); // a second copy of the task waits in the queue
         QVERIFY(engine().stopTask(stopped, Status::Canceled));
+        QVERIFY(!engine().hasQueuedRequestOfTask(stopped));
         QVERIFY(runUntilIdle());
         QCOMPARE(f->store.hitCount("/hang"), 1);
         QCOMPARE(requestRow(stoppedRequest).status, qint32(Status::Canceled));
