@@ -36,6 +36,33 @@ bool running(qint32 status)
     return status >= 1 && status <= 3;
 }
 
+// Start on a Downloading row, the same on both pages.
+ControlRules startDownloading(const ControlRules::Facts& facts)
+{
+    if (facts.isCurrent)
+        return message(QT_TRANSLATE_NOOP("Widget", "Task is running already!"));
+    if (facts.isQueued) {
+        ControlRules r = message(QT_TRANSLATE_NOOP("Widget", "Task is running in queue!"));
+        r.act = ControlRules::Act::StartTask;
+        return r;
+    }
+    return act(ControlRules::Act::StartTask);
+}
+
+// Stop on a row that no longer runs (4, 5, -1, -2, -3, -4); the pages differ only in the -4 text.
+ControlRules stopEnded(qint32 status, const char* deletedText)
+{
+    if (status == 4)
+        return {};
+    if (status == 5)
+        return message(QT_TRANSLATE_NOOP("Widget", "Task has been finished already!"));
+    if (status == -1)
+        return message(QT_TRANSLATE_NOOP("Widget", "Task has been stopped already!"));
+    if (status == -4)
+        return message(deletedText);
+    return message(QT_TRANSLATE_NOOP("Widget", "Task has been failed already!"));
+}
+
 ControlRules taskRule(ControlRules::Button button, qint32 status, const ControlRules::Facts& facts)
 {
     using A = ControlRules::Act;
@@ -45,14 +72,7 @@ ControlRules taskRule(ControlRules::Button button, qint32 status, const ControlR
         case 0:
             return message(QT_TRANSLATE_NOOP("Widget", "Task is pending in queue!"));
         case 1:
-            if (facts.isCurrent)
-                return message(QT_TRANSLATE_NOOP("Widget", "Task is running already!"));
-            if (facts.isQueued) {
-                ControlRules r = message(QT_TRANSLATE_NOOP("Widget", "Task is running in queue!"));
-                r.act = A::StartTask;
-                return r;
-            }
-            return act(A::StartTask);
+            return startDownloading(facts);
         case 2:
             return message(QT_TRANSLATE_NOOP("Widget", "Task is wating for parsing!"));
         case 3:
@@ -70,15 +90,7 @@ ControlRules taskRule(ControlRules::Button button, qint32 status, const ControlR
         if (running(status))
             return ask(QT_TRANSLATE_NOOP("Widget", "Current Task is still running! Do you confirm stop it?"),
                        A::StopTaskCanceled);
-        if (status == 4)
-            return {};
-        if (status == 5)
-            return message(QT_TRANSLATE_NOOP("Widget", "Task has been finished already!"));
-        if (status == -1)
-            return message(QT_TRANSLATE_NOOP("Widget", "Task has been stopped already!"));
-        if (status == -4)
-            return message(QT_TRANSLATE_NOOP("Widget", "Task has been deleted already!"));
-        return message(QT_TRANSLATE_NOOP("Widget", "Task has been failed already!"));
+        return stopEnded(status, QT_TRANSLATE_NOOP("Widget", "Task has been deleted already!"));
     case ControlRules::Button::Delete:
         if (status == 0)
             return ask(QT_TRANSLATE_NOOP("Widget", "Current Task is pedding in queue! Do you confirm delete it?"),
@@ -102,14 +114,7 @@ ControlRules requestRule(ControlRules::Button button, qint32 status, const Contr
         case 0:
             return message(QT_TRANSLATE_NOOP("Widget", "Task is pending in queue already!"));
         case 1:
-            if (facts.isCurrent)
-                return message(QT_TRANSLATE_NOOP("Widget", "Task is running already!"));
-            if (facts.isQueued) {
-                ControlRules r = message(QT_TRANSLATE_NOOP("Widget", "Task is running in queue!"));
-                r.act = A::StartTask;
-                return r;
-            }
-            return act(A::StartTask);
+            return startDownloading(facts);
         case 2:
             return message(QT_TRANSLATE_NOOP("Widget", "Task is waiting for parsing!"));
         case 3:
@@ -127,15 +132,7 @@ ControlRules requestRule(ControlRules::Button button, qint32 status, const Contr
         if (running(status))
             return ask(QT_TRANSLATE_NOOP("Widget", "Current Task is still running! Do you confirm stop it?"),
                        A::StopTaskCanceled);
-        if (status == 4)
-            return {};
-        if (status == 5)
-            return message(QT_TRANSLATE_NOOP("Widget", "Task has been finished already!"));
-        if (status == -1)
-            return message(QT_TRANSLATE_NOOP("Widget", "Task has been stopped already!"));
-        if (status == -4)
-            return message(QT_TRANSLATE_NOOP("Widget", "Task has been deleted!"));
-        return message(QT_TRANSLATE_NOOP("Widget", "Task has been failed already!"));
+        return stopEnded(status, QT_TRANSLATE_NOOP("Widget", "Task has been deleted!"));
     case ControlRules::Button::Delete:
         if (status == 0)
             return ask(QT_TRANSLATE_NOOP("Widget", "Current Task is pending in queue! Do you confirm delete it?"),
