@@ -4,6 +4,7 @@
 #include "logging/Logger.h"
 #include "settings/Settings.h"
 #include "tests/support/LoopbackStorefront.h"
+#include "tests/support/SqlColumn.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/TempDatabase.h"
 
@@ -86,12 +87,9 @@ class TestEngine : public QObject
 
     int taskStatus(quint64 taskId)
     {
-        QSqlQuery q;
-        if (db().exec(QStringLiteral("SELECT `status` FROM `%1_tasks` WHERE `task_id`=?;"),
-                      {QVariant::fromValue<qulonglong>(taskId)}, &q) &&
-            q.next())
-            return q.value(0).toInt();
-        return 99;
+        const QStringList status = sqlColumn(db(), QStringLiteral("SELECT `status` FROM `%1_tasks` WHERE `task_id`=?;"),
+                                             {QVariant::fromValue<qulonglong>(taskId)});
+        return status.isEmpty() ? 99 : status.first().toInt();
     }
 
     QVariantList imageRow(quint64 requestId)
