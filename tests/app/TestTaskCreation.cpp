@@ -1,14 +1,10 @@
-#include "app/Platform.h"
-#include "app/Widget.h"
+#include "TestCrawlHarness.h"
 #include "engine/Engine.h"
-#include "tests/support/LoopbackStorefront.h"
-#include "tests/support/RecordingNotifier.h"
 
 #include "ui_Widget.h"
 
 #include <QApplication>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QtTest>
 
 // The input bar of the real window: New Task and Enter turn its three inputs into a task row, its
@@ -30,19 +26,18 @@ private slots:
     void entryHintFollowsEntryOnly();
 
 private:
-    RecordingNotifier* notifier() const { return static_cast<RecordingNotifier*>(m_window->notifier()); }
-    int count(const QString& statement);
-    Ui::Widget* ui() const { return m_window->form(); }
+    Widget* window() const { return m_crawl.window(); }
+    RecordingNotifier* notifier() const { return m_crawl.notifier(); }
+    int count(const QString& statement) const { return m_crawl.count(statement); }
+    Ui::Widget* ui() const { return m_crawl.ui(); }
 
-    QScopedPointer<Widget> m_window;
+    TestCrawlHarness m_crawl;
     LoopbackStorefront m_store;
 };
 
 void TestTaskCreation::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication::setQuitOnLastWindowClosed(false);
-    Widget::setNotifierFactory([](QWidget*) { return std::make_unique<RecordingNotifier>(); });
+    TestCrawlHarness::prepareProcess();
     QVERIFY(m_store.start());
     m_store.setRoute("/s", LoopbackStorefront::page("<html><body>nothing</body></html>"));
 }
@@ -50,40 +45,21 @@ void TestTaskCreation::initTestCase()
 void TestTaskCreation::init()
 {
     // Each case starts from an empty database, so nothing is resumed from an earlier case.
-    QFile::remove(Database::filePathIn(platform::dataFolder()));
-    m_window.reset(new Widget);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.data()));
-    // Every storefront of this window is the loopback one.
-    for (const QString& code : m_window->sites.codes())
-        m_window->sites.setOrigin(code, m_store.httpOrigin());
-    m_window->engine->setAllowedHosts({"127.0.0.1"});
-    m_window->engine->setIntervalUnitMs(1);
-    m_window->engine->setSkipDelayMs(1);
-    QVERIFY2(notifier()->boxes().isEmpty(), qPrintable(notifier()->texts().join('|')));
-    QVERIFY(m_window->database.isOpen());
+    QVERIFY(m_crawl.open(m_store));
     m_store.clearHits();
 }
 
 void TestTaskCreation::cleanup()
 {
-    m_window.reset();
-}
-
-int TestTaskCreation::count(const QString& statement)
-{
-    QSqlQuery query(m_window->database.connection());
-    if (!query.exec(statement) || !query.next())
-        return -1;
-    return query.value(0).toInt();
+    m_crawl.close();
 }
 
 void TestTaskCreation::emptyInputWarnsAndFocusesInput()
 {
-    QApplication::setActiveWindow(m_window.data());
+    QApplication::setActiveWindow(window());
     ui()->listSites->setFocus();
     ui()->txtInputString->clear();
-    QVERIFY(!m_window->createTask());
+    QVERIFY(!window()->createTask());
     QCOMPARE(notifier()->texts(), QStringList{"Please input words"});
     QCOMPARE(notifier()->boxes().first().titleWord, QStringLiteral("Warning"));
     QTRY_VERIFY(ui()->txtInputString->hasFocus());
@@ -94,12 +70,12 @@ void TestTaskCreation::rejectedInputStoresNothing()
 {
     ui()->listEntries->setCurrentIndex(Entry::Reviews);
     ui()->txtInputString->setText("https://x.test/product-Reviews/B01");
-    QVERIFY(!m_window->createTask());
+    QVERIFY(!window()->createTask());
     QCOMPARE(notifier()->texts(), QStringList{"Incorrect Reviews URL!"});
     QCOMPARE(notifier()->boxes().first().titleWord, QStringLiteral("Error"));
     QCOMPARE(count("SELECT COUNT(*) FROM as_tasks"), 0);
     QCOMPARE(count("SELECT COUNT(*) FROM as_requests"), 0);
-    QVERIFY(m_window->engine->requestQueue().isEmpty());
+    QVERIFY(window()->engine->requestQueue().isEmpty());
 }
 
 void TestTaskCreation::createsTaskRequestAndLogLines()
@@ -107,10 +83,10 @@ void TestTaskCreation::createsTaskRequestAndLogLines()
     ui()->listSites->setCurrentIndex(5); // Germany
     ui()->listEntries->setCurrentIndex(Entry::Search);
     ui()->txtInputString->setText("wireless mouse");
-    QVERIFY(m_window->createTask());
+    QVERIFY(window()->createTask());
     QVERIFY(notifier()->boxes().isEmpty());
 
-    QSqlQuery task(m_window->database.connection());
+    QSqlQuery task(window()->database.connection());
     QVERIFY(task.exec("SELECT task_id, site, entry, input_str, start_url, status FROM as_tasks"));
     QVERIFY(task.next());
     const quint64 taskId = task.value(0).toULongLong();
@@ -122,15 +98,15 @@ void TestTaskCreation::createsTaskRequestAndLogLines()
     QCOMPARE(task.value(5).toInt(), int(Status::Pending));
     QVERIFY(!task.next());
 
-    const QList<AS_REQUEST>& queue = m_window->engine->requestQueue();
+    const QList<AS_REQUEST>& queue = window()->engine->requestQueue();
     QCOMPARE(queue.size(), 1);
     QCOMPARE(queue.first().task_id, taskId);
     QCOMPARE(queue.first().url, startUrl);
     QVERIFY(queue.first().request_id > taskId);
-    QCOMPARE(m_window->engine->downloadedPageCount(taskId), 0u);
+    QCOMPARE(window()->engine->downloadedPageCount(taskId), 0u);
     QCOMPARE(count("SELECT COUNT(*) FROM as_requests WHERE status=0"), 1);
 
-    const QString log = m_window->log.buffer();
+    const QString log = window()->log.buffer();
     QVERIFY2(log.contains(QStringLiteral("Save task completed, TaskID:%1, Site:'DE', Entry:'Search'").arg(taskId)),
              qPrintable(log));
     QVERIFY(log.contains("Save request completed, URL:" + startUrl));
@@ -140,8 +116,8 @@ void TestTaskCreation::spacesAreKeywords()
 {
     ui()->listEntries->setCurrentIndex(Entry::Search);
     ui()->txtInputString->setText("   ");
-    QVERIFY(m_window->createTask());
-    QSqlQuery task(m_window->database.connection());
+    QVERIFY(window()->createTask());
+    QSqlQuery task(window()->database.connection());
     QVERIFY(task.exec("SELECT input_str FROM as_tasks"));
     QVERIFY(task.next());
     QCOMPARE(task.value(0).toString(), QStringLiteral("   "));
@@ -152,8 +128,8 @@ void TestTaskCreation::hostileInputIsStoredAsTyped()
     const QString input = QStringLiteral("x'); DROP TABLE as_tasks; -- \\ %_ \u6d4b") + QString(10000, 'y');
     ui()->listEntries->setCurrentIndex(Entry::Search);
     ui()->txtInputString->setText(input);
-    QVERIFY(m_window->createTask());
-    QSqlQuery task(m_window->database.connection());
+    QVERIFY(window()->createTask());
+    QSqlQuery task(window()->database.connection());
     QVERIFY(task.exec("SELECT input_str FROM as_tasks"));
     QVERIFY(task.next());
     QCOMPARE(task.value(0).toString(), input);
@@ -184,11 +160,11 @@ void TestTaskCreation::entryHintFollowsEntryOnly()
     QVERIFY(entry > 0);
     ui()->listEntries->setCurrentIndex(Entry::Questions);
     QTRY_VERIFY(ui()->txtInputString->placeholderText() != QStringLiteral("Input ASIN or questions URL"));
-    QMetaObject::invokeMethod(m_window.data(), "on_listEntries_activated", Q_ARG(int, int(Entry::Questions)));
+    QMetaObject::invokeMethod(window(), "on_listEntries_activated", Q_ARG(int, int(Entry::Questions)));
     QCOMPARE(ui()->txtInputString->placeholderText(), QStringLiteral("Input ASIN or questions URL"));
     ui()->listSites->setCurrentIndex(3);
     QCOMPARE(ui()->txtInputString->placeholderText(), QStringLiteral("Input ASIN or questions URL"));
-    QMetaObject::invokeMethod(m_window.data(), "on_listEntries_activated", Q_ARG(int, 7));
+    QMetaObject::invokeMethod(window(), "on_listEntries_activated", Q_ARG(int, 7));
     QCOMPARE(ui()->txtInputString->placeholderText(), QStringLiteral("Input ASIN or questions URL"));
 }
 
