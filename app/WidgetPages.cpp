@@ -15,7 +15,6 @@ namespace {
 using Action = PageNavigation::Action;
 
 constexpr int kReviewsCategory = 4;
-const char* const kConnectionName = "vorlent";
 
 // Slots reached by signals before the pages exist (the form's own set-up) do nothing.
 bool pagesReady(const ListingPages* pages)
@@ -36,7 +35,7 @@ void Widget::initEntryNames()
 void Widget::initListingFilters()
 {
     pages = new ListingPages(
-        [] { return QSqlDatabase::database(kConnectionName, false); }, [this] { return ensureDatabaseOpen(); },
+        [this] { return database.connection(); }, [this] { return ensureDatabaseOpen(); },
         [this](const QString& text) { notifier()->warning(text); },
         [this](qint64 rows, quint64 page, qint64 count) { showPageStatus(rows, page, count); }, this);
 }
@@ -46,7 +45,7 @@ void Widget::setupListingModels()
     ListingPages& p = *pages;
     // Counts over large tables read the status indexes; without them a count decrypts every page.
     if (ensureDatabaseOpen())
-        Listing::prepareConnection(QSqlDatabase::database(kConnectionName, false));
+        Listing::prepareConnection(database.connection());
 
     auto warn = [this](const QString& text) { notifier()->warning(text); };
 
