@@ -181,12 +181,7 @@ void Widget::on_btnTaskTrash_clicked()
 
 void Widget::on_btnTaskFind_clicked()
 {
-    if (ui->txtTaskKeywords->text().isEmpty()) {
-        notifier()->warning(tr("Please input keywords!"));
-        ui->txtTaskKeywords->setFocus();
-        return;
-    }
-    on_findTask(ui->txtTaskKeywords->text(), 0, ui->spinTaskPageSize->value());
+    pages->tasks->findFromWidgets();
 }
 
 void Widget::on_txtTaskKeywords_returnPressed()
@@ -273,12 +268,7 @@ void Widget::on_btnRequestTrash_clicked()
 
 void Widget::on_btnRequestFind_clicked()
 {
-    if (ui->txtRequestKeywords->text().isEmpty()) {
-        notifier()->warning(tr("Please input keywords!"));
-        ui->txtRequestKeywords->setFocus();
-        return;
-    }
-    on_findRequest(ui->txtRequestKeywords->text(), 0, ui->spinRequestPageSize->value());
+    pages->requests->findFromWidgets();
 }
 
 void Widget::on_txtRequestKeywords_returnPressed()
