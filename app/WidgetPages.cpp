@@ -16,6 +16,15 @@ using Action = PageNavigation::Action;
 
 constexpr int kReviewsCategory = 4;
 
+// Applies a paging control to a page and goes where it says, if anywhere.
+template <typename GoTo>
+void navigateTo(PageController& controller, Action action, GoTo goTo)
+{
+    quint64 page = 0;
+    if (controller.navigate(action, &page))
+        goTo(page);
+}
+
 // Slots reached by signals before the pages exist (the form's own set-up) do nothing.
 bool pagesReady(const ListingPages* pages)
 {
@@ -196,37 +205,27 @@ void Widget::on_findTask(const QString& keywords, quint64 currentPage, int pageS
 
 void Widget::on_btnTaskFirstPage_clicked()
 {
-    quint64 page = 0;
-    if (pages->tasks->navigate(Action::First, &page))
-        gotoTaskPage(page);
+    navigateTo(*pages->tasks, Action::First, [this](quint64 page) { gotoTaskPage(page); });
 }
 
 void Widget::on_btnTaskNextPage_clicked()
 {
-    quint64 page = 0;
-    if (pages->tasks->navigate(Action::Next, &page))
-        gotoTaskPage(page);
+    navigateTo(*pages->tasks, Action::Next, [this](quint64 page) { gotoTaskPage(page); });
 }
 
 void Widget::on_btnTaskPreviousPage_clicked()
 {
-    quint64 page = 0;
-    if (pages->tasks->navigate(Action::Previous, &page))
-        gotoTaskPage(page);
+    navigateTo(*pages->tasks, Action::Previous, [this](quint64 page) { gotoTaskPage(page); });
 }
 
 void Widget::on_btnTaskEndPage_clicked()
 {
-    quint64 page = 0;
-    if (pages->tasks->navigate(Action::End, &page))
-        gotoTaskPage(page);
+    navigateTo(*pages->tasks, Action::End, [this](quint64 page) { gotoTaskPage(page); });
 }
 
 void Widget::on_btnTaskGotoPage_clicked()
 {
-    quint64 page = 0;
-    if (pages->tasks->navigate(Action::Goto, &page))
-        gotoTaskPage(page);
+    navigateTo(*pages->tasks, Action::Goto, [this](quint64 page) { gotoTaskPage(page); });
 }
 
 // ---- requests page ----
@@ -283,37 +282,27 @@ void Widget::on_findRequest(const QString& keywords, quint64 currentPage, int pa
 
 void Widget::on_btnRequestFirstPage_clicked()
 {
-    quint64 page = 0;
-    if (pages->requests->navigate(Action::First, &page))
-        gotoRequestPage(page);
+    navigateTo(*pages->requests, Action::First, [this](quint64 page) { gotoRequestPage(page); });
 }
 
 void Widget::on_btnRequestNextPage_clicked()
 {
-    quint64 page = 0;
-    if (pages->requests->navigate(Action::Next, &page))
-        gotoRequestPage(page);
+    navigateTo(*pages->requests, Action::Next, [this](quint64 page) { gotoRequestPage(page); });
 }
 
 void Widget::on_btnRequestPreviousPage_clicked()
 {
-    quint64 page = 0;
-    if (pages->requests->navigate(Action::Previous, &page))
-        gotoRequestPage(page);
+    navigateTo(*pages->requests, Action::Previous, [this](quint64 page) { gotoRequestPage(page); });
 }
 
 void Widget::on_btnRequestEndPage_clicked()
 {
-    quint64 page = 0;
-    if (pages->requests->navigate(Action::End, &page))
-        gotoRequestPage(page);
+    navigateTo(*pages->requests, Action::End, [this](quint64 page) { gotoRequestPage(page); });
 }
 
 void Widget::on_btnRequestGotoPage_clicked()
 {
-    quint64 page = 0;
-    if (pages->requests->navigate(Action::Goto, &page))
-        gotoRequestPage(page);
+    navigateTo(*pages->requests, Action::Goto, [this](quint64 page) { gotoRequestPage(page); });
 }
 
 // ---- data page ----
@@ -381,37 +370,27 @@ void Widget::showReviewRatingCounts(const QString& asin)
 
 void Widget::on_btnDataFirstPage_clicked()
 {
-    quint64 page = 0;
-    if (pages->data->navigate(Action::First, &page))
-        gotoDataPage(page);
+    navigateTo(*pages->data, Action::First, [this](quint64 page) { gotoDataPage(page); });
 }
 
 void Widget::on_btnDataNextPage_clicked()
 {
-    quint64 page = 0;
-    if (pages->data->navigate(Action::Next, &page))
-        gotoDataPage(page);
+    navigateTo(*pages->data, Action::Next, [this](quint64 page) { gotoDataPage(page); });
 }
 
 void Widget::on_btnDataPreviousPage_clicked()
 {
-    quint64 page = 0;
-    if (pages->data->navigate(Action::Previous, &page))
-        gotoDataPage(page);
+    navigateTo(*pages->data, Action::Previous, [this](quint64 page) { gotoDataPage(page); });
 }
 
 void Widget::on_btnDataEndPage_clicked()
 {
-    quint64 page = 0;
-    if (pages->data->navigate(Action::End, &page))
-        gotoDataPage(page);
+    navigateTo(*pages->data, Action::End, [this](quint64 page) { gotoDataPage(page); });
 }
 
 void Widget::on_btnDataGotoPage_clicked()
 {
-    quint64 page = 0;
-    if (pages->data->navigate(Action::Goto, &page))
-        gotoDataPage(page);
+    navigateTo(*pages->data, Action::Goto, [this](quint64 page) { gotoDataPage(page); });
 }
 
 // ---- images page ----
@@ -450,37 +429,27 @@ void Widget::on_txtImageTaskID_returnPressed()
 
 void Widget::on_btnImageFirstPage_clicked()
 {
-    quint64 page = 0;
-    if (pages->images->navigate(Action::First, &page))
-        gotoImagePage(page);
+    navigateTo(*pages->images, Action::First, [this](quint64 page) { gotoImagePage(page); });
 }
 
 void Widget::on_btnImageNextPage_clicked()
 {
-    quint64 page = 0;
-    if (pages->images->navigate(Action::Next, &page))
-        gotoImagePage(page);
+    navigateTo(*pages->images, Action::Next, [this](quint64 page) { gotoImagePage(page); });
 }
 
 void Widget::on_btnImagePreviousPage_clicked()
 {
-    quint64 page = 0;
-    if (pages->images->navigate(Action::Previous, &page))
-        gotoImagePage(page);
+    navigateTo(*pages->images, Action::Previous, [this](quint64 page) { gotoImagePage(page); });
 }
 
 void Widget::on_btnImageEndPage_clicked()
 {
-    quint64 page = 0;
-    if (pages->images->navigate(Action::End, &page))
-        gotoImagePage(page);
+    navigateTo(*pages->images, Action::End, [this](quint64 page) { gotoImagePage(page); });
 }
 
 void Widget::on_btnImageGotoPage_clicked()
 {
-    quint64 page = 0;
-    if (pages->images->navigate(Action::Goto, &page))
-        gotoImagePage(page);
+    navigateTo(*pages->images, Action::Goto, [this](quint64 page) { gotoImagePage(page); });
 }
 
 void Widget::on_txtImagePage_returnPressed()
