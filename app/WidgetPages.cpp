@@ -85,12 +85,11 @@ void Widget::setupListingModels()
                              ListingHeaders::requestWidths(), ui->tableViewRequests, ui->spinRequestPageSize,
                              ui->txtRequestKeywords, ui->txtRequestPage);
 
-    static const char* const dataTables[] = {"as_search",        "as_bestseller", "as_product",
-                                             "as_advertisement", "as_reviews",    "as_questions"};
+    // The six item tables lead the listed tables, in the order of the category list.
     QVector<PageController::Source> dataSources;
     QStringList dataStatements;
     for (int i = 0; i < 6; ++i) {
-        const QString table = QLatin1String(dataTables[i]);
+        const QString& table = Listing::tableNames().at(i);
         dataSources.append(
             {table, new QSqlQueryModel(this), ListingFilter::DataSearch + i, ListingHeaders::data(i), {}});
         dataStatements << QStringLiteral("SELECT * FROM %1 ORDER BY `id` DESC LIMIT %2;")
