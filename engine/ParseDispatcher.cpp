@@ -470,11 +470,12 @@ void ParseDispatcher::on_parserImage(quint64 taskID, quint64 requestID, const ch
     if (!url || *url != task->start_url)
         return;
 
-    const QStringList links = parsers::parseImageLinks(page);
-    if (links.isEmpty() && parsers::HtmlDocument(page).isCaptcha()) {
+    const parsers::ImageParse images = parsers::parseImages(page);
+    if (images.state == PageState::Captcha) {
         endFailedPage(PageState::Captcha, taskID, requestID, QT_TR_NOOP("Parse images page"));
         return;
     }
+    const QStringList& links = images.urls;
 
     setTaskStatus(taskID, Status::Parsed);
     setRequestStatus(requestID, Status::Finished);
