@@ -24,6 +24,7 @@ void Widget::initSettingsLists()
     ui->listDefaultWebsite->clear();
     ui->listDefaultWebsite->addItems(sites.countryNames());
     settings.setSiteNames(sites.countryNames().mid(0, ui->listDefaultWebsite->count()));
+    settings.setDefaultFolders(platform::defaultImagesFolder(), platform::defaultLogsFolder());
     settings.setWarningSink([this](const QString& text) { notifier()->warning(text); });
 }
 

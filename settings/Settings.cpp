@@ -10,6 +10,7 @@
 namespace {
 constexpr const char* kStoreOrganisation = "Korvane";
 constexpr const char* kStoreApplication = "VORLENT";
+constexpr const char* kFolderTemplate = "%1Documents/%2/%3";
 
 QString tr(const char* text)
 {
@@ -23,7 +24,11 @@ bool isSafeHeaderText(const QString& text)
 }
 } // namespace
 
-Settings::Settings() = default;
+Settings::Settings()
+{
+    m_defaultImagesPath = defaultFolder(QStringLiteral("images"));
+    m_defaultLogsPath = defaultFolder(QStringLiteral("logs"));
+}
 
 Settings::~Settings() = default;
 Settings::Settings(Settings&& other) noexcept = default;
@@ -133,14 +138,23 @@ QStringList Settings::defaultUserAgents()
 QString Settings::defaultFolder(const QString& leaf)
 {
 #ifdef Q_OS_WIN
-    // The default names drive C: literally, whatever drive holds the program data.
-    return QStringLiteral("%1Documents/%2/%3").arg(QStringLiteral("C:/"), QString::fromLatin1(kStoreApplication), leaf);
+    const QString root = QStringLiteral("C:/");
 #else
-    // There is no drive C: here; the user's documents folder takes the place of C:/Documents.
-    return QStringLiteral("%1/%2/%3")
-        .arg(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-             QString::fromLatin1(kStoreApplication), leaf);
+    // There is no drive C: here; the user's documents folder takes the place of its root.
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.endsWith(QLatin1String("/Documents")))
+        documents.chop(int(qstrlen("Documents")));
+    const QString root = documents.endsWith(QLatin1Char('/')) ? documents : documents + QLatin1Char('/');
 #endif
+    return QString::fromLatin1(kFolderTemplate).arg(root, QString::fromLatin1(kStoreApplication), leaf);
+}
+
+void Settings::setDefaultFolders(const QString& imagesPath, const QString& logsPath)
+{
+    if (!imagesPath.isEmpty())
+        m_defaultImagesPath = imagesPath;
+    if (!logsPath.isEmpty())
+        m_defaultLogsPath = logsPath;
 }
 
 void Settings::warn(const QString& text) const
@@ -294,8 +308,8 @@ void Settings::restoreDefaults()
     m_requestsInterval = 20;
     m_headers = defaultHeaders();
     m_userAgentList = defaultUserAgents();
-    m_imagesPath = defaultImagesPath();
-    m_logsPath = defaultLogsPath();
+    m_imagesPath = m_defaultImagesPath;
+    m_logsPath = m_defaultLogsPath;
 }
 
 void Settings::openStore()
@@ -335,9 +349,9 @@ void Settings::load(const std::function<void()>& languageRead)
     // A missing folder key keeps the default folder: an empty images path would put the
     // downloads at the root of the file system.
     if (m_imagesPath.isEmpty())
-        m_imagesPath = defaultImagesPath();
+        m_imagesPath = m_defaultImagesPath;
     if (m_logsPath.isEmpty())
-        m_logsPath = defaultLogsPath();
+        m_logsPath = m_defaultLogsPath;
     setImagesPath(text(Key::ImagesPath));
     setLogsPath(text(Key::LogsPath));
 }

@@ -82,11 +82,11 @@ public:
     // ---- defaults ----
     static QVariantMap defaultHeaders();
     static QStringList defaultUserAgents();
-    // C:/Documents/VORLENT/<leaf> on Windows, <Documents>/VORLENT/<leaf> elsewhere.
-    static QString defaultFolder(const QString& leaf);
-    // The folders restoreDefaults() uses.
-    static QString defaultImagesPath() { return defaultFolder(QStringLiteral("images")); }
-    static QString defaultLogsPath() { return defaultFolder(QStringLiteral("logs")); }
+    static QString defaultFolder(const QString& leaf); // C:/Documents/VORLENT/<leaf> on Windows
+    // The folders restoreDefaults() uses; the window passes the platform's choice.
+    void setDefaultFolders(const QString& imagesPath, const QString& logsPath);
+    QString defaultImagesPath() const { return m_defaultImagesPath; }
+    QString defaultLogsPath() const { return m_defaultLogsPath; }
 
     // Receives every warning text a setter or the loading shows (already translated).
     using WarningSink = std::function<void(const QString& text)>;
@@ -170,6 +170,8 @@ private:
     QString m_logsPath;
 
     QStringList m_siteNames;
+    QString m_defaultImagesPath;
+    QString m_defaultLogsPath;
     WarningSink m_warn;
     std::unique_ptr<QSettings> m_store;
 };
