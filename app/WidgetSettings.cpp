@@ -160,7 +160,7 @@ int Widget::applySettings()
     default:
         break;
     }
-    setStartAtLogon(platform::programFolder(), settings.startupAutorun());
+    setStartAtLogon(programFolder, settings.startupAutorun());
     return 0;
 }
 
