@@ -194,14 +194,18 @@ bool ParseDispatcher::endFailedPage(PageState state, quint64 taskId, quint64 req
     case PageState::ListMissing:
     case PageState::NoResults:
     case PageState::Captcha:
+    case PageState::SignIn:
+    case PageState::NotFound:
         break;
     }
 
     // A blocked or empty page ends the crawl visibly instead of leaving it at Parsing; the log
     // says which page it was and whether the storefront asked for a captcha.
     setTaskRequestStatus(taskId, requestId, Status::ParseFailed);
-    const QString reason =
-        state == PageState::Captcha ? tr("the storefront asked for a captcha") : tr("no results on this page");
+    const QString reason = state == PageState::Captcha  ? tr("the storefront asked for a captcha")
+                           : state == PageState::SignIn ? tr("the storefront asked to sign in")
+                           : state == PageState::NotFound ? tr("the page does not exist")
+                                                          : tr("no results on this page");
     const QString url = m_db.isOpen() ? requestUrl(taskId, requestId).value_or(QString()) : QString();
     log(QStringLiteral("%1 %2, %3:%4, %5:%6, %7:%8, %9")
             .arg(tr(pageKind), resultWord(false), tr("TaskID"), QString::number(taskId), tr("RequestID"),
@@ -471,8 +475,8 @@ void ParseDispatcher::on_parserImage(quint64 taskID, quint64 requestID, const ch
         return;
 
     const parsers::ImageParse images = parsers::parseImages(page);
-    if (images.state == PageState::Captcha) {
-        endFailedPage(PageState::Captcha, taskID, requestID, QT_TR_NOOP("Parse images page"));
+    if (images.state != PageState::Ok) {
+        endFailedPage(images.state, taskID, requestID, QT_TR_NOOP("Parse images page"));
         return;
     }
     const QStringList& links = images.urls;

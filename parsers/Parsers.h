@@ -33,6 +33,10 @@ struct ParseContext
     quint32 downloadedPages = 0; // the task's downloaded-page count (not yet counting this page)
     int maxCrawlDepth = 10;
     QDateTime now;           // stamp for create and update times (current time when invalid)
+    // Off, only the first expression of every field is read, as the older layouts were read; the
+    // fallbacks for today's layouts are tried only where it yields nothing. Tests switch them off
+    // to hold every value the first expressions find unchanged.
+    bool fallbacks = true;
 };
 
 enum class PageState {
@@ -42,6 +46,8 @@ enum class PageState {
     ListMissing,     // the item-list expression returned no result object
     NoResults,       // the item list found no node
     Captcha,         // the storefront's robot check (a form posting to /errors/validateCaptcha)
+    SignIn,          // the storefront's sign-in page (a form posting to /ap/signin, or openid.return_to)
+    NotFound,        // the storefront's "page not found" page
 };
 
 template <class Item>

@@ -54,6 +54,10 @@ QString stateName(PageState state)
         return QStringLiteral("no-results");
     case PageState::Captcha:
         return QStringLiteral("captcha");
+    case PageState::SignIn:
+        return QStringLiteral("signin");
+    case PageState::NotFound:
+        return QStringLiteral("not-found");
     }
     return {};
 }
