@@ -3,6 +3,8 @@
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -11,11 +13,44 @@ namespace parsers {
 
 namespace {
 
-constexpr int kHtmlOptions = HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NOBLANKS | HTML_PARSE_NONET;
-static_assert(kHtmlOptions == 2400, "parser options changed");
+// RECOVER keeps libxml2 2.9 from closing a carousel's list before its items on pages with stray
+// end tags; HUGE lifts the 256-level depth limit, past which a page would read as having no results
+// (the body is bounded by the download buffer anyway).
+constexpr int kHtmlOptions = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NOBLANKS |
+                             HTML_PARSE_NONET | XML_PARSE_HUGE;
+static_assert(kHtmlOptions == (2400 | 1 | (1 << 19)), "parser options changed");
 
 // XPath errors of our own context stay quiet; the global handlers are left to QtWebKit.
 void ignoreXPathError(void*, xmlErrorPtr) {}
+
+// Deeper than any storefront page nests. Beyond it the per-result relative expressions would cost
+// the square of the depth on a hostile page, so the markup below that level is dropped.
+constexpr int kMaxDepth = 1024;
+
+void pruneDeeperThan(xmlNodePtr root, int maxDepth)
+{
+    xmlNodePtr node = root;
+    int depth = 0;
+    while (node) {
+        if (node->children && node->type == XML_ELEMENT_NODE) {
+            if (depth < maxDepth) {
+                node = node->children;
+                ++depth;
+                continue;
+            }
+            xmlNodePtr dropped = node->children;
+            node->children = node->last = nullptr;
+            xmlFreeNodeList(dropped);
+        }
+        while (node != root && !node->next) {
+            node = node->parent;
+            --depth;
+        }
+        if (node == root)
+            break;
+        node = node->next;
+    }
+}
 
 bool isDigit(QChar c)
 {
@@ -55,6 +90,8 @@ HtmlDocument::HtmlDocument(const QByteArray& page)
     m_doc.reset(htmlReadMemory(page.constData(), length, "", "utf-8", kHtmlOptions));
     if (!m_doc)
         return;
+    if (xmlNodePtr root = xmlDocGetRootElement(m_doc.get()))
+        pruneDeeperThan(root, kMaxDepth);
     m_ctx.reset(xmlXPathNewContext(m_doc.get()));
     if (m_ctx)
         m_ctx->error = ignoreXPathError;
@@ -312,6 +349,17 @@ QString normalizePriceText(const QString& text, const QString& siteCode)
             out.remove(QLatin1Char('.'));
     }
     return out;
+}
+
+quint64 countNumber(const QString& text, const QString& siteCode)
+{
+    QString digits = commasRemoved(simplified(text));
+    if (usesDecimalComma(siteCode)) {
+        // "92.284" and "1 234" are counts in thousands there; a count never has a fraction.
+        static const QRegularExpression thousands(QStringLiteral("(?<=\\d)[.\\s\\x{202F}](?=\\d{3}(?!\\d))"));
+        digits.remove(thousands);
+    }
+    return unsignedNumber64(digits);
 }
 
 } // namespace parsers

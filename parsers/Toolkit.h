@@ -114,5 +114,8 @@ QString normalizePriceText(const QString& text, const QString& siteCode);
 // A score ("4,7" of "4,7 de 5 estrelas") is a decimal number: on those sites the one "," of its
 // number is the decimal point and becomes "."; any other text is returned unchanged.
 QString normalizeScoreText(const QString& number, const QString& siteCode);
+// A count or rank as the storefront writes it: commas removed, and on the decimal-comma sites a
+// "." or space followed by exactly three digits is a thousands mark ("92.284" -> 92284).
+quint64 countNumber(const QString& text, const QString& siteCode);
 
 } // namespace parsers
