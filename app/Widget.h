@@ -4,7 +4,7 @@
 #include "logging/Logger.h"
 #include "settings/Settings.h"
 #include "storage/Database.h"
-#include "storage/Records.h"
+#include "records/Records.h"
 
 #include <QMap>
 #include <QTranslator>

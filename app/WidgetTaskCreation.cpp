@@ -6,7 +6,7 @@
 #include "engine/Ids.h"
 #include "engine/StartUrl.h"
 #include "logging/Notifier.h"
-#include "parsers/Items.h"
+#include "records/Items.h"
 
 #include <QDateTime>
 

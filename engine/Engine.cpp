@@ -9,7 +9,6 @@
 #include "logging/Notifier.h"
 #include "settings/Settings.h"
 #include "storage/Database.h"
-#include "storage/Statements.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -22,7 +21,6 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSet>
-#include <QSqlQuery>
 #include <QSslConfiguration>
 #include <QTimer>
 
@@ -35,11 +33,6 @@ namespace {
 bool isStopped(qint32 status)
 {
     return status == Status::Canceled || status == Status::Deleted;
-}
-
-QVariant id64(quint64 id)
-{
-    return QVariant::fromValue<qulonglong>(id);
 }
 
 } // namespace
@@ -253,19 +246,14 @@ bool Engine::createRequest(const QString& url, quint64 taskId, quint32 entry, co
 
     if (!d->database.isOpen() && !d->database.ensureDatabaseOpen())
         return false;
-    QSqlQuery query;
-    if (!d->database.exec(QString::fromLatin1(sql::kSelectTaskById), {id64(taskId)}, &query)) {
+    const Database::Read<std::optional<AS_TASK>> task = d->database.task(taskId);
+    if (!task.ok) {
         d->notifier.warning(
             QStringLiteral("%1 : %2, %3!").arg(tr("Task"), QString::number(taskId), tr("query task info failed")));
         return false;
     }
-    QString taskInput;
-    QString startUrl;
-    if (query.next()) {
-        // Column 0 is the row's own id; the record's fields follow from column 1.
-        taskInput = query.value(4).toString();
-        startUrl = query.value(5).toString();
-    }
+    const QString taskInput = task.value ? task.value->input_str : QString();
+    const QString startUrl = task.value ? task.value->start_url : QString();
     QString asin;
     if (taskInput.size() == 10)
         asin = taskInput;
@@ -748,61 +736,37 @@ void Engine::resetTaskCounters(quint64 taskId)
 
 bool Engine::startTask(quint64 taskId)
 {
-    QSqlQuery query;
-    if (!d->database.exec(QString::fromLatin1(sql::kSelectTaskById), {id64(taskId)}, &query)) {
+    const Database::Read<std::optional<AS_TASK>> task = d->database.task(taskId);
+    if (!task.ok) {
         d->notifier.warning(tr("Start Task failed!"));
         return false;
     }
-    if (!query.next())
+    if (!task.value)
         return true;
-    const quint32 entry = query.value(3).toUInt();
-    const QString input = query.value(4).toString();
-    const QString startUrl = query.value(5).toString();
     d->database.updateTaskStatus(taskId, Status::Pending);
-    return createRequest(startUrl, taskId, entry, input);
+    return createRequest(task.value->start_url, taskId, task.value->entry, task.value->input_str);
 }
 
 void Engine::loadUnfinishedWork()
 {
-    QSqlQuery tasks;
-    if (!d->database.exec(QString::fromLatin1(sql::kSelectPendingTasks), {}, &tasks)) {
+    const Database::Read<QList<AS_TASK>> tasks = d->database.pendingTasks();
+    if (!tasks.ok) {
         d->notifier.warning(tr("Load pendding tasks failed!"));
         return;
     }
-    QList<quint64> pendingTasks;
-    while (tasks.next())
-        pendingTasks.append(tasks.value(1).toULongLong());
-    for (quint64 taskId : pendingTasks)
-        startTask(taskId);
+    for (const AS_TASK& task : tasks.value)
+        startTask(task.task_id);
 
     QSet<quint64> queued;
     for (const AS_REQUEST& request : d->queue)
         queued.insert(request.request_id);
 
-    QSqlQuery requests;
-    const QString unfinished = QString::fromLatin1(sql::kSelectUnfinishedRequests)
-                                   .replace(QLatin1String("%2"), QString::number(Status::Pending))
-                                   .replace(QLatin1String("%3"), QString::number(Status::Downloading));
-    if (!d->database.exec(unfinished, {}, &requests)) {
+    const Database::Read<QList<AS_REQUEST>> requests = d->database.unfinishedRequests();
+    if (!requests.ok) {
         d->notifier.warning(tr("Load unfinished requests failed!"));
         return;
     }
-    while (requests.next()) {
-        AS_REQUEST request;
-        request.task_id = requests.value(1).toULongLong();
-        request.request_id = requests.value(2).toULongLong();
-        request.entry = requests.value(3).toUInt();
-        request.input_str = requests.value(4).toString();
-        request.url = requests.value(5).toString();
-        request.progress = requests.value(6).toUInt();
-        request.status_code = requests.value(7).toUInt();
-        request.size = requests.value(8).toUInt();
-        request.speed = requests.value(9).toDouble();
-        request.elapsed_time = requests.value(10).toInt();
-        request.retry_count = requests.value(11).toInt();
-        request.status = requests.value(12).toInt();
-        request.create_time = QDateTime::fromString(requests.value(13).toString(), QLatin1String(kTimeFormat));
-        request.update_time = QDateTime::fromString(requests.value(14).toString(), QLatin1String(kTimeFormat));
+    for (const AS_REQUEST& request : requests.value) {
         if (queued.contains(request.request_id))
             continue;
         d->queue.append(request);
@@ -816,18 +780,13 @@ bool Engine::stopTask(quint64 taskId, qint32 newStatus)
         return false;
     if (!d->database.isOpen() && !d->database.ensureDatabaseOpen())
         return false;
-    QSqlQuery query;
-    if (!d->database.exec(QString::fromLatin1(sql::kSelectTaskRequestIds),
-                          {id64(taskId), Status::Pending, Status::Parsing}, &query)) {
+    const Database::Read<QList<quint64>> active = d->database.activeRequestIds(taskId);
+    if (!active.ok) {
         d->notifier.warning(tr("Query Task : %1 info failed!").arg(taskId));
         return false;
     }
-    QList<quint64> ids;
-    QSet<quint64> stopped;
-    while (query.next()) {
-        ids.append(query.value(0).toULongLong());
-        stopped.insert(ids.last());
-    }
+    const QList<quint64>& ids = active.value;
+    const QSet<quint64> stopped(ids.begin(), ids.end());
     // Queued copies go first, so the chain never takes one of them after the current one stops.
     d->queue.erase(std::remove_if(d->queue.begin(), d->queue.end(),
                                   [&stopped](const AS_REQUEST& r) { return stopped.contains(r.request_id); }),

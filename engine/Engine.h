@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/ParseHost.h"
-#include "storage/Records.h"
+#include "records/Records.h"
 
 #include <QHash>
 #include <QList>

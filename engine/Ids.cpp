@@ -1,6 +1,6 @@
 #include "engine/Ids.h"
 
-#include "storage/Records.h"
+#include "records/Records.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -8,12 +8,9 @@
 #include "parsers/Toolkit.h"
 #include "settings/Settings.h"
 #include "storage/Database.h"
-#include "storage/Records.h"
-#include "storage/Statements.h"
+#include "records/Records.h"
 
 #include <QDateTime>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariant>
 
 #include <cstring>
@@ -135,18 +132,18 @@ std::optional<parsers::TaskRow> ParseDispatcher::lookupTask(quint64 taskId)
 {
     if (!m_db.ensureDatabaseOpen())
         return std::nullopt;
-    QSqlQuery query(m_db.connection());
-    if (!m_db.exec(QString::fromLatin1(sql::kSelectTaskById), {QVariant::fromValue<quint64>(taskId)}, &query)) {
+    const Database::Read<std::optional<AS_TASK>> read = m_db.task(taskId);
+    if (!read.ok) {
         warnTask(taskId, tr("query task info failed"));
         return std::nullopt;
     }
     parsers::TaskRow row;
-    if (query.next()) {
-        row.task_id = query.value(QStringLiteral("task_id")).toULongLong();
-        row.site = query.value(QStringLiteral("site")).toString();
-        row.entry = query.value(QStringLiteral("entry")).toUInt();
-        row.input_str = query.value(QStringLiteral("input_str")).toString();
-        row.start_url = query.value(QStringLiteral("start_url")).toString();
+    if (read.value) {
+        row.task_id = read.value->task_id;
+        row.site = read.value->site;
+        row.entry = read.value->entry;
+        row.input_str = read.value->input_str;
+        row.start_url = read.value->start_url;
     }
     return row;
 }
@@ -168,15 +165,12 @@ parsers::ParseContext ParseDispatcher::makeContext(quint64 taskId, quint64 reque
 
 std::optional<QString> ParseDispatcher::requestUrl(quint64 taskId, quint64 requestId)
 {
-    // The id is our own number, the only value formatted into this statement.
-    const QString statement =
-        QString::fromLatin1(sql::kSelectRequestUrl).replace(QLatin1String("%2"), QString::number(requestId));
-    QSqlQuery query(m_db.connection());
-    if (!m_db.exec(statement, {}, &query)) {
+    const Database::Read<QString> read = m_db.requestUrl(requestId);
+    if (!read.ok) {
         warnTask(taskId, tr("query requests info failed"));
         return std::nullopt;
     }
-    return query.next() ? query.value(0).toString() : QString();
+    return read.value;
 }
 
 bool ParseDispatcher::endFailedPage(PageState state, quint64 taskId, quint64 requestId, const char* pageKind)
@@ -314,31 +308,6 @@ void ParseDispatcher::on_parserAdvertisement(quint64 taskID, quint64 requestID, 
 // ---- incremental crawls ----
 
 namespace {
-// Stored count M of an ASIN; nothing when the query fails.
-std::optional<quint64> storedCount(Database& db, const char* statement, const QString& asin)
-{
-    QSqlQuery query(db.connection());
-    if (!db.exec(QString::fromLatin1(statement), {asin}, &query))
-        return std::nullopt;
-    return query.next() ? query.value(0).toULongLong() : 0;
-}
-
-// Newest stored row's fields, each in its place; nothing when the query fails, an empty list
-// when there is no row.
-std::optional<QStringList> newestRow(Database& db, const char* statement, const QString& asin)
-{
-    QSqlQuery query(db.connection());
-    if (!db.exec(QString::fromLatin1(statement), {asin}, &query))
-        return std::nullopt;
-    QStringList fields;
-    if (query.next()) {
-        const int columns = query.record().count();
-        for (int i = 0; i < columns; ++i)
-            fields << query.value(i).toString();
-    }
-    return fields;
-}
-
 bool anyNonEmpty(const QStringList& fields)
 {
     for (const QString& field : fields)
@@ -355,19 +324,18 @@ parsers::IncrementalInput ParseDispatcher::incrementalInput(quint64 taskId, quin
     const QString reason = questions ? tr("query question info failed") : tr("query review info failed");
     QMap<QString, QStringList>& markers = questions ? m_questionMarkers : m_reviewMarkers;
 
-    const std::optional<quint64> count =
-        storedCount(m_db, questions ? sql::kCountQuestionsByAsin : sql::kCountReviewsByAsin, asin);
-    if (!count)
+    const quint32 kind = questions ? Entry::Questions : Entry::Reviews;
+    const Database::Read<quint64> count = m_db.storedCount(kind, asin);
+    if (!count.ok)
         warnTask(taskId, reason);
-    input.storedCount = count.value_or(0);
+    input.storedCount = count.value;
 
     if (input.storedCount > 0) {
-        const std::optional<QStringList> newest =
-            newestRow(m_db, questions ? sql::kNewestQuestionByAsin : sql::kNewestReviewByAsin, asin);
-        if (!newest)
+        const Database::Read<QStringList> newest = m_db.newestRow(kind, asin);
+        if (!newest.ok)
             warnTask(taskId, reason);
-        else if (anyNonEmpty(*newest))
-            markers.insert(asin, *newest);
+        else if (anyNonEmpty(newest.value))
+            markers.insert(asin, newest.value);
     }
     input.marker = markers.value(asin);
     input.requestUrl = requestUrl(taskId, requestId).value_or(QString());
@@ -388,12 +356,14 @@ void ParseDispatcher::on_parserReview(quint64 taskID, quint64 requestID, const c
         return;
 
     if (result.firstPage) {
-        const QString now = QDateTime::currentDateTime().toString(QString::fromLatin1(kTimeFormat));
-        if (!m_db.exec(QString::fromLatin1(sql::kInsertReviewsCount),
-                       {QVariant::fromValue<quint64>(taskID), QVariant::fromValue<quint64>(requestID),
-                        result.asin.isNull() ? QStringLiteral("") : result.asin,
-                        QVariant::fromValue<quint64>(result.counts.globalRatings),
-                        QVariant::fromValue<quint64>(result.counts.globalReviews), 0, now, now}))
+        AS_REVIEWS_COUNT counts;
+        counts.task_id = taskID;
+        counts.request_id = requestID;
+        counts.asin = result.asin;
+        counts.global_ratings = result.counts.globalRatings;
+        counts.global_reviews = result.counts.globalReviews;
+        counts.create_time = counts.update_time = QDateTime::currentDateTime();
+        if (!m_db.saveItem(counts))
             warn(tr("Create reviews count failed!"));
     }
     if (endIncrementalEarly(result.jumpUrl, result.upToDate, taskID, requestID, *task, result.asin,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parsers/Items.h"
+#include "records/Items.h"
 #include "parsers/Parsers.h"
 
 #include <QByteArray>

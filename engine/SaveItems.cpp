@@ -5,41 +5,11 @@
 #include "engine/Ids.h"
 #include "engine/ParseHost.h"
 #include "storage/Database.h"
-#include "storage/Records.h"
-#include "storage/Statements.h"
+#include "records/Records.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 
 namespace {
-QVariant u64(quint64 value)
-{
-    return QVariant::fromValue<quint64>(value);
-}
-
-QVariant u32(quint32 value)
-{
-    return QVariant::fromValue<quint32>(value);
-}
-
-// Text columns are NOT NULL: an empty field is stored as empty text, never as NULL.
-QString txt(const QString& text)
-{
-    return text.isNull() ? QStringLiteral("") : text;
-}
-
-// A score is a single-precision value; widened as is, 4.7 would be stored as 4.69999980926514.
-// Its shortest decimal form is the same float and reads as the page showed it.
-QVariant score(float value)
-{
-    return QString::number(value, 'g', 7).toDouble();
-}
-
-QString timeText(const QDateTime& time)
-{
-    return txt(time.toString(QString::fromLatin1(kTimeFormat)));
-}
-
 // A warning box runs an event loop, so another page may be parsed and saved while one is open:
 // each call drains its own copy and leaves whatever arrives meanwhile to the call that queued it.
 template <class Item> QList<Item> takeAll(QList<Item>& pending)
@@ -49,15 +19,6 @@ template <class Item> QList<Item> takeAll(QList<Item>& pending)
     return items;
 }
 } // namespace
-
-bool ParseDispatcher::saveRow(const char* statement, const QVariantList& values)
-{
-    QSqlQuery query(m_db.connection());
-    if (!m_db.exec(QString::fromLatin1(statement), values, &query))
-        return false;
-    query.finish();
-    return true;
-}
 
 void ParseDispatcher::on_saveSearchItem()
 {
@@ -78,12 +39,7 @@ void ParseDispatcher::on_saveSearchItem()
             warn(QStringLiteral("#%1, %2.").arg(item.rank).arg(tr("this item is no longer available")));
             continue;
         }
-        const bool saved = saveRow(
-            sql::kInsertSearchItem,
-            {u64(item.task_id), u64(item.request_id), txt(item.keywords), u32(item.rank), txt(item.asin),
-             txt(item.title), txt(item.currency), item.price, score(item.product_score), u32(item.reviews_count),
-             item.is_sponsor, item.is_amazon_choice, item.is_bestseller, u32(item.page), u32(item.rank_in_page),
-             u32(item.results_count), item.status, timeText(item.create_time), timeText(item.update_time)});
+        const bool saved = m_db.saveItem(item);
         if (!saved)
             warn(QStringLiteral("#%1, %2!").arg(item.rank).arg(tr("save search item failed")));
     }
@@ -111,10 +67,7 @@ void ParseDispatcher::on_saveBestsellerItem()
             continue;
         }
         const bool saved =
-            saveRow(sql::kInsertBestsellerItem,
-                    {u64(item.task_id), u64(item.request_id), u32(item.rank), txt(item.asin), txt(item.title),
-                     txt(item.currency), item.price, score(item.product_score), u32(item.reviews_count), item.status,
-                     timeText(item.create_time), timeText(item.update_time)});
+            m_db.saveItem(item);
         if (saved) {
             incrementSaved(item.task_id);
             ++stored;
@@ -145,36 +98,7 @@ void ParseDispatcher::on_saveProductItem()
             warn(tr("this item is no longer available"));
             continue;
         }
-        const bool saved = saveRow(sql::kInsertProductItem, {u64(item.task_id),
-                                                             u64(item.request_id),
-                                                             txt(item.asin),
-                                                             txt(item.title),
-                                                             txt(item.brand),
-                                                             txt(item.currency),
-                                                             item.price,
-                                                             item.list_price,
-                                                             score(item.product_score),
-                                                             u32(item.reviews_count),
-                                                             u32(item.questions_count),
-                                                             txt(item.colors),
-                                                             txt(item.asin_group),
-                                                             txt(item.feature_bullets),
-                                                             txt(item.aplus_description),
-                                                             txt(item.product_description),
-                                                             txt(item.item_model_number),
-                                                             txt(item.color),
-                                                             txt(item.material),
-                                                             txt(item.surface),
-                                                             txt(item.product_dimensions),
-                                                             txt(item.item_weight),
-                                                             txt(item.item_package_quantity),
-                                                             txt(item.shipping_weight),
-                                                             txt(item.package_dimensions),
-                                                             txt(item.date_first_available),
-                                                             txt(item.bestsellers_rank),
-                                                             item.status,
-                                                             timeText(item.create_time),
-                                                             timeText(item.update_time)});
+        const bool saved = m_db.saveItem(item);
         if (saved)
             incrementSaved(item.task_id);
         else
@@ -200,11 +124,7 @@ void ParseDispatcher::on_saveAdvertisementItem()
         }
         if (item.asin.isEmpty() || item.title.isEmpty())
             continue; // an entry without ASIN or title is not worth a message
-        const bool saved = saveRow(sql::kInsertAdvertisementItem,
-                                   {u64(item.task_id), u64(item.request_id), u32(item.ads_type), txt(item.base_asin),
-                                    u32(item.rank), txt(item.asin), txt(item.title), txt(item.currency), item.price,
-                                    score(item.product_score), u32(item.reviews_count), item.is_prime, item.status,
-                                    timeText(item.create_time), timeText(item.update_time)});
+        const bool saved = m_db.saveItem(item);
         if (saved)
             incrementSaved(item.task_id);
         else
@@ -233,11 +153,7 @@ void ParseDispatcher::on_saveReviewItem()
         if (item.reviewer_name.isEmpty() || item.review_content.isEmpty())
             continue;
         // A review stored before is refused by the unique index and reported like any failure.
-        const bool saved = saveRow(sql::kInsertReviewItem,
-                                   {u64(item.task_id), u64(item.request_id), txt(item.asin), txt(item.reviewer_name),
-                                    txt(item.publish_time), txt(item.size), txt(item.color), item.is_verified_purchase,
-                                    txt(item.review_content), txt(item.reviewer_url), score(item.product_score),
-                                    item.status, timeText(item.create_time), timeText(item.update_time)});
+        const bool saved = m_db.saveItem(item);
         if (saved) {
             incrementSaved(item.task_id);
             ++stored;
@@ -267,10 +183,7 @@ void ParseDispatcher::on_saveQuestionItem()
             continue;
         // INSERT OR REPLACE: a question read again replaces its row and becomes the newest.
         const bool saved =
-            saveRow(sql::kInsertQuestionItem,
-                    {u64(item.task_id), u64(item.request_id), txt(item.asin), txt(item.question), txt(item.answer),
-                     txt(item.responder), txt(item.responder_url), txt(item.publish_time), item.status,
-                     timeText(item.create_time), timeText(item.update_time)});
+            m_db.saveItem(item);
         if (saved) {
             incrementSaved(item.task_id);
             ++stored;

@@ -1,7 +1,7 @@
 #include "engine/StartUrl.h"
 
 #include "engine/Sites.h"
-#include "storage/Records.h"
+#include "records/Records.h"
 
 #include <QCoreApplication>
 

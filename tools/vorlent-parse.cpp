@@ -3,6 +3,7 @@
 
 #include "engine/Sites.h"
 #include "parsers/Parsers.h"
+#include "records/Columns.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -31,12 +32,6 @@ int fail(const QString& message)
 {
     std::fprintf(stderr, "vorlent-parse: %s\n", qPrintable(message));
     return 2;
-}
-
-// Single precision scores printed as they read on the page (4.6, not 4.599999904632568).
-double score(float value)
-{
-    return QString::number(value, 'g', 7).toDouble();
 }
 
 QString stateName(PageState state)
@@ -68,111 +63,21 @@ int failedStatus(PageState state)
     return state == PageState::DocumentFailed || state == PageState::ContextFailed ? 3 : -3;
 }
 
-QJsonObject toJson(const AS_SEARCH_ITEM& i, int rank)
+// The extracted fields of a record, named after their columns, valued as they are stored (scores
+// as they read on the page); the row's own status and times are not the parser's.
+template <class Item> QJsonObject toJson(const Item& item)
 {
-    return {{"task_id", double(i.task_id)},
-            {"request_id", double(i.request_id)},
-            {"keywords", i.keywords},
-            {"rank", rank},
-            {"asin", i.asin},
-            {"title", i.title},
-            {"currency", i.currency},
-            {"price", i.price},
-            {"product_score", score(i.product_score)},
-            {"reviews_count", double(i.reviews_count)},
-            {"is_sponsor", i.is_sponsor},
-            {"is_amazon_choice", i.is_amazon_choice},
-            {"is_bestseller", i.is_bestseller},
-            {"page", double(i.page)},
-            {"rank_in_page", double(i.rank_in_page)},
-            {"results_count", double(i.results_count)}};
-}
-
-QJsonObject toJson(const AS_BESTSELLER_ITEM& i)
-{
-    return {{"task_id", double(i.task_id)},
-            {"request_id", double(i.request_id)},
-            {"rank", double(i.rank)},
-            {"asin", i.asin},
-            {"title", i.title},
-            {"currency", i.currency},
-            {"price", i.price},
-            {"product_score", score(i.product_score)},
-            {"reviews_count", double(i.reviews_count)}};
-}
-
-QJsonObject toJson(const AS_PRODUCT_ITEM& i)
-{
-    return {{"task_id", double(i.task_id)},
-            {"request_id", double(i.request_id)},
-            {"asin", i.asin},
-            {"title", i.title},
-            {"brand", i.brand},
-            {"currency", i.currency},
-            {"price", i.price},
-            {"list_price", i.list_price},
-            {"product_score", score(i.product_score)},
-            {"reviews_count", double(i.reviews_count)},
-            {"questions_count", double(i.questions_count)},
-            {"colors", i.colors},
-            {"asin_group", i.asin_group},
-            {"feature_bullets", i.feature_bullets},
-            {"aplus_description", i.aplus_description},
-            {"product_description", i.product_description},
-            {"item_model_number", i.item_model_number},
-            {"color", i.color},
-            {"material", i.material},
-            {"surface", i.surface},
-            {"product_dimensions", i.product_dimensions},
-            {"item_weight", i.item_weight},
-            {"item_package_quantity", i.item_package_quantity},
-            {"shipping_weight", i.shipping_weight},
-            {"package_dimensions", i.package_dimensions},
-            {"date_first_available", i.date_first_available},
-            {"bestsellers_rank", i.bestsellers_rank}};
-}
-
-QJsonObject toJson(const AS_ADVERTISEMENT_ITEM& i)
-{
-    return {{"task_id", double(i.task_id)},
-            {"request_id", double(i.request_id)},
-            {"ads_type", double(i.ads_type)},
-            {"base_asin", i.base_asin},
-            {"rank", double(i.rank)},
-            {"asin", i.asin},
-            {"title", i.title},
-            {"currency", i.currency},
-            {"price", i.price},
-            {"product_score", score(i.product_score)},
-            {"reviews_count", double(i.reviews_count)},
-            {"is_prime", i.is_prime}};
-}
-
-QJsonObject toJson(const AS_REVIEW_ITEM& i)
-{
-    return {{"task_id", double(i.task_id)},
-            {"request_id", double(i.request_id)},
-            {"asin", i.asin},
-            {"reviewer_name", i.reviewer_name},
-            {"publish_time", i.publish_time},
-            {"size", i.size},
-            {"color", i.color},
-            {"is_verified_purchase", i.is_verified_purchase},
-            {"review_content", i.review_content},
-            {"reviewer_url", i.reviewer_url},
-            {"product_score", score(i.product_score)}};
-}
-
-QJsonObject toJson(const AS_QUESTION_ITEM& i)
-{
-    return {{"task_id", double(i.task_id)},
-            {"request_id", double(i.request_id)},
-            {"asin", i.asin},
-            {"question", i.question},
-            {"answer", i.answer},
-            {"responder", i.responder},
-            {"responder_url", i.responder_url},
-            {"publish_time", i.publish_time}};
+    QJsonObject object;
+    for (const records::Column<Item>& column : records::Table<Item>::columns()) {
+        const QLatin1String name(column.name);
+        if (!column.value || name == QLatin1String("status") || name == QLatin1String("create_time") ||
+            name == QLatin1String("update_time"))
+            continue;
+        const QVariant value = column.value(item);
+        object.insert(name, value.type() == QVariant::String ? QJsonValue(value.toString())
+                                                              : QJsonValue(value.toDouble()));
+    }
+    return object;
 }
 
 QJsonValue urlOrNull(const QString& url)
@@ -185,10 +90,11 @@ template <class Item> QJsonObject listJson(const ListParse<Item>& parse, bool se
     QJsonArray items;
     int rank = 0;
     for (const Item& item : parse.items) {
+        QJsonObject object = toJson(item);
+        // search ranks are given by the save step: here, their place on the page
         if constexpr (std::is_same_v<Item, AS_SEARCH_ITEM>)
-            items.append(toJson(item, searchRanks ? ++rank : 0));
-        else
-            items.append(toJson(item));
+            object.insert(QStringLiteral("rank"), searchRanks ? ++rank : 0);
+        items.append(object);
     }
     int status = failedStatus(parse.state);
     if (parse.state == PageState::Ok)

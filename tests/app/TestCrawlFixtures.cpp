@@ -1,7 +1,7 @@
 #include "TestCrawlHarness.h"
 
 #include "parsers/Parsers.h"
-#include "storage/Records.h"
+#include "records/Records.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "app/Platform.h"
 #include "engine/Engine.h"
-#include "storage/Records.h"
+#include "records/Records.h"
 #include "tests/support/SqlColumn.h"
 
 #include "ui_Widget.h"

@@ -11,7 +11,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -66,11 +66,11 @@ class TestEngine : public QObject
 
     AS_REQUEST requestRow(quint64 requestId)
     {
-        QSqlQuery q;
         AS_REQUEST r;
-        if (db().exec(QStringLiteral("SELECT * FROM `%1_requests` WHERE `request_id`=?;"),
-                      {QVariant::fromValue<qulonglong>(requestId)}, &q) &&
-            q.next()) {
+        const auto rows = db().select(QStringLiteral("SELECT * FROM `%1_requests` WHERE `request_id`=?;"),
+                                      {QVariant::fromValue<qulonglong>(requestId)});
+        if (rows && !rows->isEmpty()) {
+            const QSqlRecord& q = rows->first();
             r.task_id = q.value(1).toULongLong();
             r.request_id = q.value(2).toULongLong();
             r.url = q.value(5).toString();
@@ -94,13 +94,14 @@ class TestEngine : public QObject
 
     QVariantList imageRow(quint64 requestId)
     {
-        QSqlQuery q;
         QVariantList row;
-        if (db().exec(
-                QStringLiteral("SELECT `size`, `status`, `path`, `filename` FROM `%1_images` WHERE `request_id`=?;"),
-                {QVariant::fromValue<qulonglong>(requestId)}, &q) &&
-            q.next())
+        const auto rows =
+            db().select(QStringLiteral("SELECT `size`, `status`, `path`, `filename` FROM `%1_images` WHERE `request_id`=?;"),
+                        {QVariant::fromValue<qulonglong>(requestId)});
+        if (rows && !rows->isEmpty()) {
+            const QSqlRecord& q = rows->first();
             row << q.value(0).toLongLong() << q.value(1).toInt() << q.value(2).toString() << q.value(3).toString();
+        }
         return row;
     }
 

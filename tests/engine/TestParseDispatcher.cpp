@@ -9,7 +9,7 @@
 #include "logging/Logger.h"
 #include "settings/Settings.h"
 #include "storage/Database.h"
-#include "storage/Records.h"
+#include "records/Records.h"
 #include "storage/Statements.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/SqlColumn.h"
@@ -590,7 +590,7 @@ void TestParseDispatcher::reviewsReadAgainAreRejected()
     // reviews again, and the unique index refuses each of them with its box.
     const QString now = QDateTime::currentDateTime().toString(kTimeFormat);
     QVERIFY(
-        m_db->exec(sql::kInsertReviewItem, {QVariant::fromValue<quint64>(1), QVariant::fromValue<quint64>(1), asin,
+        m_db->exec(records::insertStatement<AS_REVIEW_ITEM>(), {QVariant::fromValue<quint64>(1), QVariant::fromValue<quint64>(1), asin,
                                             "Someone else", "Day 0", "", "", 0, "Elsewhere", "", 1.0f, 1, now, now}));
     task = addTask(Entry::Reviews, asin, start);
     const quint64 request = addRequest(task, Entry::Reviews, kOrigin + testpages::reviewsPagePath(asin, 1));
@@ -692,7 +692,7 @@ void TestParseDispatcher::questionsReadAgainReplaceTheirRows()
     // The marker missed (the newest row is not on the page): the questions read again replace
     // their rows, are counted, and are not reported.
     const QString now = QDateTime::currentDateTime().toString(kTimeFormat);
-    QVERIFY(m_db->exec(sql::kInsertQuestionItem, {QVariant::fromValue<quint64>(1), QVariant::fromValue<quint64>(1),
+    QVERIFY(m_db->exec(records::insertStatement<AS_QUESTION_ITEM>(), {QVariant::fromValue<quint64>(1), QVariant::fromValue<quint64>(1),
                                                   asin, "Elsewhere?", "", "", "", "Day 0", 1, now, now}));
     task = addTask(Entry::Questions, asin, start);
     const quint64 request = addRequest(task, Entry::Questions, kOrigin + "/ask/questions/asin/" + asin + "/1/");

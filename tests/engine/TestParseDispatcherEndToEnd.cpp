@@ -9,7 +9,7 @@
 #include "logging/Logger.h"
 #include "settings/Settings.h"
 #include "storage/Database.h"
-#include "storage/Records.h"
+#include "records/Records.h"
 #include "tests/support/LoopbackStorefront.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/SqlColumn.h"

@@ -1,6 +1,6 @@
 #include "engine/Ids.h"
 #include "engine/Sites.h"
-#include "storage/Records.h"
+#include "records/Records.h"
 
 #include <QMetaType>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "engine/Sites.h"
 #include "engine/StartUrl.h"
-#include "storage/Records.h"
+#include "records/Records.h"
 
 #include <QtTest>
 

@@ -81,7 +81,7 @@ void TestWidgetExport::insertSearchRows(int count)
                                   QStringLiteral("Title <%1> & \"q\"").arg(i), QStringLiteral("$"), 9.5, 4.5, 10, 0,
                                   0, 0, 1, i + 1, 45, 1, QStringLiteral("2024-01-01 00:00:00"),
                                   QStringLiteral("2024-01-01 00:00:00")};
-        QVERIFY(m_window->database.exec(QString::fromLatin1(sql::kInsertSearchItem), values));
+        QVERIFY(m_window->database.exec(records::insertStatement<AS_SEARCH_ITEM>(), values));
     }
 }
 

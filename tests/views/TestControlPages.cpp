@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSqlQueryModel>
 #include <QStandardPaths>
 #include <QtTest>
@@ -118,21 +119,19 @@ quint64 TestControlPages::addRequest(quint64 taskId, qint32 status)
 
 int TestControlPages::statusOf(const char* table, const char* idColumn, quint64 id)
 {
-    QSqlQuery query;
-    if (!m_window->database.exec(QString("SELECT `status` FROM `%1_%2` WHERE `%3`=?;").arg("%1", table, idColumn), {id},
-                                 &query) ||
-        !query.next())
+    const auto rows =
+        m_window->database.select(QString("SELECT `status` FROM `%1_%2` WHERE `%3`=?;").arg("%1", table, idColumn), {id});
+    if (!rows || rows->isEmpty())
         return -100;
-    return query.value(0).toInt();
+    return rows->first().value(0).toInt();
 }
 
 int TestControlPages::requestCount(quint64 taskId)
 {
-    QSqlQuery query;
-    if (!m_window->database.exec("SELECT COUNT(*) FROM `%1_requests` WHERE `task_id`=?;", {taskId}, &query) ||
-        !query.next())
+    const auto rows = m_window->database.select("SELECT COUNT(*) FROM `%1_requests` WHERE `task_id`=?;", {taskId});
+    if (!rows || rows->isEmpty())
         return -1;
-    return query.value(0).toInt();
+    return rows->first().value(0).toInt();
 }
 
 QPushButton* TestControlPages::button(bool requests, const QString& which)
@@ -389,10 +388,10 @@ void TestControlPages::stopCurrentDownload()
     ui()->btnTaskStop->click();
     QCOMPARE(g_notifier->questionCount(), 1);
     QCOMPARE(statusOf("tasks", "task_id", task.task_id), -1);
-    QSqlQuery query;
-    QVERIFY(m_window->database.exec("SELECT `status` FROM `%1_requests` WHERE `task_id`=?;", {task.task_id}, &query));
-    QVERIFY(query.next());
-    QCOMPARE(query.value(0).toInt(), -1);
+    const auto rows = m_window->database.select("SELECT `status` FROM `%1_requests` WHERE `task_id`=?;", {task.task_id});
+    QVERIFY(rows.has_value());
+    QVERIFY(!rows->isEmpty());
+    QCOMPARE(rows->first().value(0).toInt(), -1);
     // The chain goes on with the other task and never retries the stopped one.
     QTRY_COMPARE_WITH_TIMEOUT(m_store.hitCount("/s"), 2, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->engine->queueRunning(), 5000);

@@ -132,6 +132,19 @@ struct AS_QUESTION_ITEM
     QDateTime update_time;
 };
 
+// The rating counts of a product, read from the first page of its reviews: one row per ASIN.
+struct AS_REVIEWS_COUNT
+{
+    quint64 task_id = 0;
+    quint64 request_id = 0;
+    QString asin;
+    quint64 global_ratings = 0;
+    quint64 global_reviews = 0;
+    qint32 status = 0;
+    QDateTime create_time;
+    QDateTime update_time;
+};
+
 Q_DECLARE_METATYPE(AS_SEARCH_ITEM)
 Q_DECLARE_METATYPE(AS_BESTSELLER_ITEM)
 Q_DECLARE_METATYPE(AS_PRODUCT_ITEM)
