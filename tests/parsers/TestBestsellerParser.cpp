@@ -168,6 +168,9 @@ void TestBestsellerParser::pageStates_data()
     QTest::newRow("no grid") << QByteArray("<html><body><div id='zg'>nothing</div></body></html>")
                              << PageState::NoResults;
     QTest::newRow("robot check") << readFile(VORLENT_TEST_DATA "/parsers/captcha.html") << PageState::Captcha;
+    QTest::newRow("sign-in page") << readFile(VORLENT_TEST_DATA "/parsers/wall-signin-claim.html") << PageState::SignIn;
+    QTest::newRow("page not found") << readFile(VORLENT_TEST_DATA "/parsers/wall-not-found.html")
+                                    << PageState::NotFound;
     QTest::newRow("empty") << QByteArray() << PageState::DocumentFailed;
 }
 

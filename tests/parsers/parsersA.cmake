@@ -5,3 +5,4 @@ vorlent_add_test(TestAdvertisementParser SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestA
 vorlent_add_test(TestSearchParseTool SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestSearchParseTool.cpp LIBS Qt5::Core)
 add_dependencies(TestSearchParseTool vorlent-parse)
 target_compile_definitions(TestSearchParseTool PRIVATE VORLENT_PARSE_TOOL="$<TARGET_FILE:vorlent-parse>")
+vorlent_add_test(TestWalls SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestWalls.cpp LIBS vorlent_parsers)
