@@ -194,7 +194,10 @@ void TestQuestionsParser::total()
     const QByteArray page = "<html><body><div class='askPaginationHeaderMessage x'>" + header + "</div></body></html>";
     IncrementalInput input;
     input.storedCount = 1;
-    QCOMPARE(parseQuestions(page, context(), input).total, total);
+    // The header's own reading; the fallback for other languages is held by totalFallback.
+    ParseContext ctx = context();
+    ctx.fallbacks = false;
+    QCOMPARE(parseQuestions(page, ctx, input).total, total);
 }
 
 void TestQuestionsParser::questionFields_data()
@@ -376,10 +379,13 @@ void TestQuestionsParser::realPage()
     const QString start =
         QStringLiteral("https://www.amazon.de/ask/questions/asin/B0756CYWWD/1/?sort=SUBMIT_DATE&isAnswered=true");
 
-    // The German header has no " of ": the total reads 0, so a first crawl counts as up to date.
+    // The German header has no " of ": without the fallbacks the total reads 0, so a first crawl
+    // counts as up to date.
     IncrementalInput first;
     first.requestUrl = start;
-    const auto fresh = parseQuestions(page, context(start), first);
+    ParseContext firstExpressions = context(start);
+    firstExpressions.fallbacks = false;
+    const auto fresh = parseQuestions(page, firstExpressions, first);
     QCOMPARE(fresh.total, quint64(0));
     QVERIFY(fresh.upToDate);
 

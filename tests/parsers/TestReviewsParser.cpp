@@ -277,7 +277,10 @@ void TestReviewsParser::ratingCounts()
                             "</div><div id='cm_cr-review_list'></div></body></html>";
     IncrementalInput input;
     input.storedCount = 1;
-    const auto result = parseReviews(page, context(), input);
+    // The line's own reading; the fallbacks for today's blocks are held by ratingCountFallbacks.
+    ParseContext ctx = context();
+    ctx.fallbacks = false;
+    const auto result = parseReviews(page, ctx, input);
     QCOMPARE(result.counts.found, found);
     QCOMPARE(result.counts.globalRatings, ratings);
     QCOMPARE(result.counts.globalReviews, reviews);
@@ -346,8 +349,11 @@ void TestReviewsParser::reviewFields()
     IncrementalInput input;
     input.storedCount = 3;
     input.requestUrl = pageUrl(2);
+    // The first expressions alone; what the fallbacks add to this page is held by fallbackFields.
+    ParseContext ctx = context();
+    ctx.fallbacks = false;
     const auto result =
-        parseReviews(readFile(QStringLiteral(VORLENT_TEST_DATA "/parsersB/reviews-rules.html")), context(), input);
+        parseReviews(readFile(QStringLiteral(VORLENT_TEST_DATA "/parsersB/reviews-rules.html")), ctx, input);
     QCOMPARE(result.state, PageState::Ok);
     QCOMPARE(result.items.size(), 4);
     QCOMPARE(field(result.items.at(index), column), expected);
@@ -591,6 +597,7 @@ void TestReviewsParser::realPages()
     input.requestUrl = pageUrl(2);
     ParseContext ctx = context();
     ctx.task.site = file.left(2).toUpper(); // the storefront of the saved page
+    ctx.fallbacks = false;                  // what the first expressions read; realPagesToday adds the rest
     const auto result = parseReviews(readFile(path), ctx, input);
     QCOMPARE(result.state, PageState::Ok);
     QCOMPARE(result.items.size(), 10);
@@ -603,13 +610,15 @@ void TestReviewsParser::realFirstPage()
     if (!QFile::exists(path))
         QSKIP("real pages are not available");
     // The 2024 page writes its counts ("5,849 total ratings, 504 with reviews") straight into the
-    // rating-count block, not into a span: the line is not found, G reads 0 and a first crawl with
-    // nothing stored counts as up to date.
+    // rating-count block, not into a span: without the fallbacks the line is not found, G reads 0
+    // and a first crawl with nothing stored counts as up to date.
     const QString start = QStringLiteral(
         "https://www.amazon.com/product-reviews/B0BBPNPZTC/?ie=UTF8&reviewerType=all_reviews&sortBy=recent");
     IncrementalInput input;
     input.requestUrl = start;
-    const auto result = parseReviews(readFile(path), context(start), input);
+    ParseContext ctx = context(start);
+    ctx.fallbacks = false;
+    const auto result = parseReviews(readFile(path), ctx, input);
     QCOMPARE(result.state, PageState::Ok);
     QCOMPARE(result.asin, QStringLiteral("B0BBPNPZTC"));
     QVERIFY(result.firstPage);
