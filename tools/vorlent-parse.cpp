@@ -3,9 +3,12 @@
 
 #include "engine/Sites.h"
 #include "parsers/Parsers.h"
+#include "parsers/RecordFields.h"
+#include "tools/FillReport.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,19 +27,18 @@ const QStringList kEntries = {
 const char* kUsage = "usage: vorlent-parse ENTRY FILE [--site CODE] [--start-url URL] [--input TEXT]\n"
                      "                     [--downloaded-pages N] [--max-depth N]\n"
                      "                     [--request-url URL] [--stored-count N] [--marker TEXT]...\n"
+                     "                     [--no-fallbacks]\n"
+                     "       vorlent-parse --fill-report DIR [--no-fallbacks]\n"
                      "ENTRY: search, bestseller, product, advertisement, reviews, questions, images\n"
-                     "(--entry ENTRY, --downloaded N and --depth N are accepted as well)\n";
+                     "(--entry ENTRY, --downloaded N and --depth N are accepted as well)\n"
+                     "--no-fallbacks reads every field with its first expression only, as the older layouts were read.\n"
+                     "--fill-report parses every page under DIR/<kind>/ (search, bestseller, product, reviews,\n"
+                     "questions, other) as a crawl would and prints how often each field is filled.\n";
 
 int fail(const QString& message)
 {
     std::fprintf(stderr, "vorlent-parse: %s\n", qPrintable(message));
     return 2;
-}
-
-// Single precision scores printed as they read on the page (4.6, not 4.599999904632568).
-double score(float value)
-{
-    return QString::number(value, 'g', 7).toDouble();
 }
 
 QString stateName(PageState state)
@@ -62,117 +64,16 @@ QString stateName(PageState state)
     return {};
 }
 
+QJsonValue wallJson(PageState state)
+{
+    const QString name = wallName(state);
+    return name.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(name);
+}
+
 // The request's status once its slot has acted on the parse (3 when the request is left as is).
 int failedStatus(PageState state)
 {
     return state == PageState::DocumentFailed || state == PageState::ContextFailed ? 3 : -3;
-}
-
-QJsonObject toJson(const AS_SEARCH_ITEM& i, int rank)
-{
-    return {{"task_id", double(i.task_id)},
-            {"request_id", double(i.request_id)},
-            {"keywords", i.keywords},
-            {"rank", rank},
-            {"asin", i.asin},
-            {"title", i.title},
-            {"currency", i.currency},
-            {"price", i.price},
-            {"product_score", score(i.product_score)},
-            {"reviews_count", double(i.reviews_count)},
-            {"is_sponsor", i.is_sponsor},
-            {"is_amazon_choice", i.is_amazon_choice},
-            {"is_bestseller", i.is_bestseller},
-            {"page", double(i.page)},
-            {"rank_in_page", double(i.rank_in_page)},
-            {"results_count", double(i.results_count)}};
-}
-
-QJsonObject toJson(const AS_BESTSELLER_ITEM& i)
-{
-    return {{"task_id", double(i.task_id)},
-            {"request_id", double(i.request_id)},
-            {"rank", double(i.rank)},
-            {"asin", i.asin},
-            {"title", i.title},
-            {"currency", i.currency},
-            {"price", i.price},
-            {"product_score", score(i.product_score)},
-            {"reviews_count", double(i.reviews_count)}};
-}
-
-QJsonObject toJson(const AS_PRODUCT_ITEM& i)
-{
-    return {{"task_id", double(i.task_id)},
-            {"request_id", double(i.request_id)},
-            {"asin", i.asin},
-            {"title", i.title},
-            {"brand", i.brand},
-            {"currency", i.currency},
-            {"price", i.price},
-            {"list_price", i.list_price},
-            {"product_score", score(i.product_score)},
-            {"reviews_count", double(i.reviews_count)},
-            {"questions_count", double(i.questions_count)},
-            {"colors", i.colors},
-            {"asin_group", i.asin_group},
-            {"feature_bullets", i.feature_bullets},
-            {"aplus_description", i.aplus_description},
-            {"product_description", i.product_description},
-            {"item_model_number", i.item_model_number},
-            {"color", i.color},
-            {"material", i.material},
-            {"surface", i.surface},
-            {"product_dimensions", i.product_dimensions},
-            {"item_weight", i.item_weight},
-            {"item_package_quantity", i.item_package_quantity},
-            {"shipping_weight", i.shipping_weight},
-            {"package_dimensions", i.package_dimensions},
-            {"date_first_available", i.date_first_available},
-            {"bestsellers_rank", i.bestsellers_rank}};
-}
-
-QJsonObject toJson(const AS_ADVERTISEMENT_ITEM& i)
-{
-    return {{"task_id", double(i.task_id)},
-            {"request_id", double(i.request_id)},
-            {"ads_type", double(i.ads_type)},
-            {"base_asin", i.base_asin},
-            {"rank", double(i.rank)},
-            {"asin", i.asin},
-            {"title", i.title},
-            {"currency", i.currency},
-            {"price", i.price},
-            {"product_score", score(i.product_score)},
-            {"reviews_count", double(i.reviews_count)},
-            {"is_prime", i.is_prime}};
-}
-
-QJsonObject toJson(const AS_REVIEW_ITEM& i)
-{
-    return {{"task_id", double(i.task_id)},
-            {"request_id", double(i.request_id)},
-            {"asin", i.asin},
-            {"reviewer_name", i.reviewer_name},
-            {"publish_time", i.publish_time},
-            {"size", i.size},
-            {"color", i.color},
-            {"is_verified_purchase", i.is_verified_purchase},
-            {"review_content", i.review_content},
-            {"reviewer_url", i.reviewer_url},
-            {"product_score", score(i.product_score)}};
-}
-
-QJsonObject toJson(const AS_QUESTION_ITEM& i)
-{
-    return {{"task_id", double(i.task_id)},
-            {"request_id", double(i.request_id)},
-            {"asin", i.asin},
-            {"question", i.question},
-            {"answer", i.answer},
-            {"responder", i.responder},
-            {"responder_url", i.responder_url},
-            {"publish_time", i.publish_time}};
 }
 
 QJsonValue urlOrNull(const QString& url)
@@ -186,14 +87,15 @@ template <class Item> QJsonObject listJson(const ListParse<Item>& parse, bool se
     int rank = 0;
     for (const Item& item : parse.items) {
         if constexpr (std::is_same_v<Item, AS_SEARCH_ITEM>)
-            items.append(toJson(item, searchRanks ? ++rank : 0));
+            items.append(toJson(recordFields(item, searchRanks ? ++rank : 0)));
         else
-            items.append(toJson(item));
+            items.append(toJson(recordFields(item)));
     }
     int status = failedStatus(parse.state);
     if (parse.state == PageState::Ok)
         status = parse.finished ? 5 : 4;
     return {{"state", stateName(parse.state)},
+            {"wall", wallJson(parse.state)},
             {"status", status},
             {"items", items},
             {"next", urlOrNull(parse.nextUrl)},
@@ -205,7 +107,7 @@ template <class Item> QJsonObject incrementalJson(const IncrementalParse<Item>& 
     QJsonArray items;
     // the save slot takes these from the back
     for (auto it = parse.items.crbegin(); it != parse.items.crend(); ++it)
-        items.append(toJson(*it));
+        items.append(toJson(recordFields(*it)));
     int status = failedStatus(parse.state);
     bool finished = false;
     QString next = parse.previousUrl;
@@ -227,6 +129,7 @@ template <class Item> QJsonObject incrementalJson(const IncrementalParse<Item>& 
         counts = QJsonObject{{"global_ratings", double(parse.counts.globalRatings)},
                              {"global_reviews", double(parse.counts.globalReviews)}};
     return {{"state", stateName(parse.state)},
+            {"wall", wallJson(parse.state)},
             {"status", status},
             {"items", items},
             {"next", urlOrNull(next)},
@@ -255,11 +158,17 @@ int main(int argc, char** argv)
     quint64 downloaded = 0, maxDepth = 10, storedCount = 0;
     QStringList marker;
     QStringList positional;
+    QString fillReportDir;
+    bool fallbacks = true;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
         if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
             std::fputs(kUsage, stdout);
             return 0;
+        }
+        if (a == QLatin1String("--no-fallbacks")) {
+            fallbacks = false;
+            continue;
         }
         if (!a.startsWith(QLatin1String("--"))) {
             positional << a;
@@ -281,6 +190,8 @@ int main(int argc, char** argv)
             requestUrl = value;
         else if (a == QLatin1String("--marker"))
             marker << value;
+        else if (a == QLatin1String("--fill-report"))
+            fillReportDir = value;
         else if (a == QLatin1String("--downloaded-pages") || a == QLatin1String("--downloaded"))
             numberOk = readNumber(value, downloaded);
         else if (a == QLatin1String("--max-depth") || a == QLatin1String("--depth"))
@@ -291,6 +202,15 @@ int main(int argc, char** argv)
             return fail(QStringLiteral("unknown option %1").arg(a));
         if (!numberOk)
             return fail(QStringLiteral("%1 takes a whole number, not \"%2\"").arg(a, value));
+    }
+    if (!fillReportDir.isEmpty()) {
+        if (!positional.isEmpty() || !entry.isEmpty())
+            return fail(QStringLiteral("--fill-report takes a folder and no ENTRY or FILE"));
+        if (!QFileInfo(fillReportDir).isDir())
+            return fail(QStringLiteral("%1 is not a folder").arg(fillReportDir));
+        const QByteArray report = fillReport(fillReportDir, fallbacks).toUtf8();
+        std::fwrite(report.constData(), 1, static_cast<size_t>(report.size()), stdout);
+        return 0;
     }
     if (entry.isEmpty() && !positional.isEmpty())
         entry = positional.takeFirst();
@@ -317,6 +237,7 @@ int main(int argc, char** argv)
     ctx.downloadedPages = static_cast<quint32>(qMin<quint64>(downloaded, 0xffffffffu));
     ctx.maxCrawlDepth = static_cast<int>(qMin<quint64>(maxDepth, 0x7fffffff));
     ctx.now = QDateTime::currentDateTime();
+    ctx.fallbacks = fallbacks;
 
     IncrementalInput incremental;
     incremental.storedCount = storedCount;
@@ -348,6 +269,7 @@ int main(int argc, char** argv)
         const ImageParse images = parseImages(page);
         const bool ok = images.state == PageState::Ok;
         out = {{"state", stateName(images.state)},
+               {"wall", wallJson(images.state)},
                {"status", ok ? 5 : failedStatus(images.state)},
                {"items", QJsonArray()},
                {"next", QJsonValue(QJsonValue::Null)},
