@@ -248,10 +248,12 @@ void TestAdvertisementParser::realPages_data()
     QTest::addColumn<quint32>("type");
     QTest::addColumn<QString>("asin");
     QTest::addColumn<double>("price");
-    QTest::newRow("us 2022 shoes") << "us-product-2022-B00DHNZTLW.html" << 10 << 0u << "B0998PTR8X" << 44.99;
-    QTest::newRow("us 2019 book") << "us-product-2019-book-0062796984.html" << 10 << 5u << "1598427601" << 10.92;
-    QTest::newRow("us 2024") << "us-product-2024-metascraper.html" << 7 << 5u << "B09NQJ37D3" << 4.99;
-    QTest::newRow("ae without carousels") << "ae-product-2024-B08CZDYNF7.html" << 0 << 0u << "" << 0.0;
+    QTest::addColumn<bool>("fallbacks");
+    // The first six carousels only: what the older crawls stored from these pages.
+    QTest::newRow("us 2022 shoes") << "us-product-2022-B00DHNZTLW.html" << 10 << 0u << "B0998PTR8X" << 44.99 << false;
+    QTest::newRow("us 2019 book") << "us-product-2019-book-0062796984.html" << 10 << 5u << "1598427601" << 10.92 << false;
+    QTest::newRow("us 2024") << "us-product-2024-metascraper.html" << 7 << 5u << "B09NQJ37D3" << 4.99 << false;
+    QTest::newRow("ae without carousels") << "ae-product-2024-B08CZDYNF7.html" << 0 << 0u << "" << 0.0 << false;
 }
 
 void TestAdvertisementParser::realPages()
@@ -264,7 +266,10 @@ void TestAdvertisementParser::realPages()
     QFETCH(quint32, type);
     QFETCH(QString, asin);
     QFETCH(double, price);
-    const auto parse = parseAdvertisement(readFile(path), context());
+    QFETCH(bool, fallbacks);
+    ParseContext ctx = context();
+    ctx.fallbacks = fallbacks;
+    const auto parse = parseAdvertisement(readFile(path), ctx);
     QCOMPARE(parse.state, PageState::Ok);
     QVERIFY(parse.finished);
     QCOMPARE(parse.items.size(), count);
