@@ -5,8 +5,7 @@ namespace parsers {
 namespace {
 
 // The header of the older pages: "Showing 1-10 of 1,234 answered questions" gives 1234.
-const QString kTotalHeader =
-    QStringLiteral("//div[contains(@class, 'askPaginationHeaderMessage')]/span/text()");
+const QString kTotalHeader = QStringLiteral("//div[contains(@class, 'askPaginationHeaderMessage')]/span/text()");
 // Read only when the header gives no total: the whole header in the storefront's language
 // ("1-10 von 1.234 Fragen werden angezeigt", "Affichage de 1-10 sur 761 questions"), its text in a
 // span or straight in the block. The first count besides the range shown is the total.

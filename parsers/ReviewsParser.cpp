@@ -88,8 +88,8 @@ RatingCounts readRatingCounts(const HtmlDocument& doc, const ParseContext& ctx)
 QString reviewDatePart(const QString& line)
 {
     static const QRegularExpression date(
-        QStringLiteral("\\d{4}\\s*年\\s*\\d{1,2}\\s*月\\s*\\d{1,2}\\s*日"               // 2021年3月5日
-                       "|[^\\s\\d,.]+\\.?\\s\\d{1,2},\\s\\d{4}"                         // March 3, 2021
+        QStringLiteral("\\d{4}\\s*年\\s*\\d{1,2}\\s*月\\s*\\d{1,2}\\s*日"                // 2021年3月5日
+                       "|[^\\s\\d,.]+\\.?\\s\\d{1,2},\\s\\d{4}"                          // March 3, 2021
                        "|\\d{1,2}\\.?\\s(?:de\\s)?[^\\s\\d,.]+\\.?\\s(?:de\\s)?\\d{4}"), // 3. März 2021
         QRegularExpression::UseUnicodePropertiesOption);
     return date.match(simplified(line)).captured(0);

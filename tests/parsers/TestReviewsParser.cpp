@@ -134,10 +134,10 @@ private:
     int m_total;
 };
 
-const QStringList kColumns = {QStringLiteral("reviewer_name"), QStringLiteral("publish_time"),
-                               QStringLiteral("size"),          QStringLiteral("color"),
-                               QStringLiteral("is_verified_purchase"), QStringLiteral("review_content"),
-                               QStringLiteral("reviewer_url"),  QStringLiteral("product_score")};
+const QStringList kColumns = {
+    QStringLiteral("reviewer_name"), QStringLiteral("publish_time"),         QStringLiteral("size"),
+    QStringLiteral("color"),         QStringLiteral("is_verified_purchase"), QStringLiteral("review_content"),
+    QStringLiteral("reviewer_url"),  QStringLiteral("product_score")};
 
 // A value the page gave: not the empty text, not 0.
 bool filled(const QString& value)
@@ -687,16 +687,24 @@ void TestReviewsParser::lineCounts_data()
     QTest::addColumn<QString>("site");
     QTest::addColumn<QString>("line");
     QTest::addColumn<QVector<quint64>>("counts");
-    QTest::newRow("range left out") << "US" << "Showing 21-30 of 4,574 reviews" << QVector<quint64>{4574};
-    QTest::newRow("two counts") << "US" << " 658 total ratings, 148 with reviews " << QVector<quint64>{658, 148};
-    QTest::newRow("range with thousands") << "US" << "Showing 1,001-1,010 of 4,574 reviews"
-                                          << QVector<quint64>{4574};
-    QTest::newRow("dots group thousands") << "IT" << "Visualizzazione di 1-10 recensioni su 2.132"
-                                          << QVector<quint64>{2132};
-    QTest::newRow("no-break space groups thousands")
-        << "FR" << QString::fromUtf8("5\xc2\xa0" "849 \xc3\xa9valuations") << QVector<quint64>{5849};
-    QTest::newRow("en dash range") << "DE" << QString::fromUtf8("1\xe2\x80\x93" "10 von 92.284") << QVector<quint64>{92284};
-    QTest::newRow("no count") << "US" << "Customer reviews" << QVector<quint64>{};
+    QTest::newRow("range left out") << "US"
+                                    << "Showing 21-30 of 4,574 reviews" << QVector<quint64>{4574};
+    QTest::newRow("two counts") << "US"
+                                << " 658 total ratings, 148 with reviews " << QVector<quint64>{658, 148};
+    QTest::newRow("range with thousands") << "US"
+                                          << "Showing 1,001-1,010 of 4,574 reviews" << QVector<quint64>{4574};
+    QTest::newRow("dots group thousands") << "IT"
+                                          << "Visualizzazione di 1-10 recensioni su 2.132" << QVector<quint64>{2132};
+    QTest::newRow("no-break space groups thousands") << "FR"
+                                                     << QString::fromUtf8("5\xc2\xa0"
+                                                                          "849 \xc3\xa9valuations")
+                                                     << QVector<quint64>{5849};
+    QTest::newRow("en dash range") << "DE"
+                                   << QString::fromUtf8("1\xe2\x80\x93"
+                                                        "10 von 92.284")
+                                   << QVector<quint64>{92284};
+    QTest::newRow("no count") << "US"
+                              << "Customer reviews" << QVector<quint64>{};
 }
 
 void TestReviewsParser::lineCounts()
@@ -716,18 +724,19 @@ void TestReviewsParser::ratingCountFallbacks_data()
     QTest::addColumn<quint64>("reviews");
     const QByteArray block = "<div data-hook='cr-filter-info-review-rating-count'>";
     QTest::newRow("pieces joined: the block's whole text")
-        << "US" << block + "<span>12 global ratings</span><span> | 3 global reviews</span></div>" << true
-        << quint64(12) << quint64(3);
+        << "US" << block + "<span>12 global ratings</span><span> | 3 global reviews</span></div>" << true << quint64(12)
+        << quint64(3);
     QTest::newRow("2024 line in a span") << "US" << block + "<span>5,849 total ratings, 504 with reviews</span></div>"
                                          << true << quint64(5849) << quint64(504);
-    QTest::newRow("2024 line outside a span") << "US" << block + "5,849 total ratings, 504 with reviews</div>" << true
-                                              << quint64(5849) << quint64(504);
+    QTest::newRow("2024 line outside a span")
+        << "US" << block + "5,849 total ratings, 504 with reviews</div>" << true << quint64(5849) << quint64(504);
     QTest::newRow("2026 one count is the reviews")
         << "US" << block + "229 matching customer reviews</div>" << true << quint64(0) << quint64(229);
     QTest::newRow("summary and the 2019 filter line, dots group thousands")
         << "IT"
-        << QByteArray("<div data-hook='total-review-count'><span>2.345 valutazioni clienti</span></div>"
-                      "<span data-hook='cr-filter-info-review-count'>Visualizzazione di 1-10 recensioni su 2.132</span>")
+        << QByteArray(
+               "<div data-hook='total-review-count'><span>2.345 valutazioni clienti</span></div>"
+               "<span data-hook='cr-filter-info-review-count'>Visualizzazione di 1-10 recensioni su 2.132</span>")
         << true << quint64(2345) << quint64(2132);
     QTest::newRow("decimal-comma storefront block")
         << "DE" << block + "92.284 Sternebewertungen insgesamt, 1.234 mit Rezensionen</div>" << true << quint64(92284)
@@ -762,10 +771,11 @@ void TestReviewsParser::fallbackCounts_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<quint64>("ratings");
     QTest::addColumn<quint64>("reviews");
-    QTest::newRow("2026 summary and one-count block") << "reviews-2026-list-items.html" << quint64(5997) << quint64(229);
+    QTest::newRow("2026 summary and one-count block")
+        << "reviews-2026-list-items.html" << quint64(5997) << quint64(229);
     QTest::newRow("2024 block of two counts") << "reviews-2024-rating-block.html" << quint64(658) << quint64(148);
-    QTest::newRow("2020 summary and Showing line") << "reviews-2020-review-count.html" << quint64(10073)
-                                                   << quint64(4574);
+    QTest::newRow("2020 summary and Showing line")
+        << "reviews-2020-review-count.html" << quint64(10073) << quint64(4574);
     QTest::newRow("the line's counts kept") << "reviews-2026-first-kept.html" << quint64(1234) << quint64(567);
 }
 
@@ -863,8 +873,8 @@ void TestReviewsParser::fallbacksOff_data()
         << "reviews-2026-list-items.html" << false << quint64(0) << PageState::NoResults << QStringList{};
     QTest::newRow("2024 block is no line")
         << "reviews-2024-rating-block.html" << false << quint64(0) << PageState::Ok << QStringList{"August 11, 2024"};
-    QTest::newRow("2020 dates without on") << "reviews-2020-review-count.html" << false << quint64(0) << PageState::Ok
-                                           << QStringList{"", ""};
+    QTest::newRow("2020 dates without on")
+        << "reviews-2020-review-count.html" << false << quint64(0) << PageState::Ok << QStringList{"", ""};
     QTest::newRow("first values") << "reviews-2026-first-kept.html" << true << quint64(567) << PageState::Ok
                                   << QStringList{"March 3, 2021"};
 }
@@ -897,13 +907,17 @@ void TestReviewsParser::reviewDates_data()
     QTest::addColumn<QString>("site");
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("date");
-    QTest::newRow("US") << "US" << "Reviewed in the United States on March 3, 2021"
+    QTest::newRow("US") << "US"
+                        << "Reviewed in the United States on March 3, 2021"
                         << "March 3, 2021";
-    QTest::newRow("GB") << "GB" << "Reviewed in the United Kingdom on 3 March 2021"
+    QTest::newRow("GB") << "GB"
+                        << "Reviewed in the United Kingdom on 3 March 2021"
                         << "3 March 2021";
-    QTest::newRow("US line broken after on") << "US" << "Reviewed in the United States on\n      March 3, 2021"
+    QTest::newRow("US line broken after on") << "US"
+                                             << "Reviewed in the United States on\n      March 3, 2021"
                                              << "March 3, 2021";
-    QTest::newRow("IT") << "IT" << "Recensito in Italia il 5 marzo 2019"
+    QTest::newRow("IT") << "IT"
+                        << "Recensito in Italia il 5 marzo 2019"
                         << "5 marzo 2019";
     QTest::newRow("DE") << "DE" << QString::fromUtf8("Rezension aus Deutschland vom 3. M\xc3\xa4rz 2021")
                         << QString::fromUtf8("3. M\xc3\xa4rz 2021");
@@ -911,38 +925,51 @@ void TestReviewsParser::reviewDates_data()
         << "DE" << QString::fromUtf8("Rezension aus dem Vereinigten K\xc3\xb6nigreich vom 8. Juni 2020")
         << "8. Juni 2020";
     QTest::newRow("FR") << "FR" << QString::fromUtf8("Comment\xc3\xa9 en France le 3 mars 2021") << "3 mars 2021";
-    QTest::newRow("ES") << "ES" << QString::fromUtf8("Revisado en Espa\xc3\xb1" "a el 3 de marzo de 2021")
+    QTest::newRow("ES") << "ES"
+                        << QString::fromUtf8("Revisado en Espa\xc3\xb1"
+                                             "a el 3 de marzo de 2021")
                         << "3 de marzo de 2021";
-    QTest::newRow("ES review from abroad") << "ES" << "Revisado en el Reino Unido el 12 de enero de 2022"
+    QTest::newRow("ES review from abroad") << "ES"
+                                           << "Revisado en el Reino Unido el 12 de enero de 2022"
                                            << "12 de enero de 2022";
     QTest::newRow("MX") << "MX" << QString::fromUtf8("Calificado en M\xc3\xa9xico el 3 de marzo de 2021")
                         << "3 de marzo de 2021";
-    QTest::newRow("NL") << "NL" << "Beoordeeld in Nederland op 3 maart 2021"
+    QTest::newRow("NL") << "NL"
+                        << "Beoordeeld in Nederland op 3 maart 2021"
                         << "3 maart 2021";
     QTest::newRow("BR") << "BR" << QString::fromUtf8("Avaliado no Brasil em 3 de mar\xc3\xa7o de 2021")
                         << QString::fromUtf8("3 de mar\xc3\xa7o de 2021");
-    QTest::newRow("SE") << "SE" << "Recenserad i Sverige den 3 mars 2021"
+    QTest::newRow("SE") << "SE"
+                        << "Recenserad i Sverige den 3 mars 2021"
                         << "3 mars 2021";
-    QTest::newRow("PL") << "PL" << "Zrecenzowano w Polsce dnia 3 marca 2021"
+    QTest::newRow("PL") << "PL"
+                        << "Zrecenzowano w Polsce dnia 3 marca 2021"
                         << "3 marca 2021";
     QTest::newRow("TR date first") << "TR"
                                    << QString::fromUtf8("3 Mart 2021 tarihinde T\xc3\xbcrkiye'de de\xc4\x9f"
                                                         "erlendirildi")
                                    << "3 Mart 2021";
     QTest::newRow("JP") << "JP"
-                        << QString::fromUtf8("2021\xe5\xb9\xb4" "3\xe6\x9c\x88" "5\xe6\x97\xa5\xe3\x81\xab\xe6\x97\xa5"
+                        << QString::fromUtf8("2021\xe5\xb9\xb4"
+                                             "3\xe6\x9c\x88"
+                                             "5\xe6\x97\xa5\xe3\x81\xab\xe6\x97\xa5"
                                              "\xe6\x9c\xac\xe3\x81\xa7\xe3\x83\xac\xe3\x83\x93\xe3\x83\xa5\xe3\x83\xbc"
                                              "\xe6\xb8\x88\xe3\x81\xbf")
-                        << QString::fromUtf8("2021\xe5\xb9\xb4" "3\xe6\x9c\x88" "5\xe6\x97\xa5");
+                        << QString::fromUtf8("2021\xe5\xb9\xb4"
+                                             "3\xe6\x9c\x88"
+                                             "5\xe6\x97\xa5");
     QTest::newRow("AE") << "AE"
-                        << QString::fromUtf8("\xd8\xaa\xd9\x85\xd8\xaa \xd8\xa7\xd9\x84\xd9\x85\xd8\xb1\xd8\xa7\xd8\xac"
-                                             "\xd8\xb9\xd8\xa9 \xd9\x81\xd9\x8a \xd8\xa7\xd9\x84\xd8\xa5\xd9\x85\xd8\xa7"
-                                             "\xd8\xb1\xd8\xa7\xd8\xaa \xd9\x81\xd9\x8a 3 \xd9\x85\xd8\xa7\xd8\xb1\xd8"
-                                             "\xb3 2021")
+                        << QString::fromUtf8(
+                               "\xd8\xaa\xd9\x85\xd8\xaa \xd8\xa7\xd9\x84\xd9\x85\xd8\xb1\xd8\xa7\xd8\xac"
+                               "\xd8\xb9\xd8\xa9 \xd9\x81\xd9\x8a \xd8\xa7\xd9\x84\xd8\xa5\xd9\x85\xd8\xa7"
+                               "\xd8\xb1\xd8\xa7\xd8\xaa \xd9\x81\xd9\x8a 3 \xd9\x85\xd8\xa7\xd8\xb1\xd8"
+                               "\xb3 2021")
                         << QString::fromUtf8("3 \xd9\x85\xd8\xa7\xd8\xb1\xd8\xb3 2021");
-    QTest::newRow("bare date") << "IT" << "14 novembre 2018"
+    QTest::newRow("bare date") << "IT"
+                               << "14 novembre 2018"
                                << "14 novembre 2018";
-    QTest::newRow("no date in the line") << "US" << "Reviewed in the United States"
+    QTest::newRow("no date in the line") << "US"
+                                         << "Reviewed in the United States"
                                          << "";
 }
 
@@ -980,8 +1007,8 @@ void TestReviewsParser::firstValuesKept()
     if (page.isEmpty())
         QSKIP("page not available");
     ParseContext on = context();
-    on.task.site = QFileInfo(path).fileName().startsWith(QLatin1String("it-")) ? QStringLiteral("IT")
-                                                                                 : QStringLiteral("US");
+    on.task.site =
+        QFileInfo(path).fileName().startsWith(QLatin1String("it-")) ? QStringLiteral("IT") : QStringLiteral("US");
     ParseContext off = on;
     off.fallbacks = false;
     // Every value the first expressions find stays as it is with the fallbacks on.
