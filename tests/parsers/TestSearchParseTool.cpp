@@ -55,6 +55,7 @@ private slots:
     void walls();
     void fillReport();
     void fillReportBeforeFallbacks();
+    void fallbacksSwitch();
 };
 
 void TestSearchParseTool::searchPage()
@@ -291,6 +292,20 @@ void TestSearchParseTool::fillReportBeforeFallbacks()
     // the first expressions read these older-layout pages whole
     QVERIFY(r.out.contains("search results: 3 records, 2 stored rows (66.7%)"));
     QVERIFY(r.out.contains("bestseller items: 2 records, 1 stored rows (50.0%)"));
+}
+
+void TestSearchParseTool::fallbacksSwitch()
+{
+    // the landing page's category cards are read only by a fallback
+    const Run on = runTool({"bestseller", ownPage("bestseller-2025-landing.html")});
+    QCOMPARE(on.exitCode, 0);
+    QCOMPARE(on.json.value("state").toString(), QString("ok"));
+    QCOMPARE(on.json.value("items").toArray().size(), 3);
+    QCOMPARE(on.json.value("items").toArray().at(2).toObject().value("asin").toString(), QString("B0TOYSGAM1"));
+    const Run off = runTool({"bestseller", ownPage("bestseller-2025-landing.html"), "--no-fallbacks"});
+    QCOMPARE(off.exitCode, 0);
+    QCOMPARE(off.json.value("state").toString(), QString("no-results"));
+    QCOMPARE(off.json.value("items").toArray().size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSearchParseTool)
