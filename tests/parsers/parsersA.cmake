@@ -7,3 +7,4 @@ vorlent_add_test(TestSearchParseTool SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestSearc
 add_dependencies(TestSearchParseTool vorlent-parse)
 target_compile_definitions(TestSearchParseTool PRIVATE VORLENT_PARSE_TOOL="$<TARGET_FILE:vorlent-parse>")
 vorlent_add_test(TestWalls SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestWalls.cpp LIBS vorlent_parsers)
+vorlent_add_test(TestFirstExpressionsKept SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestFirstExpressionsKept.cpp LIBS vorlent_parsers)
