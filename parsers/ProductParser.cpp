@@ -559,11 +559,51 @@ QString joinedVariants(const XPathResult& result)
     return parts.join(QLatin1Char(','));
 }
 
-QString featureBullets(const PageReader& reader)
+// Tried in order when the swatch list gives no colours (or no colour ASINs), each joined as the
+// first expression's nodes are.
+const char* const kColorFallbacks[] = {
+    // 2024-2025 swatches nested deeper below the colour row
+    "//div[@id='variation_color_name']//li//img/@alt",
+    // 2025-2026 inline twister: the first image of each swatch (a second copy follows it)
+    "//div[@id='inline-twister-row-color_name']//li[@data-asin]/descendant::img[1]/@alt",
+};
+const char* const kColorAsinFallbacks[] = {
+    // 2024-2025 nested swatches: "MC_Assembly_1#B0752XJYNL", the ASIN after the last "#"
+    "//div[@id='variation_color_name']//li/@data-defaultasin",
+    // 2025-2026 inline twister: the ASIN on each swatch
+    "//div[@id='inline-twister-row-color_name']//li[@data-asin]/@data-asin",
+};
+
+// A fallback's colour ASIN: what follows the last "#" of a swatch's value, or the whole value.
+QString variantAsin(const QString& text)
+{
+    const QString t = simplified(text);
+    return t.mid(t.lastIndexOf(QLatin1Char('#')) + 1);
+}
+
+void readVariantFallbacks(const PageReader& reader, AS_PRODUCT_ITEM& item)
+{
+    for (const char* expression : kColorFallbacks) {
+        if (!item.colors.isEmpty())
+            break;
+        const XPathResult colors = reader.eval(QString::fromLatin1(expression));
+        if (colors.size() > 0)
+            item.colors = joinedVariants(colors);
+    }
+    for (const char* expression : kColorAsinFallbacks) {
+        if (!item.asin_group.isEmpty())
+            break;
+        QStringList parts;
+        for (const QString& text : allNodeTexts(reader.eval(QString::fromLatin1(expression))))
+            parts << variantAsin(text);
+        item.asin_group = parts.join(QLatin1Char(','));
+    }
+}
+
+QString featureBullets(const PageReader& reader, const char* expression)
 {
     QStringList bullets;
-    for (const QString& text :
-         allNodeTexts(reader.eval(QStringLiteral("//div[@id='feature-bullets']//ul//li/span/text()")))) {
+    for (const QString& text : allNodeTexts(reader.eval(QString::fromLatin1(expression)))) {
         const QString bullet = simplified(text);
         if (!bullet.isEmpty())
             bullets << bullet;
@@ -691,8 +731,14 @@ ListParse<AS_PRODUCT_ITEM> readProduct(const QByteArray& page, const ParseContex
     const XPathResult asins = reader.eval(QStringLiteral("//div[@id='variation_color_name']/ul//li/@data-defaultasin"));
     if (asins.size() > 0)
         item.asin_group = joinedVariants(asins);
+    if (ctx.fallbacks)
+        readVariantFallbacks(reader, item);
 
-    item.feature_bullets = featureBullets(reader);
+    item.feature_bullets = featureBullets(reader, "//div[@id='feature-bullets']//ul//li/span/text()");
+    if (ctx.fallbacks && item.feature_bullets.isEmpty()) {
+        // 2025-2026 product facts: the "About this item" list
+        item.feature_bullets = featureBullets(reader, "//div[@id='productFactsDesktopExpander']//ul//li/span/text()");
+    }
 
     if (const auto t = reader.first(QStringLiteral("//div[@id='aplus']/div//div//text()")))
         item.aplus_description = aplusText(*t);

@@ -729,6 +729,27 @@ void TestProductParser::fallbackPages_data()
                                                               << "item_package_quantity"
                                                               << "1"
                                                               << "";
+    const QString swatches = QStringLiteral("product-2025-swatches.html");
+    QTest::newRow("nested swatches: colours") << swatches << "US"
+                                              << "colors"
+                                              << "Black,Navy Blue"
+                                              << "";
+    QTest::newRow("nested swatches: ASIN after the last #") << swatches << "US"
+                                                            << "asin_group"
+                                                            << "B0752XJYNL,B07537HQXD"
+                                                            << "";
+    QTest::newRow("product facts bullets") << swatches << "US"
+                                           << "feature_bullets"
+                                           << "Funny pickup, perfect gift,Lightweight"
+                                           << "";
+    const QString twister = QStringLiteral("product-2026-inline-twister.html");
+    QTest::newRow("inline twister: first image of each swatch")
+        << twister << "MX"
+        << "colors" << QString::fromUtf8("Negro,Marr\xc3\xb3" "n real") << "";
+    QTest::newRow("inline twister: swatch ASINs") << twister << "MX"
+                                                  << "asin_group"
+                                                  << "B06ZZPNYHC,B06ZY8HTRD"
+                                                  << "";
     QTest::newRow("tech spec date by the first expression") << spec << "IN"
                                                             << "date_first_available"
                                                             << "6 February 2022"
@@ -845,10 +866,15 @@ void TestProductParser::modernPages_data()
          "n\xc2\xba" "39,091 en Ropa, Zapatos y Accesorios ( Ver el Top 100 en Ropa, Zapatos y Accesorios ) n\xc2\xba" "205 "
          "en Calzado de Industria y Construcci\xc3\xb3n de Hombre"},
         {"mx-product-2026-work-boots.html", "MX", "date_first_available", "23 junio 2022"},
+        {"br-product-2025-echo-dot.html", "BR", "colors", "Preto,Azul,Branco"},
+        {"br-product-2025-echo-dot.html", "BR", "asin_group", "B09B8VGCR8,B09B8QFYZ2,B09B8XVSDP"},
         // US detail list, Subscribe & Save pages
         {"us-product-2025-tshirt.html", "US", "title", "Got Data Funny Business Data Analyst T-Shirt"},
         {"us-product-2025-tshirt.html", "US", "price", "15.99"},
         {"us-product-2025-tshirt.html", "US", "reviews_count", "22"},
+        {"us-product-2025-tshirt.html", "US", "feature_bullets",
+         "Got Data is a funny pickup perfect for business analysts and data analysts. Great for any business analyst or "
+         "data business consultant!,Lightweight, Classic fit, Double-needle sleeve and bottom hem"},
         {"us-product-2026-makeup-remover.html", "US", "price", "8.00"},
         {"us-product-2026-makeup-remover.html", "US", "list_price", "0.00"}, // only the one-time price is struck
         {"us-product-2026-makeup-remover.html", "US", "reviews_count", "3090"},
