@@ -5,9 +5,25 @@ namespace parsers {
 
 namespace {
 
-const QString kItemList = QStringLiteral("//div[@id='gridItemRoot']");
+// Each list holds a field's expressions in the order they are tried. The first reads the grid as it
+// always has; the later ones back it up on today's pages and are read only when it gives no value
+// (and only with ParseContext::fallbacks on).
+const QStringList kItemList = {
+    QStringLiteral("//div[@id='gridItemRoot']"),
+    // 2025-2026 landing page (/gp/bestsellers): category carousels instead of the grid; a card is
+    // an item when it carries its rank badge (the rank restarts in every category)
+    QStringLiteral("//li[contains(concat(' ', normalize-space(@class), ' '), ' a-carousel-card ')]"
+                   "[.//span[@class='zg-bdg-text']]"),
+};
 const QString kRank = QStringLiteral(".//span[@class='zg-bdg-text']/text()");
-const QString kTitle = QStringLiteral(".//img/@alt");
+const QStringList kTitle = {
+    QStringLiteral(".//img/@alt"),
+    // 2025 landing card: the lazy image has an empty alt; a title cut short keeps its whole text
+    // in the title attribute of its line
+    QStringLiteral(".//div[contains(@class, 'p13n-sc-truncate')]/@title"),
+    // 2025 landing card: a title short enough to show whole has no title attribute
+    QStringLiteral(".//div[contains(@class, 'p13n-sc-truncate')]"),
+};
 const QString kLink = QStringLiteral(".//a[@tabindex='-1']/@href");
 const QString kScore = QStringLiteral(".//span[@class='a-icon-alt']/text()");
 const QString kReviews = QStringLiteral(".//span[@class='a-size-small']/text()");
@@ -21,6 +37,24 @@ QString asinOfLink(const QString& link)
     return link.mid(at + 4, 10);
 }
 
+float scoreOf(const QString& starText, const QString& site)
+{
+    return decimalNumberF(normalizeScoreText(splitPart(starText, QStringLiteral(" "), 0), site));
+}
+
+// The first expression whose node list is not empty; the first one's result when none is, so that
+// a page without any item list fails as it always did.
+XPathResult itemList(const HtmlDocument& doc, const ParseContext& ctx)
+{
+    XPathResult list = doc.eval(kItemList.first());
+    for (int i = 1; ctx.fallbacks && list.size() == 0 && i < kItemList.size(); ++i) {
+        XPathResult other = doc.eval(kItemList.at(i));
+        if (other.size() > 0)
+            return other;
+    }
+    return list;
+}
+
 } // namespace
 
 ListParse<AS_BESTSELLER_ITEM> parseBestseller(const QByteArray& page, const ParseContext& ctx)
@@ -30,7 +64,7 @@ ListParse<AS_BESTSELLER_ITEM> parseBestseller(const QByteArray& page, const Pars
     out.state = doc.state();
     if (out.state != PageState::Ok)
         return out;
-    const XPathResult list = doc.eval(kItemList);
+    const XPathResult list = itemList(doc, ctx);
     out.state = listState(list);
     if (out.state != PageState::Ok)
         return out;
@@ -45,12 +79,20 @@ ListParse<AS_BESTSELLER_ITEM> parseBestseller(const QByteArray& page, const Pars
         item.request_id = ctx.requestId;
         if (const auto t = firstNodeText(doc.eval(node, kRank)))
             item.rank = unsignedNumber(trimmed(*t).mid(1));
-        if (const auto t = firstNodeText(doc.eval(node, kTitle)))
+        if (const auto t = firstNodeText(doc.eval(node, kTitle.first())))
             item.title = simplified(*t);
+        for (int f = 1; ctx.fallbacks && item.title.isEmpty() && f < kTitle.size(); ++f) {
+            if (const auto t = firstNodeText(doc.eval(node, kTitle.at(f))))
+                item.title = simplified(*t);
+        }
         item.asin = asinOfLink(firstNodeText(doc.eval(node, kLink)).value_or(QString()));
-        if (const auto t = firstNodeText(doc.eval(node, kScore)))
-            item.product_score =
-                decimalNumberF(normalizeScoreText(splitPart(*t, QStringLiteral(" "), 0), ctx.task.site));
+        if (const auto t = firstNodeText(doc.eval(node, kScore))) {
+            item.product_score = scoreOf(*t, ctx.task.site);
+            // 2026 grid, served indented: the star text starts with white space, where the split
+            // at " " finds no number; the same text is read again with its spaces simplified
+            if (ctx.fallbacks && item.product_score == 0.0f)
+                item.product_score = scoreOf(simplified(*t), ctx.task.site);
+        }
         if (const auto t = firstNodeText(doc.eval(node, kReviews))) {
             const QString count = commasRemoved(trimmed(*t));
             item.reviews_count = count.isEmpty() ? 0 : unsignedNumber(count);

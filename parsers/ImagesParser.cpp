@@ -59,11 +59,14 @@ QStringList parseImageLinks(const QByteArray& page)
 ImageParse parseImages(const QByteArray& page)
 {
     ImageParse result;
-    // Building a document of a whole product page only to rule out the robot check would double
-    // the cost; the check's form action must appear in the bytes first.
-    if (page.contains("/errors/validateCaptcha") && HtmlDocument(page).isCaptcha()) {
-        result.state = PageState::Captcha;
-        return result;
+    // Building a document of a whole product page only to rule out the walls would double the
+    // cost; the bytes must hint at one of them first (the sign-in link of an ordinary page does not).
+    if (wallHints(page).any()) {
+        const PageState wall = HtmlDocument(page).wall();
+        if (wall != PageState::Ok) {
+            result.state = wall;
+            return result;
+        }
     }
     result.urls = parseImageLinks(page);
     return result;

@@ -7,19 +7,49 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <QVector>
 
 namespace parsers {
 
 // The pagination's first link joined to the origin, or "" when there is none.
 QString previousPageUrl(const HtmlDocument& doc, const QString& origin);
 
+// One expression of a field and the text rule that turns the text of its first node into the
+// field's value ("" when the text holds none).
+using TextRule = QString (*)(const QString& text, const ParseContext& ctx);
+struct Reading
+{
+    QString xpath;
+    TextRule rule;
+};
+// A field's expressions in the order they are tried. The first is the one the older layouts are
+// read with; the others back it up for today's layouts.
+using Readings = QVector<Reading>;
+
+// The value of a field: the first expression is read as it always was (without a node the field
+// keeps `current`); only when that gives no value, and only with ParseContext::fallbacks on, each
+// later expression is tried in order until one gives a value. `node` null reads the whole page.
+QString readField(const HtmlDocument& doc, xmlNodePtr node, const Readings& readings, const ParseContext& ctx,
+                  const QString& current = QString());
+// The same for a field made of every node's text, each simplified and joined with nothing between.
+QString readJoined(const HtmlDocument& doc, xmlNodePtr node, const QStringList& expressions, const ParseContext& ctx);
+// The item list: the first expression as always; when it holds no node (or no result object)
+// and fallbacks are on, the first later expression that holds nodes. Without one, the first
+// expression's result stands, so the page fails as it did before.
+XPathResult readList(const HtmlDocument& doc, const QStringList& expressions, const ParseContext& ctx);
+
+// The counts of a line as the storefront writes them, in order, with the range of the items shown
+// ("1-10", "21-30") left out: "Showing 21-30 of 4,574 reviews" gives {4574}, "658 total ratings,
+// 148 with reviews" gives {658, 148}, "1-10 von 1.234 Fragen" on a decimal-comma site {1234}.
+QVector<quint64> lineCounts(const QString& line, const QString& siteCode);
+
 // With `result.asin` and `result.total` set: a first page may jump toward the oldest unread page
 // (`jumpTemplate` takes the origin, the ASIN and the page number), an unchanged total is up to
-// date, else the items of `listExpression` are read by `read` until one whose `markerFields` match
-// the stored marker; those `keep` accepts are stored.
+// date, else the items of the list (`listExpressions`, see readList) are read by `read` until one
+// whose `markerFields` match the stored marker; those `keep` accepts are stored.
 template <class Item, class Read, class MarkerFields, class Keep>
 void readIncremental(IncrementalParse<Item>& result, const HtmlDocument& doc, const ParseContext& ctx,
-                     const IncrementalInput& input, const QString& jumpTemplate, const QString& listExpression,
+                     const IncrementalInput& input, const QString& jumpTemplate, const QStringList& listExpressions,
                      Read read, MarkerFields markerFields, Keep keep)
 {
     const quint64 stored = input.storedCount;
@@ -39,7 +69,7 @@ void readIncremental(IncrementalParse<Item>& result, const HtmlDocument& doc, co
         return;
     }
 
-    const XPathResult list = doc.eval(listExpression);
+    const XPathResult list = readList(doc, listExpressions, ctx);
     result.state = listState(list);
     if (result.state != PageState::Ok)
         return;

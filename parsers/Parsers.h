@@ -140,12 +140,12 @@ bool matchesMarker(const QStringList& fields, const QStringList& marker);
 // Product images: the distinct usable image URLs of the page, in page order.
 QStringList parseImageLinks(const QByteArray& page);
 
-// The images parse with the robot check told apart: a captcha page has no image data and would
+// The images parse with the walls told apart: a captcha page has no image data and would
 // otherwise pass for a product without pictures. The caller ignores an empty page (first byte NUL)
 // before calling, and hands only the task's start page here.
 struct ImageParse
 {
-    PageState state = PageState::Ok; // Ok or Captcha
+    PageState state = PageState::Ok; // Ok, or the wall (Captcha, SignIn, NotFound)
     QStringList urls;                // as parseImageLinks
 };
 ImageParse parseImages(const QByteArray& page);

@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace parsers {
@@ -290,6 +291,58 @@ const char* const kRankListItems =
 const char* const kRankFeatureSpans =
     "//div[@id='detailBullets_feature_div']//span[contains(text(),'Best Sellers Rank')]/parent::span//text()";
 
+// Labels tried, in order, when a detail's first expression yields nothing; each is read in the
+// found layout's own shape (kLabelShapes). A label with a language is tried only on the
+// storefronts whose pages are written in it (storefrontLanguage).
+struct DetailFallback
+{
+    QString AS_PRODUCT_ITEM::*field;
+    const char* language; // "" for every storefront
+    const char* label;    // UTF-8
+};
+
+const DetailFallback kDetailFallbacks[] = {
+    // 2023-2026 technical details of the UK and IN storefronts: "Colour"
+    {&AS_PRODUCT_ITEM::color, "", "Colour"},
+    // 2025 technical details: "Item package quantity" in lower case
+    {&AS_PRODUCT_ITEM::item_package_quantity, "", "Item package quantity"},
+    // 2025-2026 Spanish detail list (ES, MX)
+    {&AS_PRODUCT_ITEM::item_model_number, "es", "N\xc3\xbamero de modelo del producto"},
+    {&AS_PRODUCT_ITEM::product_dimensions, "es", "Dimensiones del producto"},
+    // "Producto en Amazon.es desde", "Producto en Amazon.com.mx desde"
+    {&AS_PRODUCT_ITEM::date_first_available, "es", "Producto en Amazon"},
+};
+
+// Per layout, the expression a fallback label is read with ("%1" is the label).
+const char* const kLabelShapes[4] = {
+    "//th[contains(text(),'%1')]/parent::tr/td//text()",
+    "//li//*[contains(text(),'%1')]/parent::span/span[2]/text()",
+    "//li/b[contains(text(),'%1')]/parent::li/text()",
+    "//div[@id='detailBullets_feature_div']//span[contains(text(),'%1')]/following-sibling::span/text()",
+};
+
+// Layout 4: when the detail list holds no rank, the 2023-2026 rank line beside it inside its
+// wrapper, in the storefront's language; the label and its colon are removed from the text.
+const char* const kRankWrapperShape =
+    "//div[@id='detailBulletsWrapper_feature_div']//span[contains(text(),'%1')]/parent::span//text()";
+const DetailFallback kRankFallbacks[] = {
+    {&AS_PRODUCT_ITEM::bestsellers_rank, "", "Best Sellers Rank"},
+    {&AS_PRODUCT_ITEM::bestsellers_rank, "es", "Clasificaci\xc3\xb3n en los m\xc3\xa1s vendidos de Amazon"},
+};
+
+// The language a storefront's pages are written in, for the labels above.
+QString storefrontLanguage(const QString& site)
+{
+    if (site == QLatin1String("ES") || site == QLatin1String("MX"))
+        return QStringLiteral("es");
+    return QString();
+}
+
+bool labelApplies(const DetailFallback& fallback, const QString& language)
+{
+    return !*fallback.language || language == QLatin1String(fallback.language);
+}
+
 // The detail texts carry escaped line breaks as the two characters backslash and n.
 QString detailText(const QString& text)
 {
@@ -313,7 +366,40 @@ QString joinedRank(const PageReader& reader, const char* expression)
     return simplified(joined);
 }
 
-void readDetails(const PageReader& reader, AS_PRODUCT_ITEM& item)
+// A detail's fallback labels, read in the layout's shape, until one gives a text.
+void readDetailFallbacks(const PageReader& reader, int layout, const QString& language, AS_PRODUCT_ITEM& item)
+{
+    for (const DetailFallback& fallback : kDetailFallbacks) {
+        QString& field = item.*fallback.field;
+        if (!field.isEmpty() || !labelApplies(fallback, language))
+            continue;
+        const QString expression =
+            QString::fromLatin1(kLabelShapes[layout]).arg(QString::fromUtf8(fallback.label));
+        if (const auto text = reader.first(expression))
+            field = detailText(*text);
+    }
+}
+
+// Layout 4's rank from the wrapper around the detail list, without its label.
+QString wrapperRank(const PageReader& reader, const QString& language)
+{
+    for (const DetailFallback& fallback : kRankFallbacks) {
+        if (!labelApplies(fallback, language))
+            continue;
+        const QString label = QString::fromUtf8(fallback.label);
+        QString joined;
+        for (const QString& text :
+             allNodeTexts(reader.eval(QString::fromLatin1(kRankWrapperShape).arg(label))))
+            joined += detailText(text) + QLatin1Char(' ');
+        joined.remove(label + QLatin1Char(':'));
+        joined = simplified(joined);
+        if (!joined.isEmpty())
+            return joined;
+    }
+    return QString();
+}
+
+void readDetails(const PageReader& reader, const ParseContext& ctx, AS_PRODUCT_ITEM& item)
 {
     int layout = -1;
     for (int i = 0; i < 4 && layout < 0; ++i) {
@@ -350,6 +436,13 @@ void readDetails(const PageReader& reader, AS_PRODUCT_ITEM& item)
         break;
     }
     }
+
+    if (!ctx.fallbacks)
+        return;
+    const QString language = storefrontLanguage(ctx.task.site);
+    readDetailFallbacks(reader, layout, language, item);
+    if (layout == 3 && item.bestsellers_rank.isEmpty())
+        item.bestsellers_rank = wrapperRank(reader, language);
 }
 
 // A price text: decimal-comma storefronts are normalised first, then commas go and white space
@@ -382,6 +475,47 @@ QString fallbackPriceWord(const QString& text, const QString& site)
     return QString();
 }
 
+// Tried in order when the price block and the price to pay give no price text.
+const char* const kPriceFallbacks[] = {
+    // 2024-2026 core price block: priceToPay, its offscreen copy ("$16.85")
+    "//div[@id='corePriceDisplay_desktop_feature_div']//span[contains(@class,'priceToPay')]/span[@class='a-offscreen']/"
+    "text()",
+    // 2025-2026 core price block with a blank offscreen copy: the visible parts ("$", "16", ".", "85")
+    "//div[@id='corePriceDisplay_desktop_feature_div']//span[contains(@class,'priceToPay')]/span[@aria-hidden='true']",
+    // 2025-2026 apex price block without the core block: the visible parts of its priceToPay
+    "//div[@id='apex_desktop']//span[contains(@class,'priceToPay')]/span[@aria-hidden='true']",
+};
+
+// Tried in order when the strike-through price gives no text: the struck "List Price", "Typical
+// price", "M.R.P.", "De:" or "Precio recomendado" beside the price, never the Subscribe & Save
+// "One-Time Price" (the one-time purchase price, struck beside the subscription price).
+const char* const kListPriceFallbacks[] = {
+    // 2024-2026 core price block
+    "//div[@id='corePriceDisplay_desktop_feature_div']//span[contains(@class,'basisPrice')][not(contains(text(),"
+    "'One-Time Price'))]//span[contains(@class,'a-text-price')]/span[@class='a-offscreen']/text()",
+    // 2025-2026 apex price block without the core block
+    "//div[@id='apex_desktop']//span[contains(@class,'basisPrice')][not(contains(text(),'One-Time Price'))]//"
+    "span[contains(@class,'a-text-price')]/span[@class='a-offscreen']/text()",
+};
+
+// The first fallback whose text holds a price, stored in `price`; false when none does.
+template <size_t N>
+bool readPriceFallbacks(const PageReader& reader, const char* const (&expressions)[N], const QString& site,
+                        double& price)
+{
+    for (const char* expression : expressions) {
+        const auto text = reader.first(QString::fromLatin1(expression));
+        if (text && extractPrice(priceText(*text, site), price))
+            return true;
+    }
+    return false;
+}
+
+bool blank(const std::optional<QString>& text)
+{
+    return !text || simplified(*text).isEmpty();
+}
+
 void readPrices(const PageReader& reader, const ParseContext& ctx, AS_PRODUCT_ITEM& item)
 {
     const QString& site = ctx.task.site;
@@ -389,24 +523,31 @@ void readPrices(const PageReader& reader, const ParseContext& ctx, AS_PRODUCT_IT
 
     const XPathResult block = reader.eval(
         QStringLiteral("//span[@id='priceblock_ourprice']/text()|//span[@id='priceblock_saleprice']/text()"));
-    if (const auto text = firstNodeText(block)) {
-        extractPrice(priceText(*text, site), item.price);
+    const std::optional<QString> blockText = firstNodeText(block);
+    std::optional<QString> apex;
+    if (blockText) {
+        extractPrice(priceText(*blockText, site), item.price);
         item.currency = currencyFor(item.price);
     } else if (block.exists()) {
         // Only a price block that came back without nodes falls back to the price to pay.
-        const auto apex = reader.first(QStringLiteral("//span[contains(@class,'apexPriceToPay')]/span[1]/text()"));
+        apex = reader.first(QStringLiteral("//span[contains(@class,'apexPriceToPay')]/span[1]/text()"));
         if (apex) {
             extractPrice(fallbackPriceWord(priceText(*apex, site), site), item.price);
             item.currency = currencyFor(item.price);
         }
     }
+    if (ctx.fallbacks && blank(blockText) && blank(apex) && readPriceFallbacks(reader, kPriceFallbacks, site, item.price))
+        item.currency = currencyFor(item.price);
 
     const XPathResult strike =
         reader.eval(QStringLiteral("//div[@id='corePrice_desktop']//span[@data-a-strike='true']/span[1]/text()"));
-    if (const auto text = firstNodeText(strike)) {
-        extractPrice(priceText(*text, site), item.list_price);
+    const std::optional<QString> strikeText = firstNodeText(strike);
+    if (strikeText) {
+        extractPrice(priceText(*strikeText, site), item.list_price);
         item.currency = currencyFor(item.list_price);
     }
+    if (ctx.fallbacks && blank(strikeText) && readPriceFallbacks(reader, kListPriceFallbacks, site, item.list_price))
+        item.currency = currencyFor(item.list_price);
 }
 
 // Every node simplified and joined with ","; empty texts keep their place.
@@ -418,11 +559,51 @@ QString joinedVariants(const XPathResult& result)
     return parts.join(QLatin1Char(','));
 }
 
-QString featureBullets(const PageReader& reader)
+// Tried in order when the swatch list gives no colours (or no colour ASINs), each joined as the
+// first expression's nodes are.
+const char* const kColorFallbacks[] = {
+    // 2024-2025 swatches nested deeper below the colour row
+    "//div[@id='variation_color_name']//li//img/@alt",
+    // 2025-2026 inline twister: the first image of each swatch (a second copy follows it)
+    "//div[@id='inline-twister-row-color_name']//li[@data-asin]/descendant::img[1]/@alt",
+};
+const char* const kColorAsinFallbacks[] = {
+    // 2024-2025 nested swatches: "MC_Assembly_1#B0752XJYNL", the ASIN after the last "#"
+    "//div[@id='variation_color_name']//li/@data-defaultasin",
+    // 2025-2026 inline twister: the ASIN on each swatch
+    "//div[@id='inline-twister-row-color_name']//li[@data-asin]/@data-asin",
+};
+
+// A fallback's colour ASIN: what follows the last "#" of a swatch's value, or the whole value.
+QString variantAsin(const QString& text)
+{
+    const QString t = simplified(text);
+    return t.mid(t.lastIndexOf(QLatin1Char('#')) + 1);
+}
+
+void readVariantFallbacks(const PageReader& reader, AS_PRODUCT_ITEM& item)
+{
+    for (const char* expression : kColorFallbacks) {
+        if (!item.colors.isEmpty())
+            break;
+        const XPathResult colors = reader.eval(QString::fromLatin1(expression));
+        if (colors.size() > 0)
+            item.colors = joinedVariants(colors);
+    }
+    for (const char* expression : kColorAsinFallbacks) {
+        if (!item.asin_group.isEmpty())
+            break;
+        QStringList parts;
+        for (const QString& text : allNodeTexts(reader.eval(QString::fromLatin1(expression))))
+            parts << variantAsin(text);
+        item.asin_group = parts.join(QLatin1Char(','));
+    }
+}
+
+QString featureBullets(const PageReader& reader, const char* expression)
 {
     QStringList bullets;
-    for (const QString& text :
-         allNodeTexts(reader.eval(QStringLiteral("//div[@id='feature-bullets']//ul//li/span/text()")))) {
+    for (const QString& text : allNodeTexts(reader.eval(QString::fromLatin1(expression)))) {
         const QString bullet = simplified(text);
         if (!bullet.isEmpty())
             bullets << bullet;
@@ -457,6 +638,58 @@ QString descriptionText(const QString& text)
     return simplified(t);
 }
 
+// Tried in order when the rating line's text gives no count (the first expression reads the first
+// word of "12,345 ratings"; a count in brackets or written with a thousands dot reads as nothing).
+const char* const kReviewsCountFallbacks[] = {
+    // 2023-2026 rating line: the whole count in its aria-label ("79.937 Analises", "2,332 Reviews")
+    "//span[@id='acrCustomerReviewText']/@aria-label",
+    // 2025-2026 compact rating line: the count in brackets ("(2,332)"), or "92.284 avaliacoes"
+    "//span[@id='acrCustomerReviewText']/text()",
+};
+
+// A fallback's count: the first word without brackets, thousands marks as the storefront writes them.
+quint32 fallbackCount(const QString& text, const QString& site)
+{
+    QString word = splitPart(simplified(text), QStringLiteral(" "), 0);
+    word.remove(QLatin1Char('('));
+    word.remove(QLatin1Char(')'));
+    const quint64 count = countNumber(word, site);
+    return count > std::numeric_limits<quint32>::max() ? 0 : quint32(count);
+}
+
+quint32 fallbackReviewsCount(const PageReader& reader, const QString& site)
+{
+    for (const char* expression : kReviewsCountFallbacks) {
+        if (const auto t = reader.first(QString::fromLatin1(expression))) {
+            if (const quint32 count = fallbackCount(*t, site))
+                return count;
+        }
+    }
+    return 0;
+}
+
+// Tried in order when the description's first text node is blank.
+const char* const kDescriptionFallbacks[] = {
+    // 2021-2026 description: the text in paragraphs after blank lines and a colour/size line
+    "//div[@id='productDescription']//p[normalize-space()]",
+};
+
+// 2021-2026 A+ content: the first text of its modules that is more than "Read more" or "View
+// larger" (the A+ rule removes those), outside scripts, style sheets and links.
+const char* const kAplusFallback =
+    "//div[@id='aplus_feature_div']//div[contains(@class,'aplus-module')]//text()[normalize-space()]"
+    "[not(parent::script)][not(parent::style)][not(ancestor::a)]";
+
+QString fallbackAplus(const PageReader& reader)
+{
+    for (const QString& text : allNodeTexts(reader.eval(QString::fromLatin1(kAplusFallback)))) {
+        const QString aplus = aplusText(text);
+        if (!aplus.isEmpty())
+            return aplus;
+    }
+    return QString();
+}
+
 QString productAsin(const QString& startUrl)
 {
     return splitPart(startUrl, QStringLiteral("/dp/"), 1).left(10);
@@ -485,6 +718,8 @@ ListParse<AS_PRODUCT_ITEM> readProduct(const QByteArray& page, const ParseContex
             decimalNumberF(normalizeScoreText(splitPart(simplified(*t), QStringLiteral(" "), 0), ctx.task.site));
     if (const auto t = reader.first(QStringLiteral("//span[@id='acrCustomerReviewText']/text()")))
         item.reviews_count = unsignedNumber(splitPart(commasRemoved(simplified(*t)), QStringLiteral(" "), 0));
+    if (ctx.fallbacks && item.reviews_count == 0)
+        item.reviews_count = fallbackReviewsCount(reader, ctx.task.site);
     if (const auto t = reader.first(QStringLiteral("//div[@id='ask_feature_div']/span[2]/a/span/text()")))
         item.questions_count = unsignedNumber(splitPart(commasRemoved(simplified(*t)), QStringLiteral(" "), 0));
 
@@ -496,15 +731,31 @@ ListParse<AS_PRODUCT_ITEM> readProduct(const QByteArray& page, const ParseContex
     const XPathResult asins = reader.eval(QStringLiteral("//div[@id='variation_color_name']/ul//li/@data-defaultasin"));
     if (asins.size() > 0)
         item.asin_group = joinedVariants(asins);
+    if (ctx.fallbacks)
+        readVariantFallbacks(reader, item);
 
-    item.feature_bullets = featureBullets(reader);
+    item.feature_bullets = featureBullets(reader, "//div[@id='feature-bullets']//ul//li/span/text()");
+    if (ctx.fallbacks && item.feature_bullets.isEmpty()) {
+        // 2025-2026 product facts: the "About this item" list
+        item.feature_bullets = featureBullets(reader, "//div[@id='productFactsDesktopExpander']//ul//li/span/text()");
+    }
 
     if (const auto t = reader.first(QStringLiteral("//div[@id='aplus']/div//div//text()")))
         item.aplus_description = aplusText(*t);
+    if (ctx.fallbacks && item.aplus_description.isEmpty())
+        item.aplus_description = fallbackAplus(reader);
     if (const auto t = reader.first(QStringLiteral("//div[@id='productDescription']//text()")))
         item.product_description = descriptionText(*t);
+    if (ctx.fallbacks && item.product_description.isEmpty()) {
+        for (const char* expression : kDescriptionFallbacks) {
+            if (const auto t = reader.first(QString::fromLatin1(expression)))
+                item.product_description = descriptionText(*t);
+            if (!item.product_description.isEmpty())
+                break;
+        }
+    }
 
-    readDetails(reader, item);
+    readDetails(reader, ctx, item);
 
     const QDateTime now = parseTime(ctx);
     stampRead(item, now);

@@ -4,16 +4,29 @@ namespace parsers {
 
 namespace {
 
-// "Showing 1-10 of 1,234 answered questions" gives 1234.
-quint64 readTotal(const HtmlDocument& doc)
+// The header of the older pages: "Showing 1-10 of 1,234 answered questions" gives 1234.
+const QString kTotalHeader = QStringLiteral("//div[contains(@class, 'askPaginationHeaderMessage')]/span/text()");
+// Read only when the header gives no total: the whole header in the storefront's language
+// ("1-10 von 1.234 Fragen werden angezeigt", "Affichage de 1-10 sur 761 questions"), its text in a
+// span or straight in the block. The first count besides the range shown is the total.
+const QString kTotalHeaderFallback = QStringLiteral("//div[contains(@class, 'askPaginationHeaderMessage')]");
+
+quint64 readTotal(const HtmlDocument& doc, const ParseContext& ctx)
 {
-    const auto header =
-        firstNodeText(doc.eval(QStringLiteral("//div[contains(@class, 'askPaginationHeaderMessage')]/span/text()")));
-    if (!header)
-        return 0;
-    const QString count =
-        splitPart(splitPart(simplified(*header), QStringLiteral(" of "), 1, true), QStringLiteral(" "), 0, true);
-    return unsignedNumber64(simplified(commasRemoved(count)));
+    quint64 total = 0;
+    if (const auto header = firstNodeText(doc.eval(kTotalHeader))) {
+        const QString count =
+            splitPart(splitPart(simplified(*header), QStringLiteral(" of "), 1, true), QStringLiteral(" "), 0, true);
+        total = unsignedNumber64(simplified(commasRemoved(count)));
+    }
+    if (total == 0 && ctx.fallbacks) {
+        if (const auto header = firstNodeText(doc.eval(kTotalHeaderFallback))) {
+            const QVector<quint64> counts = lineCounts(*header, ctx.task.site);
+            if (!counts.isEmpty())
+                total = counts.first();
+        }
+    }
+    return total;
 }
 
 // The text after the first blank ("· March 3, 2021" gives "March 3, 2021").
@@ -72,10 +85,11 @@ IncrementalParse<AS_QUESTION_ITEM> parseQuestions(const QByteArray& page, const 
         return result;
 
     result.asin = questionAsin(ctx.task.start_url);
-    result.total = readTotal(doc);
+    result.total = readTotal(doc, ctx);
     readIncremental(
         result, doc, ctx, input, QStringLiteral("%1/ask/questions/asin/%2/%3/?sort=SUBMIT_DATE&isAnswered=true"),
-        QStringLiteral("//div[@cel_widget_id='ask-all-questions-page-desktop-browse']/div/div/div"), readQuestion,
+        QStringList{QStringLiteral("//div[@cel_widget_id='ask-all-questions-page-desktop-browse']/div/div/div")},
+        readQuestion,
         [](const AS_QUESTION_ITEM& q) {
             return QStringList{q.question, q.answer, q.publish_time};
         },

@@ -1,5 +1,7 @@
 #include "parsers/IncrementalFrame.h"
 
+#include <QRegularExpression>
+
 namespace parsers {
 
 namespace {
@@ -10,26 +12,171 @@ quint64 ratingNumber(const QString& part)
     return unsignedNumber64(commasRemoved(splitPart(simplified(part), QStringLiteral(" "), 0, true)));
 }
 
-RatingCounts readRatingCounts(const HtmlDocument& doc)
+// Text rules of the count fallbacks: the count they give, in decimal, or "" for none.
+QString countText(const QVector<quint64>& counts, int index)
+{
+    if (index < 0 || index >= counts.size() || counts.at(index) == 0)
+        return QString();
+    return QString::number(counts.at(index));
+}
+QString firstCount(const QString& text, const ParseContext& ctx)
+{
+    return countText(lineCounts(text, ctx.task.site), 0);
+}
+QString lastCount(const QString& text, const ParseContext& ctx)
+{
+    const QVector<quint64> counts = lineCounts(text, ctx.task.site);
+    return countText(counts, counts.size() - 1);
+}
+// "658 total ratings, 148 with reviews": the ratings come first; a line of one count holds none.
+QString firstOfTwoCounts(const QString& text, const ParseContext& ctx)
+{
+    const QVector<quint64> counts = lineCounts(text, ctx.task.site);
+    return counts.size() < 2 ? QString() : countText(counts, 0);
+}
+
+// The older pages' rating-count line: "1,234 global ratings | 567 global reviews".
+const QString kRatingCountLine = QStringLiteral("//div[@data-hook='cr-filter-info-review-rating-count']/span/text()");
+// Read only when the line gives no count.
+const Readings kGlobalRatingsFallbacks = {
+    // 2019-2026 summary under the average stars: "658 global ratings", "2.345 valutazioni clienti"
+    {QStringLiteral("//*[@data-hook='total-review-count']"), firstCount},
+    // 2023-2026 filter block, written without a span: "658 total ratings, 148 with reviews"
+    {QStringLiteral("//div[@data-hook='cr-filter-info-review-rating-count']"), firstOfTwoCounts},
+};
+const Readings kGlobalReviewsFallbacks = {
+    // 2023-2026 filter block: "658 total ratings, 148 with reviews", "229 matching customer reviews"
+    {QStringLiteral("//div[@data-hook='cr-filter-info-review-rating-count']"), lastCount},
+    // 2019-2020 filter line: "Showing 21-30 of 4,574 reviews", "Visualizzazione di 1-10 recensioni su 2.132"
+    {QStringLiteral("//*[@data-hook='cr-filter-info-review-count']"), lastCount},
+};
+
+RatingCounts readRatingCounts(const HtmlDocument& doc, const ParseContext& ctx)
 {
     RatingCounts counts;
-    const QStringList texts =
-        allNodeTexts(doc.eval(QStringLiteral("//div[@data-hook='cr-filter-info-review-rating-count']/span/text()")));
-    if (texts.isEmpty())
+    const QStringList texts = allNodeTexts(doc.eval(kRatingCountLine));
+    if (!texts.isEmpty()) {
+        QString line;
+        for (const QString& text : texts)
+            line += simplified(text);
+        counts.found = true;
+        counts.globalRatings = ratingNumber(splitPart(line, QStringLiteral(" | "), 0, true));
+        counts.globalReviews = ratingNumber(splitPart(line, QStringLiteral(" | "), 1, true));
+    }
+    if (!ctx.fallbacks)
         return counts;
-    QString line;
-    for (const QString& text : texts)
-        line += simplified(text);
-    counts.found = true;
-    counts.globalRatings = ratingNumber(splitPart(line, QStringLiteral(" | "), 0, true));
-    counts.globalReviews = ratingNumber(splitPart(line, QStringLiteral(" | "), 1, true));
+    if (counts.globalRatings == 0) {
+        if (const quint64 n = readField(doc, nullptr, kGlobalRatingsFallbacks, ctx).toULongLong()) {
+            counts.globalRatings = n;
+            counts.found = true;
+        }
+    }
+    if (counts.globalReviews == 0) {
+        if (const quint64 n = readField(doc, nullptr, kGlobalReviewsFallbacks, ctx).toULongLong()) {
+            counts.globalReviews = n;
+            counts.found = true;
+        }
+    }
     return counts;
 }
 
-void readFormatStrip(const HtmlDocument& doc, xmlNodePtr node, AS_REVIEW_ITEM& item)
+// The date part of a review-date line in any storefront language, as the page writes it:
+// "Reviewed in the United States on March 3, 2021" gives "March 3, 2021", "Recensito in Italia
+// il 5 marzo 2019" "5 marzo 2019", "Rezension aus Deutschland vom 3. März 2021" "3. März 2021",
+// "Revisado en España el 3 de marzo de 2021" "3 de marzo de 2021", "2021年3月5日に日本でレビュー済み"
+// "2021年3月5日"; a line without a date gives "".
+QString reviewDatePart(const QString& line)
 {
-    for (const QString& raw :
-         allNodeTexts(doc.eval(node, QStringLiteral("div//a[@data-hook='format-strip']/text()")))) {
+    static const QRegularExpression date(
+        QStringLiteral("\\d{4}\\s*年\\s*\\d{1,2}\\s*月\\s*\\d{1,2}\\s*日"                // 2021年3月5日
+                       "|[^\\s\\d,.]+\\.?\\s\\d{1,2},\\s\\d{4}"                          // March 3, 2021
+                       "|\\d{1,2}\\.?\\s(?:de\\s)?[^\\s\\d,.]+\\.?\\s(?:de\\s)?\\d{4}"), // 3. März 2021
+        QRegularExpression::UseUnicodePropertiesOption);
+    return date.match(simplified(line)).captured(0);
+}
+
+QString simplifiedRule(const QString& text, const ParseContext&)
+{
+    return simplified(text);
+}
+QString linkRule(const QString& text, const ParseContext& ctx)
+{
+    return simplified(ctx.origin + text);
+}
+// A fallback link gives nothing when the link is empty (the origin alone is no reviewer).
+QString fallbackLinkRule(const QString& text, const ParseContext& ctx)
+{
+    return simplified(text).isEmpty() ? QString() : simplified(ctx.origin + text);
+}
+// The text after " on " ("Reviewed in the United States on March 3, 2021").
+QString afterOnRule(const QString& text, const ParseContext&)
+{
+    return simplified(splitPart(text, QStringLiteral(" on "), 1, true));
+}
+QString datePartRule(const QString& text, const ParseContext&)
+{
+    return reviewDatePart(text);
+}
+QString badgeRule(const QString& text, const ParseContext&)
+{
+    return simplified(text).isEmpty() ? QString() : QStringLiteral("1");
+}
+// "4.0 out of 5 stars" gives "4.0"; a text without a score gives "".
+QString scoreRule(const QString& text, const ParseContext& ctx)
+{
+    const QString number = normalizeScoreText(splitPart(simplified(text), QStringLiteral(" "), 0, true), ctx.task.site);
+    return decimalNumberF(number) == 0.0f ? QString() : number;
+}
+
+// The review list and each review's fields: the first expression of each is the one the older
+// layouts are read with; the fallbacks after it read today's layouts.
+const QStringList kReviewList = {
+    QStringLiteral("//div[@id='cm_cr-review_list']//div[@data-hook='review']"),
+    // 2026: each review is a list item
+    QStringLiteral("//div[@id='cm_cr-review_list']//li[@data-hook='review']"),
+};
+const Readings kReviewerName = {
+    {QStringLiteral("div//span[@class='a-profile-name']/text()|div//span[@data-hook='review-author']/a/text()"),
+     simplifiedRule},
+    // 2026 list item: the review's markup sits in a span.a-list-item, not in a div
+    {QStringLiteral(".//span[@class='a-profile-name']/text()"), simplifiedRule},
+};
+const Readings kReviewerUrl = {
+    {QStringLiteral("div//div[@data-hook='genome-widget']/a/@href|div//span[@data-hook='review-author']/a/@href"),
+     linkRule},
+    // 2026 list item
+    {QStringLiteral(".//div[@data-hook='genome-widget']/a/@href"), fallbackLinkRule},
+};
+const Readings kPublishTime = {
+    {QStringLiteral("div//span[@data-hook='review-date']/text()"), afterOnRule},
+    // every storefront language ("Recensito in Italia il 5 marzo 2019", "2021年3月5日に…"), a bare
+    // date (2019 IT), the 2026 line broken after "on", and the 2026 list item
+    {QStringLiteral(".//span[@data-hook='review-date']/text()"), datePartRule},
+};
+const QStringList kFormatStrip = {
+    QStringLiteral("div//a[@data-hook='format-strip']/text()"),
+    // 2026 list item
+    QStringLiteral(".//a[@data-hook='format-strip']/text()"),
+};
+const Readings kVerifiedBadge = {
+    {QStringLiteral("div//span[@data-hook='avp-badge']/text()"), badgeRule},
+    // 2026 list item
+    {QStringLiteral(".//span[@data-hook='avp-badge']/text()"), badgeRule},
+};
+const QStringList kReviewBody = {
+    QStringLiteral("div//span[@data-hook='review-body']/span/text()"),
+    // 2026 list item
+    QStringLiteral(".//span[@data-hook='review-body']/span/text()"),
+};
+const Readings kProductScore = {
+    {QStringLiteral("div//i[contains(@data-hook,'review-star-rating')]/span/text()"), scoreRule},
+    // 2026 list item
+    {QStringLiteral(".//i[contains(@data-hook,'review-star-rating')]/span/text()"), scoreRule},
+};
+
+void readFormatStrip(const HtmlDocument& doc, xmlNodePtr node, const QString& expression, AS_REVIEW_ITEM& item)
+{
+    for (const QString& raw : allNodeTexts(doc.eval(node, expression))) {
         QString text = simplified(raw);
         if (text.contains(QStringLiteral("Size"))) {
             text.remove(QStringLiteral("Size: "));
@@ -53,26 +200,16 @@ AS_REVIEW_ITEM readReview(const HtmlDocument& doc, xmlNodePtr node, const ParseC
     if (!asin.isEmpty())
         item.asin = asin;
 
-    if (const auto t = firstNodeText(doc.eval(
-            node, QStringLiteral(
-                      "div//span[@class='a-profile-name']/text()|div//span[@data-hook='review-author']/a/text()"))))
-        item.reviewer_name = simplified(*t);
-    if (const auto t = firstNodeText(doc.eval(
-            node, QStringLiteral(
-                      "div//div[@data-hook='genome-widget']/a/@href|div//span[@data-hook='review-author']/a/@href"))))
-        item.reviewer_url = simplified(ctx.origin + *t);
-    if (const auto t = firstNodeText(doc.eval(node, QStringLiteral("div//span[@data-hook='review-date']/text()"))))
-        item.publish_time = simplified(splitPart(*t, QStringLiteral(" on "), 1, true));
-    readFormatStrip(doc, node, item);
-    if (const auto t = firstNodeText(doc.eval(node, QStringLiteral("div//span[@data-hook='avp-badge']/text()"))))
-        item.is_verified_purchase = simplified(*t).isEmpty() ? 0 : 1;
-    for (const QString& text :
-         allNodeTexts(doc.eval(node, QStringLiteral("div//span[@data-hook='review-body']/span/text()"))))
-        item.review_content += simplified(text);
-    if (const auto t = firstNodeText(
-            doc.eval(node, QStringLiteral("div//i[contains(@data-hook,'review-star-rating')]/span/text()"))))
-        item.product_score =
-            decimalNumberF(normalizeScoreText(splitPart(simplified(*t), QStringLiteral(" "), 0, true), ctx.task.site));
+    item.reviewer_name = readField(doc, node, kReviewerName, ctx);
+    item.reviewer_url = readField(doc, node, kReviewerUrl, ctx);
+    item.publish_time = readField(doc, node, kPublishTime, ctx);
+    readFormatStrip(doc, node, kFormatStrip.first(), item);
+    if (ctx.fallbacks && item.size.isEmpty() && item.color.isEmpty())
+        for (int i = 1; i < kFormatStrip.size() && item.size.isEmpty() && item.color.isEmpty(); ++i)
+            readFormatStrip(doc, node, kFormatStrip.at(i), item);
+    item.is_verified_purchase = readField(doc, node, kVerifiedBadge, ctx).isEmpty() ? 0 : 1;
+    item.review_content = readJoined(doc, node, kReviewBody, ctx);
+    item.product_score = decimalNumberF(readField(doc, node, kProductScore, ctx));
     return item;
 }
 
@@ -96,12 +233,12 @@ IncrementalParse<AS_REVIEW_ITEM> parseReviews(const QByteArray& page, const Pars
         return result;
 
     result.asin = reviewAsin(ctx.task.start_url);
-    result.counts = readRatingCounts(doc);
+    result.counts = readRatingCounts(doc, ctx);
     result.total = result.counts.globalReviews;
     readIncremental(
         result, doc, ctx, input,
         QStringLiteral("%1/product-reviews/%2/?ie=UTF8&reviewerType=all_reviews&sortBy=recent&pageNumber=%3"),
-        QStringLiteral("//div[@id='cm_cr-review_list']//div[@data-hook='review']"), readReview,
+        kReviewList, readReview,
         [](const AS_REVIEW_ITEM& r) {
             return QStringList{r.reviewer_name, r.publish_time};
         },

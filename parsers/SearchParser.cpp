@@ -2,6 +2,7 @@
 #include "parsers/Toolkit.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace parsers {
 
@@ -11,8 +12,7 @@ const QString kResultList = QStringLiteral("//div[contains(@class,'s-main-slot s
                                            "//div[contains(@data-component-type, 's-search-result')]/@data-asin");
 const QString kResultElement = QStringLiteral("//div[@data-asin='%s']");
 
-// The per-result expressions all start with kResultElement; the tail is what follows it.
-enum ResultExpression
+enum Field
 {
     RankInPage,
     Title,
@@ -23,22 +23,158 @@ enum ResultExpression
     BestSeller,
     Score,
     Reviews,
-    Count
+    FieldCount
 };
-const QString kTails[Count] = {
-    QStringLiteral("/@data-index"),
-    QStringLiteral("//h2/a/span/text()"),
-    QStringLiteral("//span[@class='a-price-symbol']/text()"),
-    QStringLiteral("//span[@class='a-price']/span/text()"),
-    QStringLiteral("//a[contains(@aria-label,'Sponsored')]/span/span/text()"),
-    QStringLiteral("//span[contains(@id, 'amazons-choice-label')]/@id"),
-    QStringLiteral("//span[contains(@id, 'best-seller-label')]/@id"),
-    QStringLiteral("//i[contains(@class,'a-icon-star-small')]/span/text()"),
-    QStringLiteral("//a[contains(@href,'#customerReviews')]/span/text()"),
+
+// How the text of one expression becomes its field's value.
+enum class Rule
+{
+    RankNumber,     // simplified, unsigned number
+    Text,           // simplified
+    LabelTitle,     // simplified, a leading "Sponsored Ad – " (any storefront language) removed
+    Price,          // commas removed, currency removed, decimal number
+    SponsoredText,  // 1 when it contains "Sponsored"
+    SponsoredLabel, // 1 when it is the ad label in any storefront language
+    Found,          // 1 when a node is found
+    BestSellerId,   // 1 when it contains "best-seller"
+    ScoreFirstWord, // first part of a split at " ", decimal number
+    ScoreText,      // the number of a star text: "4,5 de 5 estrellas", "5つ星のうち4.5"
+    ReviewsText,    // simplified, commas removed, unsigned number
+    CountLabel,     // the leading count of "84,753 ratings", storefront thousands marks read
 };
+
+// The per-result expressions all start with kResultElement; the tail is what follows it. The first
+// expression of a field is read as it always was; the ones after it are fallbacks for today's
+// layouts, tried in order only while the field still has no value.
+struct Expression
+{
+    Field field;
+    Rule rule;
+    QString tail;
+};
+const Expression kExpressions[] = {
+    {RankInPage, Rule::RankNumber, QStringLiteral("/@data-index")},
+
+    {Title, Rule::Text, QStringLiteral("//h2/a/span/text()")},
+    // 2023-2026 result card: the link wraps the title h2 (h2/span), which carries an aria-label;
+    // a fashion card's brand line is a second h2 without one
+    {Title, Rule::Text, QStringLiteral("//h2[@aria-label]")},
+    // the same card while its text is not filled in yet: the label, after "Sponsored Ad – "
+    {Title, Rule::LabelTitle, QStringLiteral("//h2/@aria-label")},
+    // any other card with a title h2
+    {Title, Rule::Text, QStringLiteral("//h2")},
+
+    {Currency, Rule::Text, QStringLiteral("//span[@class='a-price-symbol']/text()")},
+
+    {Price, Rule::Price, QStringLiteral("//span[@class='a-price']/span/text()")},
+
+    {Sponsored, Rule::SponsoredText, QStringLiteral("//a[contains(@aria-label,'Sponsored')]/span/span/text()")},
+    // 2021-2026 ad card: the result element's own class names it
+    {Sponsored, Rule::Found, QStringLiteral("/@class[contains(.,'AdHolder')]")},
+    // 2021-2026 ad card: its links go through the ad click counter
+    {Sponsored, Rule::Found, QStringLiteral("//a[contains(@href,'/sspa/click')]/@href")},
+    // 2023-2026 ad card: the "Sponsored" label above the title
+    {Sponsored, Rule::SponsoredLabel, QStringLiteral("//span[contains(@class,'puis-label-popover-default')]")},
+
+    {AmazonChoice, Rule::Found, QStringLiteral("//span[contains(@id, 'amazons-choice-label')]/@id")},
+
+    {BestSeller, Rule::BestSellerId, QStringLiteral("//span[contains(@id, 'best-seller-label')]/@id")},
+
+    {Score, Rule::ScoreFirstWord, QStringLiteral("//i[contains(@class,'a-icon-star-small')]/span/text()")},
+    // 2023-2026 result card: a star-mini (or star-small) icon whose hidden text is "4.5 out of 5 stars"
+    {Score, Rule::ScoreText, QStringLiteral("//i[contains(@class,'a-icon-star')]/span[contains(@class,'a-icon-alt')]")},
+    // 2023-2026 result card: the star link's label "4.5 out of 5 stars, rating details"
+    {Score, Rule::ScoreText, QStringLiteral("//a[i[contains(@class,'a-icon-star')]]/@aria-label")},
+
+    {Reviews, Rule::ReviewsText, QStringLiteral("//a[contains(@href,'#customerReviews')]/span/text()")},
+    // 2024-2026 result card: the link shows "(84.7K)", its label holds the full "84,753 ratings"
+    {Reviews, Rule::CountLabel, QStringLiteral("//a[contains(@href,'#customerReviews')]/@aria-label")},
+};
+constexpr int kExpressionCount = int(sizeof(kExpressions) / sizeof(kExpressions[0]));
+
+// The page-wide expressions, each with its fallbacks after it.
 const QString kResultsCount = QStringLiteral("//h1[contains(@class,'s-desktop-toolbar')]//span/text()");
+// 2023-2026 page: "1-48 of over 100,000 results for" in the breadcrumb's h2 (inside the toolbar, or in
+// its own header), in the storefront's language
+const QString kResultsCountHeader = QStringLiteral("//div[contains(@class,'s-breadcrumb')]//h2/span");
 const QString kSelectedPage = QStringLiteral("//li[@class='a-selected']/a/@href");
+// 2021-2026 pagination: the selected page is a span holding its number
+const QString kSelectedPageSpan = QStringLiteral("//span[contains(@class,'s-pagination-selected')]");
 const QString kNextLink = QStringLiteral("//li[@class='a-last']/a/@href");
+// 2021-2026 pagination: the next link (a disabled next is a span without a link)
+const QString kNextLinkButton = QStringLiteral("//a[contains(@class,'s-pagination-next')]/@href");
+
+// Text rules of the fallbacks, kept here while only the search parser needs them.
+
+// "Sponsored Ad – Title", "スポンサー広告 - Title": the title without the ad prefix.
+QString withoutAdPrefix(const QString& text)
+{
+    static const QRegularExpression prefix(
+        QStringLiteral("^(?:Sponsored Ad|Sponsored|スポンサー広告|Anuncio patrocinado|Anúncio patrocinado|"
+                       "Annonce sponsorisée|Gesponserte Anzeige|Annuncio sponsorizzato|Gesponsorde advertentie)"
+                       "\\s*[-\\x{2010}-\\x{2015}\\x{2212}:]\\s*"));
+    QString out = text;
+    out.remove(prefix);
+    return out;
+}
+
+// The ad label above a sponsored card's title, as the storefronts write it.
+bool isAdLabel(const QString& text)
+{
+    static const QRegularExpression words(
+        QStringLiteral("Sponsored|Patrocinado|Sponsorisé|Gesponsert|Sponsorizzato|Gesponsord|Sponsorowane|"
+                       "Sponsorlu|Sponsrad|スポンサー|مُموَّل|ممول"),
+        QRegularExpression::CaseInsensitiveOption);
+    return words.match(text).hasMatch();
+}
+
+// The score of a star text: the first number of "4.5 out of 5 stars" or "4,5 de 5 estrellas", the
+// number after "のうち" of "5つ星のうち4.5". A decimal comma counts only on the sites that write it.
+float starScore(const QString& text, const QString& site)
+{
+    QString rest = simplified(text);
+    const int of = rest.indexOf(QStringLiteral("のうち"));
+    if (of >= 0)
+        rest = rest.mid(of + 3);
+    static const QRegularExpression number(QStringLiteral("\\d+(?:[.,]\\d+)*"));
+    const QRegularExpressionMatch m = number.match(rest);
+    if (!m.hasMatch())
+        return 0.0f;
+    return decimalNumberF(normalizeScoreText(m.captured(), site));
+}
+
+// The leading count of a label ("84,753 ratings", "1.051 classificações", "6 306 évaluations").
+quint32 leadingCount(const QString& text, const QString& site)
+{
+    static const QRegularExpression number(QStringLiteral("\\d+(?:[.,\\s\\x{202F}]\\d{3}(?!\\d))*"));
+    const QRegularExpressionMatch m = number.match(simplified(text));
+    if (!m.hasMatch())
+        return 0;
+    const quint64 value = countNumber(m.captured(), site);
+    return value > std::numeric_limits<quint32>::max() ? 0 : static_cast<quint32>(value);
+}
+
+// The total of a results line in any storefront language: "1-48 of over 100,000 results for",
+// "1-48 de mais de 1.000 resultados para", "検索結果 6,000 以上 のうち 1-24件", "287 results": the first
+// number that is not the shown range.
+quint32 resultsTotal(const QString& text, const QString& site)
+{
+    static const QRegularExpression range(QStringLiteral("\\d+\\s*[-\\x{2013}]\\s*\\d+"));
+    QString rest = simplified(text);
+    rest.replace(range, QStringLiteral(" | "));
+    return leadingCount(rest, site);
+}
+
+// A next link written as a whole URL ("https://www.amazon.in/s?k=...", as a browser saves the page)
+// keeps its path, so that origin and link still make the follow-up URL.
+QString storefrontPath(const QString& link)
+{
+    const int scheme = link.indexOf(QStringLiteral("://"));
+    if (scheme <= 0 || link.leftRef(scheme).contains(QLatin1Char('/')))
+        return link;
+    const int path = link.indexOf(QLatin1Char('/'), scheme + 3);
+    return path < 0 ? QStringLiteral("/") : link.mid(path);
+}
 
 // Evaluates the per-result expressions of one ASIN. Each whole-page expression selects the tail's
 // nodes below every result element carrying the ASIN and reads the first of them in document
@@ -65,10 +201,12 @@ public:
         }
     }
 
-    std::optional<QString> text(const QString& asin, ResultExpression which)
+    // The text of expression `which` (an index of kExpressions) for the ASIN.
+    std::optional<QString> text(const QString& asin, int which)
     {
+        const QString& tail = kExpressions[which].tail;
         if (m_literal) {
-            const std::optional<QString> expression = fillTemplate(kResultElement + kTails[which], asin);
+            const std::optional<QString> expression = fillTemplate(kResultElement + tail, asin);
             if (!expression)
                 return std::nullopt;
             return firstNodeText(m_doc.eval(*expression));
@@ -78,7 +216,7 @@ public:
             texts.done[which] = true;
             // An ASIN no literal can carry skips the whole-page expression, as in literal mode.
             if (fillTemplate(kResultElement, asin))
-                texts.value[which] = earliest(m_byAsin.value(asin), QLatin1Char('.') + kTails[which]);
+                texts.value[which] = earliest(m_byAsin.value(asin), QLatin1Char('.') + tail);
         }
         return texts.value[which];
     }
@@ -86,8 +224,8 @@ public:
 private:
     struct Texts
     {
-        bool done[Count] = {};
-        std::optional<QString> value[Count];
+        bool done[kExpressionCount] = {};
+        std::optional<QString> value[kExpressionCount];
     };
 
     std::optional<QString> earliest(const QVector<xmlNodePtr>& elements, const QString& tail) const
@@ -111,6 +249,60 @@ private:
     QHash<QString, Texts> m_texts;
 };
 
+// Applies an expression's rule to its text; true when the field now holds a value (a text, a
+// number other than 0, a flag set), which ends the field's fallbacks.
+bool readInto(AS_SEARCH_ITEM& item, Field field, Rule rule, const QString& text, const QString& site)
+{
+    switch (field) {
+    case RankInPage:
+        item.rank_in_page = unsignedNumber(simplified(text));
+        return item.rank_in_page != 0;
+    case Title:
+        item.title = rule == Rule::LabelTitle ? simplified(withoutAdPrefix(simplified(text))) : simplified(text);
+        return !item.title.isEmpty();
+    case Currency:
+        item.currency = simplified(text);
+        return !item.currency.isEmpty();
+    case Price: {
+        QString price = simplified(commasRemoved(normalizePriceText(text, site)));
+        if (!item.currency.isEmpty())
+            price.remove(item.currency);
+        item.price = decimalNumber(simplified(price));
+        return item.price != 0.0;
+    }
+    case Sponsored:
+        if (rule == Rule::SponsoredText)
+            item.is_sponsor = simplified(text).contains(QLatin1String("Sponsored")) ? 1 : 0;
+        else if (rule == Rule::SponsoredLabel)
+            item.is_sponsor = isAdLabel(simplified(text)) ? 1 : 0;
+        else
+            item.is_sponsor = 1;
+        return item.is_sponsor != 0;
+    case AmazonChoice:
+        item.is_amazon_choice = 1;
+        return true;
+    case BestSeller:
+        item.is_bestseller = simplified(text).contains(QLatin1String("best-seller")) ? 1 : 0;
+        return item.is_bestseller != 0;
+    case Score:
+        item.product_score = rule == Rule::ScoreText
+                                 ? starScore(text, site)
+                                 : decimalNumberF(normalizeScoreText(splitPart(text, QStringLiteral(" "), 0), site));
+        return item.product_score != 0.0f;
+    case Reviews:
+        if (rule == Rule::CountLabel) {
+            item.reviews_count = leadingCount(text, site);
+        } else {
+            const QString count = commasRemoved(simplified(text));
+            item.reviews_count = count.isEmpty() ? 0 : unsignedNumber(count);
+        }
+        return item.reviews_count != 0;
+    case FieldCount:
+        break;
+    }
+    return false;
+}
+
 ListParse<AS_SEARCH_ITEM> parse(const QByteArray& page, const ParseContext& ctx, bool literal)
 {
     ListParse<AS_SEARCH_ITEM> out;
@@ -124,6 +316,7 @@ ListParse<AS_SEARCH_ITEM> parse(const QByteArray& page, const ParseContext& ctx,
         return out;
 
     const QDateTime now = parseTime(ctx);
+    const QString& site = ctx.task.site;
     ResultLookup lookup(doc, literal);
 
     // The same for every result of the page.
@@ -132,9 +325,17 @@ ListParse<AS_SEARCH_ITEM> parse(const QByteArray& page, const ParseContext& ctx,
         const QString before = splitPart(simplified(*text), QStringLiteral(" results"), 0);
         resultsCount = unsignedNumber(commasRemoved(lastSplitPart(before, QStringLiteral(" "))));
     }
+    if (resultsCount == 0 && ctx.fallbacks) {
+        if (const auto text = firstNodeText(doc.eval(kResultsCountHeader)))
+            resultsCount = resultsTotal(*text, site);
+    }
     quint32 pageNumber = 0;
     if (const auto text = firstNodeText(doc.eval(kSelectedPage)))
         pageNumber = unsignedNumber(splitPart(simplified(*text), QStringLiteral("sr_pg_"), 1));
+    if (pageNumber == 0 && ctx.fallbacks) {
+        if (const auto text = firstNodeText(doc.eval(kSelectedPageSpan)))
+            pageNumber = unsignedNumber(simplified(*text));
+    }
 
     const int n = list.size();
     out.items.reserve(n);
@@ -144,32 +345,19 @@ ListParse<AS_SEARCH_ITEM> parse(const QByteArray& page, const ParseContext& ctx,
         item.request_id = ctx.requestId;
         item.keywords = ctx.task.input_str;
         item.asin = simplified(nodeText(list.node(i)));
-        const QString& asin = item.asin;
 
-        if (const auto t = lookup.text(asin, RankInPage))
-            item.rank_in_page = unsignedNumber(simplified(*t));
-        if (const auto t = lookup.text(asin, Title))
-            item.title = simplified(*t);
-        if (const auto t = lookup.text(asin, Currency))
-            item.currency = simplified(*t);
-        if (const auto t = lookup.text(asin, Price)) {
-            QString price = simplified(commasRemoved(normalizePriceText(*t, ctx.task.site)));
-            if (!item.currency.isEmpty())
-                price.remove(item.currency);
-            item.price = decimalNumber(simplified(price));
-        }
-        if (const auto t = lookup.text(asin, Sponsored))
-            item.is_sponsor = simplified(*t).contains(QLatin1String("Sponsored")) ? 1 : 0;
-        if (lookup.text(asin, AmazonChoice))
-            item.is_amazon_choice = 1;
-        if (const auto t = lookup.text(asin, BestSeller))
-            item.is_bestseller = simplified(*t).contains(QLatin1String("best-seller")) ? 1 : 0;
-        if (const auto t = lookup.text(asin, Score))
-            item.product_score =
-                decimalNumberF(normalizeScoreText(splitPart(*t, QStringLiteral(" "), 0), ctx.task.site));
-        if (const auto t = lookup.text(asin, Reviews)) {
-            const QString count = commasRemoved(simplified(*t));
-            item.reviews_count = count.isEmpty() ? 0 : unsignedNumber(count);
+        // Fields in table order (the price reads the currency found before it). A field's first
+        // expression is always read; its fallbacks only while the field has no value.
+        bool done[FieldCount] = {};
+        bool first[FieldCount] = {};
+        for (int e = 0; e < kExpressionCount; ++e) {
+            const Expression& expression = kExpressions[e];
+            const Field field = expression.field;
+            if (done[field] || (first[field] && !ctx.fallbacks))
+                continue;
+            first[field] = true;
+            if (const auto t = lookup.text(item.asin, e))
+                done[field] = readInto(item, field, expression.rule, *t, site);
         }
         item.results_count = resultsCount;
         item.page = pageNumber;
@@ -177,7 +365,12 @@ ListParse<AS_SEARCH_ITEM> parse(const QByteArray& page, const ParseContext& ctx,
         out.items.append(item);
     }
 
-    const std::optional<QString> next = firstNodeText(doc.eval(kNextLink));
+    std::optional<QString> next = firstNodeText(doc.eval(kNextLink));
+    if ((!next || next->isEmpty()) && ctx.fallbacks) {
+        next = firstNodeText(doc.eval(kNextLinkButton));
+        if (next)
+            next = storefrontPath(trimmed(*next));
+    }
     // An empty link would only lead back to the storefront's home page.
     if (next && !next->isEmpty() && ctx.downloadedPages < static_cast<quint32>(qMax(0, ctx.maxCrawlDepth)))
         out.nextUrl = QStringLiteral("%1%2").arg(ctx.origin, *next);

@@ -52,6 +52,40 @@ void pruneDeeperThan(xmlNodePtr root, int maxDepth)
     }
 }
 
+// True when the text at `at` lies inside the open tag of a <form> or <input> element: the nearest
+// "<" before it opens one of them and no ">" closes that tag first. The sign-in link of the page
+// header carries "openid.return_to" too, inside an <a> tag.
+bool insideFormTag(const char* data, int at)
+{
+    int lt = at - 1;
+    while (lt >= 0 && data[lt] != '<') {
+        if (data[lt] == '>')
+            return false;
+        --lt;
+    }
+    if (lt < 0)
+        return false;
+    auto nameIs = [&](const char* name) {
+        int i = lt + 1;
+        for (const char* c = name; *c; ++c, ++i) {
+            if (i >= at || (data[i] | 0x20) != *c)
+                return false;
+        }
+        return i < at && (data[i] == ' ' || data[i] == '\t' || data[i] == '\n' || data[i] == '\r' || data[i] == '/');
+    };
+    return nameIs("form") || nameIs("input");
+}
+
+bool anyInsideFormTag(const QByteArray& bytes, const char* needle)
+{
+    const int size = int(qstrlen(needle));
+    for (int at = bytes.indexOf(needle); at >= 0; at = bytes.indexOf(needle, at + size)) {
+        if (insideFormTag(bytes.constData(), at))
+            return true;
+    }
+    return false;
+}
+
 bool isDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -79,6 +113,17 @@ xmlNodePtr XPathResult::node(int i) const
     return m_object->nodesetval->nodeTab[i];
 }
 
+WallHints wallHints(const QByteArray& page)
+{
+    const int nul = page.indexOf('\0');
+    const QByteArray bytes = QByteArray::fromRawData(page.constData(), nul < 0 ? page.size() : nul);
+    WallHints hints;
+    hints.captcha = bytes.contains("/errors/validateCaptcha");
+    hints.signIn = anyInsideFormTag(bytes, "openid.return_to") || anyInsideFormTag(bytes, "/ap/signin");
+    hints.notFound = bytes.contains("ref=cs_404") || bytes.contains("Page Not Found");
+    return hints;
+}
+
 HtmlDocument::HtmlDocument(const QByteArray& page)
 {
     ensureLibxmlInitialised();
@@ -87,6 +132,7 @@ HtmlDocument::HtmlDocument(const QByteArray& page)
     const int length = nul < 0 ? page.size() : nul;
     if (length <= 0)
         return;
+    m_hints = wallHints(page);
     m_doc.reset(htmlReadMemory(page.constData(), length, "", "utf-8", kHtmlOptions));
     if (!m_doc)
         return;
@@ -119,15 +165,42 @@ bool HtmlDocument::isCaptcha() const
     return eval(QStringLiteral("//form[contains(@action, '/errors/validateCaptcha')]")).size() > 0;
 }
 
+bool HtmlDocument::isSignIn() const
+{
+    // Only forms and form fields count: every storefront page links to /ap/signin?openid.return_to=...
+    return m_hints.signIn && eval(QStringLiteral("//form[contains(@action, '/ap/signin') or contains(@action, "
+                                                 "'openid.return_to')] | //input[@name='openid.return_to']"))
+                                     .size() > 0;
+}
+
+bool HtmlDocument::isNotFound() const
+{
+    return m_hints.notFound &&
+           eval(QStringLiteral("//a[contains(@href, 'ref=cs_404')] | /html/head/title[normalize-space() = 'Page Not "
+                               "Found']"))
+                   .size() > 0;
+}
+
+PageState HtmlDocument::wall() const
+{
+    // The robot check is looked for on every page, as it always was; the other walls only where
+    // the bytes hint at them, so that an ordinary page costs no further pass over its nodes.
+    if (isCaptcha())
+        return PageState::Captcha;
+    if (isSignIn())
+        return PageState::SignIn;
+    if (isNotFound())
+        return PageState::NotFound;
+    return PageState::Ok;
+}
+
 PageState HtmlDocument::state() const
 {
     if (!hasDocument())
         return PageState::DocumentFailed;
     if (!hasContext())
         return PageState::ContextFailed;
-    if (isCaptcha())
-        return PageState::Captcha;
-    return PageState::Ok;
+    return wall();
 }
 
 PageState listState(const XPathResult& list)

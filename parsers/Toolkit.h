@@ -36,6 +36,18 @@ private:
     std::unique_ptr<xmlXPathObject, Free> m_object;
 };
 
+// What the bytes of a page say about the walls before any document is built. A hint is no verdict:
+// only the document tells (HtmlDocument::wall), but without a hint the page is no wall of that kind.
+struct WallHints
+{
+    bool captcha = false;  // "/errors/validateCaptcha" appears
+    bool signIn = false;   // "/ap/signin" or "openid.return_to" inside a <form> or <input> tag
+    bool notFound = false; // "ref=cs_404" or "Page Not Found" appears
+    bool any() const { return captcha || signIn || notFound; }
+};
+// The bytes before the first NUL are read, as the document reads them.
+WallHints wallHints(const QByteArray& page);
+
 // The parsed page and its one XPath context; both freed on every path.
 class HtmlDocument
 {
@@ -51,10 +63,18 @@ public:
 
     // The storefront's robot check: a form whose action contains "/errors/validateCaptcha".
     bool isCaptcha() const;
-    // What every parser checks first: DocumentFailed, ContextFailed, Captcha, or Ok to read on.
+    // The sign-in page: a form posting to "/ap/signin" or carrying "openid.return_to" in its action,
+    // or an "openid.return_to" form field. The "Hello, sign in" link of every page is no wall.
+    bool isSignIn() const;
+    // The storefront's "page not found" page: its "ref=cs_404" links or its "Page Not Found" title.
+    bool isNotFound() const;
+    // Captcha, SignIn or NotFound when the page is one of the storefront's walls, else Ok.
+    PageState wall() const;
+    // What every parser checks first: DocumentFailed, ContextFailed, a wall, or Ok to read on.
     PageState state() const;
 
 private:
+    WallHints m_hints;
     struct FreeDoc { void operator()(xmlDocPtr p) const { xmlFreeDoc(p); } };
     struct FreeCtx { void operator()(xmlXPathContextPtr p) const { xmlXPathFreeContext(p); } };
     std::unique_ptr<xmlDoc, FreeDoc> m_doc;

@@ -3,10 +3,12 @@
 
 #include "engine/Sites.h"
 #include "parsers/Parsers.h"
-#include "records/Columns.h"
+#include "parsers/RecordFields.h"
+#include "tools/FillReport.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,8 +27,13 @@ const QStringList kEntries = {
 const char* kUsage = "usage: vorlent-parse ENTRY FILE [--site CODE] [--start-url URL] [--input TEXT]\n"
                      "                     [--downloaded-pages N] [--max-depth N]\n"
                      "                     [--request-url URL] [--stored-count N] [--marker TEXT]...\n"
+                     "                     [--no-fallbacks]\n"
+                     "       vorlent-parse --fill-report DIR [--no-fallbacks]\n"
                      "ENTRY: search, bestseller, product, advertisement, reviews, questions, images\n"
-                     "(--entry ENTRY, --downloaded N and --depth N are accepted as well)\n";
+                     "(--entry ENTRY, --downloaded N and --depth N are accepted as well)\n"
+                     "--no-fallbacks reads every field with its first expression only, as the older layouts were read.\n"
+                     "--fill-report parses every page under DIR/<kind>/ (search, bestseller, product, reviews,\n"
+                     "questions, other) as a crawl would and prints how often each field is filled.\n";
 
 int fail(const QString& message)
 {
@@ -57,27 +64,16 @@ QString stateName(PageState state)
     return {};
 }
 
+QJsonValue wallJson(PageState state)
+{
+    const QString name = wallName(state);
+    return name.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(name);
+}
+
 // The request's status once its slot has acted on the parse (3 when the request is left as is).
 int failedStatus(PageState state)
 {
     return state == PageState::DocumentFailed || state == PageState::ContextFailed ? 3 : -3;
-}
-
-// The extracted fields of a record, named after their columns, valued as they are stored (scores
-// as they read on the page); the row's own status and times are not the parser's.
-template <class Item> QJsonObject toJson(const Item& item)
-{
-    QJsonObject object;
-    for (const records::Column<Item>& column : records::Table<Item>::columns()) {
-        const QLatin1String name(column.name);
-        if (!column.value || name == QLatin1String("status") || name == QLatin1String("create_time") ||
-            name == QLatin1String("update_time"))
-            continue;
-        const QVariant value = column.value(item);
-        object.insert(name, value.type() == QVariant::String ? QJsonValue(value.toString())
-                                                              : QJsonValue(value.toDouble()));
-    }
-    return object;
 }
 
 QJsonValue urlOrNull(const QString& url)
@@ -90,16 +86,16 @@ template <class Item> QJsonObject listJson(const ListParse<Item>& parse, bool se
     QJsonArray items;
     int rank = 0;
     for (const Item& item : parse.items) {
-        QJsonObject object = toJson(item);
-        // search ranks are given by the save step: here, their place on the page
         if constexpr (std::is_same_v<Item, AS_SEARCH_ITEM>)
-            object.insert(QStringLiteral("rank"), searchRanks ? ++rank : 0);
-        items.append(object);
+            items.append(toJson(recordFields(item, searchRanks ? ++rank : 0)));
+        else
+            items.append(toJson(recordFields(item)));
     }
     int status = failedStatus(parse.state);
     if (parse.state == PageState::Ok)
         status = parse.finished ? 5 : 4;
     return {{"state", stateName(parse.state)},
+            {"wall", wallJson(parse.state)},
             {"status", status},
             {"items", items},
             {"next", urlOrNull(parse.nextUrl)},
@@ -111,7 +107,7 @@ template <class Item> QJsonObject incrementalJson(const IncrementalParse<Item>& 
     QJsonArray items;
     // the save slot takes these from the back
     for (auto it = parse.items.crbegin(); it != parse.items.crend(); ++it)
-        items.append(toJson(*it));
+        items.append(toJson(recordFields(*it)));
     int status = failedStatus(parse.state);
     bool finished = false;
     QString next = parse.previousUrl;
@@ -133,6 +129,7 @@ template <class Item> QJsonObject incrementalJson(const IncrementalParse<Item>& 
         counts = QJsonObject{{"global_ratings", double(parse.counts.globalRatings)},
                              {"global_reviews", double(parse.counts.globalReviews)}};
     return {{"state", stateName(parse.state)},
+            {"wall", wallJson(parse.state)},
             {"status", status},
             {"items", items},
             {"next", urlOrNull(next)},
@@ -161,11 +158,17 @@ int main(int argc, char** argv)
     quint64 downloaded = 0, maxDepth = 10, storedCount = 0;
     QStringList marker;
     QStringList positional;
+    QString fillReportDir;
+    bool fallbacks = true;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
         if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
             std::fputs(kUsage, stdout);
             return 0;
+        }
+        if (a == QLatin1String("--no-fallbacks")) {
+            fallbacks = false;
+            continue;
         }
         if (!a.startsWith(QLatin1String("--"))) {
             positional << a;
@@ -187,6 +190,8 @@ int main(int argc, char** argv)
             requestUrl = value;
         else if (a == QLatin1String("--marker"))
             marker << value;
+        else if (a == QLatin1String("--fill-report"))
+            fillReportDir = value;
         else if (a == QLatin1String("--downloaded-pages") || a == QLatin1String("--downloaded"))
             numberOk = readNumber(value, downloaded);
         else if (a == QLatin1String("--max-depth") || a == QLatin1String("--depth"))
@@ -197,6 +202,15 @@ int main(int argc, char** argv)
             return fail(QStringLiteral("unknown option %1").arg(a));
         if (!numberOk)
             return fail(QStringLiteral("%1 takes a whole number, not \"%2\"").arg(a, value));
+    }
+    if (!fillReportDir.isEmpty()) {
+        if (!positional.isEmpty() || !entry.isEmpty())
+            return fail(QStringLiteral("--fill-report takes a folder and no ENTRY or FILE"));
+        if (!QFileInfo(fillReportDir).isDir())
+            return fail(QStringLiteral("%1 is not a folder").arg(fillReportDir));
+        const QByteArray report = fillReport(fillReportDir, fallbacks).toUtf8();
+        std::fwrite(report.constData(), 1, static_cast<size_t>(report.size()), stdout);
+        return 0;
     }
     if (entry.isEmpty() && !positional.isEmpty())
         entry = positional.takeFirst();
@@ -223,6 +237,7 @@ int main(int argc, char** argv)
     ctx.downloadedPages = static_cast<quint32>(qMin<quint64>(downloaded, 0xffffffffu));
     ctx.maxCrawlDepth = static_cast<int>(qMin<quint64>(maxDepth, 0x7fffffff));
     ctx.now = QDateTime::currentDateTime();
+    ctx.fallbacks = fallbacks;
 
     IncrementalInput incremental;
     incremental.storedCount = storedCount;
@@ -254,6 +269,7 @@ int main(int argc, char** argv)
         const ImageParse images = parseImages(page);
         const bool ok = images.state == PageState::Ok;
         out = {{"state", stateName(images.state)},
+               {"wall", wallJson(images.state)},
                {"status", ok ? 5 : failedStatus(images.state)},
                {"items", QJsonArray()},
                {"next", QJsonValue(QJsonValue::Null)},

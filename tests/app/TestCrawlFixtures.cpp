@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QUrl>
 #include <QtTest>
 
 // Saved storefront pages served by the loopback storefront and crawled through the real window:
@@ -158,6 +159,19 @@ void TestCrawlFixtures::realPageArrives()
     const QByteArray page = source.readAll();
     m_store.setRoute(route, LoopbackStorefront::page(page));
     input.replace("@", m_store.httpOrigin());
+    if (entry == Entry::Questions) {
+        // A first page whose total is far above what is stored jumps straight to the oldest page;
+        // this storefront has only the one page, so it answers there too.
+        parsers::ParseContext first;
+        first.task.site = site;
+        first.task.start_url = m_store.httpOrigin() + route;
+        first.origin = m_store.httpOrigin();
+        parsers::IncrementalInput start;
+        start.requestUrl = first.task.start_url;
+        const QString jump = parsers::parseQuestions(page, first, start).jumpUrl;
+        if (!jump.isEmpty())
+            m_store.setRoute(QUrl(jump).path(), LoopbackStorefront::page(page));
+    }
 
     const quint64 task = m_crawl.submit(site, entry, input);
     QVERIFY(task);

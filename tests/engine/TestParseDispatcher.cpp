@@ -380,6 +380,16 @@ void TestParseDispatcher::failedPagesEndParseFailed_data()
                                        << "captcha";
     QTest::newRow("images captcha") << quint32(Entry::Images) << "captcha.html"
                                     << "captcha";
+    QTest::newRow("reviews sign-in") << quint32(Entry::Reviews) << "signin.html"
+                                     << "the storefront asked to sign in";
+    QTest::newRow("product sign-in") << quint32(Entry::Product) << "signin.html"
+                                     << "the storefront asked to sign in";
+    QTest::newRow("images sign-in") << quint32(Entry::Images) << "signin.html"
+                                    << "the storefront asked to sign in";
+    QTest::newRow("product not found") << quint32(Entry::Product) << "not-found.html"
+                                       << "the page does not exist";
+    QTest::newRow("search not found") << quint32(Entry::Search) << "not-found.html"
+                                      << "the page does not exist";
 }
 
 void TestParseDispatcher::failedPagesEndParseFailed()

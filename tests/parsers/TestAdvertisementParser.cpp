@@ -1,6 +1,7 @@
 #include "ParserTestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 using namespace parsers;
@@ -48,6 +49,9 @@ private slots:
     void pageStates();
     void realPages_data();
     void realPages();
+    void todaysCarousels_data();
+    void todaysCarousels();
+    void todaysCarouselsWithoutFallbacks();
 };
 
 void TestAdvertisementParser::ownPage_data()
@@ -248,10 +252,32 @@ void TestAdvertisementParser::realPages_data()
     QTest::addColumn<quint32>("type");
     QTest::addColumn<QString>("asin");
     QTest::addColumn<double>("price");
-    QTest::newRow("us 2022 shoes") << "us-product-2022-B00DHNZTLW.html" << 10 << 0u << "B0998PTR8X" << 44.99;
-    QTest::newRow("us 2019 book") << "us-product-2019-book-0062796984.html" << 10 << 5u << "1598427601" << 10.92;
-    QTest::newRow("us 2024") << "us-product-2024-metascraper.html" << 7 << 5u << "B09NQJ37D3" << 4.99;
-    QTest::newRow("ae without carousels") << "ae-product-2024-B08CZDYNF7.html" << 0 << 0u << "" << 0.0;
+    QTest::addColumn<bool>("fallbacks");
+    // The first six carousels only: what the older crawls stored from these pages.
+    QTest::newRow("us 2022 shoes") << "us-product-2022-B00DHNZTLW.html" << 10 << 0u << "B0998PTR8X" << 44.99 << false;
+    QTest::newRow("us 2019 book") << "us-product-2019-book-0062796984.html" << 10 << 5u << "1598427601" << 10.92 << false;
+    QTest::newRow("us 2024") << "us-product-2024-metascraper.html" << 7 << 5u << "B09NQJ37D3" << 4.99 << false;
+    QTest::newRow("ae without carousels") << "ae-product-2024-B08CZDYNF7.html" << 0 << 0u << "" << 0.0 << false;
+    // Parsed with recovery, the carousel's entries stay inside it (0 and 10 entries without it).
+    QTest::newRow("ae 2024 mended carousel") << "ae-product-2024-B0D4163L94.html" << 10 << 5u << "B0B5YKC8ZR" << 0.0
+                                             << false;
+    QTest::newRow("es 2024 both carousels") << "es-product-2024-metascraper.html" << 20 << 0u << "B09NLZZKNK"
+                                            << 239.99 << false;
+    // With the fallbacks: the later carousels and the entries' prices in parts.
+    QTest::newRow("ae 2024 price in parts") << "ae-product-2024-B0D4163L94.html" << 10 << 5u << "B0B5YKC8ZR" << 197.0
+                                            << true;
+    QTest::newRow("es 2024 every carousel") << "es-product-2024-metascraper.html" << 20 << 0u << "B09NLZZKNK"
+                                            << 239.99 << true;
+    QTest::newRow("us 2022 shoes, every carousel") << "us-product-2022-B00DHNZTLW.html" << 20 << 0u << "B0998PTR8X"
+                                                   << 44.99 << true;
+    QTest::newRow("us 2025 tshirt") << "../../modern/product/us-product-2025-tshirt.html" << 28 << 5u << "B09J4PGFKT"
+                                    << 19.95 << true;
+    QTest::newRow("us 2026 makeup remover") << "../../modern/product/us-product-2026-makeup-remover.html" << 14 << 5u
+                                            << "B08T7DSZYD" << 21.0 << true;
+    QTest::newRow("mx 2026 work boots") << "../../modern/product/mx-product-2026-work-boots.html" << 7 << 7u
+                                        << "B0CPXMW7Z6" << 524.0 << true;
+    QTest::newRow("in 2025 wall lamp") << "../../modern/product/in-product-2025-wall-lamp.html" << 7 << 7u
+                                       << "B0CPJL48QD" << 2849.0 << true;
 }
 
 void TestAdvertisementParser::realPages()
@@ -264,7 +290,12 @@ void TestAdvertisementParser::realPages()
     QFETCH(quint32, type);
     QFETCH(QString, asin);
     QFETCH(double, price);
-    const auto parse = parseAdvertisement(readFile(path), context());
+    QFETCH(bool, fallbacks);
+    // the storefront of the page, from its file name ("es-product-...")
+    ParseContext ctx = context(QStringLiteral("https://shop.test/dp/B0BASE0001?th=1"),
+                               QFileInfo(file).fileName().left(2).toUpper());
+    ctx.fallbacks = fallbacks;
+    const auto parse = parseAdvertisement(readFile(path), ctx);
     QCOMPARE(parse.state, PageState::Ok);
     QVERIFY(parse.finished);
     QCOMPARE(parse.items.size(), count);
@@ -283,6 +314,66 @@ void TestAdvertisementParser::realPages()
         QCOMPARE(item.asin.size(), 10);
         QVERIFY(!item.title.isEmpty());
     }
+}
+
+void TestAdvertisementParser::todaysCarousels_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<quint32>("type");
+    QTest::addColumn<quint32>("rank");
+    QTest::addColumn<QString>("asin");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("first six come first") << 0 << 5u << 1u << "B0NEWDET01"
+                                          << "Heading Title";
+    QTest::newRow("related with free delivery") << 1 << 6u << 1u << "B0PRIME001"
+                                                << "Prime";
+    QTest::newRow("without Prime, 1") << 2 << 7u << 1u << "B0NONPRIM1"
+                                      << "Non Prime One";
+    QTest::newRow("without Prime, 2") << 3 << 7u << 2u << "B0NONPRIM2"
+                                      << "Non Prime Two";
+    QTest::newRow("frequently viewed") << 4 << 8u << 1u << "B0VIEWED01"
+                                       << "Viewed";
+    QTest::newRow("recently viewed") << 5 << 9u << 1u << "B0RECENT01"
+                                     << "Recent";
+}
+
+void TestAdvertisementParser::todaysCarousels()
+{
+    QFETCH(int, index);
+    QFETCH(quint32, type);
+    QFETCH(quint32, rank);
+    QFETCH(QString, asin);
+    QFETCH(QString, title);
+    const auto parse = parseAdvertisement(readFile(VORLENT_TEST_DATA "/parsers/carousels-2025.html"), context());
+    QCOMPARE(parse.state, PageState::Ok);
+    QCOMPARE(parse.items.size(), 6);
+    const AS_ADVERTISEMENT_ITEM& item = parse.items.at(index);
+    QCOMPARE(item.ads_type, type);
+    QCOMPARE(item.rank, rank);
+    QCOMPARE(item.asin, asin);
+    QCOMPARE(item.title, title);
+    if (index == 0) {
+        // the price symbol's own text gives no price; the offscreen copy does
+        QCOMPARE(item.price, 21.0);
+        QCOMPARE(item.currency, QString("USD"));
+        QCOMPARE(item.product_score, 4.5f);
+        QCOMPARE(item.is_prime, 1);
+    }
+}
+
+void TestAdvertisementParser::todaysCarouselsWithoutFallbacks()
+{
+    ParseContext ctx = context();
+    ctx.fallbacks = false;
+    const auto parse = parseAdvertisement(readFile(VORLENT_TEST_DATA "/parsers/carousels-2025.html"), ctx);
+    QCOMPARE(parse.items.size(), 1);
+    const AS_ADVERTISEMENT_ITEM& item = parse.items.first();
+    QCOMPARE(item.ads_type, 5u);
+    QCOMPARE(item.asin, QString("B0NEWDET01"));
+    QCOMPARE(item.title, QString());
+    QCOMPARE(item.price, 0.0);
+    QCOMPARE(item.currency, QString());
+    QCOMPARE(item.product_score, 4.5f);
 }
 
 QTEST_GUILESS_MAIN(TestAdvertisementParser)

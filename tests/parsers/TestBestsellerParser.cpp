@@ -44,6 +44,12 @@ private slots:
     void realPages();
     void decimalCommaScore_data();
     void decimalCommaScore();
+    void todaysLayouts_data();
+    void todaysLayouts();
+    void fallbacksOffReadAsBefore_data();
+    void fallbacksOffReadAsBefore();
+    void modernPages_data();
+    void modernPages();
 };
 
 void TestBestsellerParser::ownPage_data()
@@ -168,6 +174,9 @@ void TestBestsellerParser::pageStates_data()
     QTest::newRow("no grid") << QByteArray("<html><body><div id='zg'>nothing</div></body></html>")
                              << PageState::NoResults;
     QTest::newRow("robot check") << readFile(VORLENT_TEST_DATA "/parsers/captcha.html") << PageState::Captcha;
+    QTest::newRow("sign-in page") << readFile(VORLENT_TEST_DATA "/parsers/wall-signin-claim.html") << PageState::SignIn;
+    QTest::newRow("page not found") << readFile(VORLENT_TEST_DATA "/parsers/wall-not-found.html")
+                                    << PageState::NotFound;
     QTest::newRow("empty") << QByteArray() << PageState::DocumentFailed;
 }
 
@@ -250,6 +259,152 @@ void TestBestsellerParser::realPages()
         QCOMPARE(item.rank, quint32(i + 1));
         QCOMPARE(item.asin.size(), 10);
         QVERIFY(!item.title.isEmpty());
+    }
+}
+
+namespace {
+
+void addItemColumns()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<quint32>("rank");
+    QTest::addColumn<QString>("asin");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<float>("score");
+    QTest::addColumn<quint32>("reviews");
+}
+
+void compareItem(const ListParse<AS_BESTSELLER_ITEM>& parse)
+{
+    QCOMPARE(parse.state, PageState::Ok);
+    QCOMPARE(parse.items.size(), fetched<int>("count"));
+    const AS_BESTSELLER_ITEM& item = parse.items.at(fetched<int>("index"));
+    QCOMPARE(item.rank, fetched<quint32>("rank"));
+    QCOMPARE(item.asin, fetched<QString>("asin"));
+    QCOMPARE(item.title, fetched<QString>("title"));
+    QCOMPARE(item.price, fetched<double>("price"));
+    QCOMPARE(item.currency, item.price > 0 ? QString("USD") : QString());
+    QCOMPARE(item.product_score, fetched<float>("score"));
+    QCOMPARE(item.reviews_count, fetched<quint32>("reviews"));
+}
+
+} // namespace
+
+void TestBestsellerParser::todaysLayouts_data()
+{
+    addItemColumns();
+    // the landing page's category cards: the image has no alt, the title is on the line below it
+    QTest::newRow("landing card, title cut short") << "bestseller-2025-landing.html" << 3 << 0 << 1u << "B0KITCHEN1"
+                                                   << "Electric Kettle 1.7 L, Stainless Steel, Auto Shut-Off and "
+                                                      "Boil-Dry Protection"
+                                                   << 1024.99 << 4.7f << 12345u;
+    QTest::newRow("landing card, title whole, no price")
+        << "bestseller-2025-landing.html" << 3 << 1 << 2u << "B0KITCHEN2"
+        << "Cotton Tea Towels, Pack of 4" << 0.0 << 3.9f << 87u;
+    // the rank starts again in the next category; an image alt, where there is one, still wins
+    QTest::newRow("landing card, next category") << "bestseller-2025-landing.html" << 3 << 2 << 1u << "B0TOYSGAM1"
+                                                 << "Jigsaw Puzzle 1000 Pieces" << 14.0 << 4.5f << 2001u;
+    // an indented grid: the star text starts with white space
+    QTest::newRow("indented grid") << "bestseller-2026-grid.html" << 1 << 0 << 1u << "B0ELECTRO1"
+                                   << "Wireless Earbuds with Charging Case" << 42.51 << 4.4f << 271471u;
+}
+
+void TestBestsellerParser::todaysLayouts()
+{
+    QFETCH(QString, file);
+    compareItem(parseBestseller(readFile(QStringLiteral(VORLENT_TEST_DATA "/parsers/") + file), context()));
+}
+
+void TestBestsellerParser::fallbacksOffReadAsBefore_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<PageState>("state");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<float>("score");
+    QTest::newRow("landing page has no grid") << "bestseller-2025-landing.html" << PageState::NoResults << 0 << 0.0f;
+    QTest::newRow("indented star text gives no score") << "bestseller-2026-grid.html" << PageState::Ok << 1 << 0.0f;
+    QTest::newRow("older grid") << "bestseller-basic.html" << PageState::Ok << 3 << 4.6f;
+}
+
+void TestBestsellerParser::fallbacksOffReadAsBefore()
+{
+    QFETCH(QString, file);
+    QFETCH(PageState, state);
+    QFETCH(int, count);
+    QFETCH(float, score);
+    ParseContext ctx = context();
+    ctx.fallbacks = false;
+    const QByteArray page = readFile(QStringLiteral(VORLENT_TEST_DATA "/parsers/") + file);
+    const auto parse = parseBestseller(page, ctx);
+    QCOMPARE(parse.state, state);
+    QCOMPARE(parse.items.size(), count);
+    if (count > 0)
+        QCOMPARE(parse.items.first().product_score, score);
+    // what the first expressions found stays as it is with the fallbacks on
+    const auto withFallbacks = parseBestseller(page, context());
+    if (state == PageState::Ok) {
+        QCOMPARE(withFallbacks.items.size(), count);
+        QCOMPARE(withFallbacks.nextUrl, parse.nextUrl);
+        for (int i = 0; i < count; ++i) {
+            QCOMPARE(withFallbacks.items.at(i).asin, parse.items.at(i).asin);
+            QCOMPARE(withFallbacks.items.at(i).title, parse.items.at(i).title);
+            QCOMPARE(withFallbacks.items.at(i).price, parse.items.at(i).price);
+        }
+    }
+}
+
+void TestBestsellerParser::modernPages_data()
+{
+    addItemColumns();
+    // read off the pages by eye: badge, link, title line, price, stars, rating count
+    QTest::newRow("us landing 2025, first card") << "us-bestseller-2025-main-a.html" << 36 << 0 << 1u << "B0014BYHJE"
+                                                 << "Crocs Unisex Adult Classic Clog" << 36.05 << 4.8f << 619778u;
+    QTest::newRow("us landing 2025, title cut short")
+        << "us-bestseller-2025-main-a.html" << 36 << 7 << 2u << "B07518RBH2"
+        << "ZELUS Weighted Vest, 6lb/8lb/12lb/16lb/20lb/25lb/30lb Weight Vest with Reflective Stripe for Workout, "
+           "Strength Training, Running, Fitness, Muscle Building, Weight Loss, Weightlifting"
+        << 36.99 << 4.3f << 9202u;
+    QTest::newRow("us landing 2025, automotive #2") << "us-bestseller-2025-main-a.html" << 36 << 13 << 2u
+                                                    << "B0C1HJV7BJ"
+                                                    << "Drift Car Air Freshener - Wood Air Freshener - Car Odor "
+                                                       "Eliminator - Teak Scent Starter Kit"
+                                                    << 12.95 << 3.6f << 11249u;
+    QTest::newRow("us landing 2025, last card") << "us-bestseller-2025-main-a.html" << 36 << 35 << 6u << "B09542G9ZN"
+                                                << "Amazon Basics Hypoallergenic 100% Cotton Rounds for Makeup "
+                                                   "Removal and Skincare, 100 Count, 1 Pack"
+                                                << 3.14 << 4.6f << 39837u;
+    QTest::newRow("us electronics 2026, indented") << "us-bestseller-2026-electronics-a.html" << 30 << 0 << 1u
+                                                   << "B08JHCVHTY"
+                                                   << "Blink Subscription Plus Plan with monthly auto-renewal"
+                                                   << 42.51 << 4.4f << 271471u;
+    QTest::newRow("in books 2023") << "in-bestseller-2023-books.html" << 50 << 3 << 4u << "1847941834"
+                                   << "Atomic Habits" << 474.0 << 4.6f << 84651u;
+}
+
+void TestBestsellerParser::modernPages()
+{
+    QFETCH(QString, file);
+    const QString path = QStringLiteral(VORLENT_FIXTURES "/../modern/bestseller/") + file;
+    if (!QFile::exists(path))
+        QSKIP("real pages are not available here");
+    const QByteArray page = readFile(path);
+    ParseContext ctx = context(QStringLiteral("US"), QStringLiteral("USD"));
+    const auto parse = parseBestseller(page, ctx);
+    compareItem(parse);
+    if (file == QLatin1String("us-bestseller-2025-main-a.html")) {
+        // six categories of six cards, each ranked 1 to 6, and no further page
+        for (int i = 0; i < parse.items.size(); ++i) {
+            QCOMPARE(parse.items.at(i).rank, quint32(i % 6 + 1));
+            QCOMPARE(parse.items.at(i).asin.size(), 10);
+            QVERIFY(!parse.items.at(i).title.isEmpty());
+            QVERIFY(parse.items.at(i).price > 0);
+        }
+        QVERIFY(parse.finished);
+        ctx.fallbacks = false;
+        QCOMPARE(parseBestseller(page, ctx).state, PageState::NoResults);
     }
 }
 

@@ -118,6 +118,12 @@ private slots:
     void decimalCommaScore();
     void shortcutsMatchLiteral_data();
     void shortcutsMatchLiteral();
+    void fallbackPages_data();
+    void fallbackPages();
+    void firstExpressionKept_data();
+    void firstExpressionKept();
+    void modernPages_data();
+    void modernPages();
 };
 
 void TestProductParser::recordFrame()
@@ -534,6 +540,16 @@ void TestProductParser::shortcutsMatchLiteral_data()
     for (const char* file :
          {"product-layout1.html", "product-layout2.html", "product-layout3.html", "product-layout4.html"})
         QTest::newRow(file) << dataPage(QString::fromLatin1(file)) << "US";
+    QDir modern(QStringLiteral(VORLENT_FIXTURES "/../modern/product"));
+    for (const QString& file : modern.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name))
+        QTest::newRow(qPrintable(QStringLiteral("modern ") + file))
+            << readFile(modern.filePath(file)) << file.left(2).toUpper();
+    QDir own(QStringLiteral(VORLENT_TEST_DATA "/parsersB"));
+    for (const QString& file : own.entryList({QStringLiteral("product-20*.html")}, QDir::Files, QDir::Name)) {
+        for (const char* site : {"US", "BR", "ES"})
+            QTest::newRow(qPrintable(file + QLatin1Char(' ') + QLatin1String(site)))
+                << readFile(own.filePath(file)) << site;
+    }
 
     // Pages built to trip the shortcuts.
     QTest::newRow("duplicate id, first without text")
@@ -606,6 +622,299 @@ void TestProductParser::shortcutsMatchLiteral()
         for (const QString& column : kColumns)
             QCOMPARE(field(fast.items.at(i), column), field(literal.items.at(i), column));
     }
+}
+
+// Each row's field is read only by one fallback expression of today's layouts: with the fallbacks
+// off it keeps its default, as the older crawls stored it.
+void TestProductParser::fallbackPages_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("withoutFallbacks");
+    const QString offscreen = QStringLiteral("product-2024-core-offscreen.html");
+    QTest::newRow("core block offscreen price") << offscreen << "BR"
+                                                << "price"
+                                                << "1234.50"
+                                                << "0.00";
+    QTest::newRow("core block list price") << offscreen << "BR"
+                                           << "list_price"
+                                           << "1499.00"
+                                           << "0.00";
+    QTest::newRow("currency of a fallback price") << offscreen << "BR"
+                                                  << "currency"
+                                                  << "CUR"
+                                                  << "";
+    QTest::newRow("count in the aria-label, thousands dot") << offscreen << "BR"
+                                                            << "reviews_count"
+                                                            << "79937"
+                                                            << "0";
+    QTest::newRow("description paragraph after the colour line") << offscreen << "BR"
+                                                                 << "product_description"
+                                                                 << "Tape that holds."
+                                                                 << "";
+    const QString parts = QStringLiteral("product-2025-core-parts.html");
+    QTest::newRow("core block visible price parts") << parts << "US"
+                                                    << "price"
+                                                    << "1016.85"
+                                                    << "0.00";
+    QTest::newRow("one-time price is no list price") << parts << "US"
+                                                     << "list_price"
+                                                     << "0.00"
+                                                     << "0.00";
+    QTest::newRow("count in brackets") << parts << "US"
+                                       << "reviews_count"
+                                       << "2332"
+                                       << "0";
+    QTest::newRow("A+ module text past links and Read more") << parts << "US"
+                                                            << "aplus_description"
+                                                            << "Soft strong always ready"
+                                                            << "";
+    const QString apex = QStringLiteral("product-2026-apex-parts.html");
+    QTest::newRow("apex block visible price parts") << apex << "US"
+                                                    << "price"
+                                                    << "8.00"
+                                                    << "0.00";
+    QTest::newRow("apex block list price") << apex << "US"
+                                           << "list_price"
+                                           << "10.49"
+                                           << "0.00";
+    const QString es = QStringLiteral("product-2025-detail-list-es.html");
+    QTest::newRow("ES model number") << es << "ES"
+                                     << "item_model_number"
+                                     << "4780885"
+                                     << "";
+    QTest::newRow("ES product dimensions") << es << "ES"
+                                           << "product_dimensions"
+                                           << "13,5 x 15,5 x 19,5 cm; 2,7 kg"
+                                           << "";
+    QTest::newRow("ES date first available") << es << "ES"
+                                             << "date_first_available"
+                                             << "17 octubre 2018"
+                                             << "";
+    QTest::newRow("ES rank beside the list")
+        << es << "ES"
+        << "bestsellers_rank"
+        << QString::fromUtf8("n\xc2\xba" "227 en Instrumentos musicales ( Ver el Top 100 en Instrumentos musicales ) "
+                             "n\xc2\xba" "1 en Cajas de altavoces")
+        << "";
+    QTest::newRow("MX reads the Spanish labels too") << es << "MX"
+                                                     << "item_model_number"
+                                                     << "4780885"
+                                                     << "";
+    QTest::newRow("Spanish labels not read on US") << es << "US"
+                                                   << "item_model_number"
+                                                   << ""
+                                                   << "";
+    QTest::newRow("Spanish rank not read on US") << es << "US"
+                                                 << "bestsellers_rank"
+                                                 << ""
+                                                 << "";
+    const QString us = QStringLiteral("product-2025-detail-list-us.html");
+    QTest::newRow("rank beside the list") << us << "US"
+                                          << "bestsellers_rank"
+                                          << "#3,505 in Beauty ( See Top 100 in Beauty ) #10 in Makeup Cleansing Water"
+                                          << "";
+    QTest::newRow("first expression of the list kept") << us << "US"
+                                                       << "package_dimensions"
+                                                       << "10 x 8 x 1 inches; 4.8 ounces"
+                                                       << "10 x 8 x 1 inches; 4.8 ounces";
+    const QString spec = QStringLiteral("product-2025-tech-spec.html");
+    QTest::newRow("tech spec Colour") << spec << "IN"
+                                      << "color"
+                                      << "Grey"
+                                      << "";
+    QTest::newRow("tech spec package quantity in lower case") << spec << "IN"
+                                                              << "item_package_quantity"
+                                                              << "1"
+                                                              << "";
+    const QString swatches = QStringLiteral("product-2025-swatches.html");
+    QTest::newRow("nested swatches: colours") << swatches << "US"
+                                              << "colors"
+                                              << "Black,Navy Blue"
+                                              << "";
+    QTest::newRow("nested swatches: ASIN after the last #") << swatches << "US"
+                                                            << "asin_group"
+                                                            << "B0752XJYNL,B07537HQXD"
+                                                            << "";
+    QTest::newRow("product facts bullets") << swatches << "US"
+                                           << "feature_bullets"
+                                           << "Funny pickup, perfect gift,Lightweight"
+                                           << "";
+    const QString twister = QStringLiteral("product-2026-inline-twister.html");
+    QTest::newRow("inline twister: first image of each swatch")
+        << twister << "MX"
+        << "colors" << QString::fromUtf8("Negro,Marr\xc3\xb3" "n real") << "";
+    QTest::newRow("inline twister: swatch ASINs") << twister << "MX"
+                                                  << "asin_group"
+                                                  << "B06ZZPNYHC,B06ZY8HTRD"
+                                                  << "";
+    QTest::newRow("tech spec date by the first expression") << spec << "IN"
+                                                            << "date_first_available"
+                                                            << "6 February 2022"
+                                                            << "6 February 2022";
+}
+
+void TestProductParser::fallbackPages()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, site);
+    QFETCH(QString, column);
+    QFETCH(QString, expected);
+    QFETCH(QString, withoutFallbacks);
+    const QByteArray page = dataPage(file);
+    QVERIFY(!page.isEmpty());
+    ParseContext ctx = context(site, QStringLiteral("CUR"));
+    for (const auto& parse : {parseProduct(page, ctx), parseProductLiteral(page, ctx)}) {
+        QCOMPARE(parse.items.size(), 1);
+        QCOMPARE(field(parse.items.first(), column), expected);
+    }
+    ctx.fallbacks = false;
+    for (const auto& parse : {parseProduct(page, ctx), parseProductLiteral(page, ctx)}) {
+        QCOMPARE(parse.items.size(), 1);
+        QCOMPARE(field(parse.items.first(), column), withoutFallbacks);
+    }
+}
+
+// Every field below is also offered by a fallback with another value; the first expression wins.
+void TestProductParser::firstExpressionKept_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("price block") << "price"
+                                 << "5.00";
+    QTest::newRow("strike-through list price") << "list_price"
+                                               << "7.00";
+    QTest::newRow("rating text") << "reviews_count"
+                                 << "12";
+    QTest::newRow("A+ first text") << "aplus_description"
+                                   << "First A+ text";
+    QTest::newRow("description first text") << "product_description"
+                                            << "First description";
+    QTest::newRow("Color before Colour") << "color"
+                                         << "Black";
+    QTest::newRow("rank in the list") << "bestsellers_rank"
+                                      << "#9 in Tools";
+}
+
+void TestProductParser::firstExpressionKept()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, expected);
+    const QByteArray page = dataPage(QStringLiteral("product-2024-first-kept.html"));
+    QVERIFY(!page.isEmpty());
+    for (const bool fallbacks : {true, false}) {
+        ParseContext ctx = context();
+        ctx.fallbacks = fallbacks;
+        QCOMPARE(field(parseProduct(page, ctx).items.first(), column), expected);
+        QCOMPARE(field(parseProductLiteral(page, ctx).items.first(), column), expected);
+    }
+}
+
+// Today's pages, each value as a person reads it on the page (title, price to pay, the struck list
+// price, stars, rating count, rank).
+void TestProductParser::modernPages_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("expected");
+    struct Row
+    {
+        const char* file;
+        const char* site;
+        const char* column;
+        const char* expected;
+    };
+    const Row rows[] = {
+        // core price block with a blank offscreen copy, decimal commas
+        {"br-product-2025-echo-dot.html", "BR", "title",
+         "Echo Dot (Gera\xc3\xa7\xc3\xa3o mais recente) | O Echo Dot com o melhor som j\xc3\xa1 lan\xc3\xa7"
+         "ado | Cor Preta"},
+        {"br-product-2025-echo-dot.html", "BR", "price", "303.05"},
+        {"br-product-2025-echo-dot.html", "BR", "list_price", "459.00"},
+        {"br-product-2025-echo-dot.html", "BR", "product_score", "4.7"},
+        {"br-product-2025-echo-dot.html", "BR", "reviews_count", "79937"},
+        {"es-product-2025-djmonitor.html", "ES", "price", "52.41"},
+        {"es-product-2025-djmonitor.html", "ES", "list_price", "66.11"},
+        {"es-product-2025-djmonitor.html", "ES", "reviews_count", "972"},
+        {"es-product-2025-djmonitor.html", "ES", "bestsellers_rank",
+         "n\xc2\xba" "227 en Instrumentos musicales ( Ver el Top 100 en Instrumentos musicales ) n\xc2\xba" "1 en Cajas de "
+         "altavoces el\xc3\xa9" "ctricas"},
+        {"es-product-2025-djmonitor.html", "ES", "item_model_number", "4780885"},
+        // technical-details tables, M.R.P. struck
+        {"in-product-2023-car-cloth.html", "IN", "price", "499.00"},
+        {"in-product-2023-car-cloth.html", "IN", "list_price", "549.00"},
+        {"in-product-2023-car-cloth.html", "IN", "reviews_count", "5181"},
+        {"in-product-2025-pasta-sauce.html", "IN", "title", "Pasta & Pizza Sauce Herby Tomato (280G) I Vegan I 0 Trans Fat"},
+        {"in-product-2025-pasta-sauce.html", "IN", "price", "56.00"},
+        {"in-product-2025-pasta-sauce.html", "IN", "list_price", "99.00"},
+        {"in-product-2025-pasta-sauce.html", "IN", "reviews_count", "7015"},
+        {"in-product-2025-pasta-sauce.html", "IN", "bestsellers_rank",
+         "#409 in Grocery & Gourmet Foods ( See Top 100 in Grocery & Gourmet Foods ) #1 in Pasta & Pizza Sauces"},
+        {"in-product-2025-wall-lamp.html", "IN", "price", "499.00"},
+        {"in-product-2025-wall-lamp.html", "IN", "list_price", "1599.00"},
+        {"in-product-2025-wall-lamp.html", "IN", "product_score", "3.0"},
+        {"in-product-2025-wall-lamp.html", "IN", "reviews_count", "50"},
+        {"in-product-2026-iphone16.html", "IN", "price", "0.00"}, // currently unavailable
+        {"in-product-2026-iphone16.html", "IN", "reviews_count", "2332"},
+        // detail list, Spanish labels
+        {"mx-product-2026-work-boots.html", "MX", "price", "2281.82"},
+        {"mx-product-2026-work-boots.html", "MX", "reviews_count", "5544"},
+        {"mx-product-2026-work-boots.html", "MX", "bestsellers_rank",
+         "n\xc2\xba" "39,091 en Ropa, Zapatos y Accesorios ( Ver el Top 100 en Ropa, Zapatos y Accesorios ) n\xc2\xba" "205 "
+         "en Calzado de Industria y Construcci\xc3\xb3n de Hombre"},
+        {"mx-product-2026-work-boots.html", "MX", "date_first_available", "23 junio 2022"},
+        {"br-product-2025-echo-dot.html", "BR", "colors", "Preto,Azul,Branco"},
+        {"br-product-2025-echo-dot.html", "BR", "asin_group", "B09B8VGCR8,B09B8QFYZ2,B09B8XVSDP"},
+        // US detail list, Subscribe & Save pages
+        {"us-product-2025-tshirt.html", "US", "title", "Got Data Funny Business Data Analyst T-Shirt"},
+        {"us-product-2025-tshirt.html", "US", "price", "15.99"},
+        {"us-product-2025-tshirt.html", "US", "reviews_count", "22"},
+        {"us-product-2025-tshirt.html", "US", "feature_bullets",
+         "Got Data is a funny pickup perfect for business analysts and data analysts. Great for any business analyst or "
+         "data business consultant!,Lightweight, Classic fit, Double-needle sleeve and bottom hem"},
+        {"us-product-2026-makeup-remover.html", "US", "price", "8.00"},
+        {"us-product-2026-makeup-remover.html", "US", "list_price", "0.00"}, // only the one-time price is struck
+        {"us-product-2026-makeup-remover.html", "US", "reviews_count", "3090"},
+        {"us-product-2026-makeup-remover.html", "US", "bestsellers_rank",
+         "#3,505 in Beauty & Personal Care ( See Top 100 in Beauty & Personal Care ) #10 in Makeup Cleansing Water"},
+        {"us-product-2026-puffs-tissues.html", "US", "title", "Puffs Ultra Soft Non-Lotion Tissues, 10 Cubes, 56 Tissues Per Box"},
+        {"us-product-2026-puffs-tissues.html", "US", "price", "16.85"},
+        {"us-product-2026-puffs-tissues.html", "US", "list_price", "0.00"},
+        {"us-product-2026-puffs-tissues.html", "US", "product_score", "4.7"},
+        {"us-product-2026-puffs-tissues.html", "US", "reviews_count", "14369"},
+        {"us-product-2026-puffs-tissues.html", "US", "product_description",
+         "Keep the cushiony softness of Puffs Ultra Soft facial tissues around to ease your sniffles and sneezes. Puffs "
+         "facial tissues cushions your nose from ordinary tissues so you can skip any sore, red nose issues. Puffs Ultra "
+         "Soft is our strongest non-lotion tissue and is stronger when wet versus Kleenex Trusted Care. Puffs Ultra Soft "
+         "is gentle and has the softness and strength your delicate nose needs, all year round. Puffs Ultra Soft facial "
+         "tissues are available in both cube and rectangle box sizes, so you can chose the right size for your family's "
+         "essential tissue needs! A nose in need deserves Puffs indeed!"},
+        {"us-product-2021-gorilla-tape.html", "US", "price", "12.48"},
+        {"us-product-2021-gorilla-tape.html", "US", "reviews_count", "8249"},
+    };
+    for (const Row& row : rows)
+        QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(row.file), QLatin1String(row.column))))
+            << QString::fromLatin1(row.file) << QString::fromLatin1(row.site) << QString::fromLatin1(row.column)
+            << QString::fromUtf8(row.expected);
+}
+
+void TestProductParser::modernPages()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, site);
+    QFETCH(QString, column);
+    QFETCH(QString, expected);
+    const QString path = QStringLiteral(VORLENT_FIXTURES "/../modern/product/") + file;
+    if (!QFile::exists(path))
+        QSKIP("real pages are not available");
+    const auto result = parseProduct(
+        readFile(path), context(site, QStringLiteral("CUR"), QStringLiteral("https://example/dp/B0TESTTEST")));
+    QCOMPARE(result.state, PageState::Ok);
+    QCOMPARE(result.items.size(), 1);
+    QCOMPARE(field(result.items.first(), column), expected);
 }
 
 QTEST_GUILESS_MAIN(TestProductParser)

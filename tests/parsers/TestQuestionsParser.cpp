@@ -154,6 +154,10 @@ private slots:
     void failedPages();
     void incrementalCrawls();
     void realPage();
+    void totalFallback_data();
+    void totalFallback();
+    void headerPage();
+    void realPageToday();
 };
 
 void TestQuestionsParser::asin_data()
@@ -194,7 +198,10 @@ void TestQuestionsParser::total()
     const QByteArray page = "<html><body><div class='askPaginationHeaderMessage x'>" + header + "</div></body></html>";
     IncrementalInput input;
     input.storedCount = 1;
-    QCOMPARE(parseQuestions(page, context(), input).total, total);
+    // The header's own reading; the fallback for other languages is held by totalFallback.
+    ParseContext ctx = context();
+    ctx.fallbacks = false;
+    QCOMPARE(parseQuestions(page, ctx, input).total, total);
 }
 
 void TestQuestionsParser::questionFields_data()
@@ -376,10 +383,13 @@ void TestQuestionsParser::realPage()
     const QString start =
         QStringLiteral("https://www.amazon.de/ask/questions/asin/B0756CYWWD/1/?sort=SUBMIT_DATE&isAnswered=true");
 
-    // The German header has no " of ": the total reads 0, so a first crawl counts as up to date.
+    // The German header has no " of ": without the fallbacks the total reads 0, so a first crawl
+    // counts as up to date.
     IncrementalInput first;
     first.requestUrl = start;
-    const auto fresh = parseQuestions(page, context(start), first);
+    ParseContext firstExpressions = context(start);
+    firstExpressions.fallbacks = false;
+    const auto fresh = parseQuestions(page, firstExpressions, first);
     QCOMPARE(fresh.total, quint64(0));
     QVERIFY(fresh.upToDate);
 
@@ -398,6 +408,92 @@ void TestQuestionsParser::realPage()
                  "https://www.amazon.com/gp/profile/amzn1.account.AGHW7B5U4E3LL2UYJICL5XXKXRZA/ref=ask_ql_ql_pp_hza"));
     QVERIFY(result.items.at(0).answer.startsWith(QStringLiteral("Ja. Das Noise Cancelling basiert ja auf")));
     QVERIFY(result.finished); // li[1] of the pagination is the disabled "Zurück"
+}
+
+void TestQuestionsParser::totalFallback_data()
+{
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<quint64>("total");
+    QTest::newRow("German, dots group thousands")
+        << "DE" << QByteArray("<span>1-10 von 1.234 Fragen werden angezeigt</span>") << quint64(1234);
+    QTest::newRow("French") << "FR" << QByteArray("<span>Affichage de 1-10 sur 761 questions</span>") << quint64(761);
+    QTest::newRow("count before the range")
+        << "JP" << QByteArray("<span>761\xe4\xbb\xb6\xe4\xb8\xad 1-10\xe4\xbb\xb6</span>") << quint64(761);
+    QTest::newRow("no span") << "US" << QByteArray("Showing 1-10 of 35 answered questions") << quint64(35);
+    QTest::newRow("the span's total kept over the block's")
+        << "US" << QByteArray("Top 999 <span>Showing 1-10 of 35 answered questions</span>") << quint64(35);
+    QTest::newRow("no count") << "DE" << QByteArray("<span>Fragen</span>") << quint64(0);
+}
+
+void TestQuestionsParser::totalFallback()
+{
+    QFETCH(QString, site);
+    QFETCH(QByteArray, header);
+    QFETCH(quint64, total);
+    const QByteArray page = "<html><body><div class='askPaginationHeaderMessage x'>" + header + "</div></body></html>";
+    ParseContext ctx = context();
+    ctx.task.site = site;
+    IncrementalInput input;
+    input.storedCount = 1;
+    QCOMPARE(parseQuestions(page, ctx, input).total, total);
+}
+
+void TestQuestionsParser::headerPage()
+{
+    const QByteArray page = readFile(QStringLiteral(VORLENT_TEST_DATA "/parsersB/questions-2020-header-de.html"));
+    const QString origin = QStringLiteral("https://www.amazon.de");
+    const QString start = origin + pagePath(1);
+    ParseContext ctx = context(start);
+    ctx.task.site = QStringLiteral("DE");
+    ctx.origin = origin;
+    IncrementalInput first;
+    first.requestUrl = start;
+
+    // A first crawl reads the German header's total and jumps to the oldest page.
+    const auto fresh = parseQuestions(page, ctx, first);
+    QCOMPARE(fresh.total, quint64(1234));
+    QVERIFY(!fresh.upToDate);
+    QCOMPARE(fresh.jumpUrl, origin + pagePath(124));
+
+    // Without the fallbacks the header gives nothing and the crawl ends at once, as it did.
+    ParseContext off = ctx;
+    off.fallbacks = false;
+    const auto before = parseQuestions(page, off, first);
+    QCOMPARE(before.total, quint64(0));
+    QVERIFY(before.upToDate);
+
+    IncrementalInput later;
+    later.storedCount = 3;
+    later.requestUrl = origin + pagePath(2);
+    const auto read = parseQuestions(page, ctx, later);
+    QCOMPARE(read.state, PageState::Ok);
+    QCOMPARE(read.items.size(), 1);
+    QCOMPARE(read.items.first().question, QStringLiteral("Passt das Headset?"));
+    QCOMPARE(read.items.first().responder, QStringLiteral("RF"));
+    QCOMPARE(read.items.first().publish_time, QStringLiteral("12. November 2017"));
+    QVERIFY(read.finished);
+}
+
+void TestQuestionsParser::realPageToday()
+{
+    const QString path = QStringLiteral(VORLENT_FIXTURES "/questions/de-questions-2020-B0756CYWWD.html");
+    if (!QFile::exists(path))
+        QSKIP("real pages are not available");
+    // The page's header reads "1-10 von 761 Fragen werden angezeigt".
+    const QString origin = QStringLiteral("https://www.amazon.de");
+    const QString start = origin + QStringLiteral("/ask/questions/asin/B0756CYWWD/1/?sort=SUBMIT_DATE&isAnswered=true");
+    ParseContext ctx = context(start);
+    ctx.task.site = QStringLiteral("DE");
+    ctx.origin = origin;
+    IncrementalInput first;
+    first.requestUrl = start;
+    const auto fresh = parseQuestions(readFile(path), ctx, first);
+    QCOMPARE(fresh.state, PageState::Ok);
+    QCOMPARE(fresh.total, quint64(761));
+    QVERIFY(!fresh.upToDate);
+    QCOMPARE(fresh.jumpUrl,
+             origin + QStringLiteral("/ask/questions/asin/B0756CYWWD/77/?sort=SUBMIT_DATE&isAnswered=true"));
 }
 
 QTEST_GUILESS_MAIN(TestQuestionsParser)

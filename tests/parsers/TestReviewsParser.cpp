@@ -1,6 +1,10 @@
 #include "ParserTestSupport.h"
 
+#include "parsers/IncrementalFrame.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 using namespace parsers;
@@ -130,6 +134,39 @@ private:
     int m_total;
 };
 
+const QStringList kColumns = {
+    QStringLiteral("reviewer_name"), QStringLiteral("publish_time"),         QStringLiteral("size"),
+    QStringLiteral("color"),         QStringLiteral("is_verified_purchase"), QStringLiteral("review_content"),
+    QStringLiteral("reviewer_url"),  QStringLiteral("product_score")};
+
+// A value the page gave: not the empty text, not 0.
+bool filled(const QString& value)
+{
+    return !value.isEmpty() && value != QLatin1String("0") && value != QLatin1String("0.0");
+}
+
+QString dataPage(const QString& file)
+{
+    return QStringLiteral(VORLENT_TEST_DATA "/parsersB/") + file;
+}
+
+// A later page (no jump, not up to date) of a product with one review stored and no marker.
+IncrementalParse<AS_REVIEW_ITEM> parseLater(const QByteArray& page, const ParseContext& ctx)
+{
+    IncrementalInput input;
+    input.storedCount = 1;
+    input.requestUrl = pageUrl(2);
+    return parseReviews(page, ctx, input);
+}
+
+// The start page of a first crawl.
+IncrementalParse<AS_REVIEW_ITEM> parseFirst(const QByteArray& page, const ParseContext& ctx)
+{
+    IncrementalInput input;
+    input.requestUrl = ctx.task.start_url;
+    return parseReviews(page, ctx, input);
+}
+
 CrawlRun crawl(const ReviewStore& store, QVector<AS_REVIEW_ITEM>& rows)
 {
     return crawlIncremental(
@@ -176,6 +213,23 @@ private slots:
     void decimalCommaScore_data();
     void decimalCommaScore();
     void realFirstPage();
+    void lineCounts_data();
+    void lineCounts();
+    void ratingCountFallbacks_data();
+    void ratingCountFallbacks();
+    void fallbackCounts_data();
+    void fallbackCounts();
+    void fallbackFields_data();
+    void fallbackFields();
+    void fallbacksOff_data();
+    void fallbacksOff();
+    void reviewDates_data();
+    void reviewDates();
+    void firstValuesKept_data();
+    void firstValuesKept();
+    void realPagesToday_data();
+    void realPagesToday();
+    void signInWall();
 };
 
 void TestReviewsParser::asin_data()
@@ -277,7 +331,10 @@ void TestReviewsParser::ratingCounts()
                             "</div><div id='cm_cr-review_list'></div></body></html>";
     IncrementalInput input;
     input.storedCount = 1;
-    const auto result = parseReviews(page, context(), input);
+    // The line's own reading; the fallbacks for today's blocks are held by ratingCountFallbacks.
+    ParseContext ctx = context();
+    ctx.fallbacks = false;
+    const auto result = parseReviews(page, ctx, input);
     QCOMPARE(result.counts.found, found);
     QCOMPARE(result.counts.globalRatings, ratings);
     QCOMPARE(result.counts.globalReviews, reviews);
@@ -346,8 +403,11 @@ void TestReviewsParser::reviewFields()
     IncrementalInput input;
     input.storedCount = 3;
     input.requestUrl = pageUrl(2);
+    // The first expressions alone; what the fallbacks add to this page is held by fallbackFields.
+    ParseContext ctx = context();
+    ctx.fallbacks = false;
     const auto result =
-        parseReviews(readFile(QStringLiteral(VORLENT_TEST_DATA "/parsersB/reviews-rules.html")), context(), input);
+        parseReviews(readFile(QStringLiteral(VORLENT_TEST_DATA "/parsersB/reviews-rules.html")), ctx, input);
     QCOMPARE(result.state, PageState::Ok);
     QCOMPARE(result.items.size(), 4);
     QCOMPARE(field(result.items.at(index), column), expected);
@@ -591,6 +651,7 @@ void TestReviewsParser::realPages()
     input.requestUrl = pageUrl(2);
     ParseContext ctx = context();
     ctx.task.site = file.left(2).toUpper(); // the storefront of the saved page
+    ctx.fallbacks = false;                  // what the first expressions read; realPagesToday adds the rest
     const auto result = parseReviews(readFile(path), ctx, input);
     QCOMPARE(result.state, PageState::Ok);
     QCOMPARE(result.items.size(), 10);
@@ -603,13 +664,15 @@ void TestReviewsParser::realFirstPage()
     if (!QFile::exists(path))
         QSKIP("real pages are not available");
     // The 2024 page writes its counts ("5,849 total ratings, 504 with reviews") straight into the
-    // rating-count block, not into a span: the line is not found, G reads 0 and a first crawl with
-    // nothing stored counts as up to date.
+    // rating-count block, not into a span: without the fallbacks the line is not found, G reads 0
+    // and a first crawl with nothing stored counts as up to date.
     const QString start = QStringLiteral(
         "https://www.amazon.com/product-reviews/B0BBPNPZTC/?ie=UTF8&reviewerType=all_reviews&sortBy=recent");
     IncrementalInput input;
     input.requestUrl = start;
-    const auto result = parseReviews(readFile(path), context(start), input);
+    ParseContext ctx = context(start);
+    ctx.fallbacks = false;
+    const auto result = parseReviews(readFile(path), ctx, input);
     QCOMPARE(result.state, PageState::Ok);
     QCOMPARE(result.asin, QStringLiteral("B0BBPNPZTC"));
     QVERIFY(result.firstPage);
@@ -617,6 +680,445 @@ void TestReviewsParser::realFirstPage()
     QCOMPARE(result.total, quint64(0));
     QVERIFY(result.upToDate);
     QVERIFY(result.items.isEmpty());
+}
+
+void TestReviewsParser::lineCounts_data()
+{
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QVector<quint64>>("counts");
+    QTest::newRow("range left out") << "US"
+                                    << "Showing 21-30 of 4,574 reviews" << QVector<quint64>{4574};
+    QTest::newRow("two counts") << "US"
+                                << " 658 total ratings, 148 with reviews " << QVector<quint64>{658, 148};
+    QTest::newRow("range with thousands") << "US"
+                                          << "Showing 1,001-1,010 of 4,574 reviews" << QVector<quint64>{4574};
+    QTest::newRow("dots group thousands") << "IT"
+                                          << "Visualizzazione di 1-10 recensioni su 2.132" << QVector<quint64>{2132};
+    QTest::newRow("no-break space groups thousands") << "FR"
+                                                     << QString::fromUtf8("5\xc2\xa0"
+                                                                          "849 \xc3\xa9valuations")
+                                                     << QVector<quint64>{5849};
+    QTest::newRow("en dash range") << "DE"
+                                   << QString::fromUtf8("1\xe2\x80\x93"
+                                                        "10 von 92.284")
+                                   << QVector<quint64>{92284};
+    QTest::newRow("no count") << "US"
+                              << "Customer reviews" << QVector<quint64>{};
+}
+
+void TestReviewsParser::lineCounts()
+{
+    QFETCH(QString, site);
+    QFETCH(QString, line);
+    QFETCH(QVector<quint64>, counts);
+    QCOMPARE(parsers::lineCounts(line, site), counts);
+}
+
+void TestReviewsParser::ratingCountFallbacks_data()
+{
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QByteArray>("blocks");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<quint64>("ratings");
+    QTest::addColumn<quint64>("reviews");
+    const QByteArray block = "<div data-hook='cr-filter-info-review-rating-count'>";
+    QTest::newRow("pieces joined: the block's whole text")
+        << "US" << block + "<span>12 global ratings</span><span> | 3 global reviews</span></div>" << true << quint64(12)
+        << quint64(3);
+    QTest::newRow("2024 line in a span") << "US" << block + "<span>5,849 total ratings, 504 with reviews</span></div>"
+                                         << true << quint64(5849) << quint64(504);
+    QTest::newRow("2024 line outside a span")
+        << "US" << block + "5,849 total ratings, 504 with reviews</div>" << true << quint64(5849) << quint64(504);
+    QTest::newRow("2026 one count is the reviews")
+        << "US" << block + "229 matching customer reviews</div>" << true << quint64(0) << quint64(229);
+    QTest::newRow("summary and the 2019 filter line, dots group thousands")
+        << "IT"
+        << QByteArray(
+               "<div data-hook='total-review-count'><span>2.345 valutazioni clienti</span></div>"
+               "<span data-hook='cr-filter-info-review-count'>Visualizzazione di 1-10 recensioni su 2.132</span>")
+        << true << quint64(2345) << quint64(2132);
+    QTest::newRow("decimal-comma storefront block")
+        << "DE" << block + "92.284 Sternebewertungen insgesamt, 1.234 mit Rezensionen</div>" << true << quint64(92284)
+        << quint64(1234);
+    QTest::newRow("summary before the block's ratings")
+        << "US"
+        << QByteArray("<div data-hook='total-review-count'><span>25,181 global ratings</span></div>") + block +
+               "4,888 total ratings, 523 with reviews</div>"
+        << true << quint64(25181) << quint64(523);
+    QTest::newRow("no count anywhere") << "US" << QByteArray("<div data-hook='total-review-count'></div>") << false
+                                       << quint64(0) << quint64(0);
+}
+
+void TestReviewsParser::ratingCountFallbacks()
+{
+    QFETCH(QString, site);
+    QFETCH(QByteArray, blocks);
+    QFETCH(bool, found);
+    QFETCH(quint64, ratings);
+    QFETCH(quint64, reviews);
+    ParseContext ctx = context();
+    ctx.task.site = site;
+    const auto result = parseLater("<html><body>" + blocks + "<div id='cm_cr-review_list'></div></body></html>", ctx);
+    QCOMPARE(result.counts.found, found);
+    QCOMPARE(result.counts.globalRatings, ratings);
+    QCOMPARE(result.counts.globalReviews, reviews);
+    QCOMPARE(result.total, reviews);
+}
+
+void TestReviewsParser::fallbackCounts_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<quint64>("ratings");
+    QTest::addColumn<quint64>("reviews");
+    QTest::newRow("2026 summary and one-count block")
+        << "reviews-2026-list-items.html" << quint64(5997) << quint64(229);
+    QTest::newRow("2024 block of two counts") << "reviews-2024-rating-block.html" << quint64(658) << quint64(148);
+    QTest::newRow("2020 summary and Showing line")
+        << "reviews-2020-review-count.html" << quint64(10073) << quint64(4574);
+    QTest::newRow("the line's counts kept") << "reviews-2026-first-kept.html" << quint64(1234) << quint64(567);
+}
+
+void TestReviewsParser::fallbackCounts()
+{
+    QFETCH(QString, file);
+    QFETCH(quint64, ratings);
+    QFETCH(quint64, reviews);
+    // A first crawl: the counts are stored and the crawl jumps to the oldest page.
+    const auto result = parseFirst(readFile(dataPage(file)), context());
+    QCOMPARE(result.state, PageState::Ok);
+    QVERIFY(result.firstPage);
+    QVERIFY(result.counts.found);
+    QCOMPARE(result.counts.globalRatings, ratings);
+    QCOMPARE(result.counts.globalReviews, reviews);
+    QCOMPARE(result.total, reviews);
+    QVERIFY(!result.upToDate);
+    QCOMPARE(result.jumpUrl, startUrl() + QStringLiteral("&pageNumber=%1").arg(jumpPage(reviews, 0)));
+}
+
+void TestReviewsParser::fallbackFields_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("expected");
+    const QString li = QStringLiteral("reviews-2026-list-items.html");
+    QTest::newRow("2026 list item name") << li << 2 << 0 << "reviewer_name"
+                                         << "Amazonian";
+    QTest::newRow("2026 list item link") << li << 2 << 0 << "reviewer_url"
+                                         << "https://www.amazon.com/gp/profile/amzn1.account.AMAZONIAN/"
+                                            "ref=cm_cr_arp_d_gw_btm";
+    QTest::newRow("2026 date broken after on") << li << 2 << 0 << "publish_time"
+                                               << "August 15, 2023";
+    QTest::newRow("2026 stars broken over lines") << li << 2 << 0 << "product_score"
+                                                  << "1.0";
+    QTest::newRow("2026 badge inside a link") << li << 2 << 0 << "is_verified_purchase"
+                                              << "1";
+    QTest::newRow("2026 body pieces joined") << li << 2 << 0 << "review_content"
+                                             << "Not the same formulation.The pills look different.";
+    QTest::newRow("2026 format strip") << li << 2 << 0 << "size"
+                                       << "60 Count";
+    QTest::newRow("2026 name over two lines") << li << 2 << 1 << "reviewer_name"
+                                              << "Angie Tanksley";
+    QTest::newRow("2026 date") << li << 2 << 1 << "publish_time"
+                               << "April 4, 2025";
+    QTest::newRow("2026 stars") << li << 2 << 1 << "product_score"
+                                << "4.0";
+    QTest::newRow("2026 no badge") << li << 2 << 1 << "is_verified_purchase"
+                                   << "0";
+    const QString y2020 = QStringLiteral("reviews-2020-review-count.html");
+    QTest::newRow("bare date") << y2020 << 2 << 0 << "publish_time"
+                               << "14 novembre 2018";
+    QTest::newRow("Italian date line") << y2020 << 2 << 1 << "publish_time"
+                                       << "5 marzo 2019";
+    QTest::newRow("German date line of the rules page") << "reviews-rules.html" << 4 << 1 << "publish_time"
+                                                        << "3. Maerz 2021";
+    const QString kept = QStringLiteral("reviews-2026-first-kept.html");
+    QTest::newRow("kept name") << kept << 1 << 0 << "reviewer_name"
+                               << "Inner Name";
+    QTest::newRow("kept link") << kept << 1 << 0 << "reviewer_url"
+                               << "https://www.amazon.com/gp/profile/INNER";
+    QTest::newRow("kept date") << kept << 1 << 0 << "publish_time"
+                               << "March 3, 2021";
+    QTest::newRow("kept size") << kept << 1 << 0 << "size"
+                               << "Inner";
+    QTest::newRow("kept body") << kept << 1 << 0 << "review_content"
+                               << "Inner body";
+    QTest::newRow("kept stars") << kept << 1 << 0 << "product_score"
+                                << "4.0";
+}
+
+void TestReviewsParser::fallbackFields()
+{
+    QFETCH(QString, file);
+    QFETCH(int, records);
+    QFETCH(int, index);
+    QFETCH(QString, column);
+    QFETCH(QString, expected);
+    const auto result = parseLater(readFile(dataPage(file)), context());
+    QCOMPARE(result.state, PageState::Ok);
+    QCOMPARE(result.items.size(), records);
+    QCOMPARE(field(result.items.at(index), column), expected);
+}
+
+void TestReviewsParser::fallbacksOff_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<quint64>("reviews");
+    QTest::addColumn<PageState>("laterState");
+    QTest::addColumn<QStringList>("dates");
+    QTest::newRow("2026 list items are no reviews")
+        << "reviews-2026-list-items.html" << false << quint64(0) << PageState::NoResults << QStringList{};
+    QTest::newRow("2024 block is no line")
+        << "reviews-2024-rating-block.html" << false << quint64(0) << PageState::Ok << QStringList{"August 11, 2024"};
+    QTest::newRow("2020 dates without on")
+        << "reviews-2020-review-count.html" << false << quint64(0) << PageState::Ok << QStringList{"", ""};
+    QTest::newRow("first values") << "reviews-2026-first-kept.html" << true << quint64(567) << PageState::Ok
+                                  << QStringList{"March 3, 2021"};
+}
+
+void TestReviewsParser::fallbacksOff()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, found);
+    QFETCH(quint64, reviews);
+    QFETCH(PageState, laterState);
+    QFETCH(QStringList, dates);
+    ParseContext ctx = context();
+    ctx.fallbacks = false;
+    const QByteArray page = readFile(dataPage(file));
+    const auto first = parseFirst(page, ctx);
+    QCOMPARE(first.counts.found, found);
+    QCOMPARE(first.total, reviews);
+    // Without a total a first crawl with nothing stored ends at once, as it did before.
+    QCOMPARE(first.upToDate, reviews == 0);
+    const auto later = parseLater(page, ctx);
+    QCOMPARE(later.state, laterState);
+    QStringList read;
+    for (const AS_REVIEW_ITEM& r : later.items)
+        read << r.publish_time;
+    QCOMPARE(read, dates);
+}
+
+void TestReviewsParser::reviewDates_data()
+{
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("date");
+    QTest::newRow("US") << "US"
+                        << "Reviewed in the United States on March 3, 2021"
+                        << "March 3, 2021";
+    QTest::newRow("GB") << "GB"
+                        << "Reviewed in the United Kingdom on 3 March 2021"
+                        << "3 March 2021";
+    QTest::newRow("US line broken after on") << "US"
+                                             << "Reviewed in the United States on\n      March 3, 2021"
+                                             << "March 3, 2021";
+    QTest::newRow("IT") << "IT"
+                        << "Recensito in Italia il 5 marzo 2019"
+                        << "5 marzo 2019";
+    QTest::newRow("DE") << "DE" << QString::fromUtf8("Rezension aus Deutschland vom 3. M\xc3\xa4rz 2021")
+                        << QString::fromUtf8("3. M\xc3\xa4rz 2021");
+    QTest::newRow("DE review from abroad")
+        << "DE" << QString::fromUtf8("Rezension aus dem Vereinigten K\xc3\xb6nigreich vom 8. Juni 2020")
+        << "8. Juni 2020";
+    QTest::newRow("FR") << "FR" << QString::fromUtf8("Comment\xc3\xa9 en France le 3 mars 2021") << "3 mars 2021";
+    QTest::newRow("ES") << "ES"
+                        << QString::fromUtf8("Revisado en Espa\xc3\xb1"
+                                             "a el 3 de marzo de 2021")
+                        << "3 de marzo de 2021";
+    QTest::newRow("ES review from abroad") << "ES"
+                                           << "Revisado en el Reino Unido el 12 de enero de 2022"
+                                           << "12 de enero de 2022";
+    QTest::newRow("MX") << "MX" << QString::fromUtf8("Calificado en M\xc3\xa9xico el 3 de marzo de 2021")
+                        << "3 de marzo de 2021";
+    QTest::newRow("NL") << "NL"
+                        << "Beoordeeld in Nederland op 3 maart 2021"
+                        << "3 maart 2021";
+    QTest::newRow("BR") << "BR" << QString::fromUtf8("Avaliado no Brasil em 3 de mar\xc3\xa7o de 2021")
+                        << QString::fromUtf8("3 de mar\xc3\xa7o de 2021");
+    QTest::newRow("SE") << "SE"
+                        << "Recenserad i Sverige den 3 mars 2021"
+                        << "3 mars 2021";
+    QTest::newRow("PL") << "PL"
+                        << "Zrecenzowano w Polsce dnia 3 marca 2021"
+                        << "3 marca 2021";
+    QTest::newRow("TR date first") << "TR"
+                                   << QString::fromUtf8("3 Mart 2021 tarihinde T\xc3\xbcrkiye'de de\xc4\x9f"
+                                                        "erlendirildi")
+                                   << "3 Mart 2021";
+    QTest::newRow("JP") << "JP"
+                        << QString::fromUtf8("2021\xe5\xb9\xb4"
+                                             "3\xe6\x9c\x88"
+                                             "5\xe6\x97\xa5\xe3\x81\xab\xe6\x97\xa5"
+                                             "\xe6\x9c\xac\xe3\x81\xa7\xe3\x83\xac\xe3\x83\x93\xe3\x83\xa5\xe3\x83\xbc"
+                                             "\xe6\xb8\x88\xe3\x81\xbf")
+                        << QString::fromUtf8("2021\xe5\xb9\xb4"
+                                             "3\xe6\x9c\x88"
+                                             "5\xe6\x97\xa5");
+    QTest::newRow("AE") << "AE"
+                        << QString::fromUtf8(
+                               "\xd8\xaa\xd9\x85\xd8\xaa \xd8\xa7\xd9\x84\xd9\x85\xd8\xb1\xd8\xa7\xd8\xac"
+                               "\xd8\xb9\xd8\xa9 \xd9\x81\xd9\x8a \xd8\xa7\xd9\x84\xd8\xa5\xd9\x85\xd8\xa7"
+                               "\xd8\xb1\xd8\xa7\xd8\xaa \xd9\x81\xd9\x8a 3 \xd9\x85\xd8\xa7\xd8\xb1\xd8"
+                               "\xb3 2021")
+                        << QString::fromUtf8("3 \xd9\x85\xd8\xa7\xd8\xb1\xd8\xb3 2021");
+    QTest::newRow("bare date") << "IT"
+                               << "14 novembre 2018"
+                               << "14 novembre 2018";
+    QTest::newRow("no date in the line") << "US"
+                                         << "Reviewed in the United States"
+                                         << "";
+}
+
+void TestReviewsParser::reviewDates()
+{
+    QFETCH(QString, site);
+    QFETCH(QString, line);
+    QFETCH(QString, date);
+    ParseContext ctx = context();
+    ctx.task.site = site;
+    const QByteArray page = "<html><body><div id='cm_cr-review_list'><div data-hook='review'><div>"
+                            "<span class='a-profile-name'>Ann</span><span data-hook='review-date'>" +
+                            line.toUtf8() +
+                            "</span><span data-hook='review-body'><span>Body</span></span></div></div></div>"
+                            "</body></html>";
+    const auto result = parseLater(page, ctx);
+    QCOMPARE(result.items.size(), 1);
+    QCOMPARE(result.items.first().publish_time, date);
+}
+
+void TestReviewsParser::firstValuesKept_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("rules page") << dataPage(QStringLiteral("reviews-rules.html"));
+    QTest::newRow("first values page") << dataPage(QStringLiteral("reviews-2026-first-kept.html"));
+    const QDir fixtures(QStringLiteral(VORLENT_FIXTURES "/reviews"));
+    for (const QString& file : fixtures.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name))
+        QTest::newRow(qPrintable(file)) << fixtures.filePath(file);
+}
+
+void TestReviewsParser::firstValuesKept()
+{
+    QFETCH(QString, path);
+    const QByteArray page = readFile(path);
+    if (page.isEmpty())
+        QSKIP("page not available");
+    ParseContext on = context();
+    on.task.site =
+        QFileInfo(path).fileName().startsWith(QLatin1String("it-")) ? QStringLiteral("IT") : QStringLiteral("US");
+    ParseContext off = on;
+    off.fallbacks = false;
+    // Every value the first expressions find stays as it is with the fallbacks on.
+    for (const bool firstPage : {true, false}) {
+        const auto before = firstPage ? parseFirst(page, off) : parseLater(page, off);
+        const auto after = firstPage ? parseFirst(page, on) : parseLater(page, on);
+        if (before.counts.globalRatings)
+            QCOMPARE(after.counts.globalRatings, before.counts.globalRatings);
+        if (before.counts.globalReviews)
+            QCOMPARE(after.counts.globalReviews, before.counts.globalReviews);
+        if (firstPage)
+            continue;
+        QCOMPARE(after.items.size(), before.items.size());
+        for (int i = 0; i < before.items.size(); ++i) {
+            for (const QString& column : kColumns) {
+                const QString value = field(before.items.at(i), column);
+                if (filled(value))
+                    QCOMPARE(field(after.items.at(i), column), value);
+            }
+        }
+    }
+}
+
+void TestReviewsParser::realPagesToday_data()
+{
+    // Read off the pages as a person sees them: the counts at the top and the first two reviews.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<quint64>("ratings");
+    QTest::addColumn<quint64>("reviews");
+    QTest::addColumn<QStringList>("first");  // name, stars, date
+    QTest::addColumn<QStringList>("second"); // name, stars, date
+    QTest::newRow("us 2024 gillette") << "modern/reviews/us-reviews-2024-gillette-a.html" << quint64(658)
+                                      << quint64(148) << QStringList{"anthony", "5.0", "August 11, 2024"}
+                                      << QStringList{"Zac Passaretti", "2.0", "July 28, 2024"};
+    QTest::newRow("us 2024 samsung, filtered by size")
+        << "modern/reviews/us-reviews-2024-samsung-monitor.html" << quint64(25181) << quint64(523)
+        << QStringList{"Paxton", "3.0", "January 6, 2024"} << QStringList{"notdoc", "4.0", "January 1, 2024"};
+    QTest::newRow("us 2026 thorne, list items")
+        << "modern/reviews/us-reviews-2026-thorne-berberine.html" << quint64(5997) << quint64(229)
+        << QStringList{"Amazonian", "1.0", "August 15, 2023"} << QStringList{"Angie Tanksley", "1.0", "April 4, 2025"};
+    QTest::newRow("it 2019") << "pages/reviews/it-reviews-2019-B07747FR44.html" << quint64(2345) << quint64(2132)
+                             << QStringList{"Darkphoenix", "5.0", "14 novembre 2018"}
+                             << QStringList{"Raffaele", "5.0", "12 novembre 2018"};
+    QTest::newRow("us 2020 book, one star")
+        << "pages/reviews/us-reviews-2020-080241270X-book.html" << quint64(20943) << quint64(128)
+        << QStringList{"JKL", "1.0", "November 16, 2018"} << QStringList{"Beatrice B", "1.0", "December 8, 2018"};
+    QTest::newRow("us 2020 one star page 2")
+        << "pages/reviews/us-reviews-2020-B00ZGCKLE2-onestar-p2.html" << quint64(10004) << quint64(386)
+        << QStringList{"Joudee", "1.0", "March 25, 2019"} << QStringList{"Lorene", "1.0", "March 29, 2019"};
+    QTest::newRow("us 2020") << "pages/reviews/us-reviews-2020-B00ZGCKLE2.html" << quint64(10073) << quint64(4574)
+                             << QStringList{"bettylion", "5.0", "January 10, 2018"}
+                             << QStringList{"Luckyd23", "5.0", "December 21, 2017"};
+    QTest::newRow("us 2024") << "pages/reviews/us-reviews-2024-B0BBPNPZTC.html" << quint64(5849) << quint64(504)
+                             << QStringList{"Tina Haskett Cambar", "5.0", "July 1, 2024"}
+                             << QStringList{"Kaylee Ingram", "5.0", "June 5, 2024"};
+}
+
+void TestReviewsParser::realPagesToday()
+{
+    QFETCH(QString, file);
+    QFETCH(quint64, ratings);
+    QFETCH(quint64, reviews);
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, second);
+    const QString path = QStringLiteral(VORLENT_FIXTURES "/../") + file;
+    if (!QFile::exists(path))
+        QSKIP("real pages are not available");
+    const QByteArray page = readFile(path);
+    ParseContext ctx = context();
+    ctx.task.site = QFileInfo(path).fileName().left(2).toUpper();
+
+    const auto start = parseFirst(page, ctx);
+    QCOMPARE(start.state, PageState::Ok);
+    QVERIFY(start.counts.found);
+    QCOMPARE(start.counts.globalRatings, ratings);
+    QCOMPARE(start.total, reviews);
+    QVERIFY(!start.upToDate);
+    QCOMPARE(start.jumpUrl, startUrl() + QStringLiteral("&pageNumber=%1").arg(jumpPage(reviews, 0)));
+
+    const auto later = parseLater(page, ctx);
+    QCOMPARE(later.state, PageState::Ok);
+    QCOMPARE(later.items.size(), 10);
+    const QVector<QStringList> shown{first, second};
+    for (int i = 0; i < 2; ++i) {
+        const AS_REVIEW_ITEM& r = later.items.at(i);
+        QCOMPARE(r.reviewer_name, shown.at(i).at(0));
+        QCOMPARE(field(r, QStringLiteral("product_score")), shown.at(i).at(1));
+        QCOMPARE(r.publish_time, shown.at(i).at(2));
+    }
+    for (const AS_REVIEW_ITEM& r : later.items) {
+        QVERIFY(!r.publish_time.isEmpty());
+        QVERIFY(r.reviewer_url.startsWith(QLatin1String("https://www.amazon.com/gp/profile/")));
+        QVERIFY(r.product_score >= 1.0f && r.product_score <= 5.0f);
+        QVERIFY(r.review_content.size() > 1);
+    }
+}
+
+void TestReviewsParser::signInWall()
+{
+    const QString path = QStringLiteral(VORLENT_FIXTURES "/../modern/reviews/in-reviews-2025-signin-wall.html");
+    if (!QFile::exists(path))
+        QSKIP("real pages are not available");
+    // The page holds no review data: whatever the page state says, nothing is read from it.
+    const QByteArray page = readFile(path);
+    const auto start = parseFirst(page, context());
+    QVERIFY(start.items.isEmpty());
+    QVERIFY(start.jumpUrl.isEmpty());
+    QCOMPARE(start.total, quint64(0));
+    const auto later = parseLater(page, context());
+    QVERIFY(later.items.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestReviewsParser)

@@ -47,9 +47,15 @@ private slots:
     void depthOptions();
     void entries_data();
     void entries();
+    void markerStopWalksOn_data();
     void markerStopWalksOn();
     void badUse_data();
     void badUse();
+    void walls_data();
+    void walls();
+    void fillReport();
+    void fillReportBeforeFallbacks();
+    void fallbacksSwitch();
 };
 
 void TestSearchParseTool::searchPage()
@@ -129,13 +135,26 @@ void TestSearchParseTool::entries()
         QCOMPARE(list.at(0).toObject().value("asin").toString(), firstAsin);
 }
 
+void TestSearchParseTool::markerStopWalksOn_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("date");
+    // Bob's date line is German: the first expressions read no date from it, the fallbacks do
+    QTest::newRow("first expressions: Bob, no date") << QStringList{"--no-fallbacks"} << "";
+    QTest::newRow("fallbacks: Bob and his date") << QStringList{} << "3. Maerz 2021";
+}
+
 void TestSearchParseTool::markerStopWalksOn()
 {
-    // Not the first page; the marker is the page's second review (Bob, no date).
-    const Run r = runTool({"reviews", QStringLiteral(VORLENT_TEST_DATA "/parsersB/reviews-rules.html"), "--start-url",
-                           "https://www.amazon.com/product-reviews/B0ABCDEFGH/", "--request-url",
-                           "https://www.amazon.com/product-reviews/B0ABCDEFGH/?pageNumber=2", "--stored-count", "1",
-                           "--marker", "Bob", "--marker", ""});
+    QFETCH(QStringList, options);
+    QFETCH(QString, date);
+    // Not the first page; the marker is the page's second review.
+    const Run r = runTool(QStringList{"reviews", QStringLiteral(VORLENT_TEST_DATA "/parsersB/reviews-rules.html"),
+                                      "--start-url", "https://www.amazon.com/product-reviews/B0ABCDEFGH/",
+                                      "--request-url",
+                                      "https://www.amazon.com/product-reviews/B0ABCDEFGH/?pageNumber=2",
+                                      "--stored-count", "1", "--marker", "Bob", "--marker", date} +
+                          options);
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.json.value("items").toArray().size(), 1);
     QCOMPARE(r.json.value("status").toInt(), 4);
@@ -152,6 +171,9 @@ void TestSearchParseTool::badUse_data()
     QTest::newRow("no file") << QStringList{"search"};
     QTest::newRow("bad number") << QStringList{"search", ownPage("search-basic.html"), "--max-depth", "ten"};
     QTest::newRow("unknown option") << QStringList{"search", ownPage("search-basic.html"), "--colour", "x"};
+    QTest::newRow("fill report of no folder") << QStringList{"--fill-report", "/nonexistent/pages"};
+    QTest::newRow("fill report with a file") << QStringList{"--fill-report", ownPage("fill-report"), "search",
+                                                            ownPage("search-basic.html")};
 }
 
 void TestSearchParseTool::badUse()
@@ -161,6 +183,129 @@ void TestSearchParseTool::badUse()
     QCOMPARE(r.exitCode, 2);
     QVERIFY(r.out.isEmpty());
     QCOMPARE(r.err.count('\n'), 1);
+}
+
+void TestSearchParseTool::walls_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("wall"); // "" for null
+    QTest::newRow("captcha") << "search"
+                             << "captcha.html"
+                             << "captcha"
+                             << "captcha";
+    QTest::newRow("sign-in") << "reviews"
+                             << "wall-signin-claim.html"
+                             << "signin"
+                             << "signin";
+    QTest::newRow("not found") << "product"
+                               << "wall-not-found.html"
+                               << "not-found"
+                               << "not_found";
+    QTest::newRow("sign-in on images") << "images"
+                                       << "wall-signin-classic.html"
+                                       << "signin"
+                                       << "signin";
+    QTest::newRow("no wall") << "search"
+                             << "wall-none-signin-link.html"
+                             << "no-results"
+                             << "";
+    QTest::newRow("data page") << "bestseller"
+                               << "bestseller-basic.html"
+                               << "ok"
+                               << "";
+}
+
+void TestSearchParseTool::walls()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, file);
+    QFETCH(QString, state);
+    QFETCH(QString, wall);
+    for (const QStringList& extra : {QStringList{}, QStringList{"--no-fallbacks"}}) {
+        const Run r = runTool(QStringList{entry, ownPage(qPrintable(file))} + extra);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.json.value("state").toString(), state);
+        QVERIFY(r.json.contains("wall"));
+        if (wall.isEmpty())
+            QVERIFY(r.json.value("wall").isNull());
+        else
+            QCOMPARE(r.json.value("wall").toString(), wall);
+        if (!wall.isEmpty()) {
+            QCOMPARE(r.json.value("status").toInt(), -3);
+            QCOMPARE(r.json.value("items").toArray().size(), 0);
+        }
+    }
+}
+
+namespace {
+
+// The line of the report that starts (after its indent) with `start`, its columns split at runs of spaces.
+QStringList reportLine(const QByteArray& report, const QString& start)
+{
+    for (const QString& line : QString::fromUtf8(report).split(QLatin1Char('\n'))) {
+        if (line.trimmed().startsWith(start))
+            return line.simplified().split(QLatin1Char(' '));
+    }
+    return {};
+}
+
+} // namespace
+
+void TestSearchParseTool::fillReport()
+{
+    // One page per kind, written so that the counts can be read off the page.
+    const Run r = runTool({"--fill-report", ownPage("fill-report")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.err.isEmpty());
+    QVERIFY(r.out.contains("(fallbacks on)"));
+    // three result cards, the third without a title: two rows stored, the next page followed
+    QVERIFY(r.out.contains("search results: 3 records, 2 stored rows (66.7%)"));
+    QCOMPARE(reportLine(r.out, "title").mid(0, 4), (QStringList{"title", "2", "3", "66.7%"}));
+    QCOMPARE(reportLine(r.out, "us-search-2024-steel-kettle.html"),
+             (QStringList{"us-search-2024-steel-kettle.html", "US", "-", "3", "2", "yes"}));
+    QVERIFY(r.out.contains("next page found on 1 of 1 pages"));
+    // the site comes from the name: a German page, its price in decimal commas; no next link
+    QVERIFY(r.out.contains("bestseller items: 2 records, 1 stored rows (50.0%)"));
+    QCOMPARE(reportLine(r.out, "de-bestseller-2024-drills.html"),
+             (QStringList{"de-bestseller-2024-drills.html", "DE", "-", "2", "1", "no"}));
+    // the product's ASIN comes from the file name, its title from the page
+    QVERIFY(r.out.contains("products: 1 records, 1 stored rows (100.0%)"));
+    QCOMPARE(reportLine(r.out, "us-product-2024-B0PRODUCT1.html").mid(0, 5),
+             (QStringList{"us-product-2024-B0PRODUCT1.html", "US", "B0PRODUCT1", "-", "1"}));
+    // walls are named, and nothing of them is stored
+    QCOMPARE(reportLine(r.out, "in-reviews-2025-B0ABCDEFGH-signin.html").mid(0, 4),
+             (QStringList{"in-reviews-2025-B0ABCDEFGH-signin.html", "IN", "B0ABCDEFGH", "signin"}));
+    QCOMPARE(reportLine(r.out, "us-other-2024-captcha.html"),
+             (QStringList{"us-other-2024-captcha.html", "US", "captcha", "captcha", "captcha", "0"}));
+    // the site and id columns are no fields of the page
+    QVERIFY(reportLine(r.out, "task_id").isEmpty());
+    QVERIFY(reportLine(r.out, "request_id").isEmpty());
+}
+
+void TestSearchParseTool::fillReportBeforeFallbacks()
+{
+    const Run r = runTool({"--fill-report", ownPage("fill-report"), "--no-fallbacks"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.contains("(fallbacks off)"));
+    // the first expressions read these older-layout pages whole
+    QVERIFY(r.out.contains("search results: 3 records, 2 stored rows (66.7%)"));
+    QVERIFY(r.out.contains("bestseller items: 2 records, 1 stored rows (50.0%)"));
+}
+
+void TestSearchParseTool::fallbacksSwitch()
+{
+    // the landing page's category cards are read only by a fallback
+    const Run on = runTool({"bestseller", ownPage("bestseller-2025-landing.html")});
+    QCOMPARE(on.exitCode, 0);
+    QCOMPARE(on.json.value("state").toString(), QString("ok"));
+    QCOMPARE(on.json.value("items").toArray().size(), 3);
+    QCOMPARE(on.json.value("items").toArray().at(2).toObject().value("asin").toString(), QString("B0TOYSGAM1"));
+    const Run off = runTool({"bestseller", ownPage("bestseller-2025-landing.html"), "--no-fallbacks"});
+    QCOMPARE(off.exitCode, 0);
+    QCOMPARE(off.json.value("state").toString(), QString("no-results"));
+    QCOMPARE(off.json.value("items").toArray().size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSearchParseTool)

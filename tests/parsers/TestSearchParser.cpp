@@ -426,10 +426,14 @@ void TestSearchParser::realPages()
     QFETCH(quint32, results);
     QFETCH(QString, next);
     const QByteArray page = readFile(path);
-    const auto parse = parseSearch(page, context(site));
+    // What the first expressions read on these pages; the fallbacks (which also find the newer next
+    // link on two of them) are held in TestSearchModern.
+    ParseContext ctx = context(site);
+    ctx.fallbacks = false;
+    const auto parse = parseSearch(page, ctx);
     QCOMPARE(parse.state, fetched<PageState>("state"));
     QCOMPARE(parse.items.size(), count);
-    const auto literal = parseSearchLiteral(page, context(site));
+    const auto literal = parseSearchLiteral(page, ctx);
     QString why;
     QVERIFY2(sameItems(parse.items, literal.items, why), qPrintable(why));
     if (count == 0)

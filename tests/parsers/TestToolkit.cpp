@@ -36,6 +36,8 @@ private slots:
     void captcha();
     void listStates_data();
     void listStates();
+    void deepPages_data();
+    void deepPages();
 };
 
 void TestToolkit::textRules_data()
@@ -395,6 +397,52 @@ void TestToolkit::listStates()
     QFETCH(QString, expression);
     const HtmlDocument doc("<html><body><ul><li>a</li><li>b</li></ul></body></html>");
     QCOMPARE(listState(doc.eval(expression)), fetched<PageState>("state"));
+}
+
+namespace {
+
+// A page whose body nests `levels` divs, each with its level as id, and a span in the innermost.
+QByteArray nestedPage(int levels)
+{
+    QByteArray page("<html><body>");
+    for (int i = 1; i <= levels; ++i)
+        page += "<div id='d" + QByteArray::number(i) + "'>";
+    page += "<span class='leaf'>deep</span>";
+    for (int i = 0; i < levels; ++i)
+        page += "</div>";
+    page += "<p id='after'>after</p></body></html>";
+    return page;
+}
+
+} // namespace
+
+void TestToolkit::deepPages_data()
+{
+    QTest::addColumn<int>("levels");
+    QTest::addColumn<bool>("leafKept");
+    QTest::addColumn<int>("deepestDiv"); // the deepest div still in the document
+    // past libxml2's old 256-level limit, the page used to read as empty
+    QTest::newRow("300 levels") << 300 << true << 300;
+    QTest::newRow("1000 levels") << 1000 << true << 1000;
+    // html is level 0, body 1, div dN level N + 1: the element at level 1024 stays, without content
+    QTest::newRow("1100 levels") << 1100 << false << 1023;
+    QTest::newRow("5000 levels") << 5000 << false << 1023;
+}
+
+void TestToolkit::deepPages()
+{
+    QFETCH(int, levels);
+    QFETCH(bool, leafKept);
+    QFETCH(int, deepestDiv);
+    const HtmlDocument doc(nestedPage(levels));
+    QVERIFY(doc.hasDocument());
+    QCOMPARE(doc.state(), PageState::Ok);
+    QCOMPARE(firstNodeText(doc.eval("//span[@class='leaf']/text()")).has_value(), leafKept);
+    QCOMPARE(doc.eval(QStringLiteral("//div[@id='d%1']").arg(deepestDiv)).size(), 1);
+    QCOMPARE(doc.eval(QStringLiteral("//div[@id='d%1']").arg(deepestDiv + 1)).size(), 0);
+    QCOMPARE(int(doc.eval("//div").size()), deepestDiv);
+    // the markup after the deep part is read as well
+    QCOMPARE(firstNodeText(doc.eval("//p[@id='after']/text()")).value_or(QString()), QString("after"));
 }
 
 QTEST_GUILESS_MAIN(TestToolkit)
