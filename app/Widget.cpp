@@ -38,7 +38,6 @@ Widget::Widget(QWidget* parent) : QWidget(parent), ui((initResources(), new Ui::
     resumeUnfinishedWork();
     writeStartupEntry();
     connectEngineSignals();
-    connectParseDispatcher();
 }
 
 // The steps of the window's initialisation, in the order later steps rely on.

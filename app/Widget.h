@@ -208,17 +208,9 @@ public:
     // The twenty storefronts (the engine and the parsers read origins and currencies from it).
     Sites sites;
 
-    // Hands downloaded pages to their parsers and saves the records (WidgetParsing.cpp).
-    struct DispatcherDeleter
-    {
-        void operator()(class ParseDispatcher* dispatcher) const;
-    };
-    std::unique_ptr<class ParseDispatcher, DispatcherDeleter> dispatcher;
-
 private:
     void initSites();
     void initStatusNames();
-    void connectParseDispatcher();
     // task creation members
 
     // ---- task and request control (WidgetControl.cpp) ----

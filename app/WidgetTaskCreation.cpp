@@ -8,7 +8,6 @@
 #include "logging/Notifier.h"
 #include "records/Items.h"
 
-#include <QDateTime>
 
 void Widget::initSites()
 {
@@ -48,36 +47,12 @@ bool Widget::createTask()
         ui->txtInputString->setFocus();
         return false;
     }
-
+    // The form's lists bound the indexes; the site table bounds them as well.
     const int siteIndex = ui->listSites->currentIndex();
     const int entry = ui->listEntries->currentIndex();
-    const QString startUrl = buildStartUrl(siteIndex, entry, input);
-    if (startUrl.isEmpty())
+    if (siteIndex >= ui->listSites->count() || entry >= ui->listEntries->count())
         return false;
-
-    AS_TASK task;
-    task.task_id = nextId();
-    task.site = sites.code(siteIndex);
-    task.entry = quint32(entry);
-    task.input_str = ui->txtInputString->text();
-    task.start_url = startUrl;
-    task.status = Status::Pending;
-    task.create_time = QDateTime::currentDateTime();
-
-    const bool saved = saveTask(task);
-    logger(QtInfoMsg, QStringLiteral("%1 %2, %3:%4, %5:'%6', %7:'%8'")
-                          .arg(tr("Save task"), resultWord(saved), tr("TaskID"), QString::number(task.task_id),
-                               tr("Site"), task.site, tr("Entry"), ui->listEntries->itemText(entry)));
-    if (!saved)
-        return false;
-
-    engine->resetTaskCounters(task.task_id);
-    // Items of this kind still waiting from an earlier page are written before the new task begins.
-    emit engine->sigParseFinished(task.entry);
-
-    const bool requested = createRequest(startUrl, task.task_id, task.entry, task.input_str);
-    logger(QtInfoMsg, QStringLiteral("%1 %2, %3:%4").arg(tr("Save request"), resultWord(requested), tr("URL"), startUrl));
-    return requested;
+    return engine->createTask(siteIndex, entry, input) != 0;
 }
 
 void Widget::on_listEntries_activated(int index)

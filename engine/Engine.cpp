@@ -1,31 +1,24 @@
 #include "engine/Engine.h"
 
-#include "engine/Browser.h"
-#include "engine/Decoder.h"
+#include "engine/DownloadCompletion.h"
+#include "engine/Downloader.h"
 #include "engine/GuardedNetworkAccessManager.h"
 #include "engine/Ids.h"
+#include "engine/PageLoader.h"
+#include "engine/RequestQueue.h"
+#include "engine/Resumption.h"
 #include "engine/Sites.h"
+#include "engine/StartUrl.h"
 #include "logging/Logger.h"
 #include "logging/Notifier.h"
+#include "records/Clock.h"
 #include "settings/Settings.h"
 #include "storage/Database.h"
 
-#include <QApplication>
-#include <QCryptographicHash>
-#include <QDateTime>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
-#include <QSet>
-#include <QSslConfiguration>
 #include <QTimer>
 
-#include <cstring>
-#include <memory>
 #include <random>
 
 namespace {
@@ -35,12 +28,26 @@ bool isStopped(qint32 status)
     return status == Status::Canceled || status == Status::Deleted;
 }
 
+// The texts of the input bar's entry list, as the task log names them.
+constexpr const char* kEntryNames[] = {
+    QT_TRANSLATE_NOOP("Widget", "Search"),  QT_TRANSLATE_NOOP("Widget", "Bestseller"),
+    QT_TRANSLATE_NOOP("Widget", "Product"), QT_TRANSLATE_NOOP("Widget", "Advertisement"),
+    QT_TRANSLATE_NOOP("Widget", "Reviews"), QT_TRANSLATE_NOOP("Widget", "Questions"),
+    QT_TRANSLATE_NOOP("Widget", "Images"),
+};
+
+QString widgetText(const char* text)
+{
+    return QCoreApplication::translate("Widget", text);
+}
+
 } // namespace
 
 struct Engine::Private
 {
     Private(Database& db, const Settings& s, Logger& l, Notifier& n, const Sites& st)
-        : database(db), settings(s), logger(l), notifier(n), sites(st)
+        : database(db), settings(s), logger(l), notifier(n), sites(st), requests(db, n, s), resumption(db, n, requests),
+          completion(db, l), dispatcher(db, n, l, s, st, requests)
     {
     }
 
@@ -50,72 +57,47 @@ struct Engine::Private
     Notifier& notifier;
     const Sites& sites;
 
-    QString cacheFolder;
+    RequestQueue requests;
+    Resumption resumption;
+    DownloadCompletion completion;
+    ParseDispatcher dispatcher;
+    Downloader* downloader = nullptr;
+    GuardedNetworkAccessManager* loaderManager = nullptr;
+    std::unique_ptr<PageLoader> pageLoader;
+    PageParser pageParser;
     std::function<bool()> requestsPageShowing;
 
     int intervalUnitMs = 1000;
     int skipDelayMs = 1000;
-    int loaderStepMs = 1000;
-    int loaderSteps = 19;
-    int noDataTimeoutMs = 60000;
 
-    GuardedNetworkAccessManager* manager = nullptr;
-    GuardedNetworkAccessManager* loaderManager = nullptr;
-    std::unique_ptr<Browser> browser;
-
-    QPointer<QNetworkReply> reply;
-    QFile file;
-    QElapsedTimer clock;
-    QByteArray downloadBuffer;
-    qint64 bufferUsed = 0;
-
-    QList<AS_REQUEST> queue;
     std::optional<AS_REQUEST> current;
     bool running = false;
     qint64 lastReplyTime = 0;
     quint64 downloadedRequestCount = 0;
     QHash<quint64, quint32> downloadedPageCount;
-    QHash<quint64, quint32> savedItemCount;
     QHash<quint64, qint32> pendingImageCount;
 
     QTimer skipTimer;
-    QTimer noDataTimer;
-
-    void clearBuffer()
-    {
-        std::memset(downloadBuffer.data(), 0, size_t(bufferUsed));
-        bufferUsed = 0;
-    }
 };
 
 Engine::Engine(Database& database, const Settings& settings, Logger& logger, Notifier& notifier, const Sites& sites,
                QObject* parent)
     : QObject(parent), d(new Private(database, settings, logger, notifier, sites))
 {
-    d->manager = new GuardedNetworkAccessManager(this);
+    d->downloader = new Downloader(this);
     d->loaderManager = new GuardedNetworkAccessManager(this);
-    d->downloadBuffer = QByteArray(int(Decoder::kLimit + 1), '\0');
+    d->pageLoader = std::make_unique<PageLoader>(d->loaderManager);
+    connect(d->downloader, &Downloader::progress, this, &Engine::onProgress);
+    connect(d->downloader, &Downloader::finished, this, &Engine::onReplyFinished);
     d->skipTimer.setSingleShot(true);
     connect(&d->skipTimer, &QTimer::timeout, this, [this] { on_startNextRequest(); });
-    d->noDataTimer.setSingleShot(true);
-    connect(&d->noDataTimer, &QTimer::timeout, this, [this] {
-        // Nothing arrived for too long: the abort ends the reply as a network error.
-        if (d->reply && d->reply->isRunning())
-            d->reply->abort();
-    });
-    connect(this, &Engine::sigTaskFinished, this, &Engine::on_taskFinished, Qt::DirectConnection);
 }
 
 Engine::~Engine()
 {
-    d->noDataTimer.stop();
     d->skipTimer.stop();
-    if (d->reply) {
-        d->reply->disconnect(this);
-        d->reply->abort();
-        delete d->reply.data();
-    }
-    d->browser.reset();
+    delete d->downloader;
+    d->pageLoader.reset();
     delete d;
 }
 
@@ -123,13 +105,19 @@ Engine::~Engine()
 
 void Engine::setCacheFolder(const QString& folder)
 {
-    d->cacheFolder = folder;
+    d->requests.setCacheFolder(folder);
 }
 
 void Engine::addCaCertificates(const QList<QSslCertificate>& certificates)
 {
-    d->manager->addCaCertificates(certificates);
+    d->downloader->manager()->addCaCertificates(certificates);
     d->loaderManager->addCaCertificates(certificates);
+}
+
+void Engine::setAllowedHosts(const QStringList& hosts)
+{
+    d->downloader->manager()->setAllowedHosts(hosts);
+    d->loaderManager->setAllowedHosts(hosts);
 }
 
 void Engine::setRequestsPageShowing(std::function<bool()> isShowing)
@@ -137,10 +125,9 @@ void Engine::setRequestsPageShowing(std::function<bool()> isShowing)
     d->requestsPageShowing = std::move(isShowing);
 }
 
-void Engine::setAllowedHosts(const QStringList& hosts)
+void Engine::setPageParser(PageParser parser)
 {
-    d->manager->setAllowedHosts(hosts);
-    d->loaderManager->setAllowedHosts(hosts);
+    d->pageParser = std::move(parser);
 }
 
 void Engine::setIntervalUnitMs(int ms)
@@ -155,140 +142,159 @@ void Engine::setSkipDelayMs(int ms)
 
 void Engine::setLoaderStepMs(int ms)
 {
-    d->loaderStepMs = qMax(0, ms);
+    d->pageLoader->setStepMs(ms);
 }
 
 void Engine::setLoaderSteps(int steps)
 {
-    d->loaderSteps = qMax(0, steps);
+    d->pageLoader->setSteps(steps);
 }
 
 void Engine::setNoDataTimeoutMs(int ms)
 {
-    d->noDataTimeoutMs = qMax(1, ms);
+    d->downloader->setNoDataTimeoutMs(ms);
+    d->pageLoader->setLateLimitMs(ms);
 }
 
 const char* Engine::downloadBuffer() const
 {
-    return d->downloadBuffer.constData();
+    return d->completion.buffer();
+}
+
+ParseDispatcher& Engine::dispatcher()
+{
+    return d->dispatcher;
+}
+
+// ---- tasks ----
+
+quint64 Engine::createTask(int siteIndex, int entry, const QString& input)
+{
+    const starturl::Result start = starturl::build(d->sites, siteIndex, entry, input);
+    if (!start.error.isEmpty())
+        d->notifier.message(Notifier::Icon::Warning, Notifier::tr("Error"), start.error);
+    if (start.url.isEmpty())
+        return 0;
+
+    AS_TASK task;
+    task.task_id = nextId();
+    task.site = d->sites.code(siteIndex);
+    task.entry = quint32(entry);
+    task.input_str = input;
+    task.start_url = start.url;
+    task.status = Status::Pending;
+    task.create_time = Clock::now();
+    const bool saved = d->database.saveTask(task);
+    d->logger.write(QtInfoMsg, QStringLiteral("%1 %2, %3:%4, %5:'%6', %7:'%8'")
+                                   .arg(widgetText("Save task"), resultWord(saved), widgetText("TaskID"),
+                                        QString::number(task.task_id), widgetText("Site"), task.site,
+                                        widgetText("Entry"), widgetText(kEntryNames[entry])));
+    if (!saved)
+        return 0;
+
+    resetTaskCounters(task.task_id);
+    // Items of this kind still waiting from an earlier page are written before the new task begins.
+    on_parseFinished(task.entry);
+    const bool requested = createRequest(start.url, task.task_id, task.entry, task.input_str);
+    d->logger.write(QtInfoMsg, QStringLiteral("%1 %2, %3:%4")
+                                   .arg(widgetText("Save request"), resultWord(requested), widgetText("URL"), start.url));
+    return requested ? task.task_id : 0;
+}
+
+void Engine::resetTaskCounters(quint64 taskId)
+{
+    d->downloadedPageCount[taskId] = 0;
+    d->dispatcher.saver().resetTask(taskId);
+}
+
+bool Engine::startTask(quint64 taskId)
+{
+    return d->resumption.startTask(taskId);
+}
+
+void Engine::loadUnfinishedWork()
+{
+    d->resumption.loadUnfinishedWork();
+}
+
+bool Engine::stopTask(quint64 taskId, qint32 newStatus)
+{
+    if (!isStopped(newStatus))
+        return false;
+    if (!d->database.isOpen() && !d->database.ensureDatabaseOpen())
+        return false;
+    const Database::Read<QList<quint64>> active = d->database.activeRequestIds(taskId);
+    if (!active.ok) {
+        d->notifier.warning(tr("Query Task : %1 info failed!").arg(taskId));
+        return false;
+    }
+    // Queued copies go first, so the chain never takes one of them after the current one stops.
+    d->requests.remove(active.value);
+    for (quint64 id : active.value)
+        stopRequest(id, newStatus);
+    d->database.updateTaskStatus(taskId, newStatus);
+    return true;
+}
+
+bool Engine::stopRequest(quint64 requestId, qint32 newStatus)
+{
+    if (!isStopped(newStatus))
+        return false;
+    d->requests.remove({requestId});
+    d->database.updateRequestStatus(requestId, newStatus);
+    if (d->current && d->current->request_id == requestId)
+        stopCurrentRequest(newStatus);
+    return true;
+}
+
+void Engine::on_taskFinished(quint64 taskID, int status)
+{
+    d->database.updateTaskStatus(taskID, status);
+    emit tasksAndRequestsChanged();
+}
+
+// ---- the parse stage ----
+
+void Engine::on_parserStarted(quint64 taskID, quint64 requestID, uint entry, const char* buffer)
+{
+    const ParseDispatcher::Result result =
+        d->pageParser ? d->pageParser(taskID, requestID, entry, buffer)
+                      : d->dispatcher.parsePage(taskID, requestID, entry, buffer, downloadedPageCount(taskID));
+    if (result.requestStatus && d->current && d->current->request_id == requestID)
+        d->current->status = *result.requestStatus;
+    if (result.pendingImages)
+        d->pendingImageCount[taskID] = *result.pendingImages;
+    if (result.endsTask)
+        on_taskFinished(taskID, Status::Finished);
+}
+
+void Engine::on_parseFinished(uint entry)
+{
+    d->dispatcher.saver().on_parseFinished(entry);
 }
 
 // ---- requests and the queue ----
 
-QString Engine::plainName(const QString& text)
+bool Engine::createRequest(const QString& url, quint64 taskId, quint32 entry, const QString& inputStr)
 {
-    QString name;
-    name.reserve(text.size());
-    for (const QChar c : text) {
-        const bool separator = c == QLatin1Char('/') || c == QLatin1Char('\\');
-        name.append(separator || c.unicode() < 0x20 || c.unicode() == 0x7f ? QChar(QLatin1Char('_')) : c);
-    }
-    while (name.contains(QLatin1String("..")))
-        name.replace(QLatin1String(".."), QLatin1String("_"));
-    while (name.startsWith(QLatin1Char('.')))
-        name.remove(0, 1);
-    return name;
+    return d->requests.createRequest(url, taskId, entry, inputStr);
 }
 
 QString Engine::requestFilePath(const QString& url, const QString& inputStr) const
 {
-    if (!Sites::isImageUrl(url)) {
-        const QByteArray digest = QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Md5).toHex();
-        return QStringLiteral("%1/%2").arg(d->cacheFolder, QString::fromLatin1(digest));
-    }
-
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    QString folder;
-    const int dp = inputStr.indexOf(QLatin1String("/dp/"));
-    if (dp >= 0) {
-        const int from = dp + 4;
-        const int to = inputStr.indexOf(QLatin1Char('/'), from);
-        folder = inputStr.mid(from, to < 0 ? -1 : to - from).simplified();
-    } else if (inputStr.size() == 10) {
-        folder = inputStr;
-    } else {
-        folder = today;
-    }
-    folder = plainName(folder);
-    if (folder.isEmpty())
-        folder = today;
-
-    const QStringList parts = url.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString fileName = plainName(parts.isEmpty() ? QString() : parts.last());
-    if (fileName.isEmpty())
-        fileName = QStringLiteral("image");
-    return QStringLiteral("%1/%2/%3").arg(d->settings.imagesPath(), folder, fileName);
-}
-
-bool Engine::createRequest(const QString& url, quint64 taskId, quint32 entry, const QString& inputStr)
-{
-    if (url.isEmpty() || taskId == 0 || entry >= Entry::Count) {
-        d->notifier.warning(tr("Create request failed!"));
-        return false;
-    }
-
-    AS_REQUEST request;
-    request.task_id = taskId;
-    request.request_id = nextId();
-    request.entry = entry;
-    request.input_str = inputStr;
-    request.url = url;
-    request.status = Status::Pending;
-    request.create_time = QDateTime::currentDateTime();
-    d->queue.append(request);
-
-    if (!d->database.saveRequest(request)) {
-        d->notifier.warning(tr("Save request failed!"));
-        return false;
-    }
-    if (!Sites::isImageUrl(url))
-        return true;
-
-    if (!d->database.isOpen() && !d->database.ensureDatabaseOpen())
-        return false;
-    const Database::Read<std::optional<AS_TASK>> task = d->database.task(taskId);
-    if (!task.ok) {
-        d->notifier.warning(
-            QStringLiteral("%1 : %2, %3!").arg(tr("Task"), QString::number(taskId), tr("query task info failed")));
-        return false;
-    }
-    const QString taskInput = task.value ? task.value->input_str : QString();
-    const QString startUrl = task.value ? task.value->start_url : QString();
-    QString asin;
-    if (taskInput.size() == 10)
-        asin = taskInput;
-    else if (startUrl.contains(QLatin1String("/dp/")))
-        asin = startUrl.mid(startUrl.indexOf(QLatin1String("/dp/")) + 4, 10);
-
-    const QString path = requestFilePath(url, inputStr);
-    const int slash = path.lastIndexOf(QLatin1Char('/'));
-    const QString folder = path.left(slash);
-    if (!QDir().mkpath(folder))
-        d->notifier.error(tr("Create directory %1 failed!").arg(folder));
-
-    AS_IMAGE_ITEM image;
-    image.task_id = taskId;
-    image.request_id = request.request_id;
-    image.asin = asin;
-    image.image_url = url;
-    image.path = folder;
-    image.filename = path.mid(slash + 1);
-    image.size = 0;
-    image.status = 0;
-    image.create_time = QDateTime::currentDateTime();
-    return d->database.saveImage(image);
+    return d->requests.requestFilePath(url, inputStr);
 }
 
 bool Engine::on_startRequest()
 {
-    if (d->queue.isEmpty()) {
+    if (d->requests.isEmpty()) {
         writeColumn(4, QT_TR_NOOP("Pending Requests"), 0);
         d->running = false;
         return false;
     }
     d->running = true;
     const qint64 earliest = d->lastReplyTime + intervalMs();
-    for (qint64 now = QDateTime::currentMSecsSinceEpoch(); now < earliest; now = QDateTime::currentMSecsSinceEpoch())
+    for (qint64 now = Clock::msecsSinceEpoch(); now < earliest; now = Clock::msecsSinceEpoch())
         waitMs(qMin<qint64>(100, earliest - now));
     on_startNextRequest();
     return true;
@@ -296,20 +302,20 @@ bool Engine::on_startRequest()
 
 bool Engine::on_startNextRequest()
 {
-    if (d->queue.isEmpty()) {
+    if (d->requests.isEmpty()) {
         writeColumn(4, QT_TR_NOOP("Pending Requests"), 0);
         d->running = false;
         return false;
     }
     writeColumn(6, QT_TR_NOOP("Downloaded Requests"), d->downloadedRequestCount);
-    writeColumn(4, QT_TR_NOOP("Pending Requests"), quint64(d->queue.size()));
+    writeColumn(4, QT_TR_NOOP("Pending Requests"), quint64(d->requests.size()));
 
-    d->current = d->queue.takeFirst();
+    d->current = d->requests.takeFirst();
     d->running = true;
     if (isStopped(d->current->status)) {
         const uint entry = d->current->entry;
         d->current.reset();
-        emit sigParseFinished(entry);
+        on_parseFinished(entry);
         d->skipTimer.start(d->skipDelayMs);
         return false;
     }
@@ -331,7 +337,7 @@ bool Engine::queueRunning() const
 
 const QList<AS_REQUEST>& Engine::requestQueue() const
 {
-    return d->queue;
+    return d->requests.requests();
 }
 
 std::optional<AS_REQUEST> Engine::currentRequest() const
@@ -341,18 +347,12 @@ std::optional<AS_REQUEST> Engine::currentRequest() const
 
 bool Engine::isQueued(quint64 requestId) const
 {
-    for (const AS_REQUEST& request : d->queue)
-        if (request.request_id == requestId)
-            return true;
-    return false;
+    return d->requests.isQueued(requestId);
 }
 
 bool Engine::hasQueuedRequestOfTask(quint64 taskId) const
 {
-    for (const AS_REQUEST& request : d->queue)
-        if (request.task_id == taskId)
-            return true;
-    return false;
+    return d->requests.hasQueuedRequestOfTask(taskId);
 }
 
 quint64 Engine::downloadedRequestCount() const
@@ -360,125 +360,81 @@ quint64 Engine::downloadedRequestCount() const
     return d->downloadedRequestCount;
 }
 
-// ---- the downloader ----
+quint32 Engine::downloadedPageCount(quint64 taskId) const
+{
+    return d->downloadedPageCount.value(taskId, 0);
+}
+
+quint32 Engine::savedItemCount(quint64 taskId) const
+{
+    return d->dispatcher.saver().savedItemCount(taskId);
+}
+
+qint32 Engine::pendingImageCount(quint64 taskId) const
+{
+    return d->pendingImageCount.value(taskId, 0);
+}
+
+void Engine::setPendingImageCount(quint64 taskId, qint32 count)
+{
+    d->pendingImageCount[taskId] = count;
+}
+
+// ---- downloads ----
 
 bool Engine::downloader(const QUrl& url, const QString& outfileName, const QVariantMap& headers,
                         const QString& userAgent)
 {
     if (!d->current)
         return false;
-    // A failure before the file is opened must not touch the previous download's file.
-    d->file.close();
-    d->file.setFileName(QString());
-    const QUrl target(url);
-    if (!target.isValid()) {
+    d->downloader->forgetFile();
+    if (!url.isValid()) {
         failCurrentRequest();
         return false;
     }
-
-    if (!outfileName.isEmpty()) {
-        d->file.setFileName(outfileName);
-        if (d->file.exists())
-            d->file.remove();
-        if (!d->file.open(QIODevice::WriteOnly)) {
-            d->notifier.warning(tr("Open cache file failed!"));
-            d->file.remove();
-            // The row stays Downloading and is resumed at the next start.
-            d->current.reset();
-            continueChainLater();
-            return false;
-        }
+    if (!outfileName.isEmpty() && !d->downloader->openFile(outfileName)) {
+        d->notifier.warning(tr("Open cache file failed!"));
+        // The row stays Downloading and is resumed at the next start.
+        d->current.reset();
+        continueChainLater();
+        return false;
     }
 
-    QNetworkRequest request(target);
-    request.setSslConfiguration(QSslConfiguration::defaultConfiguration());
-    for (const char* name : {"Accept", "Accept-Encoding", "Accept-Language"})
-        request.setRawHeader(name, headers.value(QLatin1String(name)).toString().toUtf8());
-    if (!userAgent.isEmpty())
-        request.setRawHeader("User-Agent", userAgent.toUtf8());
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-
-    d->clock.restart();
+    const QNetworkRequest request = Downloader::request(url, headers, userAgent);
+    d->downloader->restartClock();
     if (d->requestsPageShowing && d->requestsPageShowing())
         writeColumn(5, QT_TR_NOOP("Current Request"), d->current->request_id);
 
-    if (Sites::isBestsellerUrl(target.toString())) {
-        loadWithPageLoader(target);
+    if (Sites::isBestsellerUrl(url.toString())) {
+        loadWithPageLoader(url);
         return true;
     }
-
-    QNetworkReply* reply = d->manager->get(request);
-    d->reply = reply;
-    if (Sites::isImageUrl(d->current->url))
-        connect(reply, &QNetworkReply::readyRead, this, &Engine::on_downloadReadyRead);
-    connect(reply, &QNetworkReply::downloadProgress, this, &Engine::on_downloadProgress);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { on_replyFinished(reply); });
-    d->noDataTimer.start(d->noDataTimeoutMs);
+    d->downloader->get(request, Sites::isImageUrl(d->current->url));
     return true;
 }
 
 void Engine::loadWithPageLoader(const QUrl& url)
 {
-    d->clearBuffer();
-    if (!d->browser) {
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            failCurrentRequest();
-            return;
-        }
-        d->browser = std::make_unique<Browser>(d->loaderManager);
-        d->browser->zoom(0.5);
-    }
-    Browser& browser = *d->browser;
-    browser.load(url);
-    for (int step = 1; step <= d->loaderSteps; ++step) {
-        browser.scroll(QPoint(0, 500 * step));
-        waitMs(d->loaderStepMs);
-        if (!d->current || isStopped(d->current->status))
-            break;
-    }
-    // A page still loading after the scroll steps gets until the no-data limit.
-    QElapsedTimer late;
-    late.start();
-    while (browser.isLoading() && late.elapsed() < d->noDataTimeoutMs && d->current && !isStopped(d->current->status))
-        waitMs(qMin<qint64>(100, d->noDataTimeoutMs - late.elapsed()));
-
-    if (!d->current || isStopped(d->current->status)) {
-        browser.stop();
+    d->completion.clearBuffer();
+    const PageLoader::Loaded loaded = d->pageLoader->load(
+        url, [this](qint64 ms) { waitMs(ms); }, [this] { return !d->current || isStopped(d->current->status); });
+    switch (loaded.end) {
+    case PageLoader::Loaded::End::NoWindow:
+    case PageLoader::Loaded::End::Empty:
+        failCurrentRequest();
+        return;
+    case PageLoader::Loaded::End::Stopped:
         d->current.reset();
         continueChainLater();
         return;
+    case PageLoader::Loaded::End::Page:
+        break;
     }
 
-    const QByteArray bytes = browser.loadSucceeded() ? browser.html().toUtf8() : QByteArray();
-    if (bytes.isEmpty()) {
-        browser.stop();
-        failCurrentRequest();
-        return;
-    }
-
-    AS_REQUEST& request = *d->current;
-    request.progress = 100;
-    request.status = Status::Downloaded;
-    request.status_code = quint32(qMax(0, browser.statusCode()));
-    request.size = quint32(bytes.size());
-    updateTiming(request);
-    d->database.updateRequest(request);
-    d->database.updateTaskStatus(request.task_id, Status::Downloaded);
-
-    if (d->file.isOpen()) {
-        d->file.write(bytes);
-        d->file.close();
-    }
-    const qint64 length = qMin<qint64>(bytes.size(), Decoder::kLimit);
-    std::memcpy(d->downloadBuffer.data(), bytes.constData(), size_t(length));
-    d->bufferUsed = length;
-
-    d->logger.write(QtInfoMsg, QStringLiteral("%1 %5, %2:%6, %3:%7, %4:%8")
-                                   .arg(tr("Request"), tr("RequestID"), tr("StatusCode"), tr("Size"), resultWord(true),
-                                        QString::number(request.request_id), QString::number(request.status_code),
-                                        QString::number(request.size)));
-    const quint64 taskId = request.task_id;
-    emit sigDownloadFinished(taskId, request.request_id, request.entry, d->downloadBuffer.constData());
+    d->completion.finishLoadedPage(*d->current, loaded.html, loaded.statusCode, d->downloader->elapsedMs(),
+                                   d->downloader->file());
+    const quint64 taskId = d->current->task_id;
+    handOn(*d->current);
 
     // As after a network page.
     countDownloadedPage(taskId);
@@ -489,69 +445,49 @@ void Engine::loadWithPageLoader(const QUrl& url)
     QTimer::singleShot(0, this, [this] { on_startNextRequest(); });
 }
 
-void Engine::on_downloadReadyRead()
+// The page goes to its parser; the outcome is applied before this returns.
+void Engine::handOn(const AS_REQUEST& request)
 {
-    d->noDataTimer.start(d->noDataTimeoutMs);
-    if (d->reply && d->file.isOpen())
-        d->file.write(d->reply->readAll());
+    const quint64 taskId = request.task_id;
+    const quint64 requestId = request.request_id;
+    const uint entry = request.entry;
+    emit sigDownloadFinished(taskId, requestId, entry, d->completion.buffer());
+    on_parserStarted(taskId, requestId, entry, d->completion.buffer());
 }
 
-void Engine::on_downloadProgress(qint64 bytesReceived, qint64)
+void Engine::onProgress(qint64 bytesReceived)
 {
-    d->noDataTimer.start(d->noDataTimeoutMs);
-    if (!d->current || sender() != d->reply.data())
+    if (!d->current)
         return;
     AS_REQUEST& request = *d->current;
     request.size = quint32(bytesReceived);
-    updateTiming(request);
+    DownloadCompletion::updateTiming(request, d->downloader->elapsedMs());
     d->database.updateRequest(request);
     if (Sites::isImageUrl(request.url))
         d->database.updateImage(request.request_id, 1, qint32(request.size));
     emit requestsChanged();
 }
 
-void Engine::on_replyFinished(QNetworkReply* reply)
+void Engine::onReplyFinished(const DownloadResult& result)
 {
-    if (reply != d->reply.data()) {
-        reply->deleteLater();
-        return;
-    }
-    d->noDataTimer.stop();
-    d->reply = nullptr;
-    // Everything needed is read now; the reply is not touched again.
-    const QNetworkReply::NetworkError error = reply->error();
-    bool hasCode = false;
-    const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(&hasCode);
-    const QByteArray encoding = reply->rawHeader("Content-Encoding");
-    if (reply->isOpen() && d->file.isOpen() && Sites::isImageUrl(d->current ? d->current->url : QString()))
-        d->file.write(reply->readAll());
-    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
-    reply->deleteLater();
-
     if (!d->current)
         return;
-
     // Stopped or deleted by the user while it ran: nothing is recorded, retried or parsed.
     if (isStopped(d->current->status)) {
-        d->file.close();
+        d->downloader->file().close();
         d->current.reset();
         continueChainLater();
         return;
     }
 
-    if (error != QNetworkReply::NoError) {
-        d->file.close();
-        if (d->current->retry_count > d->settings.maxRetryCounts()) {
+    if (!result.ok()) {
+        d->downloader->file().close();
+        if (!d->completion.retry(*d->current, d->settings.maxRetryCounts())) {
             failCurrentRequest();
             return;
         }
-        d->current->retry_count += 1;
         const QString agent = chooseUserAgent();
         const QString file = requestFilePath(d->current->url, d->current->input_str);
-        d->logger.write(QtWarningMsg,
-                        QStringLiteral("%1 %4, %2:%5, %3:%6")
-                            .arg(tr("Request"), tr("RequestID"), tr("Retry Count"), resultWord(false),
-                                 QString::number(d->current->request_id), QString::number(d->current->retry_count)));
         downloader(QUrl(d->current->url, QUrl::TolerantMode), file, d->settings.headers(), agent);
         return;
     }
@@ -559,13 +495,8 @@ void Engine::on_replyFinished(QNetworkReply* reply)
     AS_REQUEST& request = *d->current;
     const bool imageUrl = Sites::isImageUrl(request.url);
     if (imageUrl) {
-        d->file.close();
-        request.progress = 100;
-        request.status = Status::Finished;
-        request.status_code = quint32(hasCode ? code : 0);
-        d->database.updateRequest(request);
-        if (request.size != 0 && request.status_code == 200)
-            d->database.updateImage(request.request_id, 1, qint32(request.size));
+        d->downloader->file().close();
+        d->completion.finishImage(request, result);
         // A task whose image count was never set (a direct image URL) ends with its one image.
         bool last = true;
         if (d->pendingImageCount.contains(request.task_id)) {
@@ -573,43 +504,23 @@ void Engine::on_replyFinished(QNetworkReply* reply)
             last = d->pendingImageCount.value(request.task_id) == 0;
         }
         if (last)
-            emit sigTaskFinished(request.task_id, Status::Finished);
-    } else {
-        d->clearBuffer();
-        if (!body.isEmpty()) {
-            qint64 length = 0;
-            Decoder::decode(encoding, body.constData(), body.size(), d->downloadBuffer.data(), Decoder::kLimit,
-                            &length);
-            d->bufferUsed = length;
-            request.progress = 100;
-            request.status = Status::Downloaded;
-            request.status_code = quint32(hasCode ? code : 0);
-            request.size = qMax(request.size, quint32(body.size()));
-            updateTiming(request);
-            d->database.updateRequest(request);
-            d->database.updateTaskStatus(request.task_id, Status::Downloaded);
-            if (d->file.isOpen()) {
-                d->file.write(d->downloadBuffer.constData(), qstrnlen(d->downloadBuffer.constData(), uint(length)));
-                d->file.close();
-            }
-            d->logger.write(QtInfoMsg, QStringLiteral("%1 %5, %2:%6, %3:%7, %4:%8")
-                                           .arg(tr("Request"), tr("RequestID"), tr("StatusCode"), tr("Size"),
-                                                resultWord(true), QString::number(request.request_id),
-                                                QString::number(request.status_code), QString::number(request.size)));
-            emit sigDownloadFinished(request.task_id, request.request_id, request.entry, d->downloadBuffer.constData());
-        }
+            on_taskFinished(request.task_id, Status::Finished);
+    } else if (d->completion.finishPage(request, result, d->downloader->elapsedMs(), d->downloader->file())) {
+        handOn(request);
     }
     finishReply(imageUrl);
 }
 
+// ---- the tail of a download ----
+
 // The tail of a completed network download: counts, pause, the parse verdict, the next request.
 void Engine::finishReply(bool imageUrl)
 {
-    d->file.close();
+    d->downloader->file().close();
     if (!d->current)
         return;
     countDownloadedPage(d->current->task_id);
-    d->lastReplyTime = QDateTime::currentMSecsSinceEpoch();
+    d->lastReplyTime = Clock::msecsSinceEpoch();
     pauseAfterReply();
     if (!imageUrl)
         failUnparsedPage();
@@ -621,7 +532,7 @@ void Engine::countDownloadedPage(quint64 taskId)
 {
     d->downloadedPageCount[taskId] += 1;
     d->downloadedRequestCount += 1;
-    clearColumnFive();
+    emit statusColumn(5, QString());
     writeColumn(6, QT_TR_NOOP("Downloaded Requests"), d->downloadedRequestCount);
 }
 
@@ -629,7 +540,7 @@ void Engine::countDownloadedPage(quint64 taskId)
 void Engine::pauseAfterReply()
 {
     const int seconds = d->settings.requestsInterval();
-    waitMs(qint64(d->queue.isEmpty() ? seconds / 2 : seconds) * d->intervalUnitMs);
+    waitMs(qint64(d->requests.isEmpty() ? seconds / 2 : seconds) * d->intervalUnitMs);
 }
 
 // A page whose parse did not end Parsed or Finished, and that was not stopped, is Parse Failed.
@@ -648,7 +559,8 @@ void Engine::failUnparsedPage()
 // Ends the current request Download Failed and lets the chain go on after the usual pause.
 void Engine::failCurrentRequest()
 {
-    d->file.close();
+    QFile& file = d->downloader->file();
+    file.close();
     if (!d->current)
         return;
     AS_REQUEST& request = *d->current;
@@ -657,11 +569,11 @@ void Engine::failCurrentRequest()
     d->database.updateTaskStatus(request.task_id, Status::DownloadFailed);
     if (Sites::isImageUrl(request.url)) {
         // No partial or error body is left behind as if it were the image.
-        if (!d->file.fileName().isEmpty())
-            QFile::remove(d->file.fileName());
+        if (!file.fileName().isEmpty())
+            QFile::remove(file.fileName());
         d->database.updateImage(request.request_id, Status::DownloadFailed, 0);
-    } else if (request.progress != 100 && !d->file.fileName().isEmpty()) {
-        QFile::remove(d->file.fileName());
+    } else if (request.progress != 100 && !file.fileName().isEmpty()) {
+        QFile::remove(file.fileName());
     }
     d->current.reset();
     emit requestsChanged();
@@ -671,11 +583,11 @@ void Engine::failCurrentRequest()
 void Engine::stopCurrentRequest(qint32 newStatus)
 {
     d->current->status = newStatus;
-    d->file.close();
-    if (!d->file.fileName().isEmpty())
-        QFile::remove(d->file.fileName());
-    if (d->reply && d->reply->isRunning())
-        d->reply->abort();
+    QFile& file = d->downloader->file();
+    file.close();
+    if (!file.fileName().isEmpty())
+        QFile::remove(file.fileName());
+    d->downloader->abort();
 }
 
 // The next step of the chain runs from the event loop: it waits for the interval since the last
@@ -706,150 +618,11 @@ QString Engine::chooseUserAgent() const
     const QStringList agents = d->settings.userAgentList();
     if (agents.isEmpty())
         return {}; // the network stack's own agent
-    std::minstd_rand generator(quint32(QDateTime::currentSecsSinceEpoch()));
+    std::minstd_rand generator(quint32(Clock::secsSinceEpoch()));
     return agents.at(int(generator() % quint32(agents.size())));
-}
-
-void Engine::updateTiming(AS_REQUEST& request) const
-{
-    request.elapsed_time = qint32(d->clock.elapsed());
-    request.speed = request.elapsed_time > 0 ? request.size * 1000.0 / (request.elapsed_time * 1024.0) : 0.0;
 }
 
 void Engine::writeColumn(int column, const char* caption, quint64 value)
 {
     emit statusColumn(column, QStringLiteral("%1: %2").arg(tr(caption)).arg(value));
-}
-
-void Engine::clearColumnFive()
-{
-    emit statusColumn(5, QString());
-}
-
-// ---- tasks ----
-
-void Engine::resetTaskCounters(quint64 taskId)
-{
-    d->downloadedPageCount[taskId] = 0;
-    d->savedItemCount[taskId] = 0;
-}
-
-bool Engine::startTask(quint64 taskId)
-{
-    const Database::Read<std::optional<AS_TASK>> task = d->database.task(taskId);
-    if (!task.ok) {
-        d->notifier.warning(tr("Start Task failed!"));
-        return false;
-    }
-    if (!task.value)
-        return true;
-    d->database.updateTaskStatus(taskId, Status::Pending);
-    return createRequest(task.value->start_url, taskId, task.value->entry, task.value->input_str);
-}
-
-void Engine::loadUnfinishedWork()
-{
-    const Database::Read<QList<AS_TASK>> tasks = d->database.pendingTasks();
-    if (!tasks.ok) {
-        d->notifier.warning(tr("Load pendding tasks failed!"));
-        return;
-    }
-    for (const AS_TASK& task : tasks.value)
-        startTask(task.task_id);
-
-    QSet<quint64> queued;
-    for (const AS_REQUEST& request : d->queue)
-        queued.insert(request.request_id);
-
-    const Database::Read<QList<AS_REQUEST>> requests = d->database.unfinishedRequests();
-    if (!requests.ok) {
-        d->notifier.warning(tr("Load unfinished requests failed!"));
-        return;
-    }
-    for (const AS_REQUEST& request : requests.value) {
-        if (queued.contains(request.request_id))
-            continue;
-        d->queue.append(request);
-        queued.insert(request.request_id);
-    }
-}
-
-bool Engine::stopTask(quint64 taskId, qint32 newStatus)
-{
-    if (!isStopped(newStatus))
-        return false;
-    if (!d->database.isOpen() && !d->database.ensureDatabaseOpen())
-        return false;
-    const Database::Read<QList<quint64>> active = d->database.activeRequestIds(taskId);
-    if (!active.ok) {
-        d->notifier.warning(tr("Query Task : %1 info failed!").arg(taskId));
-        return false;
-    }
-    const QList<quint64>& ids = active.value;
-    const QSet<quint64> stopped(ids.begin(), ids.end());
-    // Queued copies go first, so the chain never takes one of them after the current one stops.
-    d->queue.erase(std::remove_if(d->queue.begin(), d->queue.end(),
-                                  [&stopped](const AS_REQUEST& r) { return stopped.contains(r.request_id); }),
-                   d->queue.end());
-    for (quint64 id : ids)
-        stopRequest(id, newStatus);
-    d->database.updateTaskStatus(taskId, newStatus);
-    return true;
-}
-
-bool Engine::stopRequest(quint64 requestId, qint32 newStatus)
-{
-    if (!isStopped(newStatus))
-        return false;
-    d->queue.erase(std::remove_if(d->queue.begin(), d->queue.end(),
-                                  [requestId](const AS_REQUEST& r) { return r.request_id == requestId; }),
-                   d->queue.end());
-    d->database.updateRequestStatus(requestId, newStatus);
-    if (d->current && d->current->request_id == requestId)
-        stopCurrentRequest(newStatus);
-    return true;
-}
-
-void Engine::on_taskFinished(quint64 taskID, int status)
-{
-    d->database.updateTaskStatus(taskID, status);
-    emit tasksAndRequestsChanged();
-}
-
-// ---- ParseHost ----
-
-void Engine::setCurrentRequestStatus(quint64 requestId, qint32 status)
-{
-    if (d->current && d->current->request_id == requestId)
-        d->current->status = status;
-}
-
-void Engine::taskFinished(quint64 taskId, int status)
-{
-    emit sigTaskFinished(taskId, status);
-}
-
-quint32 Engine::downloadedPageCount(quint64 taskId) const
-{
-    return d->downloadedPageCount.value(taskId, 0);
-}
-
-quint32 Engine::savedItemCount(quint64 taskId) const
-{
-    return d->savedItemCount.value(taskId, 0);
-}
-
-void Engine::setSavedItemCount(quint64 taskId, quint32 count)
-{
-    d->savedItemCount[taskId] = count;
-}
-
-void Engine::setPendingImageCount(quint64 taskId, qint32 count)
-{
-    d->pendingImageCount[taskId] = count;
-}
-
-qint32 Engine::pendingImageCount(quint64 taskId) const
-{
-    return d->pendingImageCount.value(taskId, 0);
 }

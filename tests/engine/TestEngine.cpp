@@ -119,16 +119,15 @@ class TestEngine : public QObject
     // A stand-in parser: keeps each page and, when asked, ends the request Parsed.
     void connectParser()
     {
-        connect(
-            f->engine.get(), &Engine::sigDownloadFinished, this,
-            [this](quint64, quint64 requestId, uint, const char* buffer) {
-                f->parsedPages << QByteArray(buffer);
-                if (f->parserMarksParsed) {
-                    engine().setCurrentRequestStatus(requestId, Status::Parsed);
-                    db().updateRequestStatus(requestId, Status::Parsed);
-                }
-            },
-            Qt::DirectConnection);
+        engine().setPageParser([this](quint64, quint64 requestId, uint, const char* buffer) {
+            f->parsedPages << QByteArray(buffer);
+            ParseDispatcher::Result result;
+            if (f->parserMarksParsed) {
+                result.requestStatus = Status::Parsed;
+                db().updateRequestStatus(requestId, Status::Parsed);
+            }
+            return result;
+        });
     }
 
     static QByteArray html(const char* marker)
@@ -161,6 +160,8 @@ private slots:
         engine().setLoaderStepMs(5);
         engine().setLoaderSteps(3);
         engine().setNoDataTimeoutMs(3000);
+        // No parser until a test connects one: a page is then left as downloaded.
+        engine().setPageParser([](quint64, quint64, uint, const char*) { return ParseDispatcher::Result{}; });
         connect(f->engine.get(), &Engine::tasksAndRequestsChanged, this, [this] { ++f->tasksAndRequestsChanged; });
     }
 
