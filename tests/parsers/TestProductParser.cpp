@@ -750,6 +750,19 @@ void TestProductParser::fallbackPages_data()
                                                   << "asin_group"
                                                   << "B06ZZPNYHC,B06ZY8HTRD"
                                                   << "";
+    const QString device = QStringLiteral("product-2025-device-table.html");
+    QTest::newRow("device table size") << device << "BR"
+                                       << "product_dimensions"
+                                       << "100 mm x 100 mm x 89 mm"
+                                       << "";
+    QTest::newRow("device table weight") << device << "BR"
+                                         << "item_weight"
+                                         << "304 gramas. O tamanho e o peso reais podem variar."
+                                         << "";
+    QTest::newRow("Portuguese labels not read on US") << device << "US"
+                                                      << "product_dimensions"
+                                                      << ""
+                                                      << "";
     QTest::newRow("tech spec date by the first expression") << spec << "IN"
                                                             << "date_first_available"
                                                             << "6 February 2022"
@@ -867,6 +880,7 @@ void TestProductParser::modernPages_data()
          "en Calzado de Industria y Construcci\xc3\xb3n de Hombre"},
         {"mx-product-2026-work-boots.html", "MX", "date_first_available", "23 junio 2022"},
         {"br-product-2025-echo-dot.html", "BR", "colors", "Preto,Azul,Branco"},
+        {"br-product-2025-echo-dot.html", "BR", "product_dimensions", "100 mm x 100 mm x 89 mm"},
         {"br-product-2025-echo-dot.html", "BR", "asin_group", "B09B8VGCR8,B09B8QFYZ2,B09B8XVSDP"},
         // US detail list, Subscribe & Save pages
         {"us-product-2025-tshirt.html", "US", "title", "Got Data Funny Business Data Analyst T-Shirt"},
