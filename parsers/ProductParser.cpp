@@ -566,7 +566,8 @@ void readPrices(const PageReader& reader, const ParseContext& ctx, AS_PRODUCT_IT
             item.currency = currencyFor(item.price);
         }
     }
-    if (ctx.fallbacks && blank(blockText) && blank(apex) && readPriceFallbacks(reader, kPriceFallbacks, site, item.price))
+    if (ctx.fallbacks && blank(blockText) && blank(apex) &&
+        readPriceFallbacks(reader, kPriceFallbacks, site, item.price))
         item.currency = currencyFor(item.price);
 
     const XPathResult strike =
