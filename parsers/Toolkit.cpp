@@ -139,8 +139,8 @@ WallHints wallHints(const QByteArray& page)
     const QByteArray bytes = beforeNul(page);
     WallHints hints;
     hints.captcha = bytes.contains(kCaptchaAction);
-    hints.signIn = anyInsideTag(bytes, "openid.return_to", {"form", "input"}) ||
-                   anyInsideTag(bytes, "/ap/signin", {"form"});
+    hints.signIn =
+        anyInsideTag(bytes, "openid.return_to", {"form", "input"}) || anyInsideTag(bytes, "/ap/signin", {"form"});
     hints.notFound = bytes.contains("ref=cs_404") || bytes.contains("Page Not Found");
     return hints;
 }
