@@ -722,15 +722,15 @@ void TestProductParser::fallbackPages_data()
                                                        << "package_dimensions"
                                                        << "10 x 8 x 1 inches; 4.8 ounces"
                                                        << "10 x 8 x 1 inches; 4.8 ounces";
-    const QString spec = QStringLiteral("product-2025-tech-spec.html");
-    QTest::newRow("tech spec Colour") << spec << "IN"
-                                      << "color"
-                                      << "Grey"
-                                      << "";
-    QTest::newRow("tech spec package quantity in lower case") << spec << "IN"
-                                                              << "item_package_quantity"
-                                                              << "1"
-                                                              << "";
+    const QString details = QStringLiteral("product-2025-tech-details.html");
+    QTest::newRow("technical details: Colour") << details << "IN"
+                                               << "color"
+                                               << "Grey"
+                                               << "";
+    QTest::newRow("technical details: package quantity in lower case") << details << "IN"
+                                                                       << "item_package_quantity"
+                                                                       << "1"
+                                                                       << "";
     const QString swatches = QStringLiteral("product-2025-swatches.html");
     QTest::newRow("nested swatches: colours") << swatches << "US"
                                               << "colors"
@@ -767,10 +767,10 @@ void TestProductParser::fallbackPages_data()
                                                       << "product_dimensions"
                                                       << ""
                                                       << "";
-    QTest::newRow("tech spec date by the first expression") << spec << "IN"
-                                                            << "date_first_available"
-                                                            << "6 February 2022"
-                                                            << "6 February 2022";
+    QTest::newRow("technical details: date by the first expression") << details << "IN"
+                                                                     << "date_first_available"
+                                                                     << "6 February 2022"
+                                                                     << "6 February 2022";
 }
 
 void TestProductParser::fallbackPages()
