@@ -142,6 +142,8 @@ void TestSearchParseTool::markerStopWalksOn_data()
     // Bob's date line is German: the first expressions read no date from it, the fallbacks do
     QTest::newRow("first expressions: Bob, no date") << QStringList{"--no-fallbacks"} << "";
     QTest::newRow("fallbacks: Bob and his date") << QStringList{} << "3. Maerz 2021";
+    // a row stored before the date was read still stops the crawl, or it would be stored twice
+    QTest::newRow("fallbacks: Bob stored without his date") << QStringList{} << "";
 }
 
 void TestSearchParseTool::markerStopWalksOn()
