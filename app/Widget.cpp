@@ -3,6 +3,7 @@
 #include "ui_Widget.h"
 
 #include "app/MessageBoxNotifier.h"
+#include "app/WidgetShortcuts.h"
 #include "logging/Notifier.h"
 
 namespace {
@@ -34,6 +35,7 @@ Widget::Widget(QWidget* parent) : QWidget(parent), ui((initResources(), new Ui::
     initialise();
     setupLogger();
     setupTray();
+    shortcuts::install(*this);
     on_btnTaskAll_clicked();
     resumeUnfinishedWork();
     writeStartupEntry();

@@ -3,10 +3,12 @@
 #include "ui_Widget.h"
 
 #include "app/About.h"
+#include "app/HelpDialog.h"
 #include "app/Identity.h"
 #include "app/Platform.h"
 #include "app/Themes.h"
 #include "app/UrlOpener.h"
+#include "app/WidgetShortcuts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,7 +59,7 @@ void Widget::aboutAction()
 void Widget::helpAction()
 {
     restoreWindowAction();
-    UrlOpener::open(QUrl(documentationAddress));
+    HelpDialog::showFor(this, documentationAddress);
 }
 
 void Widget::restoreWindowAction()
@@ -196,6 +198,7 @@ void Widget::retranslate()
         restoreAct->setText(tr(" Restore Window"));
         quitAct->setText(tr(" Quit"));
     }
+    shortcuts::showInToolTips(*this);
 }
 
 // ---- folders, addresses, start at log-on ----

@@ -41,12 +41,13 @@ const EntryExpressions kTitle = {QStringLiteral("./div/a/@title"),
                                      // 2025 entry: the title link sits in a heading block
                                      QStringLiteral("./div/div[@role='heading']/a/@title"),
                                  }};
-const EntryExpressions kPrice = {QStringLiteral("./div//span[contains(@class,'price')]/text()"),
-                                 {
-                                     // 2024-2026 entry: the price in parts, read whole from its
-                                     // offscreen copy ("$21.00")
-                                     QStringLiteral("./div//span[contains(@class,'a-price')]/span[@class='a-offscreen']/text()"),
-                                 }};
+const EntryExpressions kPrice = {
+    QStringLiteral("./div//span[contains(@class,'price')]/text()"),
+    {
+        // 2024-2026 entry: the price in parts, read whole from its
+        // offscreen copy ("$21.00")
+        QStringLiteral("./div//span[contains(@class,'a-price')]/span[@class='a-offscreen']/text()"),
+    }};
 const QString kStars = QStringLiteral("./div//i[contains(@class, 'a-icon-star')]/@class");
 const QString kReviews = QStringLiteral("./div//a[contains(@class, 'adReviewLink')]/span/text()");
 const QString kPrime = QStringLiteral("./div//i[contains(@class,'prime')]/@class");

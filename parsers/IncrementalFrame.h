@@ -43,6 +43,23 @@ XPathResult readList(const HtmlDocument& doc, const QStringList& expressions, co
 // 148 with reviews" gives {658, 148}, "1-10 von 1.234 Fragen" on a decimal-comma site {1234}.
 QVector<quint64> lineCounts(const QString& line, const QString& siteCode);
 
+// Whether the item read from `node` is the newest stored row. A row stored before the fallbacks
+// existed holds only what the first expressions read (an empty date from a date line in another
+// language), so the item is also compared as the first expressions read it: otherwise the crawl
+// would walk past the rows it already has and store them again.
+template <class Item, class Read, class MarkerFields>
+bool isMarker(const HtmlDocument& doc, xmlNodePtr node, const ParseContext& ctx, const IncrementalInput& input,
+              const QString& asin, const Item& item, Read read, MarkerFields markerFields)
+{
+    if (matchesMarker(markerFields(item), input.marker))
+        return true;
+    if (!ctx.fallbacks)
+        return false;
+    ParseContext firstOnly = ctx;
+    firstOnly.fallbacks = false;
+    return matchesMarker(markerFields(read(doc, node, firstOnly, asin)), input.marker);
+}
+
 // With `result.asin` and `result.total` set: a first page may jump toward the oldest unread page
 // (`jumpTemplate` takes the origin, the ASIN and the page number), an unchanged total is up to
 // date, else the items of the list (`listExpressions`, see readList) are read by `read` until one
@@ -77,7 +94,7 @@ void readIncremental(IncrementalParse<Item>& result, const HtmlDocument& doc, co
     const QDateTime now = parseTime(ctx);
     for (int i = 0; i < list.size(); ++i) {
         Item item = read(doc, list.node(i), ctx, result.asin);
-        if (stored > 0 && matchesMarker(markerFields(item), input.marker)) {
+        if (stored > 0 && isMarker(doc, list.node(i), ctx, input, result.asin, item, read, markerFields)) {
             result.stoppedAtMarker = true;
             break;
         }

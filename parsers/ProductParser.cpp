@@ -330,11 +330,23 @@ const DetailFallback kRankFallbacks[] = {
     {&AS_PRODUCT_ITEM::bestsellers_rank, "es", "Clasificaci\xc3\xb3n en los m\xc3\xa1s vendidos de Amazon"},
 };
 
+// 2025 pages of the storefront's own devices have none of the four layouts, only a table of
+// technical details (a bold label in one cell, the value in the next), in the storefront's language.
+const char* const kDeviceTable = "//div[@id='tech']//table";
+const char* const kDeviceLabelShape =
+    "//div[@id='tech']//strong[contains(text(),'%1')]/ancestor::td[1]/following-sibling::td[1]";
+const DetailFallback kDeviceLabels[] = {
+    {&AS_PRODUCT_ITEM::product_dimensions, "pt", "Tamanho"},
+    {&AS_PRODUCT_ITEM::item_weight, "pt", "Peso"},
+};
+
 // The language a storefront's pages are written in, for the labels above.
 QString storefrontLanguage(const QString& site)
 {
     if (site == QLatin1String("ES") || site == QLatin1String("MX"))
         return QStringLiteral("es");
+    if (site == QLatin1String("BR"))
+        return QStringLiteral("pt");
     return QString();
 }
 
@@ -399,6 +411,21 @@ QString wrapperRank(const PageReader& reader, const QString& language)
     return QString();
 }
 
+// The device table's details, each the whole text of the cell beside its label.
+void readDeviceDetails(const PageReader& reader, const QString& language, AS_PRODUCT_ITEM& item)
+{
+    if (reader.eval(QString::fromLatin1(kDeviceTable)).size() == 0)
+        return;
+    for (const DetailFallback& label : kDeviceLabels) {
+        QString& field = item.*label.field;
+        if (!field.isEmpty() || !labelApplies(label, language))
+            continue;
+        const QString expression = QString::fromLatin1(kDeviceLabelShape).arg(QString::fromUtf8(label.label));
+        if (const auto text = reader.first(expression))
+            field = detailText(*text);
+    }
+}
+
 void readDetails(const PageReader& reader, const ParseContext& ctx, AS_PRODUCT_ITEM& item)
 {
     int layout = -1;
@@ -406,8 +433,11 @@ void readDetails(const PageReader& reader, const ParseContext& ctx, AS_PRODUCT_I
         if (reader.eval(QString::fromLatin1(kLayoutContainers[i])).size() > 0)
             layout = i;
     }
-    if (layout < 0)
+    if (layout < 0) {
+        if (ctx.fallbacks)
+            readDeviceDetails(reader, storefrontLanguage(ctx.task.site), item);
         return;
+    }
 
     const DetailExpressions& e = kLayouts[layout];
     readDetail(reader, e.itemModelNumber, item.item_model_number);
@@ -536,7 +566,8 @@ void readPrices(const PageReader& reader, const ParseContext& ctx, AS_PRODUCT_IT
             item.currency = currencyFor(item.price);
         }
     }
-    if (ctx.fallbacks && blank(blockText) && blank(apex) && readPriceFallbacks(reader, kPriceFallbacks, site, item.price))
+    if (ctx.fallbacks && blank(blockText) && blank(apex) &&
+        readPriceFallbacks(reader, kPriceFallbacks, site, item.price))
         item.currency = currencyFor(item.price);
 
     const XPathResult strike =

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace parsers {
 
 namespace {

@@ -7,11 +7,29 @@
 
 namespace parsers {
 
-inline bool isStorable(const AS_SEARCH_ITEM& i) { return !i.asin.isEmpty() && !i.title.isEmpty(); }
-inline bool isStorable(const AS_BESTSELLER_ITEM& i) { return !i.asin.isEmpty() && !i.title.isEmpty(); }
-inline bool isStorable(const AS_PRODUCT_ITEM& i) { return !i.asin.isEmpty() && !i.title.isEmpty(); }
-inline bool isStorable(const AS_ADVERTISEMENT_ITEM& i) { return !i.asin.isEmpty() && !i.title.isEmpty(); }
-inline bool isStorable(const AS_REVIEW_ITEM& i) { return !i.reviewer_name.isEmpty() && !i.review_content.isEmpty(); }
-inline bool isStorable(const AS_QUESTION_ITEM& i) { return !i.question.isEmpty(); }
+inline bool isStorable(const AS_SEARCH_ITEM& i)
+{
+    return !i.asin.isEmpty() && !i.title.isEmpty();
+}
+inline bool isStorable(const AS_BESTSELLER_ITEM& i)
+{
+    return !i.asin.isEmpty() && !i.title.isEmpty();
+}
+inline bool isStorable(const AS_PRODUCT_ITEM& i)
+{
+    return !i.asin.isEmpty() && !i.title.isEmpty();
+}
+inline bool isStorable(const AS_ADVERTISEMENT_ITEM& i)
+{
+    return !i.asin.isEmpty() && !i.title.isEmpty();
+}
+inline bool isStorable(const AS_REVIEW_ITEM& i)
+{
+    return !i.reviewer_name.isEmpty() && !i.review_content.isEmpty();
+}
+inline bool isStorable(const AS_QUESTION_ITEM& i)
+{
+    return !i.question.isEmpty();
+}
 
 } // namespace parsers

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <mutex>
 
@@ -52,10 +53,10 @@ void pruneDeeperThan(xmlNodePtr root, int maxDepth)
     }
 }
 
-// True when the text at `at` lies inside the open tag of a <form> or <input> element: the nearest
+// True when the text at `at` lies inside the open tag of one of the named elements: the nearest
 // "<" before it opens one of them and no ">" closes that tag first. The sign-in link of the page
 // header carries "openid.return_to" too, inside an <a> tag.
-bool insideFormTag(const char* data, int at)
+bool insideTag(const char* data, int at, std::initializer_list<const char*> names)
 {
     int lt = at - 1;
     while (lt >= 0 && data[lt] != '<') {
@@ -73,18 +74,38 @@ bool insideFormTag(const char* data, int at)
         }
         return i < at && (data[i] == ' ' || data[i] == '\t' || data[i] == '\n' || data[i] == '\r' || data[i] == '/');
     };
-    return nameIs("form") || nameIs("input");
-}
-
-bool anyInsideFormTag(const QByteArray& bytes, const char* needle)
-{
-    const int size = int(qstrlen(needle));
-    for (int at = bytes.indexOf(needle); at >= 0; at = bytes.indexOf(needle, at + size)) {
-        if (insideFormTag(bytes.constData(), at))
+    for (const char* name : names) {
+        if (nameIs(name))
             return true;
     }
     return false;
 }
+
+bool anyInsideTag(const QByteArray& bytes, const char* needle, std::initializer_list<const char*> names)
+{
+    const int size = int(qstrlen(needle));
+    for (int at = bytes.indexOf(needle); at >= 0; at = bytes.indexOf(needle, at + size)) {
+        if (insideTag(bytes.constData(), at, names))
+            return true;
+    }
+    return false;
+}
+
+QByteArray beforeNul(const QByteArray& page)
+{
+    const int nul = page.indexOf('\0');
+    return QByteArray::fromRawData(page.constData(), nul < 0 ? page.size() : nul);
+}
+
+// The walls' marks. Captcha and sign-in forms are found in one pass over the forms of the page
+// (which the robot check has always cost); the sign-in field and the 404 links only where the bytes
+// carry them, so that an ordinary page costs no further pass over its nodes.
+const char* const kCaptchaAction = "/errors/validateCaptcha";
+const QString kWallForms = QStringLiteral("//form[contains(@action, '/errors/validateCaptcha') or "
+                                          "contains(@action, '/ap/signin') or contains(@action, 'openid.return_to')]");
+const QString kSignInField = QStringLiteral("//input[@name='openid.return_to']");
+const QString kNotFoundLink = QStringLiteral("//a[contains(@href, 'ref=cs_404')]");
+const QString kNotFoundTitle = QStringLiteral("/html/head/title[normalize-space() = 'Page Not Found']");
 
 bool isDigit(QChar c)
 {
@@ -115,11 +136,11 @@ xmlNodePtr XPathResult::node(int i) const
 
 WallHints wallHints(const QByteArray& page)
 {
-    const int nul = page.indexOf('\0');
-    const QByteArray bytes = QByteArray::fromRawData(page.constData(), nul < 0 ? page.size() : nul);
+    const QByteArray bytes = beforeNul(page);
     WallHints hints;
-    hints.captcha = bytes.contains("/errors/validateCaptcha");
-    hints.signIn = anyInsideFormTag(bytes, "openid.return_to") || anyInsideFormTag(bytes, "/ap/signin");
+    hints.captcha = bytes.contains(kCaptchaAction);
+    hints.signIn =
+        anyInsideTag(bytes, "openid.return_to", {"form", "input"}) || anyInsideTag(bytes, "/ap/signin", {"form"});
     hints.notFound = bytes.contains("ref=cs_404") || bytes.contains("Page Not Found");
     return hints;
 }
@@ -132,7 +153,9 @@ HtmlDocument::HtmlDocument(const QByteArray& page)
     const int length = nul < 0 ? page.size() : nul;
     if (length <= 0)
         return;
-    m_hints = wallHints(page);
+    const QByteArray bytes = beforeNul(page);
+    m_signInFieldHint = anyInsideTag(bytes, "openid.return_to", {"input"});
+    m_notFoundLinkHint = bytes.contains("ref=cs_404");
     m_doc.reset(htmlReadMemory(page.constData(), length, "", "utf-8", kHtmlOptions));
     if (!m_doc)
         return;
@@ -165,29 +188,42 @@ bool HtmlDocument::isCaptcha() const
     return eval(QStringLiteral("//form[contains(@action, '/errors/validateCaptcha')]")).size() > 0;
 }
 
+namespace {
+
+QString actionOf(xmlNodePtr form)
+{
+    return nodeText(reinterpret_cast<xmlNodePtr>(xmlHasProp(form, BAD_CAST "action")));
+}
+
+} // namespace
+
 bool HtmlDocument::isSignIn() const
 {
     // Only forms and form fields count: every storefront page links to /ap/signin?openid.return_to=...
-    return m_hints.signIn && eval(QStringLiteral("//form[contains(@action, '/ap/signin') or contains(@action, "
-                                                 "'openid.return_to')] | //input[@name='openid.return_to']"))
-                                     .size() > 0;
+    const XPathResult forms = eval(kWallForms);
+    for (int i = 0; i < forms.size(); ++i) {
+        if (!actionOf(forms.node(i)).contains(QLatin1String(kCaptchaAction)))
+            return true;
+    }
+    return m_signInFieldHint && eval(kSignInField).size() > 0;
 }
 
 bool HtmlDocument::isNotFound() const
 {
-    return m_hints.notFound &&
-           eval(QStringLiteral("//a[contains(@href, 'ref=cs_404')] | /html/head/title[normalize-space() = 'Page Not "
-                               "Found']"))
-                   .size() > 0;
+    return eval(kNotFoundTitle).size() > 0 || (m_notFoundLinkHint && eval(kNotFoundLink).size() > 0);
 }
 
 PageState HtmlDocument::wall() const
 {
-    // The robot check is looked for on every page, as it always was; the other walls only where
-    // the bytes hint at them, so that an ordinary page costs no further pass over its nodes.
-    if (isCaptcha())
-        return PageState::Captcha;
-    if (isSignIn())
+    // One pass over the forms tells the robot check (which wins) from a sign-in form.
+    const XPathResult forms = eval(kWallForms);
+    bool signInForm = false;
+    for (int i = 0; i < forms.size(); ++i) {
+        if (actionOf(forms.node(i)).contains(QLatin1String(kCaptchaAction)))
+            return PageState::Captcha;
+        signInForm = true;
+    }
+    if (signInForm || (m_signInFieldHint && eval(kSignInField).size() > 0))
         return PageState::SignIn;
     if (isNotFound())
         return PageState::NotFound;

@@ -74,7 +74,8 @@ public:
     PageState state() const;
 
 private:
-    WallHints m_hints;
+    bool m_signInFieldHint = false;  // "openid.return_to" inside an <input> tag
+    bool m_notFoundLinkHint = false; // "ref=cs_404" in the bytes
     struct FreeDoc { void operator()(xmlDocPtr p) const { xmlFreeDoc(p); } };
     struct FreeCtx { void operator()(xmlXPathContextPtr p) const { xmlXPathFreeContext(p); } };
     std::unique_ptr<xmlDoc, FreeDoc> m_doc;

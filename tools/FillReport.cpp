@@ -103,8 +103,8 @@ QString fieldTable(const FieldFill& fill)
                       .arg(percent(fill.stored, fill.records));
     if (fill.records == 0)
         return out;
-    QList<QStringList> rows{{QStringLiteral("field"), QStringLiteral("filled"), QStringLiteral("of"),
-                             QStringLiteral("share")}};
+    QList<QStringList> rows{
+        {QStringLiteral("field"), QStringLiteral("filled"), QStringLiteral("of"), QStringLiteral("share")}};
     for (const QString& name : fill.names)
         rows.append({name, QString::number(fill.filled.value(name)), QString::number(fill.records),
                      percent(fill.filled.value(name), fill.records)});
@@ -238,7 +238,8 @@ private:
             rows.append({page.name, page.ctx.task.site, stateText(parse.state), QString::number(parse.items.size()),
                          QString::number(storedCount(parse.items)), yesNo(!parse.nextUrl.isEmpty())});
         }
-        return section(QStringLiteral("bestseller"), list.size()) + fieldTable(fill) + table(rows, QStringLiteral("  "));
+        return section(QStringLiteral("bestseller"), list.size()) + fieldTable(fill) +
+               table(rows, QStringLiteral("  "));
     }
 
     QString product() const
@@ -327,8 +328,10 @@ private:
     QString reviews() const
     {
         return incremental(QStringLiteral("reviews"), 4, QStringLiteral("%1/product-reviews/%2/"),
-                           QStringLiteral("reviews"), [](const QByteArray& b, const ParseContext& c,
-                                                         const IncrementalInput& i) { return parseReviews(b, c, i); });
+                           QStringLiteral("reviews"),
+                           [](const QByteArray& b, const ParseContext& c, const IncrementalInput& i) {
+                               return parseReviews(b, c, i);
+                           });
     }
 
     QString questions() const

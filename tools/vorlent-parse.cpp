@@ -24,16 +24,17 @@ const QStringList kEntries = {
     QStringLiteral("search"),  QStringLiteral("bestseller"), QStringLiteral("product"), QStringLiteral("advertisement"),
     QStringLiteral("reviews"), QStringLiteral("questions"),  QStringLiteral("images")};
 
-const char* kUsage = "usage: vorlent-parse ENTRY FILE [--site CODE] [--start-url URL] [--input TEXT]\n"
-                     "                     [--downloaded-pages N] [--max-depth N]\n"
-                     "                     [--request-url URL] [--stored-count N] [--marker TEXT]...\n"
-                     "                     [--no-fallbacks]\n"
-                     "       vorlent-parse --fill-report DIR [--no-fallbacks]\n"
-                     "ENTRY: search, bestseller, product, advertisement, reviews, questions, images\n"
-                     "(--entry ENTRY, --downloaded N and --depth N are accepted as well)\n"
-                     "--no-fallbacks reads every field with its first expression only, as the older layouts were read.\n"
-                     "--fill-report parses every page under DIR/<kind>/ (search, bestseller, product, reviews,\n"
-                     "questions, other) as a crawl would and prints how often each field is filled.\n";
+const char* kUsage =
+    "usage: vorlent-parse ENTRY FILE [--site CODE] [--start-url URL] [--input TEXT]\n"
+    "                     [--downloaded-pages N] [--max-depth N]\n"
+    "                     [--request-url URL] [--stored-count N] [--marker TEXT]...\n"
+    "                     [--no-fallbacks]\n"
+    "       vorlent-parse --fill-report DIR [--no-fallbacks]\n"
+    "ENTRY: search, bestseller, product, advertisement, reviews, questions, images\n"
+    "(--entry ENTRY, --downloaded N and --depth N are accepted as well)\n"
+    "--no-fallbacks reads every field with its first expression only, as the older layouts were read.\n"
+    "--fill-report parses every page under DIR/<kind>/ (search, bestseller, product, reviews,\n"
+    "questions, other) as a crawl would and prints how often each field is filled.\n";
 
 int fail(const QString& message)
 {

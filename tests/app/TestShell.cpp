@@ -1,4 +1,5 @@
 #include "app/About.h"
+#include "app/HelpDialog.h"
 #include "app/Themes.h"
 #include "app/UrlOpener.h"
 #include "app/Widget.h"
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
+#include <QTextBrowser>
 #include <QtTest>
 
 namespace {
@@ -199,7 +201,7 @@ void TestShell::menusAndTray()
         return list;
     };
     QCOMPARE(m_window->form()->btnOptionsMenu->menu(), m_window->optionsMenu);
-    QCOMPARE(texts(m_window->optionsMenu), QStringList({" Settings", " About", " Help"}));
+    QCOMPARE(texts(m_window->optionsMenu), QStringList({" Settings", " About", " Help", " Quit"}));
     QCOMPARE(texts(m_window->trayMenu), QStringList({" Restore Window", " Settings", " About", " Help", " Quit"}));
     QCOMPARE(m_window->trayIcon->toolTip(), QStringLiteral("VORLENT 1.0.0.0"));
     QCOMPARE(m_window->trayIcon->contextMenu(), m_window->trayMenu);
@@ -210,6 +212,11 @@ void TestShell::helpOpensDocumentation()
 {
     m_window->hide();
     m_window->helpAct->trigger();
+    // Help shows the manual offline; the documentation address is a link inside it.
+    QVERIFY(m_opened.isEmpty());
+    auto* help = m_window->findChild<HelpDialog*>();
+    QVERIFY(help && help->isVisible());
+    emit help->browser()->anchorClicked(QUrl(m_window->documentationAddress));
     QCOMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://vorlent.app/docs"))});
     QVERIFY(m_window->isVisible());
 }

@@ -255,25 +255,26 @@ void TestAdvertisementParser::realPages_data()
     QTest::addColumn<bool>("fallbacks");
     // The first six carousels only: what the older crawls stored from these pages.
     QTest::newRow("us 2022 shoes") << "us-product-2022-B00DHNZTLW.html" << 10 << 0u << "B0998PTR8X" << 44.99 << false;
-    QTest::newRow("us 2019 book") << "us-product-2019-book-0062796984.html" << 10 << 5u << "1598427601" << 10.92 << false;
+    QTest::newRow("us 2019 book") << "us-product-2019-book-0062796984.html" << 10 << 5u << "1598427601" << 10.92
+                                  << false;
     QTest::newRow("us 2024") << "us-product-2024-metascraper.html" << 7 << 5u << "B09NQJ37D3" << 4.99 << false;
     QTest::newRow("ae without carousels") << "ae-product-2024-B08CZDYNF7.html" << 0 << 0u << "" << 0.0 << false;
     // Parsed with recovery, the carousel's entries stay inside it (0 and 10 entries without it).
-    QTest::newRow("ae 2024 mended carousel") << "ae-product-2024-B0D4163L94.html" << 10 << 5u << "B0B5YKC8ZR" << 0.0
-                                             << false;
-    QTest::newRow("es 2024 both carousels") << "es-product-2024-metascraper.html" << 20 << 0u << "B09NLZZKNK"
-                                            << 239.99 << false;
+    QTest::newRow("ae 2024 mended carousel")
+        << "ae-product-2024-B0D4163L94.html" << 10 << 5u << "B0B5YKC8ZR" << 0.0 << false;
+    QTest::newRow("es 2024 both carousels")
+        << "es-product-2024-metascraper.html" << 20 << 0u << "B09NLZZKNK" << 239.99 << false;
     // With the fallbacks: the later carousels and the entries' prices in parts.
-    QTest::newRow("ae 2024 price in parts") << "ae-product-2024-B0D4163L94.html" << 10 << 5u << "B0B5YKC8ZR" << 197.0
-                                            << true;
-    QTest::newRow("es 2024 every carousel") << "es-product-2024-metascraper.html" << 20 << 0u << "B09NLZZKNK"
-                                            << 239.99 << true;
-    QTest::newRow("us 2022 shoes, every carousel") << "us-product-2022-B00DHNZTLW.html" << 20 << 0u << "B0998PTR8X"
-                                                   << 44.99 << true;
+    QTest::newRow("ae 2024 price in parts")
+        << "ae-product-2024-B0D4163L94.html" << 10 << 5u << "B0B5YKC8ZR" << 197.0 << true;
+    QTest::newRow("es 2024 every carousel")
+        << "es-product-2024-metascraper.html" << 20 << 0u << "B09NLZZKNK" << 239.99 << true;
+    QTest::newRow("us 2022 shoes, every carousel")
+        << "us-product-2022-B00DHNZTLW.html" << 20 << 0u << "B0998PTR8X" << 44.99 << true;
     QTest::newRow("us 2025 tshirt") << "../../modern/product/us-product-2025-tshirt.html" << 28 << 5u << "B09J4PGFKT"
                                     << 19.95 << true;
-    QTest::newRow("us 2026 makeup remover") << "../../modern/product/us-product-2026-makeup-remover.html" << 14 << 5u
-                                            << "B08T7DSZYD" << 21.0 << true;
+    QTest::newRow("us 2026 makeup remover")
+        << "../../modern/product/us-product-2026-makeup-remover.html" << 14 << 5u << "B08T7DSZYD" << 21.0 << true;
     QTest::newRow("mx 2026 work boots") << "../../modern/product/mx-product-2026-work-boots.html" << 7 << 7u
                                         << "B0CPXMW7Z6" << 524.0 << true;
     QTest::newRow("in 2025 wall lamp") << "../../modern/product/in-product-2025-wall-lamp.html" << 7 << 7u

@@ -367,19 +367,18 @@ void TestBestsellerParser::modernPages_data()
         << "ZELUS Weighted Vest, 6lb/8lb/12lb/16lb/20lb/25lb/30lb Weight Vest with Reflective Stripe for Workout, "
            "Strength Training, Running, Fitness, Muscle Building, Weight Loss, Weightlifting"
         << 36.99 << 4.3f << 9202u;
-    QTest::newRow("us landing 2025, automotive #2") << "us-bestseller-2025-main-a.html" << 36 << 13 << 2u
-                                                    << "B0C1HJV7BJ"
-                                                    << "Drift Car Air Freshener - Wood Air Freshener - Car Odor "
-                                                       "Eliminator - Teak Scent Starter Kit"
-                                                    << 12.95 << 3.6f << 11249u;
+    QTest::newRow("us landing 2025, automotive #2")
+        << "us-bestseller-2025-main-a.html" << 36 << 13 << 2u << "B0C1HJV7BJ"
+        << "Drift Car Air Freshener - Wood Air Freshener - Car Odor "
+           "Eliminator - Teak Scent Starter Kit"
+        << 12.95 << 3.6f << 11249u;
     QTest::newRow("us landing 2025, last card") << "us-bestseller-2025-main-a.html" << 36 << 35 << 6u << "B09542G9ZN"
                                                 << "Amazon Basics Hypoallergenic 100% Cotton Rounds for Makeup "
                                                    "Removal and Skincare, 100 Count, 1 Pack"
                                                 << 3.14 << 4.6f << 39837u;
-    QTest::newRow("us electronics 2026, indented") << "us-bestseller-2026-electronics-a.html" << 30 << 0 << 1u
-                                                   << "B08JHCVHTY"
-                                                   << "Blink Subscription Plus Plan with monthly auto-renewal"
-                                                   << 42.51 << 4.4f << 271471u;
+    QTest::newRow("us electronics 2026, indented")
+        << "us-bestseller-2026-electronics-a.html" << 30 << 0 << 1u << "B08JHCVHTY"
+        << "Blink Subscription Plus Plan with monthly auto-renewal" << 42.51 << 4.4f << 271471u;
     QTest::newRow("in books 2023") << "in-bestseller-2023-books.html" << 50 << 3 << 4u << "1847941834"
                                    << "Atomic Habits" << 474.0 << 4.6f << 84651u;
 }

@@ -155,18 +155,20 @@ QStringList differences(const Reading& off, const Reading& on, const QString& li
     // A page the first expressions read, or a wall, stays what it was; a page they found empty
     // may be read by a fallback.
     if ((off.state == PageState::Ok || isWall(off.state)) && on.state != off.state)
-        faults << QStringLiteral("page state %1 without fallbacks, %2 with").arg(stateText(off.state),
-                                                                                 stateText(on.state));
+        faults << QStringLiteral("page state %1 without fallbacks, %2 with")
+                      .arg(stateText(off.state), stateText(on.state));
     compareFields(off.page, on.page, QStringLiteral("page"), faults);
     const auto offLists = lists(off.records, listField);
     const auto onLists = lists(on.records, listField);
     for (auto it = offLists.cbegin(); it != offLists.cend(); ++it) {
         const QVector<RecordFields>& first = it.value();
         const QVector<RecordFields> after = onLists.value(it.key());
-        const QString list = listField.isEmpty() ? QString()
-                                                 : QStringLiteral("%1 %2, ").arg(listField).arg(it.key());
+        const QString list = listField.isEmpty() ? QString() : QStringLiteral("%1 %2, ").arg(listField).arg(it.key());
         if (first.size() != after.size())
-            faults << QStringLiteral("%1%2 records without fallbacks, %3 with").arg(list).arg(first.size()).arg(after.size());
+            faults << QStringLiteral("%1%2 records without fallbacks, %3 with")
+                          .arg(list)
+                          .arg(first.size())
+                          .arg(after.size());
         const int n = qMin(first.size(), after.size());
         for (int i = 0; i < n; ++i)
             compareFields(first.at(i), after.at(i), QStringLiteral("%1record %2").arg(list).arg(i), faults);
@@ -239,10 +241,11 @@ void TestFirstExpressionsKept::realPages()
     QString message = faults.mid(0, shown).join(QStringLiteral("\n    "));
     if (faults.size() > shown)
         message += QStringLiteral("\n    ... and %1 more").arg(faults.size() - shown);
-    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 (%2), %3 values the first expressions found changed:\n    %4")
-                                              .arg(QFileInfo(path).fileName(), reader)
-                                              .arg(faults.size())
-                                              .arg(message)));
+    QVERIFY2(faults.isEmpty(),
+             qPrintable(QStringLiteral("%1 (%2), %3 values the first expressions found changed:\n    %4")
+                            .arg(QFileInfo(path).fileName(), reader)
+                            .arg(faults.size())
+                            .arg(message)));
 }
 
 QTEST_GUILESS_MAIN(TestFirstExpressionsKept)

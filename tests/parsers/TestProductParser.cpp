@@ -668,9 +668,9 @@ void TestProductParser::fallbackPages_data()
                                        << "2332"
                                        << "0";
     QTest::newRow("A+ module text past links and Read more") << parts << "US"
-                                                            << "aplus_description"
-                                                            << "Soft strong always ready"
-                                                            << "";
+                                                             << "aplus_description"
+                                                             << "Soft strong always ready"
+                                                             << "";
     const QString apex = QStringLiteral("product-2026-apex-parts.html");
     QTest::newRow("apex block visible price parts") << apex << "US"
                                                     << "price"
@@ -696,8 +696,10 @@ void TestProductParser::fallbackPages_data()
     QTest::newRow("ES rank beside the list")
         << es << "ES"
         << "bestsellers_rank"
-        << QString::fromUtf8("n\xc2\xba" "227 en Instrumentos musicales ( Ver el Top 100 en Instrumentos musicales ) "
-                             "n\xc2\xba" "1 en Cajas de altavoces")
+        << QString::fromUtf8("n\xc2\xba"
+                             "227 en Instrumentos musicales ( Ver el Top 100 en Instrumentos musicales ) "
+                             "n\xc2\xba"
+                             "1 en Cajas de altavoces")
         << "";
     QTest::newRow("MX reads the Spanish labels too") << es << "MX"
                                                      << "item_model_number"
@@ -720,15 +722,15 @@ void TestProductParser::fallbackPages_data()
                                                        << "package_dimensions"
                                                        << "10 x 8 x 1 inches; 4.8 ounces"
                                                        << "10 x 8 x 1 inches; 4.8 ounces";
-    const QString spec = QStringLiteral("product-2025-tech-spec.html");
-    QTest::newRow("tech spec Colour") << spec << "IN"
-                                      << "color"
-                                      << "Grey"
-                                      << "";
-    QTest::newRow("tech spec package quantity in lower case") << spec << "IN"
-                                                              << "item_package_quantity"
-                                                              << "1"
-                                                              << "";
+    const QString details = QStringLiteral("product-2025-tech-details.html");
+    QTest::newRow("technical details: Colour") << details << "IN"
+                                               << "color"
+                                               << "Grey"
+                                               << "";
+    QTest::newRow("technical details: package quantity in lower case") << details << "IN"
+                                                                       << "item_package_quantity"
+                                                                       << "1"
+                                                                       << "";
     const QString swatches = QStringLiteral("product-2025-swatches.html");
     QTest::newRow("nested swatches: colours") << swatches << "US"
                                               << "colors"
@@ -743,17 +745,32 @@ void TestProductParser::fallbackPages_data()
                                            << "Funny pickup, perfect gift,Lightweight"
                                            << "";
     const QString twister = QStringLiteral("product-2026-inline-twister.html");
-    QTest::newRow("inline twister: first image of each swatch")
-        << twister << "MX"
-        << "colors" << QString::fromUtf8("Negro,Marr\xc3\xb3" "n real") << "";
+    QTest::newRow("inline twister: first image of each swatch") << twister << "MX"
+                                                                << "colors"
+                                                                << QString::fromUtf8("Negro,Marr\xc3\xb3"
+                                                                                     "n real")
+                                                                << "";
     QTest::newRow("inline twister: swatch ASINs") << twister << "MX"
                                                   << "asin_group"
                                                   << "B06ZZPNYHC,B06ZY8HTRD"
                                                   << "";
-    QTest::newRow("tech spec date by the first expression") << spec << "IN"
-                                                            << "date_first_available"
-                                                            << "6 February 2022"
-                                                            << "6 February 2022";
+    const QString device = QStringLiteral("product-2025-device-table.html");
+    QTest::newRow("device table size") << device << "BR"
+                                       << "product_dimensions"
+                                       << "100 mm x 100 mm x 89 mm"
+                                       << "";
+    QTest::newRow("device table weight") << device << "BR"
+                                         << "item_weight"
+                                         << "304 gramas. O tamanho e o peso reais podem variar."
+                                         << "";
+    QTest::newRow("Portuguese labels not read on US") << device << "US"
+                                                      << "product_dimensions"
+                                                      << ""
+                                                      << "";
+    QTest::newRow("technical details: date by the first expression") << details << "IN"
+                                                                     << "date_first_available"
+                                                                     << "6 February 2022"
+                                                                     << "6 February 2022";
 }
 
 void TestProductParser::fallbackPages()
@@ -840,14 +857,18 @@ void TestProductParser::modernPages_data()
         {"es-product-2025-djmonitor.html", "ES", "list_price", "66.11"},
         {"es-product-2025-djmonitor.html", "ES", "reviews_count", "972"},
         {"es-product-2025-djmonitor.html", "ES", "bestsellers_rank",
-         "n\xc2\xba" "227 en Instrumentos musicales ( Ver el Top 100 en Instrumentos musicales ) n\xc2\xba" "1 en Cajas de "
-         "altavoces el\xc3\xa9" "ctricas"},
+         "n\xc2\xba"
+         "227 en Instrumentos musicales ( Ver el Top 100 en Instrumentos musicales ) n\xc2\xba"
+         "1 en Cajas de "
+         "altavoces el\xc3\xa9"
+         "ctricas"},
         {"es-product-2025-djmonitor.html", "ES", "item_model_number", "4780885"},
         // technical-details tables, M.R.P. struck
         {"in-product-2023-car-cloth.html", "IN", "price", "499.00"},
         {"in-product-2023-car-cloth.html", "IN", "list_price", "549.00"},
         {"in-product-2023-car-cloth.html", "IN", "reviews_count", "5181"},
-        {"in-product-2025-pasta-sauce.html", "IN", "title", "Pasta & Pizza Sauce Herby Tomato (280G) I Vegan I 0 Trans Fat"},
+        {"in-product-2025-pasta-sauce.html", "IN", "title",
+         "Pasta & Pizza Sauce Herby Tomato (280G) I Vegan I 0 Trans Fat"},
         {"in-product-2025-pasta-sauce.html", "IN", "price", "56.00"},
         {"in-product-2025-pasta-sauce.html", "IN", "list_price", "99.00"},
         {"in-product-2025-pasta-sauce.html", "IN", "reviews_count", "7015"},
@@ -863,34 +884,44 @@ void TestProductParser::modernPages_data()
         {"mx-product-2026-work-boots.html", "MX", "price", "2281.82"},
         {"mx-product-2026-work-boots.html", "MX", "reviews_count", "5544"},
         {"mx-product-2026-work-boots.html", "MX", "bestsellers_rank",
-         "n\xc2\xba" "39,091 en Ropa, Zapatos y Accesorios ( Ver el Top 100 en Ropa, Zapatos y Accesorios ) n\xc2\xba" "205 "
+         "n\xc2\xba"
+         "39,091 en Ropa, Zapatos y Accesorios ( Ver el Top 100 en Ropa, Zapatos y Accesorios ) n\xc2\xba"
+         "205 "
          "en Calzado de Industria y Construcci\xc3\xb3n de Hombre"},
         {"mx-product-2026-work-boots.html", "MX", "date_first_available", "23 junio 2022"},
         {"br-product-2025-echo-dot.html", "BR", "colors", "Preto,Azul,Branco"},
+        {"br-product-2025-echo-dot.html", "BR", "product_dimensions", "100 mm x 100 mm x 89 mm"},
         {"br-product-2025-echo-dot.html", "BR", "asin_group", "B09B8VGCR8,B09B8QFYZ2,B09B8XVSDP"},
         // US detail list, Subscribe & Save pages
         {"us-product-2025-tshirt.html", "US", "title", "Got Data Funny Business Data Analyst T-Shirt"},
         {"us-product-2025-tshirt.html", "US", "price", "15.99"},
         {"us-product-2025-tshirt.html", "US", "reviews_count", "22"},
         {"us-product-2025-tshirt.html", "US", "feature_bullets",
-         "Got Data is a funny pickup perfect for business analysts and data analysts. Great for any business analyst or "
+         "Got Data is a funny pickup perfect for business analysts and data analysts. Great for any business analyst "
+         "or "
          "data business consultant!,Lightweight, Classic fit, Double-needle sleeve and bottom hem"},
         {"us-product-2026-makeup-remover.html", "US", "price", "8.00"},
         {"us-product-2026-makeup-remover.html", "US", "list_price", "0.00"}, // only the one-time price is struck
         {"us-product-2026-makeup-remover.html", "US", "reviews_count", "3090"},
         {"us-product-2026-makeup-remover.html", "US", "bestsellers_rank",
          "#3,505 in Beauty & Personal Care ( See Top 100 in Beauty & Personal Care ) #10 in Makeup Cleansing Water"},
-        {"us-product-2026-puffs-tissues.html", "US", "title", "Puffs Ultra Soft Non-Lotion Tissues, 10 Cubes, 56 Tissues Per Box"},
+        {"us-product-2026-puffs-tissues.html", "US", "title",
+         "Puffs Ultra Soft Non-Lotion Tissues, 10 Cubes, 56 Tissues Per Box"},
         {"us-product-2026-puffs-tissues.html", "US", "price", "16.85"},
         {"us-product-2026-puffs-tissues.html", "US", "list_price", "0.00"},
         {"us-product-2026-puffs-tissues.html", "US", "product_score", "4.7"},
         {"us-product-2026-puffs-tissues.html", "US", "reviews_count", "14369"},
         {"us-product-2026-puffs-tissues.html", "US", "product_description",
-         "Keep the cushiony softness of Puffs Ultra Soft facial tissues around to ease your sniffles and sneezes. Puffs "
-         "facial tissues cushions your nose from ordinary tissues so you can skip any sore, red nose issues. Puffs Ultra "
-         "Soft is our strongest non-lotion tissue and is stronger when wet versus Kleenex Trusted Care. Puffs Ultra Soft "
-         "is gentle and has the softness and strength your delicate nose needs, all year round. Puffs Ultra Soft facial "
-         "tissues are available in both cube and rectangle box sizes, so you can chose the right size for your family's "
+         "Keep the cushiony softness of Puffs Ultra Soft facial tissues around to ease your sniffles and sneezes. "
+         "Puffs "
+         "facial tissues cushions your nose from ordinary tissues so you can skip any sore, red nose issues. Puffs "
+         "Ultra "
+         "Soft is our strongest non-lotion tissue and is stronger when wet versus Kleenex Trusted Care. Puffs Ultra "
+         "Soft "
+         "is gentle and has the softness and strength your delicate nose needs, all year round. Puffs Ultra Soft "
+         "facial "
+         "tissues are available in both cube and rectangle box sizes, so you can chose the right size for your "
+         "family's "
          "essential tissue needs! A nose in need deserves Puffs indeed!"},
         {"us-product-2021-gorilla-tape.html", "US", "price", "12.48"},
         {"us-product-2021-gorilla-tape.html", "US", "reviews_count", "8249"},

@@ -207,8 +207,8 @@ void TestSearchModern::fallbacksOff()
 {
     // switched off, the page reads as the first expressions alone read it
     const QByteArray page = ownPage("search-2025-cards.html");
-    for (const auto& parse :
-         {parseSearch(page, context(QStringLiteral("US"), false)), parseSearchLiteral(page, context(QStringLiteral("US"), false))}) {
+    for (const auto& parse : {parseSearch(page, context(QStringLiteral("US"), false)),
+                              parseSearchLiteral(page, context(QStringLiteral("US"), false))}) {
         QCOMPARE(parse.items.size(), 4);
         for (int i = 0; i < 3; ++i) {
             const AS_SEARCH_ITEM& item = parse.items.at(i);
@@ -232,13 +232,13 @@ void TestSearchModern::fallbacksOff()
 void TestSearchModern::firstExpressionsWin()
 {
     // page-wide: the toolbar, the selected list entry and the a-last link win over the newer forms
-    const QString extra = QStringLiteral(
-        "<h1 class='s-desktop-toolbar'><span>1-48 of 732 results for</span></h1>"
-        "<div class='s-breadcrumb'><h2><span>1-48 of 999 results for</span></h2></div>"
-        "<ul><li class='a-selected'><a href='/s?k=x&amp;ref=sr_pg_3'>3</a></li>"
-        "<li class='a-last'><a href='/s?k=x&amp;page=4'>Next</a></li></ul>"
-        "<span class='s-pagination-item s-pagination-selected'>7</span>"
-        "<a class='s-pagination-item s-pagination-next' href='/s?k=x&amp;page=8'>Next</a>");
+    const QString extra =
+        QStringLiteral("<h1 class='s-desktop-toolbar'><span>1-48 of 732 results for</span></h1>"
+                       "<div class='s-breadcrumb'><h2><span>1-48 of 999 results for</span></h2></div>"
+                       "<ul><li class='a-selected'><a href='/s?k=x&amp;ref=sr_pg_3'>3</a></li>"
+                       "<li class='a-last'><a href='/s?k=x&amp;page=4'>Next</a></li></ul>"
+                       "<span class='s-pagination-item s-pagination-selected'>7</span>"
+                       "<a class='s-pagination-item s-pagination-next' href='/s?k=x&amp;page=8'>Next</a>");
     const QByteArray page = cardPage(QStringLiteral("<h2><a><span>t</span></a></h2>"), QString(), extra);
     for (bool fallbacks : {true, false}) {
         for (const auto& parse : {parseSearch(page, context(QStringLiteral("US"), fallbacks)),
@@ -258,13 +258,16 @@ void TestSearchModern::titleLabels_data()
     QTest::addColumn<QString>("title");
     QTest::newRow("en dash") << QString::fromUtf8("Sponsored Ad \xe2\x80\x93 Men's Fleece Sweatshirt")
                              << "Men's Fleece Sweatshirt";
-    QTest::newRow("hyphen") << "Sponsored Ad - HP Victus, 16GB" << "HP Victus, 16GB";
+    QTest::newRow("hyphen") << "Sponsored Ad - HP Victus, 16GB"
+                            << "HP Victus, 16GB";
     QTest::newRow("em dash") << QString::fromUtf8("Sponsored Ad\xe2\x80\x94Kettle") << "Kettle";
     QTest::newRow("japanese") << QString::fromUtf8("\xe3\x82\xb9\xe3\x83\x9d\xe3\x83\xb3\xe3\x82\xb5\xe3\x83\xbc"
                                                    "\xe5\xba\x83\xe5\x91\x8a - BOX")
                               << "BOX";
-    QTest::newRow("no prefix") << "Samsung T350 - Monitor Gamer" << "Samsung T350 - Monitor Gamer";
-    QTest::newRow("prefix inside") << "Kettle - Sponsored Ad - Steel" << "Kettle - Sponsored Ad - Steel";
+    QTest::newRow("no prefix") << "Samsung T350 - Monitor Gamer"
+                               << "Samsung T350 - Monitor Gamer";
+    QTest::newRow("prefix inside") << "Kettle - Sponsored Ad - Steel"
+                                   << "Kettle - Sponsored Ad - Steel";
 }
 
 void TestSearchModern::titleLabels()
@@ -288,8 +291,10 @@ void TestSearchModern::starTexts_data()
     QTest::newRow("US mini") << "US" << mini.arg("5.0 out of 5 stars") << 5.0f;
     QTest::newRow("BR mini") << "BR" << mini.arg("4,8 de 5 estrelas") << 4.8f;
     QTest::newRow("ES mini") << "ES" << mini.arg("4,5 de 5 estrellas") << 4.5f;
-    QTest::newRow("JP mini") << "JP" << mini.arg(QString::fromUtf8("5\xe3\x81\xa4\xe6\x98\x9f\xe3\x81\xae\xe3\x81\x86"
-                                                                    "\xe3\x81\xa1" "3.9"))
+    QTest::newRow("JP mini") << "JP"
+                             << mini.arg(QString::fromUtf8("5\xe3\x81\xa4\xe6\x98\x9f\xe3\x81\xae\xe3\x81\x86"
+                                                           "\xe3\x81\xa1"
+                                                           "3.9"))
                              << 3.9f;
     QTest::newRow("US comma is no decimal point") << "US" << mini.arg("4,4 out of 5 stars") << 0.0f;
     QTest::newRow("DE two commas: no number") << "DE" << mini.arg("4,4,1 von 5") << 0.0f;
@@ -325,17 +330,33 @@ void TestSearchModern::countLabels_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("label");
     QTest::addColumn<quint32>("count");
-    QTest::newRow("abbreviated thousands") << "US" << "(84.7K)" << "84,753 ratings" << 84753u;
-    QTest::newRow("abbreviated small") << "IN" << "(66)" << "66 ratings" << 66u;
-    QTest::newRow("BR dot thousands") << "BR" << "1.051" << QString::fromUtf8("1.051 classifica\xc3\xa7\xc3\xb5" "es")
+    QTest::newRow("abbreviated thousands") << "US"
+                                           << "(84.7K)"
+                                           << "84,753 ratings" << 84753u;
+    QTest::newRow("abbreviated small") << "IN"
+                                       << "(66)"
+                                       << "66 ratings" << 66u;
+    QTest::newRow("BR dot thousands") << "BR"
+                                      << "1.051"
+                                      << QString::fromUtf8("1.051 classifica\xc3\xa7\xc3\xb5"
+                                                           "es")
                                       << 1051u;
-    QTest::newRow("FR spaced thousands") << "FR" << ""
-                                         << QString::fromUtf8("6\xe2\x80\xaf" "306 \xc3\xa9valuations") << 6306u;
-    QTest::newRow("JP") << "JP" << "(1057)"
-                        << QString::fromUtf8("1,057 \xe3\x83\xac\xe3\x83\xbc\xe3\x83\x86\xe3\x82\xa3\xe3\x83\xb3\xe3\x82\xb0")
+    QTest::newRow("FR spaced thousands") << "FR"
+                                         << ""
+                                         << QString::fromUtf8("6\xe2\x80\xaf"
+                                                              "306 \xc3\xa9valuations")
+                                         << 6306u;
+    QTest::newRow("JP") << "JP"
+                        << "(1057)"
+                        << QString::fromUtf8(
+                               "1,057 \xe3\x83\xac\xe3\x83\xbc\xe3\x83\x86\xe3\x82\xa3\xe3\x83\xb3\xe3\x82\xb0")
                         << 1057u;
-    QTest::newRow("US dot is no thousands mark") << "US" << "(1.5K)" << "1.529 ratings" << 0u;
-    QTest::newRow("no number") << "US" << "(1K)" << "ratings" << 0u;
+    QTest::newRow("US dot is no thousands mark") << "US"
+                                                 << "(1.5K)"
+                                                 << "1.529 ratings" << 0u;
+    QTest::newRow("no number") << "US"
+                               << "(1K)"
+                               << "ratings" << 0u;
 }
 
 void TestSearchModern::countLabels()
@@ -343,8 +364,9 @@ void TestSearchModern::countLabels()
     QFETCH(QString, site);
     QFETCH(QString, shown);
     QFETCH(QString, label);
-    const QString inner = QStringLiteral("<a aria-label=\"%1\" href='/dp/B0TEST0001#customerReviews'><span>%2</span></a>")
-                              .arg(label.toHtmlEscaped(), shown);
+    const QString inner =
+        QStringLiteral("<a aria-label=\"%1\" href='/dp/B0TEST0001#customerReviews'><span>%2</span></a>")
+            .arg(label.toHtmlEscaped(), shown);
     const QByteArray page = cardPage(inner);
     for (const auto& parse : {parseSearch(page, context(site)), parseSearchLiteral(page, context(site))}) {
         QCOMPARE(parse.items.size(), 1);
@@ -357,10 +379,14 @@ void TestSearchModern::adMarks_data()
     QTest::addColumn<QString>("cardClass");
     QTest::addColumn<QString>("inner");
     QTest::addColumn<int>("sponsored");
-    QTest::newRow("AdHolder class") << "s-asin AdHolder" << "" << 1;
-    QTest::newRow("class without it") << "s-asin" << "" << 0;
-    QTest::newRow("ad click link") << "" << "<a href='/sspa/click?ie=UTF8&amp;url=%2Fdp%2FB0'>x</a>" << 1;
-    QTest::newRow("product link") << "" << "<a href='/dp/B0TEST0001/ref=sr_1_3'>x</a>" << 0;
+    QTest::newRow("AdHolder class") << "s-asin AdHolder"
+                                    << "" << 1;
+    QTest::newRow("class without it") << "s-asin"
+                                      << "" << 0;
+    QTest::newRow("ad click link") << ""
+                                   << "<a href='/sspa/click?ie=UTF8&amp;url=%2Fdp%2FB0'>x</a>" << 1;
+    QTest::newRow("product link") << ""
+                                  << "<a href='/dp/B0TEST0001/ref=sr_1_3'>x</a>" << 0;
     QTest::newRow("English label") << ""
                                    << "<span class='puis-label-popover-default'><span>Sponsored</span></span>" << 1;
     QTest::newRow("Japanese label") << ""
@@ -369,7 +395,8 @@ void TestSearchModern::adMarks_data()
                                                          "</span></span>")
                                     << 1;
     QTest::newRow("Portuguese label") << ""
-                                      << "<span class='puis-label-popover-default'><span>Patrocinado</span></span>" << 1;
+                                      << "<span class='puis-label-popover-default'><span>Patrocinado</span></span>"
+                                      << 1;
     QTest::newRow("other label") << ""
                                  << "<span class='puis-label-popover-default'><span>Best value</span></span>" << 0;
 }
@@ -390,17 +417,27 @@ void TestSearchModern::resultsLines_data()
     QTest::addColumn<QString>("site");
     QTest::addColumn<QString>("line");
     QTest::addColumn<quint32>("count");
-    QTest::newRow("over") << "US" << "1-48 of over 100,000 results for" << 100000u;
-    QTest::newRow("exact") << "IN" << "1-16 of 287 results" << 287u;
-    QTest::newRow("one page") << "US" << "16 results for" << 16u;
-    QTest::newRow("BR") << "BR" << "1-48 de mais de 1.000 resultados para" << 1000u;
-    QTest::newRow("FR") << "FR" << QString::fromUtf8("1-16 sur plus de 50\xc2\xa0" "000 r\xc3\xa9sultats pour") << 50000u;
-    QTest::newRow("DE") << "DE" << "1-16 von mehr als 1.000 Ergebnissen" << 1000u;
+    QTest::newRow("over") << "US"
+                          << "1-48 of over 100,000 results for" << 100000u;
+    QTest::newRow("exact") << "IN"
+                           << "1-16 of 287 results" << 287u;
+    QTest::newRow("one page") << "US"
+                              << "16 results for" << 16u;
+    QTest::newRow("BR") << "BR"
+                        << "1-48 de mais de 1.000 resultados para" << 1000u;
+    QTest::newRow("FR") << "FR"
+                        << QString::fromUtf8("1-16 sur plus de 50\xc2\xa0"
+                                             "000 r\xc3\xa9sultats pour")
+                        << 50000u;
+    QTest::newRow("DE") << "DE"
+                        << "1-16 von mehr als 1.000 Ergebnissen" << 1000u;
     QTest::newRow("JP") << "JP"
-                        << QString::fromUtf8("\xe6\xa4\x9c\xe7\xb4\xa2\xe7\xb5\x90\xe6\x9e\x9c 6,000 \xe4\xbb\xa5\xe4\xb8\x8a "
-                                             "\xe3\x81\xae\xe3\x81\x86\xe3\x81\xa1 1-24\xe4\xbb\xb6")
+                        << QString::fromUtf8(
+                               "\xe6\xa4\x9c\xe7\xb4\xa2\xe7\xb5\x90\xe6\x9e\x9c 6,000 \xe4\xbb\xa5\xe4\xb8\x8a "
+                               "\xe3\x81\xae\xe3\x81\x86\xe3\x81\xa1 1-24\xe4\xbb\xb6")
                         << 6000u;
-    QTest::newRow("words only") << "US" << "results for" << 0u;
+    QTest::newRow("words only") << "US"
+                                << "results for" << 0u;
 }
 
 void TestSearchModern::resultsLines()
@@ -465,41 +502,66 @@ void TestSearchModern::realCards_data()
     QTest::addColumn<quint32>("reviews");
     QTest::addColumn<int>("sponsored");
     // 2025 list card: h2 inside the link, star-mini, full count in the text
-    QTest::newRow("us 2025 list, ad") << "us-search-2025-laptop.html" << "US" << "B0DTW26PXY"
-                                      << QString::fromUtf8("ASUS Vivobook 16 Laptop, Copilot+ PC, 16\xe2\x80\x9d WUXGA 60Hz "
-                                                           "Display, AMD Ryzen AI 7 350 with XDNA NPU, AMD Radeon Graphics, "
-                                                           "16GB RAM, 1TB SSD, Quiet Blue, M1607KA-DS76")
+    QTest::newRow("us 2025 list, ad") << "us-search-2025-laptop.html"
+                                      << "US"
+                                      << "B0DTW26PXY"
+                                      << QString::fromUtf8(
+                                             "ASUS Vivobook 16 Laptop, Copilot+ PC, 16\xe2\x80\x9d WUXGA 60Hz "
+                                             "Display, AMD Ryzen AI 7 350 with XDNA NPU, AMD Radeon Graphics, "
+                                             "16GB RAM, 1TB SSD, Quiet Blue, M1607KA-DS76")
                                       << 874.99 << 4.5f << 132u << 1;
-    QTest::newRow("us 2025 list") << "us-search-2025-laptop.html" << "US" << "B0DZZWMB2L" << "" << 1274.99 << 4.6f
-                                  << 80u << 0;
+    QTest::newRow("us 2025 list") << "us-search-2025-laptop.html"
+                                  << "US"
+                                  << "B0DZZWMB2L"
+                                  << "" << 1274.99 << 4.6f << 80u << 0;
     // 2025-2026 card with the abbreviated count "(29.2K)"
-    QTest::newRow("in 2025 abbreviated count") << "in-search-2025-cmf-buds.html" << "IN" << "B0FBR6HGXM" << ""
-                                               << 1299.0 << 4.0f << 29227u << 1;
-    QTest::newRow("in 2025 small count") << "in-search-2025-cmf-buds.html" << "IN" << "B0FFMYZP7J" << "" << 2249.0
-                                         << 3.5f << 36u << 0;
+    QTest::newRow("in 2025 abbreviated count") << "in-search-2025-cmf-buds.html"
+                                               << "IN"
+                                               << "B0FBR6HGXM"
+                                               << "" << 1299.0 << 4.0f << 29227u << 1;
+    QTest::newRow("in 2025 small count") << "in-search-2025-cmf-buds.html"
+                                         << "IN"
+                                         << "B0FFMYZP7J"
+                                         << "" << 2249.0 << 3.5f << 36u << 0;
     // 2025 fashion grid: a brand h2 before the title h2
-    QTest::newRow("uk 2025 fashion") << "uk-search-2025-sweatshirt.html" << "GB" << "B075JV36VN"
+    QTest::newRow("uk 2025 fashion") << "uk-search-2025-sweatshirt.html"
+                                     << "GB"
+                                     << "B075JV36VN"
                                      << "Men's Fleece Crew Neck Sweatshirt (Available in Big & Tall)" << 11.0 << 4.3f
                                      << 29531u << 0;
-    QTest::newRow("uk 2025 fashion 2") << "uk-search-2025-sweatshirt.html" << "GB" << "B0881SFWSJ"
+    QTest::newRow("uk 2025 fashion 2") << "uk-search-2025-sweatshirt.html"
+                                       << "GB"
+                                       << "B0881SFWSJ"
                                        << "Men's Raglan Sweatshirt, Opaque" << 11.44 << 4.3f << 1545u << 0;
     // 2026 grid without a price on the card
-    QTest::newRow("us 2026 grid") << "us-search-2026-automotive-sun.html" << "US" << "B093NT15T1" << "" << 0.0
-                                  << 4.2f << 1529u << 0;
+    QTest::newRow("us 2026 grid") << "us-search-2026-automotive-sun.html"
+                                  << "US"
+                                  << "B093NT15T1"
+                                  << "" << 0.0 << 4.2f << 1529u << 0;
     // 2025 decimal-comma storefronts
-    QTest::newRow("fr 2025 books") << "fr-search-2025-software-engineering.html" << "FR" << "0132350882"
-                                   << "Clean Code: A Handbook of Agile Software Craftsmanship (Robert C. Martin)" << 28.67
-                                   << 4.7f << 6306u << 0;
-    QTest::newRow("br 2025") << "br-search-2025-monitor.html" << "BR" << "B098ZLDFG7"
+    QTest::newRow("fr 2025 books") << "fr-search-2025-software-engineering.html"
+                                   << "FR"
+                                   << "0132350882"
+                                   << "Clean Code: A Handbook of Agile Software Craftsmanship (Robert C. Martin)"
+                                   << 28.67 << 4.7f << 6306u << 0;
+    QTest::newRow("br 2025") << "br-search-2025-monitor.html"
+                             << "BR"
+                             << "B098ZLDFG7"
                              << "Samsung T350 - Monitor Gamer, 24\", FHD, 75Hz, HDMI, VGA, Freesync, Preto" << 589.0
                              << 4.8f << 8995u << 0;
-    QTest::newRow("br 2025 2") << "br-search-2025-monitor.html" << "BR" << "B0D8DPT7ZY" << "" << 899.0 << 4.7f << 2105u
-                               << 0;
+    QTest::newRow("br 2025 2") << "br-search-2025-monitor.html"
+                               << "BR"
+                               << "B0D8DPT7ZY"
+                               << "" << 899.0 << 4.7f << 2105u << 0;
     // 2026 Japanese card: "5つ星のうち4.2", "(1051)"
-    QTest::newRow("jp 2026") << "jp-search-2026-pokemon-box.html" << "JP" << "B0FLCWJ1VK" << "" << 5500.0 << 4.2f
-                             << 1051u << 0;
-    QTest::newRow("jp 2026 ad") << "jp-search-2026-pokemon-box.html" << "JP" << "B0G1J6Y1TD" << "" << 24800.0 << 0.0f
-                                << 0u << 1;
+    QTest::newRow("jp 2026") << "jp-search-2026-pokemon-box.html"
+                             << "JP"
+                             << "B0FLCWJ1VK"
+                             << "" << 5500.0 << 4.2f << 1051u << 0;
+    QTest::newRow("jp 2026 ad") << "jp-search-2026-pokemon-box.html"
+                                << "JP"
+                                << "B0G1J6Y1TD"
+                                << "" << 24800.0 << 0.0f << 0u << 1;
 }
 
 void TestSearchModern::realCards()
@@ -531,24 +593,34 @@ void TestSearchModern::realPages_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<quint32>("results");
     QTest::addColumn<QString>("next");
-    QTest::newRow("br 2025") << "br-search-2025-monitor.html" << "BR" << 48 << 1000u
+    QTest::newRow("br 2025") << "br-search-2025-monitor.html"
+                             << "BR" << 48 << 1000u
                              << "https://shop.test/s?k=monitor&page=2&xpid=tfbKei0BxJOXH&qid=1754595760&ref=sr_pg_1";
-    QTest::newRow("fr 2025") << "fr-search-2025-software-engineering.html" << "FR" << 16 << 50000u << "";
-    QTest::newRow("in 2025") << "in-search-2025-cmf-buds.html" << "IN" << 22 << 306u
+    QTest::newRow("fr 2025") << "fr-search-2025-software-engineering.html"
+                             << "FR" << 16 << 50000u << "";
+    QTest::newRow("in 2025") << "in-search-2025-cmf-buds.html"
+                             << "IN" << 22 << 306u
                              << "https://shop.test/s?k=CMF+by+Nothing+Buds+2a&page=2&xpid=ymqfsxCHocA78&qid=1764188661&"
                                 "ref=sr_pg_1";
     // saved from a browser: the next link is a whole URL
-    QTest::newRow("in 2026 browser") << "in-search-2026-gaming-laptop.html" << "IN" << 22 << 5000u
+    QTest::newRow("in 2026 browser") << "in-search-2026-gaming-laptop.html"
+                                     << "IN" << 22 << 5000u
                                      << "https://shop.test/s?k=gaming+laptop&page=2&xpid=Izt5I6qmzMBA_&qid=1775489328&"
                                         "ref=sr_pg_1";
-    QTest::newRow("in 2026") << "in-search-2026-laptop.html" << "IN" << 22 << 60000u << "";
-    QTest::newRow("jp 2026") << "jp-search-2026-pokemon-box.html" << "JP" << 33 << 6000u << "";
-    QTest::newRow("uk 2025") << "uk-search-2025-sweatshirt.html" << "GB" << 60 << 10000u
+    QTest::newRow("in 2026") << "in-search-2026-laptop.html"
+                             << "IN" << 22 << 60000u << "";
+    QTest::newRow("jp 2026") << "jp-search-2026-pokemon-box.html"
+                             << "JP" << 33 << 6000u << "";
+    QTest::newRow("uk 2025") << "uk-search-2025-sweatshirt.html"
+                             << "GB" << 60 << 10000u
                              << "https://shop.test/s?k=sweatshirt&page=2&xpid=ZlhSY8Dr0sMky&qid=1748702277&ref=sr_pg_1";
-    QTest::newRow("us 2025") << "us-search-2025-laptop.html" << "US" << 22 << 100000u
+    QTest::newRow("us 2025") << "us-search-2025-laptop.html"
+                             << "US" << 22 << 100000u
                              << "https://shop.test/s?k=laptop&page=2&xpid=3C0slk-4acQZ7&qid=1756493406&ref=sr_pg_1";
-    QTest::newRow("us 2026 grid") << "us-search-2026-automotive-sun.html" << "US" << 24 << 138u << "";
-    QTest::newRow("us 2026 music") << "us-search-2026-shape-of-you.html" << "US" << 16 << 9000u << "";
+    QTest::newRow("us 2026 grid") << "us-search-2026-automotive-sun.html"
+                                  << "US" << 24 << 138u << "";
+    QTest::newRow("us 2026 music") << "us-search-2026-shape-of-you.html"
+                                   << "US" << 16 << 9000u << "";
 }
 
 void TestSearchModern::realPages()

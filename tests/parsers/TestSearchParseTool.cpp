@@ -142,6 +142,8 @@ void TestSearchParseTool::markerStopWalksOn_data()
     // Bob's date line is German: the first expressions read no date from it, the fallbacks do
     QTest::newRow("first expressions: Bob, no date") << QStringList{"--no-fallbacks"} << "";
     QTest::newRow("fallbacks: Bob and his date") << QStringList{} << "3. Maerz 2021";
+    // a row stored before the date was read still stops the crawl, or it would be stored twice
+    QTest::newRow("fallbacks: Bob stored without his date") << QStringList{} << "";
 }
 
 void TestSearchParseTool::markerStopWalksOn()
@@ -149,12 +151,12 @@ void TestSearchParseTool::markerStopWalksOn()
     QFETCH(QStringList, options);
     QFETCH(QString, date);
     // Not the first page; the marker is the page's second review.
-    const Run r = runTool(QStringList{"reviews", QStringLiteral(VORLENT_TEST_DATA "/parsersB/reviews-rules.html"),
-                                      "--start-url", "https://www.amazon.com/product-reviews/B0ABCDEFGH/",
-                                      "--request-url",
-                                      "https://www.amazon.com/product-reviews/B0ABCDEFGH/?pageNumber=2",
-                                      "--stored-count", "1", "--marker", "Bob", "--marker", date} +
-                          options);
+    const Run r =
+        runTool(QStringList{"reviews", QStringLiteral(VORLENT_TEST_DATA "/parsersB/reviews-rules.html"), "--start-url",
+                            "https://www.amazon.com/product-reviews/B0ABCDEFGH/", "--request-url",
+                            "https://www.amazon.com/product-reviews/B0ABCDEFGH/?pageNumber=2", "--stored-count", "1",
+                            "--marker", "Bob", "--marker", date} +
+                options);
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.json.value("items").toArray().size(), 1);
     QCOMPARE(r.json.value("status").toInt(), 4);
@@ -172,8 +174,8 @@ void TestSearchParseTool::badUse_data()
     QTest::newRow("bad number") << QStringList{"search", ownPage("search-basic.html"), "--max-depth", "ten"};
     QTest::newRow("unknown option") << QStringList{"search", ownPage("search-basic.html"), "--colour", "x"};
     QTest::newRow("fill report of no folder") << QStringList{"--fill-report", "/nonexistent/pages"};
-    QTest::newRow("fill report with a file") << QStringList{"--fill-report", ownPage("fill-report"), "search",
-                                                            ownPage("search-basic.html")};
+    QTest::newRow("fill report with a file")
+        << QStringList{"--fill-report", ownPage("fill-report"), "search", ownPage("search-basic.html")};
 }
 
 void TestSearchParseTool::badUse()

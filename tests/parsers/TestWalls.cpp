@@ -153,10 +153,10 @@ void TestWalls::snippets_data()
         << PageState::Ok;
     QTest::newRow("return field") << QByteArray("<input type='hidden' name='openid.return_to' value='/'>")
                                   << PageState::SignIn;
-    QTest::newRow("return address as a field's value") << QByteArray("<input name='next' value='openid.return_to'>")
-                                                       << PageState::Ok;
-    QTest::newRow("sign-in form in a script") << QByteArray("<script>x='<form action=\"/ap/signin\">'</script>")
-                                              << PageState::Ok;
+    QTest::newRow("return address as a field's value")
+        << QByteArray("<input name='next' value='openid.return_to'>") << PageState::Ok;
+    QTest::newRow("sign-in form in a script")
+        << QByteArray("<script>x='<form action=\"/ap/signin\">'</script>") << PageState::Ok;
     QTest::newRow("404 link") << QByteArray("<a href='/ref=cs_404_link'>home</a>") << PageState::NotFound;
     QTest::newRow("404 title") << QByteArray("<html><head><title> Page Not Found </title></head></html>")
                                << PageState::NotFound;
