@@ -204,7 +204,7 @@ void TestTranslations::windowStartsInChinese()
     }
 
     auto window = std::make_unique<Widget>();
-    QCOMPARE(window->form()->btnDownload->toolTip(), QStringLiteral("新建任务"));
+    QCOMPARE(window->form()->btnDownload->toolTip(), QStringLiteral("新建任务 (Ctrl+N)"));
     QVERIFY(window->settingsAct);
     QCOMPARE(window->settingsAct->text(), QStringLiteral(" 设置"));
     QCOMPARE(window->statusNames.value(1), QStringLiteral("下载中"));
