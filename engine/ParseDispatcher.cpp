@@ -2,11 +2,11 @@
 
 #include "engine/Ids.h"
 #include "engine/ParseHost.h"
-#include "engine/Sites.h"
 #include "logging/Logger.h"
 #include "logging/Notifier.h"
 #include "parsers/Toolkit.h"
 #include "settings/Settings.h"
+#include "sites/Sites.h"
 #include "storage/Database.h"
 #include "storage/Records.h"
 #include "storage/Statements.h"

@@ -1,8 +1,8 @@
 // vorlent-parse: runs a page parser on a saved page and prints its records and decision as JSON,
 // for whoever keeps the expressions in step with the storefront's markup.
 
-#include "engine/Sites.h"
 #include "parsers/Parsers.h"
+#include "sites/Sites.h"
 
 #include <QCoreApplication>
 #include <QFile>
