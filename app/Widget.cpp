@@ -3,7 +3,7 @@
 #include "ui_Widget.h"
 
 #include "app/MessageBoxNotifier.h"
-#include "logging/Notifier.h"
+#include "engine/Notifier.h"
 
 namespace {
 Widget::NotifierFactory& notifierFactory()

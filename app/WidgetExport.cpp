@@ -3,9 +3,9 @@
 #include "ui_Widget.h"
 
 #include "app/SaveFileDialog.h"
+#include "engine/Notifier.h"
 #include "export/ExcelExport.h"
 #include "export/ExportLoop.h"
-#include "logging/Notifier.h"
 #include "views/PageState.h"
 
 #include <QFileInfo>

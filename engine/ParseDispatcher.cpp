@@ -1,9 +1,9 @@
 #include "engine/ParseDispatcher.h"
 
 #include "engine/Ids.h"
+#include "engine/Notifier.h"
 #include "engine/ParseHost.h"
 #include "logging/Logger.h"
-#include "logging/Notifier.h"
 #include "parsers/Toolkit.h"
 #include "settings/Settings.h"
 #include "sites/Sites.h"
