@@ -14,7 +14,8 @@ class ExcelExport;
 class ExportLoop
 {
 public:
-    enum class Result {
+    enum class Result
+    {
         Refused,  // the workbook could not be opened or cannot hold the rows; nothing was paged
         NotSaved, // every page was read but the file could not be written
         Saved,
@@ -22,7 +23,7 @@ public:
 
     struct PageSource
     {
-        std::function<void(qint64 page)> showPage; // pages counted from 0
+        std::function<void(qint64 page)> showPage;  // pages counted from 0
         std::function<QVector<QStringList>()> rows; // the rows of the page shown, column by column
     };
 

@@ -1,6 +1,6 @@
-#include "tests/export/WorkbookReaders.h"
 #include "export/ExcelExport.h"
 #include "export/ExportLoop.h"
+#include "tests/export/WorkbookReaders.h"
 
 #include <QDir>
 #include <QFile>
