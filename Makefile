@@ -29,7 +29,7 @@ screenshots: build
 	@bash scripts/screenshots.sh $(BUILD_DIR)
 
 format:
-	@find app storage engine parsers settings logging views tools tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	@find app sites storage engine parsers settings logging views export tools tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD_DIR)

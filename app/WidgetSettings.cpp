@@ -3,7 +3,7 @@
 #include "ui_Widget.h"
 
 #include "app/Platform.h"
-#include "logging/Notifier.h"
+#include "engine/Notifier.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,8 +4,8 @@
 
 #include "engine/Engine.h"
 #include "engine/Ids.h"
+#include "engine/Notifier.h"
 #include "engine/StartUrl.h"
-#include "logging/Notifier.h"
 #include "parsers/Items.h"
 
 #include <QDateTime>

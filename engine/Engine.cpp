@@ -4,10 +4,10 @@
 #include "engine/Decoder.h"
 #include "engine/GuardedNetworkAccessManager.h"
 #include "engine/Ids.h"
-#include "engine/Sites.h"
+#include "engine/Notifier.h"
 #include "logging/Logger.h"
-#include "logging/Notifier.h"
 #include "settings/Settings.h"
+#include "sites/Sites.h"
 #include "storage/Database.h"
 #include "storage/Statements.h"
 

@@ -1,7 +1,7 @@
 #include "app/Widget.h"
 #include "engine/Ids.h"
+#include "engine/Notifier.h"
 #include "engine/StartUrl.h"
-#include "logging/Notifier.h"
 #include "tests/support/RecordingNotifier.h"
 #include "views/ControlRules.h"
 #include "views/ListingHeaders.h"

@@ -5,9 +5,9 @@
 
 #include "engine/ParseDispatcher.h"
 #include "engine/ParseHost.h"
-#include "engine/Sites.h"
 #include "logging/Logger.h"
 #include "settings/Settings.h"
+#include "sites/Sites.h"
 #include "storage/Database.h"
 #include "storage/Records.h"
 #include "storage/Statements.h"

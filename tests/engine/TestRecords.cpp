@@ -1,5 +1,5 @@
 #include "engine/Ids.h"
-#include "engine/Sites.h"
+#include "sites/Sites.h"
 #include "storage/Records.h"
 
 #include <QMetaType>

@@ -1,5 +1,5 @@
-#include "engine/Sites.h"
 #include "engine/StartUrl.h"
+#include "sites/Sites.h"
 #include "storage/Records.h"
 
 #include <QtTest>
