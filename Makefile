@@ -1,7 +1,8 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: all deps build run test bench screenshots format clean
+.PHONY: all deps build run test install bench screenshots format clean
 
 all: build
 
@@ -18,6 +19,9 @@ run: build
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
 bench: build
 	@for b in $(BUILD_DIR)/bench/Bench*; do echo "== $$b"; $$b; done
 
@@ -25,7 +29,7 @@ screenshots: build
 	@bash scripts/screenshots.sh $(BUILD_DIR)
 
 format:
-	@find app storage engine parsers settings logging views tools tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	@find app sites storage engine parsers settings logging views export tools tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD_DIR)

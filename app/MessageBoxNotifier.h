@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logging/Notifier.h"
+#include "engine/Notifier.h"
 
 class QMessageBox;
 class QWidget;

@@ -104,6 +104,17 @@ QString programFolder()
 #endif
 }
 
+QString translationFile(const QString& programFolder, const QString& fileName)
+{
+    const QDir folder(programFolder);
+    const QString name = QFileInfo(fileName).fileName();
+    const QString beside = folder.filePath(name);
+    const QString installed = QDir::cleanPath(folder.filePath(QStringLiteral("../share/vorlent/translations/") + name));
+    if (!QFileInfo::exists(beside) && QFileInfo::exists(installed))
+        return installed;
+    return beside;
+}
+
 QString autostartEntryPath()
 {
 #ifdef Q_OS_WIN

@@ -12,6 +12,9 @@ QString dataFolder();           // <program data>/VORLENT/data
 QString defaultImagesFolder();  // C:/Documents/VORLENT/images, or <Documents>/VORLENT/images
 QString defaultLogsFolder();    // C:/Documents/VORLENT/logs, or <Documents>/VORLENT/logs
 QString programFolder();        // the application directory (native separators on Windows)
+// The translation file `fileName` beside the program, else in the data folder of an installed
+// copy (<prefix>/share/vorlent/translations beside <prefix>/bin); the first place when neither has it.
+QString translationFile(const QString& programFolder, const QString& fileName);
 
 // Writes (on) or removes (off) the entry that starts the program at log-on: the Run key value
 // "VORLENT" on Windows, an XDG autostart file vorlent.desktop elsewhere.

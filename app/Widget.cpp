@@ -4,7 +4,7 @@
 
 #include "app/MessageBoxNotifier.h"
 #include "app/WidgetShortcuts.h"
-#include "logging/Notifier.h"
+#include "engine/Notifier.h"
 
 namespace {
 Widget::NotifierFactory& notifierFactory()

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Sites.h"
 #include "logging/Logger.h"
 #include "settings/Settings.h"
+#include "sites/Sites.h"
 #include "storage/Database.h"
 #include "records/Records.h"
 

@@ -3,7 +3,7 @@
 #include "ui_Widget.h"
 
 #include "engine/Engine.h"
-#include "logging/Notifier.h"
+#include "engine/Notifier.h"
 #include "views/ControlRules.h"
 #include "views/ListingPages.h"
 #include "views/RequestSqlModel.h"

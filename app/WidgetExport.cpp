@@ -3,31 +3,17 @@
 #include "ui_Widget.h"
 
 #include "app/SaveFileDialog.h"
-#include "logging/Notifier.h"
-#include "views/ExcelExport.h"
+#include "engine/Notifier.h"
+#include "export/ExcelExport.h"
+#include "export/ExportLoop.h"
 #include "views/PageState.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlQueryModel>
-#include <QThread>
 
 #include <memory>
 
 namespace {
-
-// Waits `ms` milliseconds while the window stays live: events are handled in slices of at most
-// 100 ms, with short sleeps so an idle wait does not spin.
-void waitProcessingEvents(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (qint64 left = ms; left > 0; left = ms - timer.elapsed()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(qMin<qint64>(left, 100)));
-        QThread::msleep(static_cast<unsigned long>(qMin<qint64>(left, 5)));
-    }
-}
 
 // A name typed without the workbook extension gets the one of the chosen file type.
 QString withExtension(const QString& fileName, const QString& selectedFilter)
@@ -65,43 +51,46 @@ void Widget::on_btnDataExport_clicked()
         ~Release() { held = nullptr; }
     } release{excelExport};
 
-    if (!exporter->openWorkbook(fileName)) {
-        notifier()->message(Notifier::Icon::Warning, QStringLiteral("Warning"), exporter->errorString());
-        return;
-    }
     // The data page's own page count: the status bar shows whichever listing ran last, and a
     // crawl re-lists the requests page on every progress report.
     const PageState& state = dataCategoryState();
     const qint64 pageTotal = state.totalPages;
-    if (!exporter->canHoldRows(state.totalRows + 1)) {
+    const qint64 totalRows = state.totalRows;
+
+    QSqlQueryModel* model = currentDataModel();
+    QStringList headers;
+    for (int c = 0; c < model->columnCount(); ++c)
+        headers << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+
+    ExportLoop::PageSource source;
+    source.showPage = [this](qint64 p) {
+        gotoDataPage(static_cast<quint64>(p));
+        ui->lblStatusBarColFifth->setText(tr("Export data, page: %1").arg(p + 1));
+    };
+    source.rows = [this] {
+        QSqlQueryModel* page = currentDataModel();
+        while (page->canFetchMore())
+            page->fetchMore();
+        QVector<QStringList> rows;
+        rows.reserve(page->rowCount());
+        for (int j = 0; j < page->rowCount(); ++j) {
+            QStringList row;
+            for (int k = 0; k < page->columnCount(); ++k)
+                row << page->data(page->index(j, k), Qt::DisplayRole).toString();
+            rows << row;
+        }
+        return rows;
+    };
+
+    ExportLoop loop;
+    loop.pageWaitMs = exportPageWaitMs;
+    const ExportLoop::Result result = loop.run(*exporter, fileName, totalRows, headers, pageTotal, source);
+    if (result == ExportLoop::Result::Refused) {
         notifier()->message(Notifier::Icon::Warning, QStringLiteral("Warning"), exporter->errorString());
         return;
     }
-
-    QSqlQueryModel* model = currentDataModel();
-    for (int c = 0; c < model->columnCount(); ++c)
-        exporter->setCellValue(1, c + 1, model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
-
-    int previousRows = 0;
-    for (qint64 p = 0; p < pageTotal; ++p) {
-        gotoDataPage(static_cast<quint64>(p));
-        ui->lblStatusBarColFifth->setText(tr("Export data, page: %1").arg(p + 1));
-        waitProcessingEvents(exportPageWaitMs);
-        model = currentDataModel();
-        while (model->canFetchMore())
-            model->fetchMore();
-        for (int j = 0; j < model->rowCount(); ++j) {
-            for (int k = 0; k < model->columnCount(); ++k) {
-                exporter->setCellValue(static_cast<int>(2 + j + p * previousRows), k + 1,
-                                       model->data(model->index(j, k), Qt::DisplayRole).toString());
-            }
-        }
-        previousRows = model->rowCount();
-    }
-
-    const bool saved = exporter->saveAndClose(fileName);
     ui->lblStatusBarColFifth->clear();
-    if (!saved) {
+    if (result == ExportLoop::Result::NotSaved) {
         notifier()->message(Notifier::Icon::Warning, QStringLiteral("Warning"), exporter->errorString());
         return;
     }

@@ -2,7 +2,7 @@
 
 #include "ui_Widget.h"
 
-#include "logging/Notifier.h"
+#include "engine/Notifier.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

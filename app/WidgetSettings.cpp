@@ -3,7 +3,7 @@
 #include "ui_Widget.h"
 
 #include "app/Platform.h"
-#include "logging/Notifier.h"
+#include "engine/Notifier.h"
 
 #include <QApplication>
 #include <QDir>
@@ -64,8 +64,9 @@ void Widget::applyLanguage(const QString& name)
     if (!settings.setLanguage(name))
         return;
     const int index = Settings::languageNames().indexOf(name);
-    // The translation files sit beside the program, wherever it was started from.
-    const QString file = QDir(QCoreApplication::applicationDirPath()).filePath(Settings::translationFiles().at(index));
+    // Beside the program, or in the data folder of an installed copy.
+    const QString file =
+        platform::translationFile(QCoreApplication::applicationDirPath(), Settings::translationFiles().at(index));
     if (!QFile::exists(file) || !translator.load(file))
         return;
     QCoreApplication::installTranslator(&translator);

@@ -2,7 +2,7 @@
 
 #include "app/Identity.h"
 #include "app/Platform.h"
-#include "logging/Notifier.h"
+#include "engine/Notifier.h"
 #include "storage/Statements.h"
 
 bool Widget::connectDatabase(const QString& connectionName, const QString& filePath)

@@ -4,10 +4,9 @@
 
 #include "engine/Engine.h"
 #include "engine/Ids.h"
+#include "engine/Notifier.h"
 #include "engine/StartUrl.h"
-#include "logging/Notifier.h"
 #include "records/Items.h"
-
 
 void Widget::initSites()
 {

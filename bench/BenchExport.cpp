@@ -1,4 +1,4 @@
-#include "views/ExcelExport.h"
+#include "export/ExcelExport.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -4,15 +4,15 @@
 #include "engine/Downloader.h"
 #include "engine/GuardedNetworkAccessManager.h"
 #include "engine/Ids.h"
+#include "engine/Notifier.h"
 #include "engine/PageLoader.h"
 #include "engine/RequestQueue.h"
 #include "engine/Resumption.h"
-#include "engine/Sites.h"
 #include "engine/StartUrl.h"
 #include "logging/Logger.h"
-#include "logging/Notifier.h"
 #include "records/Clock.h"
 #include "settings/Settings.h"
+#include "sites/Sites.h"
 #include "storage/Database.h"
 
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "engine/ItemSaver.h"
 
 #include "engine/Ids.h"
+#include "engine/Notifier.h"
 #include "logging/Logger.h"
-#include "logging/Notifier.h"
 #include "parsers/Storable.h"
 #include "storage/Database.h"
 

@@ -1,12 +1,13 @@
 #include "engine/ParseDispatcher.h"
 
 #include "engine/Ids.h"
+#include "engine/Notifier.h"
 #include "engine/RequestQueue.h"
-#include "engine/Sites.h"
 #include "logging/Logger.h"
-#include "logging/Notifier.h"
+#include "parsers/Toolkit.h"
 #include "records/Clock.h"
 #include "settings/Settings.h"
+#include "sites/Sites.h"
 #include "storage/Database.h"
 
 #include <cstring>

@@ -1,10 +1,10 @@
 #include "engine/RequestQueue.h"
 
 #include "engine/Ids.h"
-#include "engine/Sites.h"
-#include "logging/Notifier.h"
+#include "engine/Notifier.h"
 #include "records/Clock.h"
 #include "settings/Settings.h"
+#include "sites/Sites.h"
 #include "storage/Database.h"
 
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
 #include "engine/Resumption.h"
 
+#include "engine/Notifier.h"
 #include "engine/RequestQueue.h"
-#include "logging/Notifier.h"
 #include "storage/Database.h"
 
 #include <QSet>

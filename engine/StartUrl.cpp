@@ -1,7 +1,7 @@
 #include "engine/StartUrl.h"
 
-#include "engine/Sites.h"
 #include "records/Records.h"
+#include "sites/Sites.h"
 
 #include <QCoreApplication>
 

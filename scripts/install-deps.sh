@@ -11,6 +11,7 @@ PACKAGES=(
   libbenchmark-dev
   fonts-noto-cjk
   openssl xvfb xauth
+  appstream desktop-file-utils
 )
 
 missing=()

@@ -7,6 +7,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 # -I lets lupdate follow the project's "folder/Header.h" includes; without them it cannot tell
 # which class a tr() call belongs to and files the text under the wrong context.
-lupdate -I "$root" app engine views settings logging storage parsers \
+lupdate -I "$root" app engine views export sites settings logging storage parsers \
     -no-obsolete -locations none \
     -ts resources/translations/vorlent_en_US.ts resources/translations/vorlent_zh_CN.ts

@@ -1,9 +1,9 @@
-#include "tools/FillReport.h"
+#include "FillReport.h"
 
-#include "engine/Sites.h"
+#include "sites/Sites.h"
 #include "parsers/RecordFields.h"
 #include "parsers/Storable.h"
-#include "tools/SavedPage.h"
+#include "SavedPage.h"
 
 #include <QDir>
 #include <QFile>

@@ -18,6 +18,8 @@ private slots:
     void autostartEntry();
     void autostartRemovedWhenOff();
     void emptyFolderDoesNothing();
+    void translationFile_data();
+    void translationFile();
 };
 
 void TestPlatform::initTestCase()
@@ -93,6 +95,40 @@ void TestPlatform::emptyFolderDoesNothing()
     QFile::remove(platform::autostartEntryPath());
     QVERIFY(!platform::setStartAtLogon(QString(), true));
     QVERIFY(!QFile::exists(platform::autostartEntryPath()));
+}
+
+// A build keeps the .qm files beside the program; an installed copy in <prefix>/share.
+void TestPlatform::translationFile_data()
+{
+    QTest::addColumn<bool>("beside");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("beside the program") << true << false << "bin/vorlent_zh_CN.qm";
+    QTest::newRow("installed copy") << false << true << "share/vorlent/translations/vorlent_zh_CN.qm";
+    QTest::newRow("both: beside wins") << true << true << "bin/vorlent_zh_CN.qm";
+    QTest::newRow("neither: beside, missing") << false << false << "bin/vorlent_zh_CN.qm";
+}
+
+void TestPlatform::translationFile()
+{
+    QFETCH(bool, beside);
+    QFETCH(bool, installed);
+    QFETCH(QString, found);
+    QTemporaryDir prefix;
+    QVERIFY(prefix.isValid());
+    const QDir root(prefix.path());
+    QVERIFY(root.mkpath(QStringLiteral("bin")));
+    QVERIFY(root.mkpath(QStringLiteral("share/vorlent/translations")));
+    const auto touch = [&root](const QString& path) {
+        QFile file(root.filePath(path));
+        return file.open(QIODevice::WriteOnly) && file.write("qm") == 2;
+    };
+    if (beside)
+        QVERIFY(touch(QStringLiteral("bin/vorlent_zh_CN.qm")));
+    if (installed)
+        QVERIFY(touch(QStringLiteral("share/vorlent/translations/vorlent_zh_CN.qm")));
+    QCOMPARE(platform::translationFile(root.filePath(QStringLiteral("bin")), QStringLiteral("./vorlent_zh_CN.qm")),
+             root.filePath(found));
 }
 
 QTEST_MAIN(TestPlatform)

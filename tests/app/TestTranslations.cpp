@@ -1,7 +1,7 @@
 #include "app/Widget.h"
 #include "engine/Ids.h"
+#include "engine/Notifier.h"
 #include "engine/StartUrl.h"
-#include "logging/Notifier.h"
 #include "tests/support/RecordingNotifier.h"
 #include "views/ControlRules.h"
 #include "views/ListingHeaders.h"
@@ -204,7 +204,7 @@ void TestTranslations::windowStartsInChinese()
     }
 
     auto window = std::make_unique<Widget>();
-    QCOMPARE(window->form()->btnDownload->toolTip(), QStringLiteral("新建任务"));
+    QCOMPARE(window->form()->btnDownload->toolTip(), QStringLiteral("新建任务 (Ctrl+N)"));
     QVERIFY(window->settingsAct);
     QCOMPARE(window->settingsAct->text(), QStringLiteral(" 设置"));
     QCOMPARE(window->statusNames.value(1), QStringLiteral("下载中"));

@@ -4,6 +4,8 @@ vorlent_add_test(TestThemes SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestThemes.cpp ${C
     ${CMAKE_SOURCE_DIR}/resources/vorlent.qrc LIBS Qt5::Widgets Qt5::Svg)
 vorlent_add_test(TestPlatform SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestPlatform.cpp ${CMAKE_SOURCE_DIR}/app/Platform.cpp
     LIBS Qt5::Core)
+target_include_directories(TestThemes PRIVATE ${VORLENT_LAYERS_DIR}/app)
+target_include_directories(TestPlatform PRIVATE ${VORLENT_LAYERS_DIR}/app)
 
 # Starts the built program itself as separate processes.
 vorlent_add_test(TestSingleInstance SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestSingleInstance.cpp LIBS Qt5::Core)

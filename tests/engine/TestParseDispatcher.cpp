@@ -2,14 +2,13 @@
 // counts, messages, log lines, follow-ups, and the incremental review and question crawls.
 
 #include "TestParseDispatcherPages.h"
-
 #include "engine/ParseDispatcher.h"
 #include "engine/RequestQueue.h"
-#include "engine/Sites.h"
 #include "logging/Logger.h"
-#include "settings/Settings.h"
-#include "storage/Database.h"
 #include "records/Records.h"
+#include "settings/Settings.h"
+#include "sites/Sites.h"
+#include "storage/Database.h"
 #include "storage/Statements.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/SqlColumn.h"

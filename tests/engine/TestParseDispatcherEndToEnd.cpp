@@ -5,9 +5,9 @@
 
 #include "engine/Engine.h"
 #include "engine/ParseDispatcher.h"
-#include "engine/Sites.h"
 #include "logging/Logger.h"
 #include "settings/Settings.h"
+#include "sites/Sites.h"
 #include "storage/Database.h"
 #include "records/Records.h"
 #include "tests/support/LoopbackStorefront.h"

@@ -1,6 +1,6 @@
 #include "engine/Ids.h"
-#include "engine/Sites.h"
 #include "records/Records.h"
+#include "sites/Sites.h"
 
 #include <QMetaType>
 #include <QRegularExpression>

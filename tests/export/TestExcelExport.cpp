@@ -1,5 +1,5 @@
 #include "tests/export/WorkbookReaders.h"
-#include "views/ExcelExport.h"
+#include "export/ExcelExport.h"
 
 #include <QCryptographicHash>
 #include <QFile>

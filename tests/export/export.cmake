@@ -1,8 +1,12 @@
 vorlent_add_test(TestExcelExport SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestExcelExport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WorkbookReaders.cpp ${CMAKE_CURRENT_LIST_DIR}/WorkbookReaders.h
-    LIBS vorlent_views PkgConfig::XLSXWRITER PkgConfig::LIBZIP PkgConfig::GSF PkgConfig::LIBXML2)
+    LIBS vorlent_export PkgConfig::XLSXWRITER PkgConfig::LIBZIP PkgConfig::GSF PkgConfig::LIBXML2)
 # The Export button of the real window.
 vorlent_add_test(TestWidgetExport SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestWidgetExport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WorkbookReaders.cpp ${CMAKE_CURRENT_LIST_DIR}/WorkbookReaders.h
     LIBS vorlent_app PkgConfig::LIBZIP PkgConfig::GSF PkgConfig::LIBXML2)
 set_target_properties(TestWidgetExport PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/app)
+# The export loop over a page source of its own.
+vorlent_add_test(TestExportLoop SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestExportLoop.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WorkbookReaders.cpp ${CMAKE_CURRENT_LIST_DIR}/WorkbookReaders.h
+    LIBS vorlent_export PkgConfig::LIBZIP PkgConfig::GSF PkgConfig::LIBXML2)

@@ -4,7 +4,7 @@
 
 #include "ParserTestSupport.h"
 #include "parsers/RecordFields.h"
-#include "tools/SavedPage.h"
+#include "SavedPage.h"
 
 #include <QDir>
 #include <QMap>

@@ -1,4 +1,4 @@
-#include "engine/Sites.h"
+#include "sites/Sites.h"
 
 namespace {
 struct SiteRow

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/WorkbookCells.h"
+#include "export/WorkbookCells.h"
 
 #include <QObject>
 #include <QString>

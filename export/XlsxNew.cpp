@@ -1,4 +1,4 @@
-#include "views/WorkbookCells.h"
+#include "export/WorkbookCells.h"
 
 #include <QCoreApplication>
 
