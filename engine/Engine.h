@@ -20,7 +20,6 @@ class Logger;
 class Notifier;
 class Settings;
 class Sites;
-struct DownloadResult;
 
 // The crawl engine, a facade over its parts: the request queue, the downloader and the page
 // loader, the completion steps, the parse stage and resumption. It runs the chain of requests,
@@ -104,23 +103,6 @@ signals:
     void tasksAndRequestsChanged();
 
 private:
-    bool downloader(const QUrl& url, const QString& outfileName, const QVariantMap& headers, const QString& userAgent);
-    void loadWithPageLoader(const QUrl& url);
-    void onProgress(qint64 bytesReceived);
-    void onReplyFinished(const DownloadResult& result);
-    void handOn(const AS_REQUEST& request);
-    void finishReply(bool imageUrl);
-    void countDownloadedPage(quint64 taskId);
-    void pauseAfterReply();
-    void failUnparsedPage();
-    void failCurrentRequest();
-    void stopCurrentRequest(qint32 newStatus);
-    void continueChainLater();
-    void waitMs(qint64 ms);
-    qint64 intervalMs() const;
-    QString chooseUserAgent() const;
-    void writeColumn(int column, const char* caption, quint64 value);
-
     struct Private;
     Private* d;
 };
