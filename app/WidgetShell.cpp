@@ -9,6 +9,7 @@
 #include "app/Themes.h"
 #include "app/UrlOpener.h"
 #include "app/WidgetShortcuts.h"
+#include "records/Clock.h"
 
 #include <QAction>
 #include <QApplication>
@@ -228,7 +229,7 @@ void Widget::initAboutDialog()
 
 void Widget::initValidators()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = Clock::today();
     ui->dateDataStart->setDate(today.addDays(-30));
     ui->dateDataEnd->setDate(today);
     ui->dateImageStart->setDate(today.addDays(-30));
