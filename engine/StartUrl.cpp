@@ -4,6 +4,7 @@
 #include "sites/Sites.h"
 
 #include <QCoreApplication>
+#include <QUrl>
 
 namespace starturl {
 
@@ -44,7 +45,38 @@ bool has(const QString& input, const char* marker, Qt::CaseSensitivity cs)
 {
     return input.contains(QLatin1String(marker), cs);
 }
+
+// Keywords as the value of the query's "k": the query's own delimiters are percent-encoded, since
+// "&" and "=" would split the value into other parameters, "#" would end the query and "+" reads
+// as a space. Everything else stays as typed; the request's URL parsing (tolerant mode) encodes
+// spaces and the like when the page is fetched, and the stored URL stays readable.
+QString keywordValue(const QString& keywords)
+{
+    QString value;
+    value.reserve(keywords.size());
+    for (const QChar c : keywords) {
+        if (c == QLatin1Char('&') || c == QLatin1Char('=') || c == QLatin1Char('#') || c == QLatin1Char('+'))
+            value += QString::fromLatin1(QUrl::toPercentEncoding(QString(c)));
+        else
+            value += c;
+    }
+    return value;
+}
 } // namespace
+
+bool isAsin(const QString& input)
+{
+    if (input.size() != 10)
+        return false;
+    for (const QChar c : input) {
+        const bool asciiLetterOrDigit = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                                        (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                                        (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+        if (!asciiLetterOrDigit)
+            return false;
+    }
+    return true;
+}
 
 QStringList entryNames()
 {
@@ -68,12 +100,18 @@ Result build(const Sites& sites, int siteIndex, int entry, const QString& input)
 
     const QString origin = sites.origin(sites.code(siteIndex));
     const bool isUrl = has(input, "http", Qt::CaseInsensitive);
-    auto fill = [&](const char* tmpl) { return accepted(QString::fromLatin1(tmpl).arg(origin, input)); };
+    // An ASIN goes into the path of the product, reviews or questions page: anything but ten letters
+    // or digits would ask the storefront for another page ("/dp/hello world"), so it is refused.
+    auto fill = [&](const char* tmpl) {
+        if (!isAsin(input))
+            return rejected(QT_TRANSLATE_NOOP("Engine", "Incorrect ASIN! An ASIN has 10 letters or digits."));
+        return accepted(QString::fromLatin1(tmpl).arg(origin, input));
+    };
 
     switch (entry) {
     case Entry::Search:
         if (!isUrl)
-            return fill("%1/s?k=%2&ref=nb_sb_noss");
+            return accepted(QStringLiteral("%1/s?k=%2&ref=nb_sb_noss").arg(origin, keywordValue(input)));
         return has(input, "/s?k=", Qt::CaseInsensitive) ? accepted(input)
                                                         : rejected(QT_TRANSLATE_NOOP("Engine", "Incorrect Search URL!"));
     case Entry::Bestseller:

@@ -19,6 +19,9 @@ QStringList entryNames();
 // The input hint txtInputString shows for an entry ("" outside 0..6), translated.
 QString placeholder(int entry);
 
+// True for ten ASCII letters or digits, the form of every ASIN.
+bool isAsin(const QString& input);
+
 // The start URL for the site at siteIndex, the entry code and the input as typed.
 Result build(const Sites& sites, int siteIndex, int entry, const QString& input);
 

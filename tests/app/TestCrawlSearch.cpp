@@ -6,6 +6,8 @@
 #include "ui_Widget.h"
 
 #include <QAbstractItemModelTester>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QtTest>
 
 // Search crawls typed into the real window and run by the real engine against the loopback
@@ -24,6 +26,10 @@ private slots:
     void dataPageListsTheRows();
     void captchaEndsParseFailed();
     void serverErrorIsRetried();
+    void keywordsArriveAsTyped_data();
+    void keywordsArriveAsTyped();
+    void wordsAreNoAsin_data();
+    void wordsAreNoAsin();
 
 private:
     void serveLamp();
@@ -164,6 +170,59 @@ void TestCrawlSearch::serverErrorIsRetried()
              (QStringList{"0:4:200", "1:4:200", "0:5:200"}));
     QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_search` WHERE `task_id`=?;", {id(task)}), 8);
     QVERIFY(m_crawl.window()->log.buffer().contains("Request failed, RequestID:"));
+}
+
+void TestCrawlSearch::keywordsArriveAsTyped_data()
+{
+    QTest::addColumn<QString>("keywords");
+    QTest::newRow("ampersand and hash") << "M&M #peanut";
+    QTest::newRow("plus signs") << "c++";
+    QTest::newRow("ampersand") << "AT&T";
+    QTest::newRow("equals") << "size=10";
+    QTest::newRow("percent sign") << "100% cotton";
+}
+
+// The storefront reads the query as every server does: "&" splits, "+" is a space, "#" never arrives.
+void TestCrawlSearch::keywordsArriveAsTyped()
+{
+    QFETCH(QString, keywords);
+    m_store.setRoute("/s", LoopbackStorefront::page(TestCrawlHarness::page("search-lamp-3.html")));
+    const quint64 task = m_crawl.submit("US", Entry::Search, keywords);
+    QVERIFY(task);
+    QVERIFY(m_crawl.waitTaskEnd(task));
+    QCOMPARE(m_store.hits().size(), 1);
+    const QString target = m_store.hits().first().target;
+    QVERIFY2(target.startsWith("/s?k="), qPrintable(target));
+    QString query = QUrl(target).query(QUrl::FullyEncoded);
+    query.replace(QLatin1Char('+'), QLatin1String("%20"));
+    const QUrlQuery received(query);
+    QCOMPARE(received.queryItemValue("k", QUrl::FullyDecoded), keywords);
+    QCOMPARE(received.queryItemValue("ref", QUrl::FullyDecoded), QString("nb_sb_noss"));
+    QCOMPARE(m_crawl.taskStatus(task), int(Status::Finished));
+    // The rows keep the keywords as typed.
+    QCOMPARE(m_crawl.column("SELECT DISTINCT `keywords` FROM `%1_search` WHERE `task_id`=?;", {id(task)}),
+             QStringList{keywords});
+}
+
+void TestCrawlSearch::wordsAreNoAsin_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::newRow("product") << int(Entry::Product);
+    QTest::newRow("advertisement") << int(Entry::Advertisement);
+    QTest::newRow("reviews") << int(Entry::Reviews);
+    QTest::newRow("questions") << int(Entry::Questions);
+    QTest::newRow("images") << int(Entry::Images);
+}
+
+void TestCrawlSearch::wordsAreNoAsin()
+{
+    QFETCH(int, entry);
+    QCOMPARE(m_crawl.submit("US", entry, "hello world"), quint64(0));
+    QCOMPARE(m_crawl.notifier()->texts(), QStringList{"Incorrect ASIN! An ASIN has 10 letters or digits."});
+    QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_tasks`;"), 0);
+    QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_requests`;"), 0);
+    QTest::qWait(0);
+    QVERIFY(m_store.hits().isEmpty());
 }
 
 QTEST_MAIN(TestCrawlSearch)

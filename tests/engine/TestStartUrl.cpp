@@ -2,6 +2,8 @@
 #include "records/Records.h"
 #include "sites/Sites.h"
 
+#include <QUrl>
+#include <QUrlQuery>
 #include <QtTest>
 
 class TestStartUrl : public QObject
@@ -14,6 +16,8 @@ private slots:
     void outOfRangeGivesNothingAndNoMessage_data();
     void outOfRangeGivesNothingAndNoMessage();
     void placeholders();
+    void keywordsDecodeToWhatWasTyped_data();
+    void keywordsDecodeToWhatWasTyped();
 
 private:
     Sites sites;
@@ -56,7 +60,11 @@ void TestStartUrl::build_data()
                                  << "";
     QTest::newRow("product url without dp") << kUS << int(Entry::Product) << "https://x.test/gp/B01" << ""
                                             << "Incorrect Product URL!";
-    QTest::newRow("advertisement asin") << kDE << int(Entry::Advertisement) << "B0X" << de + "/dp/B0X" << "";
+    const QString badAsin = QStringLiteral("Incorrect ASIN! An ASIN has 10 letters or digits.");
+    // Short, spaced or non-Latin ASINs used to be placed into the path unchanged; they are refused now.
+    QTest::newRow("advertisement asin") << kDE << int(Entry::Advertisement) << "B0X" << "" << badAsin;
+    QTest::newRow("advertisement ten-character asin") << kDE << int(Entry::Advertisement) << "B0XXXXXXX1"
+                                                      << de + "/dp/B0XXXXXXX1" << "";
     QTest::newRow("reviews asin")
         << kUS << int(Entry::Reviews) << "B000000001"
         << us + "/product-reviews/B000000001/?ie=UTF8&reviewerType=all_reviews&sortBy=recent" << "";
@@ -76,13 +84,27 @@ void TestStartUrl::build_data()
                                                               << "Incorrect Product URL!";
     QTest::newRow("quotes and percent kept") << kUS << int(Entry::Search) << "a'b\"c%20d"
                                              << us + "/s?k=a'b\"c%20d&ref=nb_sb_noss" << "";
-    QTest::newRow("backslash and non-Latin asin") << kUS << int(Entry::Product) << "\\测试"
-                                                  << us + "/dp/\\测试" << "";
+    QTest::newRow("backslash and non-Latin asin") << kUS << int(Entry::Product) << "\\测试" << "" << badAsin;
     const QString longInput(10000, QLatin1Char('x'));
-    QTest::newRow("ten thousand characters") << kUS << int(Entry::Questions) << longInput
-                                             << us + "/ask/questions/asin/" + longInput +
-                                                    "/1/?sort=SUBMIT_DATE&isAnswered=true"
+    QTest::newRow("ten thousand characters") << kUS << int(Entry::Questions) << longInput << "" << badAsin;
+    QTest::newRow("product words are no asin") << kUS << int(Entry::Product) << "hello world" << "" << badAsin;
+    QTest::newRow("product ten characters with a space") << kUS << int(Entry::Product) << "B00000 001" << ""
+                                                         << badAsin;
+    QTest::newRow("product eleven characters") << kUS << int(Entry::Product) << "B0000000011" << "" << badAsin;
+    QTest::newRow("product asin with a slash") << kUS << int(Entry::Product) << "B0000/0001" << "" << badAsin;
+    QTest::newRow("product lower-case asin") << kUS << int(Entry::Product) << "b000000001" << us + "/dp/b000000001"
                                              << "";
+    QTest::newRow("reviews words are no asin") << kUS << int(Entry::Reviews) << "hello world" << "" << badAsin;
+    QTest::newRow("questions short asin") << kUS << int(Entry::Questions) << "B01" << "" << badAsin;
+    QTest::newRow("images words are no asin") << kUS << int(Entry::Images) << "hello world" << "" << badAsin;
+    QTest::newRow("images url still taken as typed") << kUS << int(Entry::Images) << "https://x.test/dp/hello world"
+                                                     << "https://x.test/dp/hello world" << "";
+    QTest::newRow("search ampersand and hash encoded") << kUS << int(Entry::Search) << "M&M #peanut"
+                                                       << us + "/s?k=M%26M %23peanut&ref=nb_sb_noss" << "";
+    QTest::newRow("search plus encoded") << kUS << int(Entry::Search) << "c++" << us + "/s?k=c%2B%2B&ref=nb_sb_noss"
+                                         << "";
+    QTest::newRow("search equals encoded") << kUS << int(Entry::Search) << "a=b" << us + "/s?k=a%3Db&ref=nb_sb_noss"
+                                           << "";
     QTest::newRow("images capital extension with dp") << kUS << int(Entry::Images) << "https://m.test/dp/a.JPG"
                                                       << "https://m.test/dp/a.JPG" << "";
 }
@@ -130,6 +152,35 @@ void TestStartUrl::placeholders()
     QCOMPARE(starturl::placeholder(Entry::Bestseller), QString("Input bestseller URL"));
     QVERIFY(starturl::placeholder(7).isEmpty());
     QVERIFY(starturl::placeholder(-1).isEmpty());
+}
+
+void TestStartUrl::keywordsDecodeToWhatWasTyped_data()
+{
+    QTest::addColumn<QString>("keywords");
+    QTest::newRow("ampersand and hash") << "M&M #peanut";
+    QTest::newRow("plus") << "c++";
+    QTest::newRow("ampersand") << "AT&T";
+    QTest::newRow("equals and question mark") << "a=b?c";
+    QTest::newRow("non-Latin") << QStringLiteral("\u6d4b\u8bd5 & more");
+    QTest::newRow("spaces") << "wireless mouse";
+}
+
+// What the request sends: the start URL parsed as the chain parses it, its query read as a server
+// reads it (with "+" taken as a space).
+void TestStartUrl::keywordsDecodeToWhatWasTyped()
+{
+    QFETCH(QString, keywords);
+    const starturl::Result result = starturl::build(sites, kUS, Entry::Search, keywords);
+    QVERIFY(result.error.isEmpty());
+    const QUrl url(result.url, QUrl::TolerantMode);
+    QVERIFY(url.isValid());
+    QVERIFY(!url.hasFragment());
+    QString query = url.query(QUrl::FullyEncoded);
+    query.replace(QLatin1Char('+'), QLatin1String("%20"));
+    const QUrlQuery items(query);
+    QCOMPARE(items.queryItems().size(), 2);
+    QCOMPARE(items.queryItemValue("k", QUrl::FullyDecoded), keywords);
+    QCOMPARE(items.queryItemValue("ref", QUrl::FullyDecoded), QString("nb_sb_noss"));
 }
 
 QTEST_GUILESS_MAIN(TestStartUrl)
