@@ -205,9 +205,9 @@ void TestTranslations::windowStartsInChinese()
 
     auto window = std::make_unique<Widget>();
     QCOMPARE(window->form()->btnDownload->toolTip(), QStringLiteral("新建任务 (Ctrl+N)"));
-    QVERIFY(window->settingsAct);
-    QCOMPARE(window->settingsAct->text(), QStringLiteral(" 设置"));
-    QCOMPARE(window->statusNames.value(1), QStringLiteral("下载中"));
+    QVERIFY(window->settingsAct());
+    QCOMPARE(window->settingsAct()->text(), QStringLiteral(" 设置"));
+    QCOMPARE(window->statusNames().value(1), QStringLiteral("下载中"));
     window.reset();
     QVERIFY(QCoreApplication::installTranslator(&m_translator));
 }
