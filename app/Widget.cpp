@@ -4,6 +4,7 @@
 
 #include "app/MessageBoxNotifier.h"
 #include "app/Platform.h"
+#include "app/VisibleTexts.h"
 #include "app/WidgetShortcuts.h"
 #include "engine/Notifier.h"
 
@@ -39,6 +40,7 @@ Widget::Widget(const WidgetOptions& options, QWidget* parent)
     setupLogger();
     setupTray();
     shortcuts::install(*this);
+    texts::install(*this);
     on_btnTaskAll_clicked();
     connectEngineSignals();
     resumeUnfinishedWork();

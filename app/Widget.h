@@ -321,6 +321,9 @@ private:
 public:
     // The page states of the seventeen filters, the listing engine and the four page controllers.
     class ListingPages* listingPages() const { return pages; }
+    // The entry names the tasks and requests lists show, in the language loaded at start.
+    void setEntryNames(const QStringList& names) { m_entryNames = names; }
+    const QStringList& entryNames() const { return m_entryNames; }
     // The data page's model and page state in force; the export steps through its pages.
     class QSqlQueryModel* currentDataModel() const;
     struct PageState& dataCategoryState();
@@ -330,7 +333,7 @@ public:
 private:
     class ListingPages* pages = nullptr;
     // The entry names the tasks and requests lists show (the texts of listEntries).
-    QStringList entryNames;
+    QStringList m_entryNames;
     void chooseDataCategory(int index);
     // pages members
 

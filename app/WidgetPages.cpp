@@ -36,9 +36,9 @@ bool pagesReady(const ListingPages* pages)
 
 void Widget::initEntryNames()
 {
-    entryNames.clear();
+    m_entryNames.clear();
     for (int i = 0; i < ui->listEntries->count(); ++i)
-        entryNames << ui->listEntries->itemText(i);
+        m_entryNames << ui->listEntries->itemText(i);
 }
 
 void Widget::initListingFilters()
@@ -77,10 +77,10 @@ void Widget::setupListingModels()
         return controller;
     };
     p.tasks =
-        statusPages(QStringLiteral("as_tasks"), new TaskSqlModel(entryNames, m_statusNames, this), ListingFilter::TaskAll,
+        statusPages(QStringLiteral("as_tasks"), new TaskSqlModel(m_entryNames, m_statusNames, this), ListingFilter::TaskAll,
                     ListingFilter::TaskTrash, ListingHeaders::tasks(), ListingHeaders::taskWidths(), ui->tableViewTasks,
                     ui->spinTaskPageSize, ui->txtTaskKeywords, ui->txtTaskPage);
-    p.requests = statusPages(QStringLiteral("as_requests"), new RequestSqlModel(entryNames, m_statusNames, this),
+    p.requests = statusPages(QStringLiteral("as_requests"), new RequestSqlModel(m_entryNames, m_statusNames, this),
                              ListingFilter::RequestAll, ListingFilter::RequestTrash, ListingHeaders::requests(),
                              ListingHeaders::requestWidths(), ui->tableViewRequests, ui->spinRequestPageSize,
                              ui->txtRequestKeywords, ui->txtRequestPage);
