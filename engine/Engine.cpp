@@ -130,6 +130,11 @@ void Engine::setNoDataTimeoutMs(int ms)
     d->chain->setNoDataTimeoutMs(ms);
 }
 
+void Engine::setParseTimeoutMs(int ms)
+{
+    d->dispatcher.setParseTimeoutMs(ms);
+}
+
 const char* Engine::downloadBuffer() const
 {
     return d->chain->buffer();

@@ -52,6 +52,7 @@ public:
     void setLoaderStepMs(int ms);    // one page-loader scroll step (1000)
     void setLoaderSteps(int steps);  // number of scroll steps (19)
     void setNoDataTimeoutMs(int ms); // a download that receives nothing for this long fails (60000)
+    void setParseTimeoutMs(int ms);  // a page still parsing after this long is given up (30000)
 
     // ---- tasks ----
     // Builds the start URL of the input, stores the task and queues its first request; the id of

@@ -10,6 +10,12 @@
 #include "sites/Sites.h"
 #include "storage/Database.h"
 
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <cstring>
 
 using parsers::PageState;
@@ -36,8 +42,19 @@ bool anyNonEmpty(const QStringList& fields)
 ParseDispatcher::ParseDispatcher(Database& database, Notifier& notifier, Logger& logger, const Settings& settings,
                                  const Sites& sites, RequestQueue& requests, QObject* parent)
     : QObject(parent), m_db(database), m_notifier(notifier), m_logger(logger), m_settings(settings), m_sites(sites),
-      m_requests(requests), m_saver(database, notifier, logger)
+      m_requests(requests), m_saver(database, notifier, logger), m_pool(new QThreadPool)
 {
+    // One page is parsed at a time; a second thread lets the next page go on while a page that was
+    // given up still runs to its end.
+    m_pool->setMaxThreadCount(2);
+}
+
+ParseDispatcher::~ParseDispatcher()
+{
+    // A parse that was given up may still be running; it holds its own copies of everything it
+    // reads, so its pool is left to it rather than waited for.
+    if (m_pool->waitForDone(0))
+        delete m_pool;
 }
 
 ParseDispatcher::Result ParseDispatcher::parsePage(quint64 taskId, quint64 requestId, uint entry,
@@ -55,7 +72,44 @@ ParseDispatcher::Result ParseDispatcher::parsePage(quint64 taskId, quint64 reque
     const std::optional<ParseInput> input = readInput(taskId, requestId, entry, page, downloadedPages);
     if (!input)
         return result;
-    return apply(parseOutcome(*input), taskId, requestId, result);
+    const std::optional<ParseOutcome> outcome = runParse(*input);
+    if (!outcome) {
+        giveUp(taskId, requestId, result);
+        return result;
+    }
+    return apply(*outcome, taskId, requestId, result);
+}
+
+// The parse is a pure function of its input, so it runs on a worker thread; the GUI thread waits
+// in an event loop of its own, so the window stays live, and applies the outcome itself afterwards.
+std::optional<ParseOutcome> ParseDispatcher::runParse(const ParseInput& input)
+{
+    parsers::ensureLibxmlInitialised(); // once, on this thread, before any worker uses libxml2
+    QFutureWatcher<ParseOutcome> watcher;
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    const ParseFunction parse = m_parse;
+    watcher.setFuture(QtConcurrent::run(m_pool, [parse, input] { return parse(input); }));
+    limit.start(m_parseTimeoutMs);
+    if (!watcher.isFinished())
+        loop.exec();
+    if (!watcher.isFinished())
+        return std::nullopt;
+    return watcher.result();
+}
+
+void ParseDispatcher::giveUp(quint64 taskId, quint64 requestId, Result& result)
+{
+    m_db.updateTaskStatus(taskId, Status::ParseFailed);
+    setRequestStatus(requestId, Status::ParseFailed, result);
+    const QString url = m_db.isOpen() ? requestUrl(taskId, requestId).value_or(QString()) : QString();
+    m_logger.write(QtWarningMsg, QStringLiteral("%1 %2, %3:%4, %5:%6, %7:%8, %9")
+                                     .arg(tr("Parse page"), resultWord(false), tr("TaskID"), QString::number(taskId),
+                                          tr("RequestID"), QString::number(requestId), tr("URL"), url,
+                                          tr("still parsing after %1 ms, given up").arg(m_parseTimeoutMs)));
 }
 
 // ---- reads ----

@@ -9,9 +9,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class Database;
+class QThreadPool;
 class Logger;
 class Notifier;
 class RequestQueue;
@@ -37,6 +39,15 @@ public:
 
     ParseDispatcher(Database& database, Notifier& notifier, Logger& logger, const Settings& settings,
                     const Sites& sites, RequestQueue& requests, QObject* parent = nullptr);
+    ~ParseDispatcher() override;
+
+    // The parse runs on a worker thread while the window's events go on; a page still parsing after
+    // this long is given up, Parse Failed (30000 ms; tests make it small).
+    void setParseTimeoutMs(int ms) { m_parseTimeoutMs = qMax(0, ms); }
+    int parseTimeoutMs() const { return m_parseTimeoutMs; }
+    // The pure parse function the worker runs (default: parseOutcome); tests put a stand-in here.
+    using ParseFunction = std::function<ParseOutcome(const ParseInput&)>;
+    void setParseFunction(ParseFunction parse) { m_parse = parse ? std::move(parse) : ParseFunction(parseOutcome); }
 
     // Parses the page of a request (up to its first NUL byte) and applies the outcome.
     // `downloadedPages` is the task's page count, not yet counting this page.
@@ -55,6 +66,10 @@ private:
     std::optional<ParseInput> readInput(quint64 taskId, quint64 requestId, uint entry, const QByteArray& page,
                                         quint32 downloadedPages);
 
+    // The outcome of the parse, run off the GUI thread; nothing when it was given up.
+    std::optional<ParseOutcome> runParse(const ParseInput& input);
+    void giveUp(quint64 taskId, quint64 requestId, Result& result);
+
     // ---- the one place an outcome is applied ----
     Result apply(const ParseOutcome& outcome, quint64 taskId, quint64 requestId, Result result);
     void endFailedPage(const ParseOutcome& outcome, quint64 taskId, quint64 requestId, Result& result);
@@ -72,6 +87,10 @@ private:
     const Sites& m_sites;
     RequestQueue& m_requests;
     ItemSaver m_saver;
+
+    ParseFunction m_parse = parseOutcome;
+    int m_parseTimeoutMs = 30000;
+    QThreadPool* m_pool;
 
     QMap<QString, QStringList> m_reviewMarkers;
     QMap<QString, QStringList> m_questionMarkers;

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <mutex>
@@ -52,6 +53,137 @@ void pruneDeeperThan(xmlNodePtr root, int maxDepth)
         node = node->next;
     }
 }
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+bool isAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool startsWithNoCase(const char* data, int at, int length, const char* word)
+{
+    for (int i = 0; word[i]; ++i) {
+        if (at + i >= length || (data[at + i] | 0x20) != word[i])
+            return false;
+    }
+    return true;
+}
+
+// The position after the end of a quoted or bare attribute value starting at `at`.
+int skipValue(const char* data, int at, int length)
+{
+    if (at < length && (data[at] == '"' || data[at] == '\'')) {
+        const void* close = std::memchr(data + at + 1, data[at], size_t(length - at - 1));
+        return close ? int(static_cast<const char*>(close) - data) + 1 : length;
+    }
+    while (at < length && !isSpace(data[at]) && data[at] != '>')
+        ++at;
+    return at;
+}
+
+// The position of the "</name" that ends the raw text of a script or style element, or `length`.
+int endOfRawText(const char* data, int at, int length, const QByteArray& name)
+{
+    for (;;) {
+        const void* lt = at < length ? std::memchr(data + at, '<', size_t(length - at)) : nullptr;
+        if (!lt)
+            return length;
+        at = int(static_cast<const char*>(lt) - data);
+        if (at + 1 < length && data[at + 1] == '/' && startsWithNoCase(data, at + 2, length, name.constData()))
+            return at;
+        ++at;
+    }
+}
+
+} // namespace
+
+QByteArray capAttributes(const QByteArray& page, int maxAttributes)
+{
+    const char* data = page.constData();
+    const int length = page.size();
+    QByteArray out;
+    int copied = 0;
+    int at = 0;
+    while (at < length) {
+        const void* lt = std::memchr(data + at, '<', size_t(length - at));
+        if (!lt)
+            break;
+        at = int(static_cast<const char*>(lt) - data);
+        if (at + 3 < length && data[at + 1] == '!' && data[at + 2] == '-' && data[at + 3] == '-') {
+            const int close = page.indexOf("-->", at + 4);
+            at = close < 0 ? length : close + 3;
+            continue;
+        }
+        if (at + 1 >= length || !isAsciiLetter(data[at + 1])) {
+            ++at; // an end tag, a declaration or a plain "<": no attributes are read from it
+            continue;
+        }
+        int pos = at + 1;
+        while (pos < length && !isSpace(data[pos]) && data[pos] != '>' && data[pos] != '/')
+            ++pos;
+        const QByteArray name = QByteArray(data + at + 1, pos - at - 1).toLower();
+
+        int count = 0;
+        int cut = -1;
+        bool selfClosing = false;
+        while (pos < length) {
+            while (pos < length && isSpace(data[pos]))
+                ++pos;
+            if (pos >= length)
+                break;
+            if (data[pos] == '>') {
+                ++pos;
+                break;
+            }
+            if (data[pos] == '/') {
+                if (pos + 1 < length && data[pos + 1] == '>') {
+                    selfClosing = true;
+                    pos += 2;
+                    break;
+                }
+                ++pos;
+                continue;
+            }
+            if (count++ == maxAttributes)
+                cut = pos;
+            if (data[pos] == '"' || data[pos] == '\'') {
+                pos = skipValue(data, pos, length);
+            } else {
+                while (pos < length && !isSpace(data[pos]) && data[pos] != '=' && data[pos] != '>' &&
+                       data[pos] != '/')
+                    ++pos;
+            }
+            int next = pos;
+            while (next < length && isSpace(data[next]))
+                ++next;
+            if (next < length && data[next] == '=') {
+                ++next;
+                while (next < length && isSpace(data[next]))
+                    ++next;
+                pos = skipValue(data, next, length);
+            }
+        }
+        if (cut >= 0) {
+            out.reserve(length);
+            out.append(data + copied, cut - copied);
+            out.append(selfClosing ? "/>" : ">");
+            copied = pos;
+        }
+        at = pos;
+        if (name == "script" || name == "style")
+            at = endOfRawText(data, at, length, name);
+    }
+    if (copied == 0)
+        return {};
+    out.append(data + copied, length - copied);
+    return out;
+}
+
+namespace {
 
 // True when the text at `at` lies inside the open tag of one of the named elements: the nearest
 // "<" before it opens one of them and no ">" closes that tag first. The sign-in link of the page
@@ -156,7 +288,11 @@ HtmlDocument::HtmlDocument(const QByteArray& page)
     const QByteArray bytes = beforeNul(page);
     m_signInFieldHint = anyInsideTag(bytes, "openid.return_to", {"input"});
     m_notFoundLinkHint = bytes.contains("ref=cs_404");
-    m_doc.reset(htmlReadMemory(page.constData(), length, "", "utf-8", kHtmlOptions));
+    // libxml2 checks each attribute against every earlier one of its element: one element with half
+    // a million attributes keeps it busy for minutes. No storefront element comes near the cap.
+    const QByteArray capped = capAttributes(bytes, kMaxAttributesPerElement);
+    const QByteArray& parsed = capped.isNull() ? bytes : capped;
+    m_doc.reset(htmlReadMemory(parsed.constData(), parsed.size(), "", "utf-8", kHtmlOptions));
     if (!m_doc)
         return;
     if (xmlNodePtr root = xmlDocGetRootElement(m_doc.get()))

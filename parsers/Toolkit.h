@@ -48,6 +48,14 @@ struct WallHints
 // The bytes before the first NUL are read, as the document reads them.
 WallHints wallHints(const QByteArray& page);
 
+// The attributes an element keeps when its page is parsed (storefront elements carry a few dozen).
+constexpr int kMaxAttributesPerElement = 256;
+// The page with every attribute after the first `maxAttributes` of an element dropped (the tag
+// closed right after the last one kept); a null array when no element has more, so that such a
+// page is parsed byte for byte as it came. Comments and the raw text of scripts and styles are
+// left as they are.
+QByteArray capAttributes(const QByteArray& page, int maxAttributes);
+
 // The parsed page and its one XPath context; both freed on every path.
 class HtmlDocument
 {

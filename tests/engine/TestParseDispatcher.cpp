@@ -17,7 +17,9 @@
 #include <QFile>
 #include <QHash>
 #include <QSignalSpy>
+#include <QSemaphore>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -136,6 +138,8 @@ private slots:
     void saveSlotKeepsItsListDuringABox();
     void databaseFailuresAreReported_data();
     void databaseFailuresAreReported();
+    void parseRunsWhileEventsGoOn();
+    void slowParseIsGivenUp();
 
 private:
     quint64 addTask(quint32 entry, const QString& input, const QString& startUrl);
@@ -867,6 +871,83 @@ void TestParseDispatcher::databaseFailuresAreReported()
         QCOMPARE(rowCount(reviews ? "reviews" : "questions"), rows);
     else // the item table is gone: each record's insert fails with its box
         QCOMPARE(m_notifier->texts().count(reviews ? "save review item failed" : "save question item failed"), 8);
+}
+
+// The parse function runs on a worker thread while the test's own event loop goes on (the timer
+// that lets the parse finish fires only then); the records, statuses and follow-up are applied on
+// the GUI thread, in their usual order.
+void TestParseDispatcher::parseRunsWhileEventsGoOn()
+{
+    QThread* parseThread = nullptr;
+    QSemaphore go;
+    m_dispatcher->setParseFunction([&](const ParseInput& input) {
+        parseThread = QThread::currentThread();
+        go.acquire();
+        return parseOutcome(input);
+    });
+    QList<QThread*> saveThreads;
+    m_dispatcher->saver().setCountObserver([&](quint64) {
+        saveThreads << QThread::currentThread();
+        m_host->statusAtSave << requestStatus(m_parsing);
+    });
+    int ticks = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&] {
+        if (++ticks == 3)
+            go.release();
+    });
+    tick.start(1);
+
+    const QString start = kOrigin + "/s?k=kettle&ref=nb_sb_noss";
+    const quint64 task = addTask(Entry::Search, "kettle", start);
+    const quint64 first = addRequest(task, Entry::Search, start);
+    parse(task, first, Entry::Search, readPage("search-page.html"));
+
+    QVERIFY(ticks >= 3);
+    QVERIFY(parseThread && parseThread != QThread::currentThread());
+    QCOMPARE(saveThreads, QVector<QThread*>(3, QThread::currentThread()).toList());
+    QCOMPARE(m_host->statusAtSave, QVector<qint32>(3, Status::Parsing).toList());
+    QCOMPARE(requestStatus(first), qint32(Status::Parsed));
+    QCOMPARE(column("SELECT `asin` || ':' || `rank` FROM `%1_search` ORDER BY `id`;"),
+             (QStringList{"B0SEARCH01:1", "B0SEARCH03:3"}));
+    QCOMPARE(m_host->created.size(), 1);
+}
+
+// A page still parsing when the limit passes is given up: Parse Failed with a log line, nothing
+// saved or requested, and the call returns so the queue can go on.
+void TestParseDispatcher::slowParseIsGivenUp()
+{
+    auto go = std::make_shared<QSemaphore>();
+    m_dispatcher->setParseTimeoutMs(20);
+    m_dispatcher->setParseFunction([go](const ParseInput& input) {
+        go->acquire();
+        return parseOutcome(input);
+    });
+    const QString start = kOrigin + "/s?k=kettle&ref=nb_sb_noss";
+    const quint64 task = addTask(Entry::Search, "kettle", start);
+    const quint64 first = addRequest(task, Entry::Search, start);
+    parse(task, first, Entry::Search, readPage("search-page.html"));
+    go->release(); // the abandoned parse ends; its outcome is never applied
+
+    QCOMPARE(taskStatus(task), qint32(Status::ParseFailed));
+    QCOMPARE(requestStatus(first), qint32(Status::ParseFailed));
+    QCOMPARE(m_host->currentStatus.value(first), qint32(Status::ParseFailed));
+    QCOMPARE(rowCount("search"), 0);
+    QVERIFY(m_host->created.isEmpty());
+    QVERIFY(m_host->finished.isEmpty());
+    QVERIFY2(logged(QStringLiteral("Parse page failed, TaskID:%1, RequestID:%2, URL:%3, still parsing after 20 ms, "
+                                   "given up")
+                        .arg(task)
+                        .arg(first)
+                        .arg(start)),
+             qPrintable(m_lines.join('\n')));
+    QVERIFY(m_notifier->boxes().isEmpty());
+
+    // The next page is parsed as usual.
+    m_dispatcher->setParseFunction({});
+    const quint64 second = addRequest(task, Entry::Search, start);
+    parse(task, second, Entry::Search, readPage("search-page.html"));
+    QCOMPARE(requestStatus(second), qint32(Status::Parsed));
 }
 
 QTEST_GUILESS_MAIN(TestParseDispatcher)

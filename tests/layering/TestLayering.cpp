@@ -36,8 +36,8 @@ struct Layer
 
 const QStringList kAllFolders = {"records", "sites",  "storage", "parsers", "settings", "logging",
                                  "engine",  "export", "views",   "app",     "tools"};
-const QStringList kAllModules = {"QtCore", "QtGui", "QtWidgets", "QtNetwork",
-                                 "QtSql",  "QtSvg", "QtWebKit",  "QtWebKitWidgets"};
+const QStringList kAllModules = {"QtCore", "QtGui",    "QtWidgets",       "QtNetwork",   "QtSql",
+                                 "QtSvg",  "QtWebKit", "QtWebKitWidgets", "QtConcurrent"};
 
 // Bottom to top. Each folder may always include its own headers.
 const QVector<Layer> kTable = {
@@ -47,10 +47,10 @@ const QVector<Layer> kTable = {
     {"parsers", {"records", "sites"}, {"QtCore"}},
     {"settings", {}, {"QtCore"}},
     {"logging", {}, {"QtCore"}},
-    // The page loader is a QtWebKit view, hence the widget modules.
+    // The page loader is a QtWebKit view, hence the widget modules; the parse runs on a worker thread.
     {"engine",
      {"records", "sites", "storage", "parsers", "logging", "settings"},
-     {"QtCore", "QtGui", "QtWidgets", "QtNetwork", "QtWebKit", "QtWebKitWidgets"}},
+     {"QtCore", "QtGui", "QtWidgets", "QtNetwork", "QtWebKit", "QtWebKitWidgets", "QtConcurrent"}},
     {"export", {"records", "storage"}, {"QtCore"}},
     {"views", {"records", "storage"}, {"QtCore", "QtGui", "QtWidgets", "QtSql"}},
     {"app", kAllFolders, kAllModules},

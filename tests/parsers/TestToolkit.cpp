@@ -38,6 +38,11 @@ private slots:
     void listStates();
     void deepPages_data();
     void deepPages();
+    void attributesCapped_data();
+    void attributesCapped();
+    void capLeavesOrdinaryMarkup_data();
+    void capLeavesOrdinaryMarkup();
+    void capLeavesEverySavedPage();
 };
 
 void TestToolkit::textRules_data()
@@ -443,6 +448,84 @@ void TestToolkit::deepPages()
     QCOMPARE(int(doc.eval("//div").size()), deepestDiv);
     // the markup after the deep part is read as well
     QCOMPARE(firstNodeText(doc.eval("//p[@id='after']/text()")).value_or(QString()), QString("after"));
+}
+
+namespace {
+// <div id="wide" a0="0" a1="1" ...> with `count` attributes after its id, then a paragraph.
+QByteArray widePage(int count, const QByteArray& separator, bool quoted, const QByteArray& close)
+{
+    QByteArray page = "<html><body><div id=\"wide\"";
+    for (int i = 0; i < count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        page += separator + "a" + n + "=" + (quoted ? "\"" + n + " >\"" : n);
+    }
+    page += close + "inside</div><p id=\"after\">after</p></body></html>";
+    return page;
+}
+} // namespace
+
+void TestToolkit::attributesCapped_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<int>("kept"); // attributes of the wide div, its id included
+    QTest::addColumn<bool>("cut");
+    const int cap = kMaxAttributesPerElement;
+    QTest::newRow("at the cap") << widePage(cap - 1, " ", true, ">") << cap << false;
+    QTest::newRow("one past the cap") << widePage(cap, " ", true, ">") << cap << true;
+    QTest::newRow("half a million quoted") << widePage(500000, " ", true, ">") << cap << true;
+    QTest::newRow("bare values on new lines") << widePage(20000, "\n", false, ">") << cap << true;
+    QTest::newRow("self-closing tag") << widePage(20000, " ", true, "/>") << cap << true;
+}
+
+// One element with more attributes than any page carries is cut at the cap, and the page after it
+// reads as before: the duplicate check of libxml2 costs the square of an element's attributes.
+void TestToolkit::attributesCapped()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(int, kept);
+    const HtmlDocument doc(page);
+    QVERIFY(doc.hasDocument());
+    QCOMPARE(doc.eval("//div[@id='wide']/@*").size(), kept);
+    QCOMPARE(doc.eval("//div[@id='wide']/@a0").size(), 1);
+    QCOMPARE(doc.eval(QStringLiteral("//div[@id='wide']/@a%1").arg(kMaxAttributesPerElement - 1)).size(), 0);
+    QCOMPARE(firstNodeText(doc.eval("//p[@id='after']/text()")).value_or(QString()), QString("after"));
+    QFETCH(bool, cut);
+    QCOMPARE(capAttributes(page, kMaxAttributesPerElement).isNull(), !cut);
+}
+
+void TestToolkit::capLeavesOrdinaryMarkup_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QByteArray manyWords;
+    for (int i = 0; i < 3 * kMaxAttributesPerElement; ++i)
+        manyWords += " w" + QByteArray::number(i);
+    QTest::newRow("script text that looks like a tag")
+        << QByteArray("<html><head><script>if (a <b" + manyWords + ">c) {}</script></head><body></body></html>");
+    QTest::newRow("style text") << QByteArray("<html><head><style>a <i" + manyWords + "></style></head></html>");
+    QTest::newRow("comment") << QByteArray("<html><body><!-- <div" + manyWords + "> --><p>x</p></body></html>");
+    QTest::newRow("quoted value holding the words") << QByteArray("<p title=\"<b" + manyWords + ">\">x</p>");
+    QTest::newRow("end tag") << QByteArray("<p>x</p" + manyWords + ">");
+    QTest::newRow("unclosed tag at the end") << QByteArray("<p a=1 b=2 c");
+}
+
+void TestToolkit::capLeavesOrdinaryMarkup()
+{
+    QFETCH(QByteArray, page);
+    QVERIFY(capAttributes(page, kMaxAttributesPerElement).isNull());
+}
+
+// No element of a saved storefront page comes near the cap: every page is parsed as it came.
+void TestToolkit::capLeavesEverySavedPage()
+{
+    QStringList cut;
+    const int pages = forEachSavedPage([&](const QString&, const QString&, const QString& path) {
+        const QByteArray page = readFile(path);
+        if (!capAttributes(page, kMaxAttributesPerElement).isNull())
+            cut << path;
+    });
+    if (pages == 0)
+        QSKIP("the saved storefront pages are not here");
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestToolkit)
