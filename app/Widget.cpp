@@ -4,6 +4,7 @@
 
 #include "app/MessageBoxNotifier.h"
 #include "app/Platform.h"
+#include "app/StartupGate.h"
 #include "app/VisibleTexts.h"
 #include "app/WidgetShortcuts.h"
 #include "engine/Notifier.h"
@@ -33,6 +34,7 @@ Widget::Widget(const WidgetOptions& options, QWidget* parent)
 {
     const NotifierFactory& factory = m_options.notifierFactory ? m_options.notifierFactory : notifierFactory();
     m_notifier = factory ? factory(this) : std::make_unique<MessageBoxNotifier>(this);
+    m_gate = std::make_unique<StartupGate>(*m_notifier);
 
     ui->setupUi(this);
     buildStyleSheets();
@@ -45,6 +47,8 @@ Widget::Widget(const WidgetOptions& options, QWidget* parent)
     connectEngineSignals();
     resumeUnfinishedWork();
     writeStartupEntry();
+    // From here on each failure is the user's next step, and is shown.
+    m_gate->hold(false);
 }
 
 // The steps of the window's initialisation, in the order later steps rely on.

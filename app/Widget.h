@@ -53,6 +53,9 @@ private:
     WidgetOptions m_options;
     Ui::Widget* ui = nullptr;
     std::unique_ptr<Notifier> m_notifier;
+    // The engine, the listings and the database speak through it; it holds their warnings while
+    // start-up has already said the database cannot be used.
+    std::unique_ptr<class StartupGate> m_gate;
 
     // ---- shell: window frame, tray, menus, themes, about, help (WidgetShell.cpp) ----
 public slots:
@@ -179,6 +182,8 @@ public:
 
 private:
     void openDatabase();
+    // One message for a data folder or database file that cannot be used; true when one was shown.
+    bool reportUnusableDatabase(const QString& folder);
 public:
     // The one encrypted connection ("<data folder>/vorlent-1.0.db").
     Database& database() { return m_database; }

@@ -3,6 +3,7 @@
 #include "ui_Widget.h"
 
 #include "app/Platform.h"
+#include "app/StartupGate.h"
 #include "engine/Engine.h"
 
 #include <QCloseEvent>
@@ -43,7 +44,7 @@ bool Widget::on_startNextRequest()
 
 void Widget::initEngine()
 {
-    m_engine.reset(new Engine(m_database, m_settings, m_log, *notifier(), m_sites));
+    m_engine.reset(new Engine(m_database, m_settings, m_log, *m_gate, m_sites));
     m_engine->setCacheFolder(cacheFolder());
     m_engine->setIntervalUnitMs(m_options.intervalUnitMs);
     m_engine->setSkipDelayMs(m_options.skipDelayMs);

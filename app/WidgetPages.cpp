@@ -2,6 +2,7 @@
 
 #include "ui_Widget.h"
 
+#include "app/StartupGate.h"
 #include "engine/Notifier.h"
 #include "views/ListingHeaders.h"
 #include "views/ListingPages.h"
@@ -45,7 +46,7 @@ void Widget::initListingFilters()
 {
     pages = new ListingPages(
         [this] { return m_database.connection(); }, [this] { return ensureDatabaseOpen(); },
-        [this](const QString& text) { notifier()->warning(text); },
+        [this](const QString& text) { m_gate->warning(text); },
         [this](qint64 rows, quint64 page, qint64 count) { showPageStatus(rows, page, count); }, this);
 }
 

@@ -80,10 +80,9 @@ bool RequestQueue::createRequest(const QString& url, quint64 taskId, quint32 ent
     request.create_time = Clock::now();
     m_queue.append(request);
 
-    if (!m_database.saveRequest(request)) {
-        m_notifier.warning(tr("Save request failed!"));
+    // The database has said so already: one box for one failed save.
+    if (!m_database.saveRequest(request))
         return false;
-    }
     return !Sites::isImageUrl(url) || storeImageRow(request);
 }
 

@@ -14,6 +14,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSysInfo>
+#include <QTemporaryFile>
+
+#include <bitset>
 
 namespace {
 
@@ -113,6 +116,40 @@ QString Database::databaseKey(const QString& identity)
 QString Database::filePathIn(const QString& dataFolder)
 {
     return QStringLiteral("%1/%2-%3.%4.db").arg(dataFolder, QStringLiteral("vorlent")).arg(1).arg(0);
+}
+
+bool Database::folderWritable(const QString& folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral("/.vorlent-probe-XXXXXX"));
+    if (!probe.open())
+        return false;
+    // A full disk still takes an empty file: write as much as one journal page set needs.
+    const QByteArray block(64 * 1024, '\0');
+    return probe.write(block) == block.size() && probe.flush();
+}
+
+Database::FileProblem Database::unreadableFileProblem(const QString& filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return FileProblem::NotADatabase;
+    const qint64 size = file.size();
+    const QByteArray head = file.read(4096);
+    // An encrypted file is whole pages of bytes that look random from the first one on (its salt);
+    // a plain SQLite file starts with its format text, a damaged or foreign file with anything else.
+    if (size < 1024 || size % 512 != 0 || head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return FileProblem::NotADatabase;
+    std::bitset<256> seen;
+    for (const char c : head.left(1024))
+        seen.set(static_cast<unsigned char>(c));
+    return seen.count() >= 160 ? FileProblem::OtherKey : FileProblem::NotADatabase;
+}
+
+bool Database::isFolderError(const QString& nativeCode)
+{
+    // SQLITE_READONLY, SQLITE_FULL, SQLITE_CANTOPEN, SQLITE_IOERR
+    const int code = nativeCode.toInt() & 0xff;
+    return code == 8 || code == 13 || code == 14 || code == 10;
 }
 
 void Database::warn(const char* sourceText)

@@ -48,6 +48,22 @@ public:
     // "<dataFolder>/vorlent-1.0.db"
     static QString filePathIn(const QString& dataFolder);
 
+    // What start-up can tell about a data folder and a database file before it uses them; the
+    // caller words the message.
+    enum class FileProblem
+    {
+        None,           // usable, or absent (it is created)
+        FolderReadOnly, // the folder refuses to store a new file (read-only, or the disk is full)
+        OtherKey,       // encrypted bytes this machine's key does not open
+        NotADatabase,   // neither an encrypted database nor empty: damaged, plain or another kind of file
+    };
+    // Stores and removes a small probe file in the folder (the folder is left as it was).
+    static bool folderWritable(const QString& folder);
+    // After a read of the file failed with "file is not a database": which of the two it looks like.
+    static FileProblem unreadableFileProblem(const QString& filePath);
+    // SQLite's result codes of a folder that cannot be written (read-only, full, cannot open).
+    static bool isFolderError(const QString& nativeCode);
+
     void setWarn(Warn warn) { m_warn = std::move(warn); }
     // Key used by initDatabase/ensureDatabaseOpen; defaults to databaseKey(machineIdentity()).
     void setKey(const QString& key) { m_key = key; }
