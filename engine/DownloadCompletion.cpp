@@ -72,8 +72,8 @@ bool DownloadCompletion::finishPage(AS_REQUEST& request, const DownloadResult& r
     return true;
 }
 
-void DownloadCompletion::finishLoadedPage(AS_REQUEST& request, const QByteArray& html, int statusCode,
-                                          qint64 elapsedMs, QFile& cacheFile)
+void DownloadCompletion::finishLoadedPage(AS_REQUEST& request, const QByteArray& html, int statusCode, qint64 elapsedMs,
+                                          QFile& cacheFile)
 {
     request.progress = 100;
     request.status = Status::Downloaded;

@@ -20,9 +20,9 @@ struct DownloadResult
 {
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     bool hasCode = false;
-    int code = 0;                // the HTTP status (0 when the reply had none)
-    QByteArray contentEncoding;  // the "Content-Encoding" header as received
-    QByteArray body;             // the body of a page (images are streamed to the file)
+    int code = 0;               // the HTTP status (0 when the reply had none)
+    QByteArray contentEncoding; // the "Content-Encoding" header as received
+    QByteArray body;            // the body of a page (images are streamed to the file)
     bool ok() const { return error == QNetworkReply::NoError; }
 };
 

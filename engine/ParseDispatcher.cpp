@@ -57,8 +57,8 @@ ParseDispatcher::~ParseDispatcher()
         delete m_pool;
 }
 
-ParseDispatcher::Result ParseDispatcher::parsePage(quint64 taskId, quint64 requestId, uint entry,
-                                                   const char* buffer, quint32 downloadedPages)
+ParseDispatcher::Result ParseDispatcher::parsePage(quint64 taskId, quint64 requestId, uint entry, const char* buffer,
+                                                   quint32 downloadedPages)
 {
     Result result;
     if (entry >= Entry::Count)
@@ -275,7 +275,8 @@ ParseDispatcher::Result ParseDispatcher::apply(const ParseOutcome& outcome, quin
     if (outcome.jump) {
         if (!createRequest(*outcome.jump)) {
             // A lost jump would leave the task open for ever: say so.
-            log(QStringLiteral("%1 %2, %3:%4").arg(tr("Save request"), resultWord(false), tr("URL"), outcome.jump->url));
+            log(QStringLiteral("%1 %2, %3:%4")
+                    .arg(tr("Save request"), resultWord(false), tr("URL"), outcome.jump->url));
             warnTask(taskId, tr("create request failed"));
         }
         setStatuses(outcome.before, taskId, requestId, result);
