@@ -361,6 +361,10 @@ ListParse<AS_SEARCH_ITEM> parse(const QByteArray& page, const ParseContext& ctx,
             if (const auto t = lookup.text(item.asin, e))
                 done[field] = readInto(item, field, expression.rule, *t, site);
         }
+        // The symbol the page shows ("$", "€", "US$") has served to read the price; the row
+        // carries the storefront's currency code like the other item kinds.
+        if (!item.currency.isEmpty() && !ctx.currency.isEmpty())
+            item.currency = ctx.currency;
         item.results_count = resultsCount;
         item.page = pageNumber;
         stampRead(item, now);

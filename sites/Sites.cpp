@@ -9,25 +9,25 @@ struct SiteRow
     const char* origin;
 };
 
-// Several currencies are legacy codes; they are the values the data carries.
+// The ISO 4217 code of the currency each storefront prices in; rows carry it next to their prices.
 constexpr SiteRow kSites[] = {
     {"Australia", "AU", "AUD", "https://www.amazon.com.au"},
-    {"Brazil", "BR", "BRC", "https://www.amazon.com.br"},
+    {"Brazil", "BR", "BRL", "https://www.amazon.com.br"},
     {"Canada", "CA", "CAD", "https://www.amazon.ca"},
     {"China", "CN", "CNY", "https://www.amazon.cn"},
-    {"France", "FR", "FRF", "https://www.amazon.fr"},
-    {"Germany", "DE", "DEM", "https://www.amazon.de"},
+    {"France", "FR", "EUR", "https://www.amazon.fr"},
+    {"Germany", "DE", "EUR", "https://www.amazon.de"},
     {"India", "IN", "INR", "https://www.amazon.in"},
-    {"Italy", "IT", "ITL", "https://www.amazon.it"},
+    {"Italy", "IT", "EUR", "https://www.amazon.it"},
     {"Japan", "JP", "JPY", "https://www.amazon.co.jp"},
-    {"Mexico", "MX", "MXP", "https://www.amazon.com.mx"},
-    {"Netherlands", "NL", "NLG", "https://www.amazon.nl"},
+    {"Mexico", "MX", "MXN", "https://www.amazon.com.mx"},
+    {"Netherlands", "NL", "EUR", "https://www.amazon.nl"},
     {"Poland", "PL", "PLN", "https://www.amazon.pl"},
     {"Saudi Arabia", "SA", "SAR", "https://www.amazon.sa"},
     {"Singapore", "SG", "SGD", "https://www.amazon.sg"},
-    {"Spain", "ES", "ESP", "https://www.amazon.es"},
+    {"Spain", "ES", "EUR", "https://www.amazon.es"},
     {"Sweden", "SE", "SEK", "https://www.amazon.se"},
-    {"Turkey", "TR", "TRL", "https://www.amazon.com.tr"},
+    {"Turkey", "TR", "TRY", "https://www.amazon.com.tr"},
     {"United Arab Emirates", "AE", "AED", "https://www.amazon.ae"},
     {"United Kingdom", "GB", "GBP", "https://www.amazon.co.uk"},
     {"United States", "US", "USD", "https://www.amazon.com"},

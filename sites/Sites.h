@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-// The twenty storefronts: index in listSites -> English country name, site code, currency text
+// The twenty storefronts: index in listSites -> English country name, site code, currency (ISO 4217)
 // and storefront origin (secure scheme and host, no trailing "/").
 class Sites
 {

@@ -87,7 +87,7 @@ void TestCrawlSearch::threePagesToTheLastOne()
     QCOMPARE(m_crawl.column("SELECT `keywords` || '|' || `title` || '|' || `currency` || '|' || `price` || '|' || "
                             "`product_score` || '|' || `reviews_count` || '|' || `rank_in_page` || '|' || "
                             "`results_count` || '|' || `status` FROM `%1_search` WHERE `asin`='B0LAMP0001';"),
-             QStringList{"lamp|Brass desk lamp|$|1024.5|4.5|1310|1|8|1"});
+             QStringList{"lamp|Brass desk lamp|USD|1024.5|4.5|1310|1|8|1"}); // the code, not the page's "$"
     QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_search` WHERE `request_id` NOT IN (SELECT `request_id` FROM "
                            "`%1_requests` WHERE `task_id`=?);",
                            {id(task)}),

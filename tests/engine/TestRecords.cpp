@@ -22,6 +22,7 @@ private slots:
     void recordsAreMetaTypes();
     void siteTable_data();
     void siteTable();
+    void currenciesAreIso4217();
     void originsAreSecureHostsWithoutSlash();
     void unknownCodes();
     void imageUrls_data();
@@ -82,10 +83,11 @@ void TestRecords::siteTable_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("currency");
     QTest::newRow("first") << 0 << "Australia" << "AU" << "AUD";
-    QTest::newRow("legacy currency") << 1 << "Brazil" << "BR" << "BRC";
-    QTest::newRow("germany") << 5 << "Germany" << "DE" << "DEM";
+    // Brazil, Germany and Turkey used to carry BRC, DEM and TRL, currencies that no longer exist.
+    QTest::newRow("legacy currency") << 1 << "Brazil" << "BR" << "BRL";
+    QTest::newRow("germany") << 5 << "Germany" << "DE" << "EUR";
     QTest::newRow("two words") << 12 << "Saudi Arabia" << "SA" << "SAR";
-    QTest::newRow("turkey") << 16 << "Turkey" << "TR" << "TRL";
+    QTest::newRow("turkey") << 16 << "Turkey" << "TR" << "TRY";
     QTest::newRow("uk code is GB") << 18 << "United Kingdom" << "GB" << "GBP";
     QTest::newRow("last") << 19 << "United States" << "US" << "USD";
 }
@@ -103,6 +105,14 @@ void TestRecords::siteTable()
     QCOMPARE(sites.currency(index), currency);
     QCOMPARE(sites.currencyOf(code), currency);
     QCOMPARE(sites.indexOfCountry(country), index);
+}
+
+// Every storefront's currency is the ISO 4217 code of the money it prices in today.
+void TestRecords::currenciesAreIso4217()
+{
+    const QStringList expected = {"AUD", "BRL", "CAD", "CNY", "EUR", "EUR", "INR", "EUR", "JPY", "MXN",
+                                  "EUR", "PLN", "SAR", "SGD", "EUR", "SEK", "TRY", "AED", "GBP", "USD"};
+    QCOMPARE(Sites().currencies(), expected);
 }
 
 void TestRecords::originsAreSecureHostsWithoutSlash()

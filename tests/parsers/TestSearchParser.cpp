@@ -242,6 +242,14 @@ void TestSearchParser::priceRules()
     QCOMPARE(parse.items.size(), 1);
     QCOMPARE(parse.items[0].currency, symbol);
     QCOMPARE(parse.items[0].price, fetched<double>("price"));
+
+    // With the storefront's currency known, the row carries its code; the price reads the same.
+    ParseContext coded = context(site);
+    coded.currency = QStringLiteral("EUR");
+    const auto withCode = parseSearch(resultsPage({result("B1", inner)}), coded);
+    QCOMPARE(withCode.items.size(), 1);
+    QCOMPARE(withCode.items[0].currency, symbol.isEmpty() ? QString() : QStringLiteral("EUR"));
+    QCOMPARE(withCode.items[0].price, fetched<double>("price"));
 }
 
 void TestSearchParser::splitsOutOfRange_data()
