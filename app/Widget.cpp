@@ -7,6 +7,7 @@
 #include "app/StartupGate.h"
 #include "app/VisibleTexts.h"
 #include "app/WidgetShortcuts.h"
+#include "engine/Engine.h"
 #include "engine/Notifier.h"
 
 namespace {
@@ -35,6 +36,9 @@ Widget::Widget(const WidgetOptions& options, QWidget* parent)
     const NotifierFactory& factory = m_options.notifierFactory ? m_options.notifierFactory : notifierFactory();
     m_notifier = factory ? factory(this) : std::make_unique<MessageBoxNotifier>(this);
     m_gate = std::make_unique<StartupGate>(*m_notifier);
+    // An information box raised while the queue runs must not hold the queue until someone clicks.
+    if (auto* boxes = dynamic_cast<MessageBoxNotifier*>(m_notifier.get()))
+        boxes->setBusy([this] { return m_engine && m_engine->queueRunning(); });
 
     ui->setupUi(this);
     buildStyleSheets();

@@ -33,6 +33,16 @@ QByteArray TestCrawlHarness::page(const QString& name, const QString& origin)
 
 bool TestCrawlHarness::open(LoopbackStorefront& store, bool secure)
 {
+    return openWith(store, secure, {});
+}
+
+bool TestCrawlHarness::openWithBoxes(LoopbackStorefront& store, const WidgetOptions::NotifierFactory& factory)
+{
+    return openWith(store, false, factory);
+}
+
+bool TestCrawlHarness::openWith(LoopbackStorefront& store, bool secure, const WidgetOptions::NotifierFactory& factory)
+{
     if (!m_images.isValid())
         return false;
     // A data folder of its own, so nothing of an earlier case is resumed or counted.
@@ -50,11 +60,12 @@ bool TestCrawlHarness::open(LoopbackStorefront& store, bool secure)
     options.loaderSteps = 2;
     options.loaderStepMs = 5;
     options.noDataTimeoutMs = 10000;
+    options.notifierFactory = factory;
     m_window.reset(new Widget(options));
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window.data()))
         return false;
-    return m_window->database().isOpen() && notifier()->boxes().isEmpty();
+    return m_window->database().isOpen() && (factory || notifier()->boxes().isEmpty());
 }
 
 void TestCrawlHarness::close()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Widget.h"
+#include "app/WidgetOptions.h"
 #include "tests/support/LoopbackStorefront.h"
 #include "tests/support/RecordingNotifier.h"
 
@@ -25,6 +26,8 @@ public:
 
     // A fresh window on an empty database; every storefront points at `store` (HTTPS when `secure`).
     bool open(LoopbackStorefront& store, bool secure = false);
+    // The same with the window's boxes from `factory` (notifier() is then not a recorder).
+    bool openWithBoxes(LoopbackStorefront& store, const WidgetOptions::NotifierFactory& factory);
     void close();
 
     Widget* window() const { return m_window.data(); }
@@ -47,6 +50,8 @@ public:
     QList<int> requestStatuses(quint64 taskId) const;
 
 private:
+    bool openWith(LoopbackStorefront& store, bool secure, const WidgetOptions::NotifierFactory& factory);
+
     QScopedPointer<QTemporaryDir> m_data;
     QScopedPointer<Widget> m_window;
     QTemporaryDir m_images;

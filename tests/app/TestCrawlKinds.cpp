@@ -1,5 +1,6 @@
 #include "TestCrawlHarness.h"
 
+#include "app/MessageBoxNotifier.h"
 #include "records/Records.h"
 #include "tests/engine/TestParseDispatcherPages.h"
 
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QtTest>
 
 // One crawl of every other entry kind typed into the real window: product, sponsored carousels,
@@ -26,6 +28,7 @@ private slots:
     void reviewsTwiceOnlyNewOnes();
     void questions();
     void imagesIntoTheAsinFolder();
+    void informationDoesNotHoldTheQueue();
 
 private:
     QVariant id(quint64 value) const { return QVariant::fromValue(value); }
@@ -216,4 +219,39 @@ void TestCrawlKinds::imagesIntoTheAsinFolder()
 }
 
 QTEST_MAIN(TestCrawlKinds)
+// The window's own message boxes: a reviews crawl that finds nothing new says so in an
+// information box, and the search queued behind it is crawled while the box waits for its OK.
+void TestCrawlKinds::informationDoesNotHoldTheQueue()
+{
+    m_crawl.close();
+    QVERIFY(m_crawl.openWithBoxes(m_store, [](QWidget* parent) { return std::make_unique<MessageBoxNotifier>(parent); }));
+    const QString asin = QStringLiteral("B0E2EREVW2");
+    m_store.setRoute(testpages::reviewsStartPath(asin), LoopbackStorefront::page(testpages::reviewsPage(asin, 8, 1)));
+    m_store.setRoute(testpages::reviewsPagePath(asin, 1), LoopbackStorefront::page(testpages::reviewsPage(asin, 8, 1)));
+    m_store.setRoute("/s", LoopbackStorefront::page(TestCrawlHarness::page("search-lamp-3.html")));
+    const quint64 first = m_crawl.submit("US", Entry::Reviews, asin);
+    QVERIFY(first);
+    QVERIFY(m_crawl.waitTaskEnd(first));
+
+    const quint64 again = m_crawl.submit("US", Entry::Reviews, asin);
+    const quint64 next = m_crawl.submit("US", Entry::Search, "lamp");
+    QVERIFY(again && next);
+    QVERIFY(m_crawl.waitTaskEnd(again));
+    QVERIFY(m_crawl.waitTaskEnd(next));
+    QCOMPARE(m_crawl.taskStatus(again), int(Status::Finished));
+    QCOMPARE(m_crawl.taskStatus(next), int(Status::Finished));
+
+    QMessageBox* notice = nullptr;
+    for (QMessageBox* box : m_crawl.window()->findChildren<QMessageBox*>())
+        if (box->text() == asin + QStringLiteral(" reviews updated!"))
+            notice = box;
+    QVERIFY(notice);
+    QVERIFY(notice->isVisible());
+    QVERIFY(!notice->isModal());
+    QCOMPARE(notice->windowTitle(), QStringLiteral("Warning - VORLENT"));
+    QCOMPARE(notice->icon(), QMessageBox::Information);
+    notice->button(QMessageBox::Ok)->click();
+    QTRY_VERIFY(m_crawl.window()->findChildren<QMessageBox*>().isEmpty());
+}
+
 #include "TestCrawlKinds.moc"
