@@ -37,16 +37,12 @@ struct AS_BESTSELLER_ITEM : RowIds, ListedProduct, RowStamps
     quint32 rank = 0;
 };
 
-struct AS_PRODUCT_ITEM : RowIds, RowStamps
+// The listed fields in their columns' order: asin, title, brand, currency, price, list_price,
+// product_score, reviews_count, questions_count, then the page's details.
+struct AS_PRODUCT_ITEM : RowIds, ListedProduct, RowStamps
 {
-    QString asin;
-    QString title;
     QString brand;
-    QString currency;
-    double price = 0.0;
     double list_price = 0.0;
-    float product_score = 0.0f;
-    quint32 reviews_count = 0;
     quint32 questions_count = 0;
     QString colors;
     QString asin_group;
