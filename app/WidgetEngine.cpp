@@ -76,6 +76,7 @@ void Widget::connectEngineSignals()
             labels[column - 4]->setText(text);
     });
     connect(m_engine.get(), &Engine::requestsChanged, this, &Widget::on_btnRequestAll_clicked);
+    connect(m_engine.get(), &Engine::statusesChanged, this, &Widget::refreshVisibleStatusPage);
     connect(m_engine.get(), &Engine::tasksAndRequestsChanged, this, [this] {
         emit ui->btnTaskAll->clicked();
         emit ui->btnRequestAll->clicked();

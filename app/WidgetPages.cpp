@@ -47,7 +47,7 @@ void Widget::initListingFilters()
     pages = new ListingPages(
         [this] { return m_database.connection(); }, [this] { return ensureDatabaseOpen(); },
         [this](const QString& text) { m_gate->warning(text); },
-        [this](qint64 rows, quint64 page, qint64 count) { showPageStatus(rows, page, count); }, this);
+        [this](qint64 rows, quint64 page, qint64 count) { showVisiblePageStatus(rows, page, count); }, this);
 }
 
 void Widget::setupListingModels()
@@ -130,6 +130,45 @@ void Widget::showPageStatus(qint64 totalRows, quint64 currentPage, qint64 totalP
     ui->lblStatusBarColFirst->setText(texts.value(0));
     ui->lblStatusBarColSecond->setText(texts.value(1));
     ui->lblStatusBarColThird->setText(texts.value(2));
+}
+
+PageController* Widget::visiblePageController() const
+{
+    if (!pagesReady(pages))
+        return nullptr;
+    QWidget* const page = ui->stackedWidget->currentWidget();
+    if (page == ui->pageTasks)
+        return pages->tasks.get();
+    if (page == ui->pageRequests)
+        return pages->requests.get();
+    if (page == ui->pageData)
+        return pages->data.get();
+    if (page == ui->pageImages)
+        return pages->images.get();
+    return nullptr;
+}
+
+// Every listing reports its figures, the requests page's during a crawl among them; the status bar
+// shows those of the page on screen, whichever page was listed.
+void Widget::showVisiblePageStatus(qint64 totalRows, quint64 currentPage, qint64 totalPages)
+{
+    Q_UNUSED(totalRows);
+    Q_UNUSED(currentPage);
+    Q_UNUSED(totalPages);
+    if (PageController* visible = visiblePageController()) {
+        const PageState& own = visible->state();
+        showPageStatus(own.totalRows, own.currentPage, own.totalPages);
+    }
+}
+
+// A task or request changed its status: the page on screen lists its rows again, under the filter
+// and at the page it shows.
+void Widget::refreshVisibleStatusPage()
+{
+    PageController* visible = visiblePageController();
+    if (!visible || !visible->hasListed() || (visible != pages->tasks.get() && visible != pages->requests.get()))
+        return;
+    visible->gotoPage(visible->state().currentPage);
 }
 
 QSqlQueryModel* Widget::currentDataModel() const

@@ -68,6 +68,7 @@ Engine::Engine(Database& database, const Settings& settings, Logger& logger, Not
     connect(d->chain, &RequestChain::taskFinished, this, &Engine::on_taskFinished, Qt::DirectConnection);
     connect(d->chain, &RequestChain::statusColumn, this, &Engine::statusColumn);
     connect(d->chain, &RequestChain::requestsChanged, this, &Engine::requestsChanged);
+    connect(d->chain, &RequestChain::statusesChanged, this, &Engine::statusesChanged);
 }
 
 Engine::~Engine()
@@ -245,6 +246,7 @@ void Engine::on_parserStarted(quint64 taskID, quint64 requestID, uint entry, con
         d->chain->setPendingImageCount(taskID, *result.pendingImages);
     if (result.endsTask)
         on_taskFinished(taskID, Status::Finished);
+    emit statusesChanged();
 }
 
 void Engine::on_parseFinished(uint entry)

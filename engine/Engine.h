@@ -102,6 +102,9 @@ signals:
     void requestsChanged();
     // Both the tasks and the requests pages should be listed again with "All".
     void tasksAndRequestsChanged();
+    // Tasks and requests took new statuses (a download started, a page was parsed): the rows on
+    // screen are stale.
+    void statusesChanged();
 
 private:
     struct Private;

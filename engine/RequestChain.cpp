@@ -106,6 +106,7 @@ bool RequestChain::on_startNextRequest()
     m_current->status = Status::Downloading;
     m_database.updateRequest(*m_current);
     m_database.updateTaskStatus(m_current->task_id, Status::Downloading);
+    emit statusesChanged();
 
     const QString agent = chooseUserAgent();
     const QUrl url(m_current->url, QUrl::TolerantMode);

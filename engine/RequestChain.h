@@ -68,6 +68,8 @@ signals:
     void taskFinished(quint64 taskID, int status);
     void statusColumn(int column, const QString& text);
     void requestsChanged();
+    // A request and its task took a new status (the download started).
+    void statusesChanged();
 
 private:
     bool downloader(const QUrl& url, const QString& outfileName, const QVariantMap& headers, const QString& userAgent);

@@ -20,10 +20,12 @@ private slots:
     void init();
     void cleanup();
     void stopHangingTaskThenStartItAgain();
+    void pagesShowTheirOwnFigures();
 
 private:
     QVariant id(quint64 value) const { return QVariant::fromValue(value); }
     bool clickTaskRow(quint64 taskId);
+    void serveThreePages();
 
     LoopbackStorefront m_store;
     TestCrawlHarness m_crawl;
@@ -64,6 +66,15 @@ bool TestCrawlControl::clickTaskRow(quint64 taskId)
     return false;
 }
 
+void TestCrawlControl::serveThreePages()
+{
+    m_store.setRoute("/s?k=lamp&ref=nb_sb_noss", LoopbackStorefront::page(TestCrawlHarness::page("search-lamp-1.html")));
+    m_store.setRoute("/s?k=lamp&page=2&ref=sr_pg_2",
+                     LoopbackStorefront::page(TestCrawlHarness::page("search-lamp-2.html")));
+    m_store.setRoute("/s?k=lamp&page=3&ref=sr_pg_3",
+                     LoopbackStorefront::page(TestCrawlHarness::page("search-lamp-3.html")));
+}
+
 void TestCrawlControl::stopHangingTaskThenStartItAgain()
 {
     m_store.setRoute("/s?k=stuck&ref=nb_sb_noss", LoopbackStorefront::hang());
@@ -102,6 +113,45 @@ void TestCrawlControl::stopHangingTaskThenStartItAgain()
     QCOMPARE(m_crawl.requestStatuses(stuck), (QList<int>{Status::Canceled, Status::Finished}));
     QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_search` WHERE `task_id`=?;", {id(stuck)}), 2);
     QVERIFY2(m_crawl.notifier()->boxes().isEmpty(), qPrintable(m_crawl.notifier()->texts().join('\n')));
+}
+
+// The tasks page on screen shows its own totals whichever page the engine lists, and its rows
+// follow the statuses: a running task does not stay "Pending" in the table.
+void TestCrawlControl::pagesShowTheirOwnFigures()
+{
+    m_store.setRoute("/s?k=stuck&ref=nb_sb_noss", LoopbackStorefront::hang());
+    serveThreePages();
+    QTest::mouseClick(m_crawl.ui()->btnTasks, Qt::LeftButton);
+    // The second task waits behind the first: it is listed Pending, and nothing but its own start
+    // lists the tasks again before it hangs.
+    const quint64 lamp = m_crawl.submit("US", Entry::Search, "lamp");
+    const quint64 stuck = m_crawl.submit("US", Entry::Search, "stuck");
+    QVERIFY(lamp && stuck);
+    // The first page of the lamp search queued its next page behind the waiting task, which now hangs.
+    QTRY_COMPARE(m_store.hitCount("/s"), 2);
+    QTRY_COMPARE(m_crawl.taskStatus(stuck), int(Status::Downloading));
+    QCOMPARE(m_crawl.taskStatus(lamp), int(Status::Parsed));
+    QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_requests`;"), 3);
+
+    // The engine lists the requests page (3 rows); the tasks page's figure stays 2.
+    m_crawl.window()->on_btnRequestAll_clicked();
+    QCOMPARE(m_crawl.ui()->lblStatusBarColFirst->text(), QStringLiteral("Total Results: 2"));
+
+    const QAbstractItemModel* tasks = m_crawl.ui()->tableViewTasks->model();
+    auto shownStatus = [&](quint64 taskId) {
+        for (int row = 0; row < tasks->rowCount(); ++row)
+            if (tasks->index(row, 1).data(Qt::EditRole).toULongLong() == taskId)
+                return tasks->index(row, 6).data(Qt::EditRole).toInt();
+        return -100;
+    };
+    QCOMPARE(shownStatus(stuck), int(Status::Downloading));
+    QCOMPARE(shownStatus(lamp), int(Status::Parsed));
+
+    // Stopped, the hanging task lets the search go on to its last page.
+    QVERIFY(m_crawl.window()->stopTask(stuck, Status::Canceled));
+    QVERIFY(m_crawl.waitTaskEnd(lamp));
+    QCOMPARE(m_crawl.taskStatus(lamp), int(Status::Finished));
+    QCOMPARE(m_store.hitCount("/s"), 4);
 }
 
 QTEST_MAIN(TestCrawlControl)

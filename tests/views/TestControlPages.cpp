@@ -338,9 +338,10 @@ void TestControlPages::dataPageKeepsOwnFigures()
     QCOMPARE(ui()->lblStatusBarColThird->text(), QString("Total Pages: 2"));
     ui()->btnDataNextPage->click();
     QCOMPARE(m_window->dataCategoryState().currentPage, quint64(1));
-    // The engine lists the requests page (5 pages) during a crawl.
+    // The engine lists the requests page (5 pages) during a crawl; the status bar keeps showing the
+    // data page's own figures (it used to show the requests' "Total Pages: 5").
     m_window->on_btnRequestAll_clicked();
-    QCOMPARE(ui()->lblStatusBarColThird->text(), QString("Total Pages: 5"));
+    QCOMPARE(ui()->lblStatusBarColThird->text(), QString("Total Pages: 2"));
     ui()->btnDataNextPage->click(); // already on the data page's last page
     QCOMPARE(m_window->dataCategoryState().currentPage, quint64(1));
     QCOMPARE(m_window->currentDataModel()->rowCount(), 10);
