@@ -124,6 +124,10 @@
 <context>
     <name>Engine</name>
     <message>
+        <source>Incorrect ASIN! An ASIN has 10 letters or digits.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Create request failed!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -475,6 +479,14 @@
 <context>
     <name>ParseDispatcher</name>
     <message>
+        <source>Parse page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>still parsing after %1 ms, given up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Task</source>
         <translation type="unfinished"></translation>
     </message>
@@ -671,6 +683,18 @@
 </context>
 <context>
     <name>Widget</name>
+    <message>
+        <source>The data folder %1 cannot be written: it is read-only or full. Nothing can be saved until it can be written; the rows already stored are shown as they are.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The database file %1 cannot be opened with this machine&apos;s key: it was most likely written on another machine, or this machine&apos;s identity has changed. The file is left untouched; move it elsewhere to start with an empty database, or open it on the machine that wrote it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file %1 is not a database this program can read: it is damaged, unencrypted or another kind of file. The file is left untouched; move it elsewhere to start with an empty database.</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>Select Site</source>
         <translation type="unfinished"></translation>

@@ -124,6 +124,10 @@
 <context>
     <name>Engine</name>
     <message>
+        <source>Incorrect ASIN! An ASIN has 10 letters or digits.</source>
+        <translation>ASIN 不正确! ASIN 由 10 个字母或数字组成。</translation>
+    </message>
+    <message>
         <source>Create request failed!</source>
         <translation>创建请求失败!</translation>
     </message>
@@ -475,6 +479,14 @@
 <context>
     <name>ParseDispatcher</name>
     <message>
+        <source>Parse page</source>
+        <translation>解析页面</translation>
+    </message>
+    <message>
+        <source>still parsing after %1 ms, given up</source>
+        <translation>%1 毫秒后仍在解析, 已放弃</translation>
+    </message>
+    <message>
         <source>Task</source>
         <translation>任务</translation>
     </message>
@@ -671,6 +683,18 @@
 </context>
 <context>
     <name>Widget</name>
+    <message>
+        <source>The data folder %1 cannot be written: it is read-only or full. Nothing can be saved until it can be written; the rows already stored are shown as they are.</source>
+        <translation>数据文件夹 %1 无法写入: 它是只读的或已满。在可以写入之前无法保存任何内容; 已保存的数据照常显示。</translation>
+    </message>
+    <message>
+        <source>The database file %1 cannot be opened with this machine&apos;s key: it was most likely written on another machine, or this machine&apos;s identity has changed. The file is left untouched; move it elsewhere to start with an empty database, or open it on the machine that wrote it.</source>
+        <translation>无法用本机的密钥打开数据库文件 %1: 它很可能是在另一台机器上写入的, 或者本机的标识已经改变。该文件保持原样; 将其移到别处即可从空数据库开始, 或在写入它的机器上打开它。</translation>
+    </message>
+    <message>
+        <source>The file %1 is not a database this program can read: it is damaged, unencrypted or another kind of file. The file is left untouched; move it elsewhere to start with an empty database.</source>
+        <translation>文件 %1 不是本程序可读取的数据库: 它已损坏、未加密或是其他类型的文件。该文件保持原样; 将其移到别处即可从空数据库开始。</translation>
+    </message>
     <message>
         <source>Select Site</source>
         <translation>选择站点</translation>
