@@ -11,6 +11,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSemaphore>
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -668,6 +670,37 @@ private slots:
         QVERIFY(runUntilIdle(20000));
         QVERIFY(f->parsedPages.isEmpty());
         QCOMPARE(taskStatus(task), int(Status::Canceled));
+    }
+
+    // A page whose parse does not end in time is given up, Parse Failed with a log line, and the
+    // queue goes on with the next task, which is parsed as usual.
+    void slowParseIsGivenUpAndTheQueueGoesOn()
+    {
+        auto release = std::make_shared<QSemaphore>();
+        engine().setPageParser({});
+        engine().setParseTimeoutMs(30);
+        engine().dispatcher().setParseFunction([release](const ParseInput& input) {
+            if (input.context.task.input_str == QLatin1String("slow"))
+                release->acquire();
+            return parseOutcome(input);
+        });
+        QFile page(QStringLiteral(VORLENT_TEST_DATA "/e2e/search-lamp-3.html"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        f->store.setRoute("/s", LoopbackStorefront::page(page.readAll()));
+        const int us = f->sites.codes().indexOf(QStringLiteral("US"));
+        const quint64 slow = engine().createTask(us, Entry::Search, QStringLiteral("slow"));
+        const quint64 fast = engine().createTask(us, Entry::Search, QStringLiteral("fast"));
+        QVERIFY(slow && fast);
+        QVERIFY(runUntilIdle());
+        release->release();
+
+        QCOMPARE(taskStatus(slow), int(Status::ParseFailed));
+        QCOMPARE(taskStatus(fast), int(Status::Finished));
+        QCOMPARE(f->store.hitCount("/s"), 2);
+        QVERIFY(f->logger.buffer().contains(QStringLiteral("Parse page failed, TaskID:%1").arg(slow)));
+        QVERIFY(f->logger.buffer().contains(QStringLiteral("still parsing after 30 ms, given up")));
+        QVERIFY(sqlColumn(db(), QStringLiteral("SELECT `task_id` FROM `%1_search`;")).contains(QString::number(fast)));
+        QVERIFY(!sqlColumn(db(), QStringLiteral("SELECT `task_id` FROM `%1_search`;")).contains(QString::number(slow)));
     }
 };
 
