@@ -69,7 +69,12 @@ void Widget::openDatabase()
     const QString folder = dataFolder();
     databasePath = Database::filePathIn(folder);
     const QString name = QString::fromLatin1(identity::kApplicationName);
-    if (!QFileInfo(folder).isDir() || !Database::folderWritable(folder)) {
+    if (!QFileInfo(folder).isDir()) {
+        // Its creation has been reported already; what would fail from it is not shown as well.
+        m_gate->hold(true);
+        return;
+    }
+    if (!Database::folderWritable(folder)) {
         reportUnusableDatabase(folder);
         // The rows already stored can still be read.
         if (QFileInfo::exists(databasePath))

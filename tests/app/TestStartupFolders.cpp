@@ -47,6 +47,8 @@ void TestStartupFolders::unmakeableFoldersAreReported()
     const int cache = texts.indexOf(QStringLiteral("Create cache directory failed!"));
     const int data = texts.indexOf(QStringLiteral("Create data directory failed!"));
     QVERIFY2(images >= 0 && cache > images && data > cache, qPrintable(texts.join(" | ")));
+    // One message for each folder: what fails for want of the data folder is not shown as well.
+    QVERIFY2(texts.size() == 3, qPrintable(texts.join(" | ")));
     Widget::setNotifierFactory({});
 }
 
