@@ -679,6 +679,11 @@ private slots:
         auto release = std::make_shared<QSemaphore>();
         engine().setPageParser({});
         engine().setParseTimeoutMs(30);
+        // Once the slow page is given up, the next one has the usual limit (a busy machine may take 30 ms).
+        connect(&f->logger, &Logger::lineWritten, this, [this](const QString& line) {
+            if (line.contains(QLatin1String("given up")))
+                engine().setParseTimeoutMs(30000);
+        });
         engine().dispatcher().setParseFunction([release](const ParseInput& input) {
             if (input.context.task.input_str == QLatin1String("slow"))
                 release->acquire();

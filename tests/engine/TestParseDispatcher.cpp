@@ -943,8 +943,9 @@ void TestParseDispatcher::slowParseIsGivenUp()
              qPrintable(m_lines.join('\n')));
     QVERIFY(m_notifier->boxes().isEmpty());
 
-    // The next page is parsed as usual.
+    // The next page is parsed as usual (with the usual limit: a busy machine may take 20 ms).
     m_dispatcher->setParseFunction({});
+    m_dispatcher->setParseTimeoutMs(30000);
     const quint64 second = addRequest(task, Entry::Search, start);
     parse(task, second, Entry::Search, readPage("search-page.html"));
     QCOMPARE(requestStatus(second), qint32(Status::Parsed));
