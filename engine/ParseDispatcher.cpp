@@ -274,10 +274,11 @@ ParseDispatcher::Result ParseDispatcher::apply(const ParseOutcome& outcome, quin
         m_notifier.warning(tr("Create reviews count failed!"));
     if (outcome.jump) {
         if (!createRequest(*outcome.jump)) {
-            // A lost jump would leave the task open for ever: say so.
+            // A lost jump would leave the task open for ever: say so (once; the queue may have).
             log(QStringLiteral("%1 %2, %3:%4")
                     .arg(tr("Save request"), resultWord(false), tr("URL"), outcome.jump->url));
-            warnTask(taskId, tr("create request failed"));
+            if (!m_requests.failureShown())
+                warnTask(taskId, tr("create request failed"));
         }
         setStatuses(outcome.before, taskId, requestId, result);
         return result;
@@ -296,13 +297,14 @@ ParseDispatcher::Result ParseDispatcher::apply(const ParseOutcome& outcome, quin
         const bool created = createRequest(*outcome.followUp);
         log(QStringLiteral("%1 %2, %3:%4")
                 .arg(tr("Save request"), resultWord(created), tr("URL"), outcome.followUp->url));
-        if (!created)
+        if (!created && !m_requests.failureShown())
             warnTask(taskId, tr("create request failed"));
     }
     if (outcome.imagesFound) {
         for (const NewRequest& image : outcome.images) {
             if (!createRequest(image)) {
-                warnTask(taskId, tr("create image request failed"));
+                if (!m_requests.failureShown())
+                    warnTask(taskId, tr("create image request failed"));
                 return result;
             }
         }

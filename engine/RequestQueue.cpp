@@ -65,8 +65,11 @@ QString RequestQueue::requestFilePath(const QString& url, const QString& inputSt
 
 bool RequestQueue::createRequest(const QString& url, quint64 taskId, quint32 entry, const QString& inputStr)
 {
+    // Every way this fails shows its own box: the warning below, or the database's message.
+    m_failureShown = false;
     if (url.isEmpty() || taskId == 0 || entry >= Entry::Count) {
         m_notifier.warning(tr("Create request failed!"));
+        m_failureShown = true;
         return false;
     }
 
@@ -81,9 +84,11 @@ bool RequestQueue::createRequest(const QString& url, quint64 taskId, quint32 ent
     m_queue.append(request);
 
     // The database has said so already: one box for one failed save.
-    if (!m_database.saveRequest(request))
+    if (!m_database.saveRequest(request) || (Sites::isImageUrl(url) && !storeImageRow(request))) {
+        m_failureShown = true;
         return false;
-    return !Sites::isImageUrl(url) || storeImageRow(request);
+    }
+    return true;
 }
 
 // The image row of a new image request, in the folder of the task's product.

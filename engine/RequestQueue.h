@@ -26,6 +26,9 @@ public:
 
     // Stores and queues a request (the record stays queued even when its row could not be stored).
     virtual bool createRequest(const QString& url, quint64 taskId, quint32 entry, const QString& inputStr);
+    // True when the last failed createRequest has already told the user why (its box was shown),
+    // so that a caller does not show a second box for the same failed save.
+    bool failureShown() const { return m_failureShown; }
     // Where the download of a URL is written: the page cache, or the images folder.
     QString requestFilePath(const QString& url, const QString& inputStr) const;
 
@@ -51,4 +54,5 @@ private:
     const Settings& m_settings;
     QString m_cacheFolder;
     QList<AS_REQUEST> m_queue;
+    bool m_failureShown = false;
 };

@@ -30,6 +30,7 @@ private slots:
     void keywordsArriveAsTyped();
     void wordsAreNoAsin_data();
     void wordsAreNoAsin();
+    void failedFollowUpSaveShowsOneBox();
 
 private:
     void serveLamp();
@@ -223,6 +224,24 @@ void TestCrawlSearch::wordsAreNoAsin()
     QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_requests`;"), 0);
     QTest::qWait(0);
     QVERIFY(m_store.hits().isEmpty());
+}
+
+// The next page's request row cannot be stored: the database's box says so, once for each failed
+// save, and the parse stage does not add a second box for the same failure.
+void TestCrawlSearch::failedFollowUpSaveShowsOneBox()
+{
+    serveLamp();
+    QVERIFY(m_crawl.window()->database().exec(
+        QStringLiteral("CREATE TRIGGER `refuse_follow_ups` BEFORE INSERT ON `%1_requests` WHEN (SELECT COUNT(*) FROM "
+                       "`%1_requests`) >= 1 BEGIN SELECT RAISE(ABORT, 'refused'); END;"),
+        {}));
+    const quint64 task = m_crawl.submit("US", Entry::Search, "lamp");
+    QVERIFY(task);
+    QVERIFY(m_crawl.waitIdle());
+    const QStringList texts = m_crawl.notifier()->texts();
+    const int failedSaves = m_crawl.window()->log().buffer().count(QStringLiteral("Save request failed, URL:"));
+    QVERIFY(failedSaves >= 1);
+    QCOMPARE(texts, QStringList(QVector<QString>(failedSaves, QStringLiteral("Save request failed!")).toList()));
 }
 
 QTEST_MAIN(TestCrawlSearch)
