@@ -72,9 +72,13 @@ ParseDispatcher::Result ParseDispatcher::parsePage(quint64 taskId, quint64 reque
     const std::optional<ParseInput> input = readInput(taskId, requestId, entry, page, downloadedPages);
     if (!input)
         return result;
-    const std::optional<ParseOutcome> outcome = runParse(*input);
+    bool givenUp = false;
+    const std::optional<ParseOutcome> outcome = runParse(*input, givenUp);
     if (!outcome) {
-        giveUp(taskId, requestId, result);
+        // Given up at the limit: Parse Failed with its log line. Otherwise the event loop was ended
+        // under the parse (the program quits): nothing of the page is applied or logged here.
+        if (givenUp)
+            giveUp(taskId, requestId, result);
         return result;
     }
     return apply(*outcome, taskId, requestId, result);
@@ -82,7 +86,7 @@ ParseDispatcher::Result ParseDispatcher::parsePage(quint64 taskId, quint64 reque
 
 // The parse is a pure function of its input, so it runs on a worker thread; the GUI thread waits
 // in an event loop of its own, so the window stays live, and applies the outcome itself afterwards.
-std::optional<ParseOutcome> ParseDispatcher::runParse(const ParseInput& input)
+std::optional<ParseOutcome> ParseDispatcher::runParse(const ParseInput& input, bool& givenUp)
 {
     parsers::ensureLibxmlInitialised(); // once, on this thread, before any worker uses libxml2
     QFutureWatcher<ParseOutcome> watcher;
@@ -96,8 +100,10 @@ std::optional<ParseOutcome> ParseDispatcher::runParse(const ParseInput& input)
     limit.start(m_parseTimeoutMs);
     if (!watcher.isFinished())
         loop.exec();
-    if (!watcher.isFinished())
+    if (!watcher.isFinished()) {
+        givenUp = !limit.isActive();
         return std::nullopt;
+    }
     return watcher.result();
 }
 

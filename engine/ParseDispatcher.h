@@ -66,8 +66,9 @@ private:
     std::optional<ParseInput> readInput(quint64 taskId, quint64 requestId, uint entry, const QByteArray& page,
                                         quint32 downloadedPages);
 
-    // The outcome of the parse, run off the GUI thread; nothing when it was given up.
-    std::optional<ParseOutcome> runParse(const ParseInput& input);
+    // The outcome of the parse, run off the GUI thread; nothing when it was given up at the limit
+    // (givenUp set) or when the event loop was ended under it (the program quits).
+    std::optional<ParseOutcome> runParse(const ParseInput& input, bool& givenUp);
     void giveUp(quint64 taskId, quint64 requestId, Result& result);
 
     // ---- the one place an outcome is applied ----
