@@ -19,10 +19,7 @@ public:
             return;
         m_target.message(icon, titleWord, text);
     }
-    bool question(const QString& titleWord, const QString& text) override
-    {
-        return m_target.question(titleWord, text);
-    }
+    bool question(const QString& titleWord, const QString& text) override { return m_target.question(titleWord, text); }
 
 private:
     Notifier& m_target;

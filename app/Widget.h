@@ -184,6 +184,7 @@ private:
     void openDatabase();
     // One message for a data folder or database file that cannot be used; true when one was shown.
     bool reportUnusableDatabase(const QString& folder);
+
 public:
     // The one encrypted connection ("<data folder>/vorlent-1.0.db").
     Database& database() { return m_database; }

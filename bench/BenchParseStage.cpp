@@ -4,8 +4,8 @@
 // save. Run: bench/BenchParseStage [--benchmark_filter=...]. The counters "max_gap_ms" and
 // "parse_ms" are the figures to read.
 
-#include "engine/ParseDispatcher.h"
 #include "engine/Notifier.h"
+#include "engine/ParseDispatcher.h"
 #include "engine/RequestQueue.h"
 #include "logging/Logger.h"
 #include "parsers/Toolkit.h"

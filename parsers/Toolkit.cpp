@@ -153,8 +153,7 @@ QByteArray capAttributes(const QByteArray& page, int maxAttributes)
             if (data[pos] == '"' || data[pos] == '\'') {
                 pos = skipValue(data, pos, length);
             } else {
-                while (pos < length && !isSpace(data[pos]) && data[pos] != '=' && data[pos] != '>' &&
-                       data[pos] != '/')
+                while (pos < length && !isSpace(data[pos]) && data[pos] != '=' && data[pos] != '>' && data[pos] != '/')
                     ++pos;
             }
             int next = pos;

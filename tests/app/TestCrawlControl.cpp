@@ -68,7 +68,8 @@ bool TestCrawlControl::clickTaskRow(quint64 taskId)
 
 void TestCrawlControl::serveThreePages()
 {
-    m_store.setRoute("/s?k=lamp&ref=nb_sb_noss", LoopbackStorefront::page(TestCrawlHarness::page("search-lamp-1.html")));
+    m_store.setRoute("/s?k=lamp&ref=nb_sb_noss",
+                     LoopbackStorefront::page(TestCrawlHarness::page("search-lamp-1.html")));
     m_store.setRoute("/s?k=lamp&page=2&ref=sr_pg_2",
                      LoopbackStorefront::page(TestCrawlHarness::page("search-lamp-2.html")));
     m_store.setRoute("/s?k=lamp&page=3&ref=sr_pg_3",

@@ -218,13 +218,13 @@ void TestCrawlKinds::imagesIntoTheAsinFolder()
     QVERIFY2(m_crawl.notifier()->boxes().isEmpty(), qPrintable(m_crawl.notifier()->texts().join('\n')));
 }
 
-QTEST_MAIN(TestCrawlKinds)
 // The window's own message boxes: a reviews crawl that finds nothing new says so in an
 // information box, and the search queued behind it is crawled while the box waits for its OK.
 void TestCrawlKinds::informationDoesNotHoldTheQueue()
 {
     m_crawl.close();
-    QVERIFY(m_crawl.openWithBoxes(m_store, [](QWidget* parent) { return std::make_unique<MessageBoxNotifier>(parent); }));
+    QVERIFY(
+        m_crawl.openWithBoxes(m_store, [](QWidget* parent) { return std::make_unique<MessageBoxNotifier>(parent); }));
     const QString asin = QStringLiteral("B0E2EREVW2");
     m_store.setRoute(testpages::reviewsStartPath(asin), LoopbackStorefront::page(testpages::reviewsPage(asin, 8, 1)));
     m_store.setRoute(testpages::reviewsPagePath(asin, 1), LoopbackStorefront::page(testpages::reviewsPage(asin, 8, 1)));
@@ -254,4 +254,5 @@ void TestCrawlKinds::informationDoesNotHoldTheQueue()
     QTRY_VERIFY(m_crawl.window()->findChildren<QMessageBox*>().isEmpty());
 }
 
+QTEST_MAIN(TestCrawlKinds)
 #include "TestCrawlKinds.moc"

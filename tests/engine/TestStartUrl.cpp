@@ -62,9 +62,11 @@ void TestStartUrl::build_data()
                                             << "Incorrect Product URL!";
     const QString badAsin = QStringLiteral("Incorrect ASIN! An ASIN has 10 letters or digits.");
     // Short, spaced or non-Latin ASINs used to be placed into the path unchanged; they are refused now.
-    QTest::newRow("advertisement asin") << kDE << int(Entry::Advertisement) << "B0X" << "" << badAsin;
-    QTest::newRow("advertisement ten-character asin") << kDE << int(Entry::Advertisement) << "B0XXXXXXX1"
-                                                      << de + "/dp/B0XXXXXXX1" << "";
+    QTest::newRow("advertisement asin") << kDE << int(Entry::Advertisement) << "B0X"
+                                        << "" << badAsin;
+    QTest::newRow("advertisement ten-character asin")
+        << kDE << int(Entry::Advertisement) << "B0XXXXXXX1" << de + "/dp/B0XXXXXXX1"
+        << "";
     QTest::newRow("reviews asin")
         << kUS << int(Entry::Reviews) << "B000000001"
         << us + "/product-reviews/B000000001/?ie=UTF8&reviewerType=all_reviews&sortBy=recent" << "";
@@ -84,23 +86,32 @@ void TestStartUrl::build_data()
                                                               << "Incorrect Product URL!";
     QTest::newRow("quotes and percent kept") << kUS << int(Entry::Search) << "a'b\"c%20d"
                                              << us + "/s?k=a'b\"c%20d&ref=nb_sb_noss" << "";
-    QTest::newRow("backslash and non-Latin asin") << kUS << int(Entry::Product) << "\\测试" << "" << badAsin;
+    QTest::newRow("backslash and non-Latin asin") << kUS << int(Entry::Product) << "\\测试"
+                                                  << "" << badAsin;
     const QString longInput(10000, QLatin1Char('x'));
     QTest::newRow("ten thousand characters") << kUS << int(Entry::Questions) << longInput << "" << badAsin;
-    QTest::newRow("product words are no asin") << kUS << int(Entry::Product) << "hello world" << "" << badAsin;
-    QTest::newRow("product ten characters with a space") << kUS << int(Entry::Product) << "B00000 001" << ""
-                                                         << badAsin;
-    QTest::newRow("product eleven characters") << kUS << int(Entry::Product) << "B0000000011" << "" << badAsin;
-    QTest::newRow("product asin with a slash") << kUS << int(Entry::Product) << "B0000/0001" << "" << badAsin;
+    QTest::newRow("product words are no asin") << kUS << int(Entry::Product) << "hello world"
+                                               << "" << badAsin;
+    QTest::newRow("product ten characters with a space") << kUS << int(Entry::Product) << "B00000 001"
+                                                         << "" << badAsin;
+    QTest::newRow("product eleven characters") << kUS << int(Entry::Product) << "B0000000011"
+                                               << "" << badAsin;
+    QTest::newRow("product asin with a slash") << kUS << int(Entry::Product) << "B0000/0001"
+                                               << "" << badAsin;
     QTest::newRow("product lower-case asin") << kUS << int(Entry::Product) << "b000000001" << us + "/dp/b000000001"
                                              << "";
-    QTest::newRow("reviews words are no asin") << kUS << int(Entry::Reviews) << "hello world" << "" << badAsin;
-    QTest::newRow("questions short asin") << kUS << int(Entry::Questions) << "B01" << "" << badAsin;
-    QTest::newRow("images words are no asin") << kUS << int(Entry::Images) << "hello world" << "" << badAsin;
+    QTest::newRow("reviews words are no asin") << kUS << int(Entry::Reviews) << "hello world"
+                                               << "" << badAsin;
+    QTest::newRow("questions short asin") << kUS << int(Entry::Questions) << "B01"
+                                          << "" << badAsin;
+    QTest::newRow("images words are no asin") << kUS << int(Entry::Images) << "hello world"
+                                              << "" << badAsin;
     QTest::newRow("images url still taken as typed") << kUS << int(Entry::Images) << "https://x.test/dp/hello world"
-                                                     << "https://x.test/dp/hello world" << "";
-    QTest::newRow("search ampersand and hash encoded") << kUS << int(Entry::Search) << "M&M #peanut"
-                                                       << us + "/s?k=M%26M %23peanut&ref=nb_sb_noss" << "";
+                                                     << "https://x.test/dp/hello world"
+                                                     << "";
+    QTest::newRow("search ampersand and hash encoded")
+        << kUS << int(Entry::Search) << "M&M #peanut" << us + "/s?k=M%26M %23peanut&ref=nb_sb_noss"
+        << "";
     QTest::newRow("search plus encoded") << kUS << int(Entry::Search) << "c++" << us + "/s?k=c%2B%2B&ref=nb_sb_noss"
                                          << "";
     QTest::newRow("search equals encoded") << kUS << int(Entry::Search) << "a=b" << us + "/s?k=a%3Db&ref=nb_sb_noss"
