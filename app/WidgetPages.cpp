@@ -10,7 +10,10 @@
 #include "views/ReturnKeyWatcher.h"
 #include "views/TaskSqlModel.h"
 
+#include <QItemSelectionModel>
+#include <QSet>
 #include <QSqlQueryModel>
+#include <QTableView>
 
 namespace {
 using Action = PageNavigation::Action;
@@ -168,7 +171,24 @@ void Widget::refreshVisibleStatusPage()
     PageController* visible = visiblePageController();
     if (!visible || !visible->hasListed() || (visible != pages->tasks.get() && visible != pages->requests.get()))
         return;
+    // The rows the user selected stay selected, so that Start, Stop and Delete still apply to them
+    // however often a crawl lists the page again: rows are told apart by their task or request id.
+    QTableView* view = visible == pages->tasks.get() ? ui->tableViewTasks : ui->tableViewRequests;
+    const int idColumn = visible == pages->tasks.get() ? 1 : 2;
+    QSet<quint64> selected;
+    if (QItemSelectionModel* selection = view->selectionModel()) {
+        for (const QModelIndex& row : selection->selectedRows(idColumn))
+            selected.insert(row.data(Qt::EditRole).toULongLong());
+    }
     visible->gotoPage(visible->state().currentPage);
+    QItemSelectionModel* selection = view->selectionModel();
+    const QAbstractItemModel* model = view->model();
+    if (selected.isEmpty() || !selection || !model)
+        return;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (selected.contains(model->index(row, idColumn).data(Qt::EditRole).toULongLong()))
+            selection->select(model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
 }
 
 QSqlQueryModel* Widget::currentDataModel() const

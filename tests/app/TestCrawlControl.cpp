@@ -148,6 +148,13 @@ void TestCrawlControl::pagesShowTheirOwnFigures()
     QCOMPARE(shownStatus(stuck), int(Status::Downloading));
     QCOMPARE(shownStatus(lamp), int(Status::Parsed));
 
+    // A row the user selected stays selected when the statuses list the page again.
+    QVERIFY(clickTaskRow(lamp));
+    m_crawl.window()->refreshVisibleStatusPage();
+    const QModelIndexList selected = m_crawl.ui()->tableViewTasks->selectionModel()->selectedRows(1);
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first().data(Qt::EditRole).toULongLong(), lamp);
+
     // Stopped, the hanging task lets the search go on to its last page.
     QVERIFY(m_crawl.window()->stopTask(stuck, Status::Canceled));
     QVERIFY(m_crawl.waitTaskEnd(lamp));
