@@ -320,11 +320,12 @@ private:
 private slots:
     void on_btnDataExport_clicked();
 public:
-    // The pause after listing each exported page, processing events (5000 ms; tests shorten it).
-    int exportPageWaitMs = 5000;
+    // Rows read from the database per step of an export (tests make it small to see several).
+    int exportBatchRows = 2000;
 
 private:
-    // Held while an export runs, so a click during its waits cannot start a second one.
-    class ExcelExport* excelExport = nullptr;
+    // Set while an export runs, so a click while its progress dialog handles events cannot
+    // start a second one.
+    bool exportRunning = false;
     // export members
 };

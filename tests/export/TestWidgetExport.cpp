@@ -24,9 +24,9 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void cancelledDialogWarnsAndWritesNothing();
+    void cancelledDialogEndsQuietly();
     void allPagesOfTheCategoryNewestFirst();
-    void emptyListingGivesHeaderOnly();
+    void emptyListingWritesNoFile();
     void existingXlsIsRefusedAndKept();
 
 private:
@@ -51,7 +51,7 @@ void TestWidgetExport::init()
 {
     QFile::remove(Database::filePathIn(platform::dataFolder()));
     m_window.reset(new Widget);
-    m_window->exportPageWaitMs = 2;
+    m_window->exportBatchRows = 7; // several batches even for a few rows
     QVERIFY2(notifier()->boxes().isEmpty(), qPrintable(notifier()->texts().join('|')));
     QVERIFY(m_window->database.isOpen());
 }
@@ -67,7 +67,9 @@ void TestWidgetExport::answerDialog(const QString& name, const QString& filter)
     SaveFileDialog::setHandler([name, filter](QWidget*, const QString& caption, const QString& folder,
                                               const QString& filters, QString* selected) {
         if (caption != QLatin1String("Export Data to Excel") || folder != QLatin1String(".")
-            || filters != QLatin1String("Excel Workbook(*.xlsx);;Excel 97-2003 Workbook(*.xls)"))
+            || filters
+                   != QLatin1String(
+                       "Excel Workbook(*.xlsx);;Excel 97-2003 Workbook(*.xls);;CSV(*.csv);;JSON Lines(*.jsonl)"))
             return QString();
         *selected = filter;
         return name;
@@ -92,12 +94,17 @@ void TestWidgetExport::showCategory(int index)
     emit ui()->listDataCategories->activated(index);
 }
 
-void TestWidgetExport::cancelledDialogWarnsAndWritesNothing()
+void TestWidgetExport::cancelledDialogEndsQuietly()
 {
+    insertSearchRows(3);
+    showCategory(0);
+    const QString status = ui()->lblStatusBarColFifth->text();
+    const QStringList files = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
     answerDialog(QString(), QString());
     ui()->btnDataExport->click();
-    QCOMPARE(notifier()->texts(), QStringList{QStringLiteral("Please input file name")});
-    QCOMPARE(notifier()->boxes().first().titleWord, QStringLiteral("Warning"));
+    QVERIFY2(notifier()->boxes().isEmpty(), qPrintable(notifier()->texts().join('|')));
+    QCOMPARE(ui()->lblStatusBarColFifth->text(), status);
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), files);
 }
 
 void TestWidgetExport::allPagesOfTheCategoryNewestFirst()
@@ -112,7 +119,8 @@ void TestWidgetExport::allPagesOfTheCategoryNewestFirst()
     const QString file = base + QStringLiteral(".xlsx");
     QCOMPARE(notifier()->texts(), QStringList{QStringLiteral("Export data to %1 completed").arg(file)});
     QCOMPARE(notifier()->boxes().first().titleWord, QStringLiteral("Information"));
-    QVERIFY(ui()->lblStatusBarColFifth->text().isEmpty());
+    // The status bar names the category, the filter and the rows written.
+    QCOMPARE(ui()->lblStatusBarColFifth->text(), QStringLiteral("Exported 45 rows of Search (all rows)"));
 
     const XlsxSheet sheet = readers::readXlsxSheet(file);
     QVERIFY(sheet.ok);
@@ -123,12 +131,18 @@ void TestWidgetExport::allPagesOfTheCategoryNewestFirst()
     for (int c = 0; c < columns; ++c)
         QCOMPARE(sheet.cells.value(QStringLiteral("%1%2").arg(QChar('A' + c)).arg(1)).text,
                  model->headerData(c, Qt::Horizontal).toString());
-    // The window shows the last page (5 rows): rows 42 to 46 are exactly what it displays.
-    QCOMPARE(model->rowCount(), 5);
-    for (int j = 0; j < 5; ++j)
+    // The export reads the database, not the window: the page shown stays the first one (20
+    // rows), and rows 2 to 21 are exactly what it displays.
+    QCOMPARE(model->rowCount(), 20);
+    for (int j = 0; j < 20; ++j)
         for (int c = 0; c < columns; ++c)
-            QCOMPARE(sheet.cells.value(QStringLiteral("%1%2").arg(QChar('A' + c)).arg(42 + j)).text,
+            QCOMPARE(sheet.cells.value(QStringLiteral("%1%2").arg(QChar('A' + c)).arg(2 + j)).text,
                      model->data(model->index(j, c)).toString());
+    // Prices, counts and ids are numbers; ASIN and title are text.
+    QCOMPARE(sheet.cells.value(QStringLiteral("A2")).type, QString());
+    QCOMPARE(sheet.cells.value(QStringLiteral("I2")).type, QString());
+    QCOMPARE(sheet.cells.value(QStringLiteral("I2")).text, QStringLiteral("9.5"));
+    QCOMPARE(sheet.cells.value(QStringLiteral("F2")).type, QStringLiteral("inlineStr"));
     // Newest first: row 2 holds the last row inserted, row 46 the first.
     QStringList texts;
     for (auto it = sheet.cells.begin(); it != sheet.cells.end(); ++it)
@@ -143,19 +157,16 @@ void TestWidgetExport::allPagesOfTheCategoryNewestFirst()
              QStringLiteral("B000000000"));
 }
 
-void TestWidgetExport::emptyListingGivesHeaderOnly()
+void TestWidgetExport::emptyListingWritesNoFile()
 {
     showCategory(1);
     const QString file = m_dir.filePath(QStringLiteral("empty.xls"));
+    const QStringList files = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
     answerDialog(file, QStringLiteral("Excel 97-2003 Workbook(*.xls)"));
     ui()->btnDataExport->click();
-    QCOMPARE(notifier()->texts(), QStringList{QStringLiteral("Export data to %1 completed").arg(file)});
-    const readers::XlsBook book = readers::readXls(file);
-    QVERIFY(book.ok);
-    QVERIFY(!book.cells.isEmpty());
-    for (auto it = book.cells.begin(); it != book.cells.end(); ++it)
-        QCOMPARE(it.key().first, 1);
-    QCOMPARE(book.cells.size(), m_window->currentDataModel()->columnCount());
+    QCOMPARE(notifier()->texts(), QStringList{QStringLiteral("Nothing to export under this filter")});
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), files);
 }
 
 void TestWidgetExport::existingXlsIsRefusedAndKept()

@@ -8,8 +8,11 @@
 #include <libxml/tree.h>
 #include <zip.h>
 
+#include <QLocale>
 #include <QStringList>
 #include <QVector>
+
+#include <cstring>
 
 namespace readers {
 namespace {
@@ -140,6 +143,7 @@ XlsxSheet readXlsxSheet(const QString& path, int index)
                 XlsxCell cell;
                 cell.style = attr(c, "s");
                 const QString t = attr(c, "t");
+                cell.type = t;
                 eachElement(c, [&](xmlNode* v) {
                     if (is(v, "f"))
                         cell.formula = content(v);
@@ -212,6 +216,12 @@ XlsBook readXls(const QString& path)
         }
         if (type == 0x00FD)
             labels.append({{u16(body, 0) + 1, u16(body, 2) + 1}, u32(body, 6)});
+        if (type == 0x0203 && body.size() >= 14) {
+            const quint64 bits = u32(body, 6) | (static_cast<quint64>(u32(body, 10)) << 32);
+            double value = 0;
+            std::memcpy(&value, &bits, sizeof(value));
+            book.numbers.insert({u16(body, 0) + 1, u16(body, 2) + 1}, value);
+        }
     }
     QStringList strings;
     if (!sstPieces.isEmpty()) {
@@ -247,6 +257,8 @@ XlsBook readXls(const QString& path)
     book.sharedStrings = strings.size();
     for (const auto& l : labels)
         book.cells.insert(l.first, strings.value(static_cast<int>(l.second)));
+    for (auto it = book.numbers.cbegin(); it != book.numbers.cend(); ++it)
+        book.cells.insert(it.key(), QString::number(it.value(), 'g', QLocale::FloatingPointShortest));
     book.ok = true;
     return book;
 }
