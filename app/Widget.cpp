@@ -3,6 +3,7 @@
 #include "ui_Widget.h"
 
 #include "app/MessageBoxNotifier.h"
+#include "app/VisibleTexts.h"
 #include "app/WidgetShortcuts.h"
 #include "engine/Notifier.h"
 
@@ -36,6 +37,7 @@ Widget::Widget(QWidget* parent) : QWidget(parent), ui((initResources(), new Ui::
     setupLogger();
     setupTray();
     shortcuts::install(*this);
+    texts::install(*this);
     on_btnTaskAll_clicked();
     resumeUnfinishedWork();
     writeStartupEntry();

@@ -2,6 +2,7 @@
 
 #include "ui_Widget.h"
 
+#include "app/Language.h"
 #include "app/Platform.h"
 #include "engine/Notifier.h"
 
@@ -63,13 +64,9 @@ void Widget::applyLanguage(const QString& name)
 {
     if (!settings.setLanguage(name))
         return;
-    const int index = Settings::languageNames().indexOf(name);
-    // Beside the program, or in the data folder of an installed copy.
-    const QString file =
-        platform::translationFile(QCoreApplication::applicationDirPath(), Settings::translationFiles().at(index));
-    if (!QFile::exists(file) || !translator.load(file))
+    // The program's file and Qt's own, beside the program or in an installed copy's data folder.
+    if (!language::install(name))
         return;
-    QCoreApplication::installTranslator(&translator);
     retranslate();
 }
 
@@ -112,8 +109,7 @@ void Widget::afterSettingSaved(Settings::Key key)
     case Settings::Key::Language:
         applyLanguage(settings.language());
         notifier()->information(tr("Change language completed, take effect next time!"));
-        // quit() only asks the event loop to end, so the pass still runs to its end first.
-        QCoreApplication::quit();
+        language::requestRestart(); // main() starts the new copy once this one has ended
         break;
     case Settings::Key::Theme:
         applyTheme(settings.theme());

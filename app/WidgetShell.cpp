@@ -8,6 +8,7 @@
 #include "app/Platform.h"
 #include "app/Themes.h"
 #include "app/UrlOpener.h"
+#include "app/VisibleTexts.h"
 #include "app/WidgetShortcuts.h"
 
 #include <QAction>
@@ -187,7 +188,8 @@ void Widget::retranslate()
     const QString placeholder = ui->txtInputString->placeholderText();
     const QString defaultPlaceholder = QCoreApplication::translate("Widget", "Input Keywords or Type a URL");
     ui->retranslateUi(this);
-    if (placeholder != defaultPlaceholder && !placeholder.isEmpty())
+    if (placeholder != defaultPlaceholder && placeholder != QLatin1String("Input Keywords or Type a URL") &&
+        !placeholder.isEmpty())
         ui->txtInputString->setPlaceholderText(placeholder);
     if (!currentTheme.isEmpty())
         Themes::applyIcons(this, Themes::usesWhiteIcons(currentTheme));
@@ -199,6 +201,7 @@ void Widget::retranslate()
         quitAct->setText(tr(" Quit"));
     }
     shortcuts::showInToolTips(*this);
+    texts::translateLists(*this);
 }
 
 // ---- folders, addresses, start at log-on ----

@@ -16,8 +16,11 @@ namespace ListingHeaders {
 
 QStringList tasks()
 {
-    return translated(
-        {"ID", "TaskID", "Site", "Entry", "Input String", "Start URL", "Status", "Create Time", "Update Time"});
+    return translated({QT_TRANSLATE_NOOP("Widget", "ID"), QT_TRANSLATE_NOOP("Widget", "TaskID"),
+                       QT_TRANSLATE_NOOP("Widget", "Site"), QT_TRANSLATE_NOOP("Widget", "Entry"),
+                       QT_TRANSLATE_NOOP("Widget", "Input String"), QT_TRANSLATE_NOOP("Widget", "Start URL"),
+                       QT_TRANSLATE_NOOP("Widget", "Status"), QT_TRANSLATE_NOOP("Widget", "Create Time"),
+                       QT_TRANSLATE_NOOP("Widget", "Update Time")});
 }
 
 QStringList requests()

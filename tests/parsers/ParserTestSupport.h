@@ -5,11 +5,52 @@
 #include "parsers/Parsers.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(parsers::PageState)
+
+// Search records that agree field by field; `why` names the first difference.
+inline bool sameItems(const QVector<AS_SEARCH_ITEM>& a, const QVector<AS_SEARCH_ITEM>& b, QString& why)
+{
+    if (a.size() != b.size()) {
+        why = QStringLiteral("%1 against %2 items").arg(a.size()).arg(b.size());
+        return false;
+    }
+    for (int i = 0; i < a.size(); ++i) {
+        const AS_SEARCH_ITEM& x = a[i];
+        const AS_SEARCH_ITEM& y = b[i];
+        if (x.asin != y.asin || x.title != y.title || x.currency != y.currency || x.price != y.price ||
+            x.product_score != y.product_score || x.reviews_count != y.reviews_count || x.is_sponsor != y.is_sponsor ||
+            x.is_amazon_choice != y.is_amazon_choice || x.is_bestseller != y.is_bestseller || x.page != y.page ||
+            x.rank_in_page != y.rank_in_page || x.results_count != y.results_count) {
+            why = QStringLiteral("item %1 (%2) differs").arg(i).arg(x.asin);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every saved real page below the two fixture roots, in folder and name order: `visit` gets the
+// root's name ("pages", "modern"), the page kind's folder and the file path. Returns how many.
+template <class Visit> int forEachSavedPage(Visit visit)
+{
+    const QStringList roots = {QStringLiteral(VORLENT_FIXTURES), QStringLiteral(VORLENT_FIXTURES "/../modern")};
+    int pages = 0;
+    for (const QString& root : roots) {
+        const QDir dir(root);
+        for (const QString& folder : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+            const QDir kind(dir.filePath(folder));
+            for (const QString& file : kind.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name)) {
+                visit(dir.dirName(), folder, kind.filePath(file));
+                ++pages;
+            }
+        }
+    }
+    return pages;
+}
 
 // The whole file, or nothing when it cannot be read.
 inline QByteArray readFile(const QString& path)

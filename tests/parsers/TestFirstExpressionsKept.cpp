@@ -191,21 +191,14 @@ void TestFirstExpressionsKept::realPages_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("reader");
-    const QStringList roots = {QStringLiteral(VORLENT_FIXTURES), QStringLiteral(VORLENT_FIXTURES "/../modern")};
     int rows = 0;
-    for (const QString& root : roots) {
-        const QDir dir(root);
-        for (const QString& folder : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-            const QDir kind(dir.filePath(folder));
-            for (const QString& file : kind.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name)) {
-                for (const QString& reader : readersOf(folder)) {
-                    const QString name = QStringLiteral("%1/%2/%3 %4").arg(dir.dirName(), folder, file, reader);
-                    QTest::newRow(qPrintable(name)) << kind.filePath(file) << reader;
-                    ++rows;
-                }
-            }
+    forEachSavedPage([&rows](const QString& root, const QString& folder, const QString& path) {
+        for (const QString& reader : readersOf(folder)) {
+            const QString name = QStringLiteral("%1/%2/%3 %4").arg(root, folder, QFileInfo(path).fileName(), reader);
+            QTest::newRow(qPrintable(name)) << path << reader;
+            ++rows;
         }
-    }
+    });
     if (rows == 0)
         QTest::newRow("no real pages") << QString() << QString();
 }

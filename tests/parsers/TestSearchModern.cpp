@@ -52,25 +52,6 @@ const AS_SEARCH_ITEM* findItem(const QVector<AS_SEARCH_ITEM>& items, const QStri
     return nullptr;
 }
 
-bool sameItems(const QVector<AS_SEARCH_ITEM>& a, const QVector<AS_SEARCH_ITEM>& b, QString& why)
-{
-    if (a.size() != b.size()) {
-        why = QStringLiteral("%1 against %2 items").arg(a.size()).arg(b.size());
-        return false;
-    }
-    for (int i = 0; i < a.size(); ++i) {
-        const AS_SEARCH_ITEM& x = a[i];
-        const AS_SEARCH_ITEM& y = b[i];
-        if (x.asin != y.asin || x.title != y.title || x.currency != y.currency || x.price != y.price ||
-            x.product_score != y.product_score || x.reviews_count != y.reviews_count || x.is_sponsor != y.is_sponsor ||
-            x.is_amazon_choice != y.is_amazon_choice || x.is_bestseller != y.is_bestseller || x.page != y.page ||
-            x.rank_in_page != y.rank_in_page || x.results_count != y.results_count) {
-            why = QStringLiteral("item %1 (%2) differs").arg(i).arg(x.asin);
-            return false;
-        }
-    }
-    return true;
-}
 
 // Every field the first expressions filled (a text, a number other than 0, a flag set) is the same
 // in `after`; `why` names the first that is not.

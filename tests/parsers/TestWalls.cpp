@@ -181,19 +181,11 @@ void TestWalls::realPages_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<PageState>("wall");
-    const QStringList roots = {QStringLiteral(VORLENT_FIXTURES), QStringLiteral(VORLENT_FIXTURES "/../modern")};
-    int rows = 0;
-    for (const QString& root : roots) {
-        const QDir dir(root);
-        for (const QString& folder : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-            const QDir kind(dir.filePath(folder));
-            for (const QString& file : kind.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name)) {
-                const QString name = QDir(root).dirName() + QLatin1Char('/') + folder + QLatin1Char('/') + file;
-                QTest::newRow(qPrintable(name)) << kind.filePath(file) << expectedWall(folder, file);
-                ++rows;
-            }
-        }
-    }
+    const int rows = forEachSavedPage([](const QString& root, const QString& folder, const QString& path) {
+        const QString file = QFileInfo(path).fileName();
+        QTest::newRow(qPrintable(root + QLatin1Char('/') + folder + QLatin1Char('/') + file))
+            << path << expectedWall(folder, file);
+    });
     if (rows == 0)
         QTest::newRow("no real pages") << QString() << PageState::Ok;
 }

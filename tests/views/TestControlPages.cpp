@@ -152,22 +152,22 @@ void TestControlPages::taskButtons_data()
     const QStringList none;
     QTest::newRow("start pending") << 0 << "Start" << false << QStringList{"Task is pending in queue!"} << 0 << false;
     QTest::newRow("start downloading, not current") << 1 << "Start" << false << none << kUnchecked << true;
-    QTest::newRow("start downloaded") << 2 << "Start" << false << QStringList{"Task is wating for parsing!"} << 2
+    QTest::newRow("start downloaded") << 2 << "Start" << false << QStringList{"Task is waiting for parsing!"} << 2
                                       << false;
     QTest::newRow("start parsing") << 3 << "Start" << false << QStringList{"Task is parsing now!"} << 3 << false;
     QTest::newRow("start finished") << 5 << "Start" << false << none << kUnchecked << true;
     QTest::newRow("start failed") << -3 << "Start" << false << none << kUnchecked << true;
     QTest::newRow("start deleted yes") << -4 << "Start" << true
-                                       << QStringList{"Current Task is deleted! Do you confirm restart it?"}
+                                       << QStringList{"Current Task is deleted! Do you want to restart it?"}
                                        << kUnchecked << true;
     QTest::newRow("start deleted no") << -4 << "Start" << false
-                                      << QStringList{"Current Task is deleted! Do you confirm restart it?"} << -4
+                                      << QStringList{"Current Task is deleted! Do you want to restart it?"} << -4
                                       << false;
     QTest::newRow("stop pending yes") << 0 << "Stop" << true
-                                      << QStringList{"Current Task is pedding in queue! Do you confirm stop it?"} << -1
+                                      << QStringList{"Current Task is pending in queue! Do you want to stop it?"} << -1
                                       << false;
     QTest::newRow("stop downloading no") << 1 << "Stop" << false
-                                         << QStringList{"Current Task is still running! Do you confirm stop it?"} << 1
+                                         << QStringList{"Current Task is still running! Do you want to stop it?"} << 1
                                          << false;
     QTest::newRow("stop parsed") << 4 << "Stop" << false << none << 4 << false;
     QTest::newRow("stop finished") << 5 << "Stop" << false << QStringList{"Task has been finished already!"} << 5
@@ -179,10 +179,10 @@ void TestControlPages::taskButtons_data()
     QTest::newRow("stop deleted") << -4 << "Stop" << false << QStringList{"Task has been deleted already!"} << -4
                                   << false;
     QTest::newRow("delete pending yes") << 0 << "Delete" << true
-                                        << QStringList{"Current Task is pedding in queue! Do you confirm delete it?"}
+                                        << QStringList{"Current Task is pending in queue! Do you want to delete it?"}
                                         << -4 << false;
     QTest::newRow("delete parsing yes") << 3 << "Delete" << true
-                                        << QStringList{"Current Task is still running! Do you confirm delete?"} << -4
+                                        << QStringList{"Current Task is still running! Do you want to delete it?"} << -4
                                         << false;
     QTest::newRow("delete finished") << 5 << "Delete" << false << none << -4 << false;
     QTest::newRow("delete canceled") << -1 << "Delete" << false << none << -4 << false;
@@ -227,22 +227,22 @@ void TestControlPages::requestButtons_data()
                                       << false;
     QTest::newRow("start parse failed") << -3 << "Start" << false << none << -3 << kUnchecked << true;
     QTest::newRow("start deleted yes") << -4 << "Start" << true
-                                       << QStringList{"Current Task is deleted! Do you confirm restart it?"} << -4
+                                       << QStringList{"Current Task is deleted! Do you want to restart it?"} << -4
                                        << kUnchecked << true;
     QTest::newRow("stop pending yes") << 0 << "Stop" << true
-                                      << QStringList{"Current Task is pending in queue! Do you confirm delete it?"}
+                                      << QStringList{"Current Task is pending in queue! Do you want to stop it?"}
                                       << -1 << -1 << false;
     QTest::newRow("stop parsing no") << 3 << "Stop" << false
-                                     << QStringList{"Current Task is still running! Do you confirm stop it?"} << 3 << 1
+                                     << QStringList{"Current Task is still running! Do you want to stop it?"} << 3 << 1
                                      << false;
     QTest::newRow("stop finished") << 5 << "Stop" << false << QStringList{"Task has been finished already!"} << 5 << 1
                                    << false;
     QTest::newRow("stop deleted") << -4 << "Stop" << false << QStringList{"Task has been deleted!"} << -4 << 1 << false;
     QTest::newRow("delete pending yes") << 0 << "Delete" << true
-                                        << QStringList{"Current Task is pending in queue! Do you confirm delete it?"}
+                                        << QStringList{"Current Task is pending in queue! Do you want to delete it?"}
                                         << -4 << 1 << false;
     QTest::newRow("delete downloading yes")
-        << 1 << "Delete" << true << QStringList{"Current Task is still running! Do you confirm delete it?"} << -4 << 1
+        << 1 << "Delete" << true << QStringList{"Current Task is still running! Do you want to delete it?"} << -4 << 1
         << false;
     QTest::newRow("delete parsed") << 4 << "Delete" << false << none << -4 << 1 << false;
     QTest::newRow("delete deleted") << -4 << "Delete" << false << none << -4 << 1 << false;
