@@ -9,6 +9,7 @@
 #include <zip.h>
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QVector>
 
@@ -46,6 +47,22 @@ QString content(xmlNode* n)
     const QString s = QString::fromUtf8(reinterpret_cast<char*>(v));
     xmlFree(v);
     return s;
+}
+
+// Cell text as a spreadsheet reads it: "_xHHHH_" stands for the character HHHH (how a carriage
+// return survives XML, which turns a bare one into a line feed).
+QString unescapeCellText(const QString& text)
+{
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString out;
+    int at = 0;
+    for (auto it = escape.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += text.midRef(at, m.capturedStart() - at);
+        out += QChar(m.captured(1).toUShort(nullptr, 16));
+        at = m.capturedEnd();
+    }
+    return out + text.midRef(at);
 }
 
 xmlDoc* parse(const QByteArray& b)
@@ -148,7 +165,7 @@ XlsxSheet readXlsxSheet(const QString& path, int index)
                     if (is(v, "f"))
                         cell.formula = content(v);
                     else if (is(v, "is"))
-                        cell.text = content(v);
+                        cell.text = unescapeCellText(content(v));
                     else if (is(v, "v"))
                         cell.text = t == QLatin1String("s") ? shared.value(content(v).toInt()) : content(v);
                 });
