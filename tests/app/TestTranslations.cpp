@@ -148,6 +148,7 @@ private slots:
     void windowStartsInChinese();
     void everyVisibleTextIsChinese();
     void qtOwnTextsAreChinese();
+    void languageChangeRestartsWithSameArguments();
 
 private:
     QTranslator m_translator;
@@ -336,6 +337,48 @@ void TestTranslations::qtOwnTextsAreChinese()
     QVERIFY(language::install(QStringLiteral("English")));
     QMessageBox english(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("t"), QMessageBox::Yes);
     QCOMPARE(english.button(QMessageBox::Yes)->text(), QStringLiteral("&Yes"));
+    QVERIFY(QCoreApplication::installTranslator(&m_translator));
+}
+
+// Applying another language says so, then ends this copy and starts the program again with the
+// arguments it got; the starter is answered here, so nothing really starts.
+void TestTranslations::languageChangeRestartsWithSameArguments()
+{
+    QCoreApplication::removeTranslator(&m_translator);
+    RecordingNotifier* recorder = nullptr;
+    Widget::setNotifierFactory([&recorder](QWidget*) {
+        auto notifier = std::make_unique<RecordingNotifier>();
+        recorder = notifier.get();
+        return notifier;
+    });
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Korvane"), QStringLiteral("VORLENT"))
+        .setValue(QStringLiteral("Language"), QStringLiteral("English"));
+    QStringList started;
+    language::setStarter([&started](const QString& program, const QStringList& arguments) {
+        started << program << arguments;
+        return true;
+    });
+    auto window = std::make_unique<Widget>();
+    QVERIFY(recorder);
+    Ui::Widget* ui = window->form();
+
+    // Applying the same language again restarts nothing.
+    ui->btnSettingsApply->click();
+    QVERIFY(!language::restartRequested());
+
+    ui->listLanguage->setCurrentIndex(1);
+    ui->btnSettingsApply->click();
+    // The message comes in the new language, which is loaded first.
+    QVERIFY(recorder->contains(QStringLiteral("语言已更改, 下次启动时生效!")));
+    QVERIFY(language::restartRequested());
+    QVERIFY(started.isEmpty()); // the new copy starts only once this one has ended
+    QVERIFY(language::startAgain());
+    QCOMPARE(started, QStringList{QCoreApplication::applicationFilePath()} + QCoreApplication::arguments().mid(1));
+    QVERIFY(!language::restartRequested());
+
+    window.reset();
+    language::setStarter(nullptr);
+    QVERIFY(language::install(QStringLiteral("English")));
     QVERIFY(QCoreApplication::installTranslator(&m_translator));
 }
 
