@@ -63,13 +63,13 @@ bool ListingCursor::open()
         conditions += QLatin1Char(' ') + extra.text;
         m_values += extra.values;
     }
-    conditions += QStringLiteral(" AND `id` <= ?");
-    m_values << m_maxId;
     m_conditions = conditions;
 
     QSqlQuery count(m_db);
-    if (!execBound(count, QStringLiteral("SELECT count(*) FROM %1 %2;").arg(table, QString(conditions).replace(kPlus, QString())),
-                   m_values))
+    if (!execBound(count,
+                   QStringLiteral("SELECT count(*) FROM %1 %2 AND `id` <= ?;")
+                       .arg(table, QString(conditions).replace(kPlus, QString())),
+                   m_values + QVariantList{m_maxId}))
         return fail(count.lastError().text());
     m_total = count.next() ? count.value(0).toLongLong() : 0;
     count.finish();
@@ -89,17 +89,23 @@ bool ListingCursor::next(int max, QVector<QVariantList>* rows)
         return true;
     const bool newestFirst = !m_filter.filtered;
     if (!m_started) {
-        m_lastId = newestFirst ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+        m_lastId = newestFirst ? m_maxId + 1 : std::numeric_limits<qint64>::min();
         m_started = true;
     }
-    // Each batch starts after the last id given, so no batch pays for the rows before it.
-    const QString statement = QStringLiteral("SELECT * FROM %1 %2 AND `id` %3 ? ORDER BY `id` %4 LIMIT %5;")
-                                  .arg(m_filter.table, QString(m_conditions).replace(kPlus, QStringLiteral("+")),
-                                       newestFirst ? QStringLiteral("<") : QStringLiteral(">"),
-                                       newestFirst ? QStringLiteral("DESC") : QStringLiteral("ASC"))
+    // Each batch starts after the last id given, so no batch pays for the rows before it. The
+    // snapshot bound goes only where it is the other end of the range: two upper bounds given as
+    // parameters would let SQLite walk down from the wrong one, every batch from the top again.
+    const QString range = newestFirst ? QStringLiteral("AND `id` < ? ORDER BY `id` DESC")
+                                      : QStringLiteral("AND `id` > ? AND `id` <= ? ORDER BY `id` ASC");
+    const QString statement = QStringLiteral("SELECT * FROM %1 %2 %3 LIMIT %4;")
+                                  .arg(m_filter.table, QString(m_conditions).replace(kPlus, QStringLiteral("+")), range)
                                   .arg(max);
+    QVariantList values = m_values;
+    values << m_lastId;
+    if (!newestFirst)
+        values << m_maxId;
     QSqlQuery query(m_db);
-    if (!execBound(query, statement, m_values + QVariantList{m_lastId}))
+    if (!execBound(query, statement, values))
         return fail(query.lastError().text());
     const int idColumn = std::max(0, m_columns.indexOf(QStringLiteral("id")));
     int given = 0;
