@@ -123,7 +123,7 @@ void Widget::on_btnDataExport_clicked()
     progressDialog.setMinimumDuration(0);
     progressDialog.setAutoClose(false);
     progressDialog.setAutoReset(false);
-    // The bar counts in thousandths, so row totals beyond int stay exact in the label.
+    // The bar counts in percent, so row totals beyond int stay exact in the label.
     const auto progress = [&](qint64 done, qint64 total) {
         progressDialog.setLabelText(tr("%1 of %2 rows").arg(done).arg(total));
         progressDialog.setValue(total > 0 ? static_cast<int>(done * 100 / total) : 0);

@@ -259,20 +259,26 @@ void TestDataExport::rowsComeInBatches()
 void TestDataExport::cancelKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("extension");
-    for (const char* ext : {"xlsx", "xls", "csv", "jsonl"})
-        QTest::newRow(ext) << QString::fromLatin1(ext);
+    QTest::addColumn<bool>("withOld"); // an old export of the same format is there
+    for (const char* ext : {"xlsx", "xls", "csv", "jsonl"}) {
+        // An existing .xls is refused, not replaced: only a new one is written.
+        if (qstrcmp(ext, "xls") != 0)
+            QTest::addRow("%s over an old one", ext) << QString::fromLatin1(ext) << true;
+        QTest::addRow("%s new", ext) << QString::fromLatin1(ext) << false;
+    }
 }
 
 void TestDataExport::cancelKeepsTheOldFile()
 {
     QFETCH(QString, extension);
+    QFETCH(bool, withOld);
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("old.") + extension);
     // An old export of the same format, so the workbook formats would open it.
     {
         VectorSource old(numberedRows(3));
         DataExport first;
-        if (extension != QLatin1String("xls"))
+        if (withOld)
             QCOMPARE(first.run(file, kColumns, old), DataExport::Result::Written);
     }
     const QByteArray before = fileBytes(file);
@@ -297,12 +303,13 @@ void TestDataExport::failureKeepsTheOldFile_data()
 void TestDataExport::failureKeepsTheOldFile()
 {
     QFETCH(QString, extension);
+    QFETCH(bool, withOld);
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("kept.") + extension);
     {
         VectorSource old(numberedRows(3));
         DataExport first;
-        if (extension != QLatin1String("xls"))
+        if (withOld)
             QCOMPARE(first.run(file, kColumns, old), DataExport::Result::Written);
     }
     const QByteArray before = fileBytes(file);
@@ -321,7 +328,9 @@ void TestDataExport::failureKeepsTheOldFile()
 
 void TestDataExport::nothingToExportWritesNoFile_data()
 {
-    cancelKeepsTheOldFile_data();
+    QTest::addColumn<QString>("extension");
+    for (const char* ext : {"xlsx", "xls", "csv", "jsonl"})
+        QTest::newRow(ext) << QString::fromLatin1(ext);
 }
 
 void TestDataExport::nothingToExportWritesNoFile()
