@@ -84,9 +84,8 @@ int main(int argc, char* argv[])
     for (int i = 0; i < names.size(); ++i)
         store.setRoute("/images/I/" + names[i], LoopbackStorefront::image(photo(colours[i])));
 
-    const QList<QPair<int, QString>> tasks{{Entry::Search, QStringLiteral("lamp")},
-                                           {Entry::Product, asin},
-                                           {Entry::Images, asin}};
+    const QList<QPair<int, QString>> tasks{
+        {Entry::Search, QStringLiteral("lamp")}, {Entry::Product, asin}, {Entry::Images, asin}};
     for (const auto& task : tasks) {
         const quint64 id = crawl.submit(QStringLiteral("US"), task.first, task.second);
         if (!id || !crawl.waitTaskEnd(id)) {
@@ -103,9 +102,9 @@ int main(int argc, char* argv[])
     window.show();
     settle(500);
 
-    const QList<QPair<QString, QPushButton*>> pages{{"tasks", ui->btnTasks},   {"requests", ui->btnRequests},
-                                                    {"data", ui->btnData},     {"images", ui->btnImages},
-                                                    {"logs", ui->btnLogs},     {"settings", nullptr}};
+    const QList<QPair<QString, QPushButton*>> pages{{"tasks", ui->btnTasks}, {"requests", ui->btnRequests},
+                                                    {"data", ui->btnData},   {"images", ui->btnImages},
+                                                    {"logs", ui->btnLogs},   {"settings", nullptr}};
     for (const auto& page : pages) {
         if (page.second)
             page.second->click();

@@ -135,9 +135,15 @@ void TestLayout::browseFillsTheFolder_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("changes");
-    QTest::newRow("images chosen") << "btnImagesPathBrowse" << "txtImagesPath" << "/tmp/chosen/images" << true;
-    QTest::newRow("logs chosen") << "btnLogsPathBrowse" << "txtLogsPath" << "/tmp/chosen/logs" << true;
-    QTest::newRow("images cancelled") << "btnImagesPathBrowse" << "txtImagesPath" << "" << false;
+    QTest::newRow("images chosen") << "btnImagesPathBrowse"
+                                   << "txtImagesPath"
+                                   << "/tmp/chosen/images" << true;
+    QTest::newRow("logs chosen") << "btnLogsPathBrowse"
+                                 << "txtLogsPath"
+                                 << "/tmp/chosen/logs" << true;
+    QTest::newRow("images cancelled") << "btnImagesPathBrowse"
+                                      << "txtImagesPath"
+                                      << "" << false;
 }
 
 void TestLayout::browseFillsTheFolder()

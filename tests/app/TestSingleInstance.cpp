@@ -18,6 +18,7 @@ private slots:
     void staleSegmentDoesNotBlock();
     void secondCopyRaisesTheFirst();
     void raiseIsAnsweredOnTheSocket();
+    void refusalSpeaksTheStoredLanguage();
 
 private:
     QProcess* start();
@@ -167,6 +168,31 @@ void TestSingleInstance::raiseIsAnsweredOnTheSocket()
     }
     QCOMPARE(socket.readLine().trimmed(), QByteArray("raised"));
     QVERIFY(!socket.canReadLine()); // nothing answered the unknown word
+    QCOMPARE(first->state(), QProcess::Running);
+}
+
+// The language stored by the settings page is loaded before the check, so the refusal is in it.
+void TestSingleInstance::refusalSpeaksTheStoredLanguage()
+{
+    // The first start writes the defaults (English); the language is changed in the store after.
+    QProcess* first = start();
+    const QString autostart = QDir(m_root->path()).filePath("config/autostart/vorlent.desktop");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(autostart), 30000);
+    QFile store(QDir(m_root->path()).filePath("config/Korvane/VORLENT.conf"));
+    QVERIFY(store.open(QIODevice::ReadOnly));
+    QByteArray text = store.readAll();
+    store.close();
+    QVERIFY(text.contains("Language=English"));
+    text.replace("Language=English", "Language=Chinese Simplified");
+    QVERIFY(store.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    store.write(text);
+    store.close();
+
+    QProcess* second = start();
+    QVERIFY(second->waitForFinished(30000));
+    QCOMPARE(second->exitCode(), 1);
+    const QString err = QString::fromUtf8(second->readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("警告 - VORLENT: vorlent 已经在运行!")), qPrintable(err));
     QCOMPARE(first->state(), QProcess::Running);
 }
 

@@ -1,3 +1,4 @@
+#include "app/HelpDialog.h"
 #include "app/Language.h"
 #include "app/Widget.h"
 #include "engine/Ids.h"
@@ -21,6 +22,7 @@
 #include <QTableView>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QSettings>
@@ -88,6 +90,7 @@ QStringList englishWords(const QString& text)
 {
     QString rest = text;
     rest.remove(QRegularExpression(QStringLiteral("(https?://|www\\.)\\S+")));
+    rest.remove(QRegularExpression(QStringLiteral("\\S*/\\S*"))); // folders and files
     rest.remove(QRegularExpression(QStringLiteral("\\b(Ctrl|Shift|Alt)\\+\\S+|\\bF\\d+\\b")));
     QStringList words;
     auto it = QRegularExpression(QStringLiteral("[A-Za-z]{2,}")).globalMatch(rest);
@@ -285,6 +288,11 @@ void TestTranslations::everyVisibleTextIsChinese()
     auto window = std::make_unique<Widget>();
     Ui::Widget* ui = window->form();
     QCOMPARE(ui->txtInputString->placeholderText(), QStringLiteral("输入关键词或 URL"));
+    // The dialogs of the window are its children and are walked with it.
+    QVERIFY(HelpDialog::showFor(window.get(), QStringLiteral("https://vorlent.app/docs")));
+    QFileDialog* files = new QFileDialog(window.get());
+    files->setOption(QFileDialog::DontUseNativeDialog);
+    files->setObjectName(QStringLiteral("fileDialog"));
     QStringList left;
     int walked = 0;
     for (int page = 0; page < ui->stackedWidget->count(); ++page) {
