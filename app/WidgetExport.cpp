@@ -144,8 +144,7 @@ void Widget::on_btnDataExport_clicked()
                                      QString::number(written), tr("File"), fileName);
     switch (result) {
     case DataExport::Result::Written:
-        ui->lblStatusBarColFifth->setText(
-            tr("Exported %1 rows of %2 (%3)").arg(written).arg(category, described));
+        ui->lblStatusBarColFifth->setText(tr("Exported %1 rows of %2 (%3)").arg(written).arg(category, described));
         logger(QtInfoMsg, QStringLiteral("%1 %2, %3").arg(tr("Export data"), resultWord(true), figures));
         notifier()->message(Notifier::Icon::Information, QStringLiteral("Information"),
                             QStringLiteral("%1 %2 %3").arg(tr("Export data to"), fileName, tr("completed")));

@@ -45,9 +45,9 @@ double peakMegabytes()
 
 bool fill(QSqlDatabase db, int rows)
 {
-    static const char* const words[] = {"wireless", "mouse", "silent", "usb", "ergonomic", "gaming", "black",
-                                        "rechargeable", "bluetooth", "slim", "optical", "2.4G", "\"pro\"", "mini",
-                                        "office", "travel"};
+    static const char* const words[] = {"wireless", "mouse",        "silent",    "usb",   "ergonomic", "gaming",
+                                        "black",    "rechargeable", "bluetooth", "slim",  "optical",   "2.4G",
+                                        "\"pro\"",  "mini",         "office",    "travel"};
     QRandomGenerator random(7);
     if (!db.transaction())
         return false;
@@ -102,7 +102,8 @@ struct Files
         timer.start();
         database.setKey(Database::databaseKey(QStringLiteral("bench-machine")));
         const QString path = dir.filePath("encrypted.db");
-        if (!database.connectDatabase(kConnection, path) || !database.initDatabase(kConnection, path, sql::kTablePrefix))
+        if (!database.connectDatabase(kConnection, path) ||
+            !database.initDatabase(kConnection, path, sql::kTablePrefix))
             return;
         QSqlQuery(QSqlDatabase::database(kConnection)).exec("PRAGMA synchronous = OFF;");
         if (!fill(QSqlDatabase::database(kConnection), rowCount()))

@@ -286,8 +286,8 @@ public:
             return false;
         QFile::setPermissions(m_tempPath, QFileInfo::exists(m_target)
                                               ? QFile(m_target).permissions()
-                                              : QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                    | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+                                              : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther);
         if (!workbook::replaceFile(m_tempPath, m_target)) {
             error = tr("the finished workbook cannot replace the file");
             return false;

@@ -17,7 +17,13 @@ class DataExport
     Q_DECLARE_TR_FUNCTIONS(DataExport)
 
 public:
-    enum class Format { Xlsx, Xls, Csv, JsonLines };
+    enum class Format
+    {
+        Xlsx,
+        Xls,
+        Csv,
+        JsonLines
+    };
     enum class Result
     {
         Written,

@@ -44,11 +44,11 @@ private:
 
     QSqlDatabase m_db;
     Filter m_filter;
-    QString m_conditions;   // "WHERE ..." shared by the count and the batches
-    QVariantList m_values;  // bound to m_conditions
+    QString m_conditions;  // "WHERE ..." shared by the count and the batches
+    QVariantList m_values; // bound to m_conditions
     qint64 m_total = 0;
-    qint64 m_maxId = 0;     // the newest row when opened: the cursor's snapshot
-    qint64 m_lastId = 0;    // the id of the last row given
+    qint64 m_maxId = 0;  // the newest row when opened: the cursor's snapshot
+    qint64 m_lastId = 0; // the id of the last row given
     bool m_started = false;
     bool m_done = false;
     QStringList m_columns;

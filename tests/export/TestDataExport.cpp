@@ -145,10 +145,11 @@ void TestDataExport::awkwardCellsReadBack_data()
     const QString longText = QString(32767, QChar('x')) + QStringLiteral("+tail");
     for (const char* ext : {"xlsx", "xls", "csv", "jsonl"}) {
         const QString e = QString::fromLatin1(ext);
-        QTest::addRow("%s quotes", ext) << e << QVariant(QStringLiteral("say \"hi\" it's")) << "say \"hi\" it's" << false;
+        QTest::addRow("%s quotes", ext) << e << QVariant(QStringLiteral("say \"hi\" it's")) << "say \"hi\" it's"
+                                        << false;
         QTest::addRow("%s commas", ext) << e << QVariant(QStringLiteral("a, b,,c")) << "a, b,,c" << false;
-        QTest::addRow("%s newlines", ext) << e << QVariant(QStringLiteral("one\ntwo\r\nthree")) << "one\ntwo\r\nthree"
-                                          << false;
+        QTest::addRow("%s newlines", ext)
+            << e << QVariant(QStringLiteral("one\ntwo\r\nthree")) << "one\ntwo\r\nthree" << false;
         QTest::addRow("%s non-Latin", ext) << e << QVariant(QStringLiteral("无线鼠标 Ünïcødé ключ 🙂"))
                                            << QStringLiteral("无线鼠标 Ünïcødé ключ 🙂") << false;
         QTest::addRow("%s 32767+ characters", ext) << e << QVariant(longText) << longText << false;
@@ -156,15 +157,15 @@ void TestDataExport::awkwardCellsReadBack_data()
         QTest::addRow("%s price", ext) << e << QVariant(19.99) << "19.99" << true;
         QTest::addRow("%s negative", ext) << e << QVariant(-3.5) << "-3.5" << true;
         QTest::addRow("%s empty", ext) << e << QVariant(QString()) << QString() << false;
-        QTest::addRow("%s formula text", ext) << e << QVariant(QStringLiteral("=HYPERLINK(\"x\")"))
-                                              << "=HYPERLINK(\"x\")" << false;
+        QTest::addRow("%s formula text", ext)
+            << e << QVariant(QStringLiteral("=HYPERLINK(\"x\")")) << "=HYPERLINK(\"x\")" << false;
         QTest::addRow("%s plus text", ext) << e << QVariant(QStringLiteral("+1 555")) << "+1 555" << false;
         QTest::addRow("%s minus text", ext) << e << QVariant(QStringLiteral("-5")) << "-5" << false;
         QTest::addRow("%s at text", ext) << e << QVariant(QStringLiteral("@SUM(A1)")) << "@SUM(A1)" << false;
         QTest::addRow("%s leading zeros", ext) << e << QVariant(QStringLiteral("007")) << "007" << false;
         // More digits than a spreadsheet keeps exactly: text there, so no digit changes.
-        QTest::addRow("%s 17 digits", ext) << e << QVariant(qint64(12345678901234567)) << "12345678901234567"
-                                           << (e == QLatin1String("jsonl"));
+        QTest::addRow("%s 17 digits", ext)
+            << e << QVariant(qint64(12345678901234567)) << "12345678901234567" << (e == QLatin1String("jsonl"));
     }
 }
 

@@ -54,11 +54,11 @@ void TestListingCursor::initTestCase()
     // 37 reviews over three tasks and three days; a few not status 1; words in some contents.
     for (int i = 0; i < 37; ++i) {
         const quint64 task = i % 3 == 0 ? 12 : (i % 3 == 1 ? 112 : 7);
-        const QString content = i % 4 == 0 ? QStringLiteral("great \"sound\", it's %1").arg(i)
-                                           : QStringLiteral("poor battery %1").arg(i);
+        const QString content =
+            i % 4 == 0 ? QStringLiteral("great \"sound\", it's %1").arg(i) : QStringLiteral("poor battery %1").arg(i);
         const QString day = QStringLiteral("2024-03-0%1 1%2:00:00").arg(1 + i % 3).arg(i % 10);
-        QVERIFY(T::insertReview(m_name, task, QStringLiteral("B00000000%1").arg(i % 2), content, i % 9 == 8 ? 0 : 1,
-                                day));
+        QVERIFY(
+            T::insertReview(m_name, task, QStringLiteral("B00000000%1").arg(i % 2), content, i % 9 == 8 ? 0 : 1, day));
     }
 }
 
