@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QThread>
 #include <QTimer>
@@ -110,7 +111,9 @@ int main(int argc, char* argv[])
             page.second->click();
         else {
             window.settingsAction();
-            ui->btnSettingDownloader->click(); // the fields and the folders' Browse buttons
+            ui->btnSettingDownloader->click();
+            // The lower fields and the folders' Browse buttons.
+            ui->scrollArea->verticalScrollBar()->setValue(ui->scrollArea->verticalScrollBar()->maximum());
         }
         settle(400);
         const QString file = out.filePath(QStringLiteral("%1-%2.png").arg(page.first).arg(percent));

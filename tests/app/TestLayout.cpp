@@ -28,6 +28,8 @@ private slots:
     void windowFitsScreen_data();
     void windowFitsScreen();
     void settingsFieldsAreWide();
+    void settingsMenuScrollsToItsGroup_data();
+    void settingsMenuScrollsToItsGroup();
     void browseFillsTheFolder_data();
     void browseFillsTheFolder();
     void narrowCellShowsWholeText();
@@ -126,6 +128,37 @@ void TestLayout::settingsFieldsAreWide()
         QVERIFY2(ui->scrollAreaWidgetContents->rect().contains(inPage), qPrintable(field->objectName()));
     }
     QVERIFY(ui->txtUserAgent->height() >= 200);
+    window.hide();
+}
+
+void TestLayout::settingsMenuScrollsToItsGroup_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1280x720") << QSize(1280, 720);
+    QTest::newRow("1058x598") << QSize(1058, 598); // 1600x1000 at 150%, less the frame and a task bar
+}
+
+// Downloader brings its group's title to the top of the page; General brings its own back.
+void TestLayout::settingsMenuScrollsToItsGroup()
+{
+    QFETCH(QSize, size);
+    Widget& window = *m_window;
+    Ui::Widget* ui = window.form();
+    screenfit::fit(window, size + QSize(8, 36));
+    window.resize(size);
+    ui->stackedWidget->setCurrentIndex(5);
+    window.show();
+    window.layout()->activate();
+    QCoreApplication::processEvents();
+    const auto titleShown = [ui](QWidget* group) {
+        const QPoint top = group->mapTo(ui->scrollArea->viewport(), QPoint(0, 0));
+        return top.y() >= 0 && top.y() < 20;
+    };
+    ui->btnSettingDownloader->click();
+    QVERIFY2(titleShown(ui->grpSettingDownloader),
+             qPrintable(QString::number(ui->grpSettingDownloader->mapTo(ui->scrollArea->viewport(), QPoint()).y())));
+    ui->btnSettingGeneral->click();
+    QVERIFY(titleShown(ui->grpSettingGeneral));
     window.hide();
 }
 

@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -318,7 +319,23 @@ void TestTranslations::everyVisibleTextIsChinese()
     QVERIFY(walked > 200);
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
 
-    // The names the tables show for entries and the shown site names.
+    // The names the tables show for entries and the shown site names: a stored task shows its
+    // entry and status in Chinese.
+    AS_TASK task;
+    task.task_id = 4242;
+    task.site = QStringLiteral("US");
+    task.entry = 1;
+    task.input_str = QStringLiteral("https://www.amazon.com/gp/bestsellers/kitchen");
+    task.start_url = task.input_str;
+    task.status = 5;
+    task.create_time = task.update_time = QDateTime::currentDateTime();
+    QVERIFY(window->saveTask(task));
+    ui->btnTasks->click();
+    QAbstractItemModel* tasks = ui->tableViewTasks->model();
+    QVERIFY(tasks && tasks->rowCount() >= 1);
+    QCOMPARE(tasks->index(0, 3).data().toString(), QStringLiteral("畅销榜"));
+    QCOMPARE(tasks->index(0, 6).data().toString(), QStringLiteral("已完成"));
+    QCOMPARE(tasks->headerData(5, Qt::Horizontal).toString(), QStringLiteral("起始 URL"));
     QCOMPARE(window->entryNames.value(1), QStringLiteral("畅销榜"));
     QVERIFY(!window->entryNames.contains(QStringLiteral("Bestseller")));
     QCOMPARE(ui->listDefaultWebsite->itemText(ui->listDefaultWebsite->count() - 1),
