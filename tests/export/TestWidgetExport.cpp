@@ -264,15 +264,18 @@ void TestWidgetExport::cancelInTheProgressDialogKeepsTheOldFile()
     const QStringList files = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
     answerDialog(file, QStringLiteral("CSV(*.csv)"));
     bool cancelled = false;
+    QString label;
     // The user presses Cancel while the rows are being written.
     QTimer::singleShot(0, m_window.data(), [&] {
         if (QProgressDialog* dialog = m_window->findChild<QProgressDialog*>()) {
+            label = dialog->labelText();
             dialog->cancel();
             cancelled = true;
         }
     });
     ui()->btnDataExport->click();
     QVERIFY(cancelled);
+    QCOMPARE(label, QStringLiteral("0 of 30 rows")); // rows done of the total
     QVERIFY2(notifier()->boxes().isEmpty(), qPrintable(notifier()->texts().join('|')));
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("an old export\r\n"));
