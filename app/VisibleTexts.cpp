@@ -79,11 +79,12 @@ void translateLists(Widget& window)
 {
     Ui::Widget* ui = window.form();
     // The models are made after the language is loaded and keep these names.
-    window.entryNames.clear();
+    QStringList entryNames;
     for (int i = 0; i < ui->listEntries->count(); ++i)
-        window.entryNames << ui->listEntries->itemText(i);
+        entryNames << ui->listEntries->itemText(i);
+    window.setEntryNames(entryNames);
     // The settings store the English names; only the shown texts follow the language.
-    const QStringList& countries = window.sites.countryNames();
+    const QStringList& countries = window.sites().countryNames();
     for (int i = 0; i < ui->listDefaultWebsite->count() && i < countries.size(); ++i)
         ui->listDefaultWebsite->setItemText(
             i, QCoreApplication::translate("Widget", countries.at(i).toUtf8().constData()));

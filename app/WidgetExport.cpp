@@ -100,7 +100,7 @@ void Widget::on_btnDataExport_clicked()
 
     if (!ensureDatabaseOpen())
         return;
-    ListingCursor cursor(database.connection(), filter);
+    ListingCursor cursor(m_database.connection(), filter);
     if (!cursor.open()) {
         notifier()->message(Notifier::Icon::Warning, QStringLiteral("Warning"), cursor.errorString());
         return;
@@ -132,7 +132,7 @@ void Widget::on_btnDataExport_clicked()
     };
 
     DataExport out;
-    out.batchRows = exportBatchRows;
+    out.batchRows = m_options.exportBatchRows;
     out.replacing = confirmedReplace;
     CursorRows rows(cursor);
     const DataExport::Result result = out.run(fileName, columns, rows, progress);

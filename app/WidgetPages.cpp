@@ -36,15 +36,15 @@ bool pagesReady(const ListingPages* pages)
 
 void Widget::initEntryNames()
 {
-    entryNames.clear();
+    m_entryNames.clear();
     for (int i = 0; i < ui->listEntries->count(); ++i)
-        entryNames << ui->listEntries->itemText(i);
+        m_entryNames << ui->listEntries->itemText(i);
 }
 
 void Widget::initListingFilters()
 {
     pages = new ListingPages(
-        [this] { return database.connection(); }, [this] { return ensureDatabaseOpen(); },
+        [this] { return m_database.connection(); }, [this] { return ensureDatabaseOpen(); },
         [this](const QString& text) { notifier()->warning(text); },
         [this](qint64 rows, quint64 page, qint64 count) { showPageStatus(rows, page, count); }, this);
 }
@@ -54,7 +54,7 @@ void Widget::setupListingModels()
     ListingPages& p = *pages;
     // Counts over large tables read the status indexes; without them a count decrypts every page.
     if (ensureDatabaseOpen())
-        Listing::prepareConnection(database.connection());
+        Listing::prepareConnection(m_database.connection());
 
     auto warn = [this](const QString& text) { notifier()->warning(text); };
 
@@ -71,16 +71,14 @@ void Widget::setupListingModels()
         widgets.keywords = keywords;
         widgets.pageNumber = pageNumber;
         auto controller = std::make_unique<PageController>(p.listing, p.pageStates, sources, widgets, warn);
-        controller->setUp({QStringLiteral("SELECT * FROM %1 WHERE `status`>-3 ORDER BY `id` DESC LIMIT %2;")
-                               .arg(table)
-                               .arg(pageSize->value())});
+        controller->setUp({Listing::firstPageStatement(table, pageSize->value(), true)});
         return controller;
     };
     p.tasks =
-        statusPages(QStringLiteral("as_tasks"), new TaskSqlModel(entryNames, statusNames, this), ListingFilter::TaskAll,
+        statusPages(QStringLiteral("as_tasks"), new TaskSqlModel(m_entryNames, m_statusNames, this), ListingFilter::TaskAll,
                     ListingFilter::TaskTrash, ListingHeaders::tasks(), ListingHeaders::taskWidths(), ui->tableViewTasks,
                     ui->spinTaskPageSize, ui->txtTaskKeywords, ui->txtTaskPage);
-    p.requests = statusPages(QStringLiteral("as_requests"), new RequestSqlModel(entryNames, statusNames, this),
+    p.requests = statusPages(QStringLiteral("as_requests"), new RequestSqlModel(m_entryNames, m_statusNames, this),
                              ListingFilter::RequestAll, ListingFilter::RequestTrash, ListingHeaders::requests(),
                              ListingHeaders::requestWidths(), ui->tableViewRequests, ui->spinRequestPageSize,
                              ui->txtRequestKeywords, ui->txtRequestPage);
@@ -92,9 +90,7 @@ void Widget::setupListingModels()
         const QString& table = Listing::tableNames().at(i);
         dataSources.append(
             {table, new QSqlQueryModel(this), ListingFilter::DataSearch + i, ListingHeaders::data(i), {}});
-        dataStatements << QStringLiteral("SELECT * FROM %1 ORDER BY `id` DESC LIMIT %2;")
-                              .arg(table)
-                              .arg(ui->spinDataPageSize->value());
+        dataStatements << Listing::firstPageStatement(table, ui->spinDataPageSize->value());
     }
     PageController::Widgets dataWidgets;
     dataWidgets.view = ui->tableViewData;
@@ -122,7 +118,7 @@ void Widget::setupListingModels()
         imageWidgets, warn);
     new ReturnKeyWatcher(ui->txtImagePage, [this] { on_txtImagePage_returnPressed(); });
     p.images->setUp(
-        {QStringLiteral("SELECT * FROM `as_images` ORDER BY `id` DESC LIMIT %1;").arg(ui->spinImagePageSize->value())});
+        {Listing::firstPageStatement(QStringLiteral("`as_images`"), ui->spinImagePageSize->value())});
 }
 
 // ---- shared ----

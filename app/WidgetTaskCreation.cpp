@@ -6,9 +6,7 @@
 #include "engine/Ids.h"
 #include "engine/Notifier.h"
 #include "engine/StartUrl.h"
-#include "parsers/Items.h"
-
-#include <QDateTime>
+#include "records/Items.h"
 
 void Widget::initSites()
 {
@@ -22,11 +20,14 @@ void Widget::initSites()
     qRegisterMetaType<AS_QUESTION_ITEM>("AS_QUESTION_ITEM");
     qRegisterMetaType<AS_IMAGE_ITEM>("AS_IMAGE_ITEM");
     // The site table itself is built with `sites`; the form shows its country names.
+    if (!m_options.storefrontOrigin.isEmpty())
+        for (const QString& code : m_sites.codes())
+            m_sites.setOrigin(code, m_options.storefrontOrigin);
 }
 
 void Widget::initStatusNames()
 {
-    statusNames = makeStatusNames();
+    m_statusNames = makeStatusNames();
 }
 
 QString Widget::buildStartUrl(int siteIndex, int entry, const QString& input)
@@ -34,7 +35,7 @@ QString Widget::buildStartUrl(int siteIndex, int entry, const QString& input)
     // The form's lists bound the indexes; the site table bounds them as well.
     if (siteIndex >= ui->listSites->count() || entry >= ui->listEntries->count())
         return {};
-    const starturl::Result result = starturl::build(sites, siteIndex, entry, input);
+    const starturl::Result result = starturl::build(m_sites, siteIndex, entry, input);
     if (!result.error.isEmpty())
         notifier()->message(Notifier::Icon::Warning, Notifier::tr("Error"), result.error);
     return result.url;
@@ -48,36 +49,12 @@ bool Widget::createTask()
         ui->txtInputString->setFocus();
         return false;
     }
-
+    // The form's lists bound the indexes; the site table bounds them as well.
     const int siteIndex = ui->listSites->currentIndex();
     const int entry = ui->listEntries->currentIndex();
-    const QString startUrl = buildStartUrl(siteIndex, entry, input);
-    if (startUrl.isEmpty())
+    if (siteIndex >= ui->listSites->count() || entry >= ui->listEntries->count())
         return false;
-
-    AS_TASK task;
-    task.task_id = nextId();
-    task.site = sites.code(siteIndex);
-    task.entry = quint32(entry);
-    task.input_str = ui->txtInputString->text();
-    task.start_url = startUrl;
-    task.status = Status::Pending;
-    task.create_time = QDateTime::currentDateTime();
-
-    const bool saved = saveTask(task);
-    logger(QtInfoMsg, QStringLiteral("%1 %2, %3:%4, %5:'%6', %7:'%8'")
-                          .arg(tr("Save task"), resultWord(saved), tr("TaskID"), QString::number(task.task_id),
-                               tr("Site"), task.site, tr("Entry"), ui->listEntries->itemText(entry)));
-    if (!saved)
-        return false;
-
-    engine->resetTaskCounters(task.task_id);
-    // Items of this kind still waiting from an earlier page are written before the new task begins.
-    emit engine->sigParseFinished(task.entry);
-
-    const bool requested = createRequest(startUrl, task.task_id, task.entry, task.input_str);
-    logger(QtInfoMsg, QStringLiteral("%1 %2, %3:%4").arg(tr("Save request"), resultWord(requested), tr("URL"), startUrl));
-    return requested;
+    return m_engine->createTask(siteIndex, entry, input) != 0;
 }
 
 void Widget::on_listEntries_activated(int index)
@@ -91,7 +68,7 @@ void Widget::on_btnDownload_clicked()
 {
     if (!createTask())
         return;
-    if (!engine->queueRunning())
+    if (!m_engine->queueRunning())
         on_startRequest();
     on_btnTaskAll_clicked();
 }

@@ -5,6 +5,7 @@
 // (--benchmark_filter=Csv and so on) to read each format's own peak.
 
 #include "export/DataExport.h"
+#include "records/Columns.h"
 #include "storage/Database.h"
 #include "storage/Statements.h"
 #include "views/ListingCursor.h"
@@ -52,7 +53,7 @@ bool fill(QSqlDatabase db, int rows)
     if (!db.transaction())
         return false;
     QSqlQuery insert(db);
-    if (!insert.prepare(QString::fromLatin1(sql::kInsertSearchItem).arg(QLatin1String(sql::kTablePrefix))))
+    if (!insert.prepare(records::insertStatement<AS_SEARCH_ITEM>().arg(QLatin1String(sql::kTablePrefix))))
         return false;
     const QDateTime base = QDateTime::fromString("2024-01-01 00:00:00", "yyyy-MM-dd hh:mm:ss");
     for (int i = 0; i < rows; ++i) {

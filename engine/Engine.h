@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/ParseHost.h"
-#include "storage/Records.h"
+#include "engine/ParseDispatcher.h"
+#include "records/Records.h"
 
 #include <QHash>
 #include <QList>
@@ -16,19 +16,16 @@
 #include <optional>
 
 class Database;
-class QNetworkReply;
 class Logger;
 class Notifier;
 class Settings;
 class Sites;
 
-// The crawl engine: the request queue and its chain, the downloader and page loader, download
-// completion with retries and decoding, task restart and resumption, and stopping tasks and
-// requests. Everything runs on the GUI thread; waits process events.
-//
-// The public part below is what the window and the other components rely on; private state is
-// the engine's own.
-class Engine : public QObject, public ParseHost
+// The crawl engine, a facade over its parts: the request queue, the downloader and the page
+// loader, the completion steps, the parse stage and resumption. It runs the chain of requests,
+// one at a time, and keeps the state that chain shares: the current request and the per-task
+// page and image counts. Everything runs on the GUI thread; waits process events.
+class Engine : public QObject
 {
     Q_OBJECT
 
@@ -40,8 +37,14 @@ public:
     // ---- folders and seams ----
     void setCacheFolder(const QString& folder);                         // page cache ("<data>/VORLENT/cache")
     void addCaCertificates(const QList<QSslCertificate>& certificates); // tests' own authority
+    // Requests to hosts outside this list fail at once, the page loader's included (empty: any).
+    void setAllowedHosts(const QStringList& hosts);
     // Asked when a download starts: is the requests page showing (status column 5)?
     void setRequestsPageShowing(std::function<bool()> isShowing);
+    // The parse of a downloaded page (default: the parse stage); tests put a stand-in here.
+    using PageParser =
+        std::function<ParseDispatcher::Result(quint64 taskId, quint64 requestId, uint entry, const char* page)>;
+    void setPageParser(PageParser parser);
 
     // ---- waits (defaults are the program's figures; tests make them small) ----
     void setIntervalUnitMs(int ms);  // one "second" of RequestsInterval (1000)
@@ -50,8 +53,18 @@ public:
     void setLoaderSteps(int steps);  // number of scroll steps (19)
     void setNoDataTimeoutMs(int ms); // a download that receives nothing for this long fails (60000)
 
+    // ---- tasks ----
+    // Builds the start URL of the input, stores the task and queues its first request; the id of
+    // the task, 0 when none was stored (the reason was shown).
+    quint64 createTask(int siteIndex, int entry, const QString& input);
+    void resetTaskCounters(quint64 taskId); // a new task: its counts start at 0
+    bool startTask(quint64 taskId);
+    void loadUnfinishedWork();
+    bool stopTask(quint64 taskId, qint32 newStatus);
+    bool stopRequest(quint64 requestId, qint32 newStatus);
+
     // ---- requests and the queue ----
-    bool createRequest(const QString& url, quint64 taskId, quint32 entry, const QString& inputStr) override;
+    bool createRequest(const QString& url, quint64 taskId, quint32 entry, const QString& inputStr);
     QString requestFilePath(const QString& url, const QString& inputStr) const;
     bool on_startRequest();
     bool on_startNextRequest();
@@ -62,29 +75,26 @@ public:
     bool hasQueuedRequestOfTask(quint64 taskId) const;
     quint64 downloadedRequestCount() const;
 
-    // ---- tasks ----
-    void resetTaskCounters(quint64 taskId); // a new task: its page count starts at 0
-    bool startTask(quint64 taskId);
-    void loadUnfinishedWork();
-    bool stopTask(quint64 taskId, qint32 newStatus);
-    bool stopRequest(quint64 requestId, qint32 newStatus);
+    // ---- counts ----
+    quint32 downloadedPageCount(quint64 taskId) const;
+    quint32 savedItemCount(quint64 taskId) const;
+    qint32 pendingImageCount(quint64 taskId) const;
+    void setPendingImageCount(quint64 taskId, qint32 count);
 
-    // ---- ParseHost ----
-    void setCurrentRequestStatus(quint64 requestId, qint32 status) override;
-    void taskFinished(quint64 taskId, int status) override;
-    quint32 downloadedPageCount(quint64 taskId) const override;
-    quint32 savedItemCount(quint64 taskId) const override;
-    void setSavedItemCount(quint64 taskId, quint32 count) override;
-    void setPendingImageCount(quint64 taskId, qint32 count) override;
+    // The page most recently handed to the parsers (NUL-terminated, at most 10,485,759 bytes).
+    const char* downloadBuffer() const;
+    ParseDispatcher& dispatcher();
 
 public slots:
+    // A downloaded page goes to the parse stage of its kind, and the outcome is applied.
+    void on_parserStarted(quint64 taskID, quint64 requestID, uint entry, const char* buffer);
+    // The save step of a kind: whatever records of that kind still wait are stored.
+    void on_parseFinished(uint entry);
     void on_taskFinished(quint64 taskID, int status);
 
 signals:
-    // Connected directly to the parse dispatcher by the owner.
+    // A page is downloaded and about to be parsed (the buffer stays valid during the emission).
     void sigDownloadFinished(const quint64 taskID, const quint64 requestID, const uint entry, const char* buffer);
-    void sigParseFinished(const uint entry);
-    void sigTaskFinished(const quint64 taskID, const int status);
     // Status bar: column is 4, 5 or 6; text is the full label text ("" clears it).
     void statusColumn(int column, const QString& text);
     // The requests page should be listed again with its "All" filter.
@@ -92,38 +102,7 @@ signals:
     // Both the tasks and the requests pages should be listed again with "All".
     void tasksAndRequestsChanged();
 
-public:
-    // ---- test seams ----
-    // Requests to hosts outside this list fail at once, the page loader's included (empty: any).
-    void setAllowedHosts(const QStringList& hosts);
-    // The page most recently handed to the parsers (NUL-terminated, at most 10,485,759 bytes).
-    const char* downloadBuffer() const;
-    qint32 pendingImageCount(quint64 taskId) const;
-
-    // Reduces a text to a plain file or folder name: no "/", "\", "..", NUL or control
-    // characters and no leading dots, so that it can only name an entry inside its folder.
-    static QString plainName(const QString& text);
-
 private:
-    bool downloader(const QUrl& url, const QString& outfileName, const QVariantMap& headers, const QString& userAgent);
-    void loadWithPageLoader(const QUrl& url);
-    void on_replyFinished(QNetworkReply* reply);
-    void on_downloadReadyRead();
-    void on_downloadProgress(qint64 bytesReceived, qint64 bytesTotal);
-    void finishReply(bool imageUrl);
-    void countDownloadedPage(quint64 taskId);
-    void pauseAfterReply();
-    void failUnparsedPage();
-    void failCurrentRequest();
-    void stopCurrentRequest(qint32 newStatus);
-    void continueChainLater();
-    void waitMs(qint64 ms);
-    qint64 intervalMs() const;
-    QString chooseUserAgent() const;
-    void updateTiming(AS_REQUEST& request) const;
-    void writeColumn(int column, const char* caption, quint64 value);
-    void clearColumnFive();
-
     struct Private;
     Private* d;
 };

@@ -1,6 +1,7 @@
 #include "engine/Ids.h"
 
-#include "storage/Records.h"
+#include "records/Clock.h"
+#include "records/Records.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -12,11 +13,11 @@ quint64 lastIssuedId = 0;
 
 quint64 nextId()
 {
-    quint64 now = quint64(QDateTime::currentMSecsSinceEpoch());
+    quint64 now = quint64(Clock::msecsSinceEpoch());
     while (now <= lastIssuedId) {
         // Another id was issued in this millisecond: let the clock move on.
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        now = quint64(QDateTime::currentMSecsSinceEpoch());
+        now = quint64(Clock::msecsSinceEpoch());
     }
     lastIssuedId = now;
     return now;

@@ -1,7 +1,7 @@
 #include "engine/StartUrl.h"
 
+#include "records/Records.h"
 #include "sites/Sites.h"
-#include "storage/Records.h"
 
 #include <QCoreApplication>
 

@@ -4,7 +4,7 @@
 // the engine, returning its records and its decision. They know no database, network or window;
 // the engine marks statuses, queues the records, saves them and creates the follow-up.
 
-#include "parsers/Items.h"
+#include "records/Items.h"
 
 #include <QByteArray>
 #include <QString>

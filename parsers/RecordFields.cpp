@@ -1,122 +1,64 @@
 #include "parsers/RecordFields.h"
 
+#include "records/Columns.h"
+
 namespace parsers {
 
 namespace {
 
-// Single precision scores printed as they read on the page (4.6, not 4.599999904632568).
-double score(float value)
+// The fields a parser fills, read from the record's column table in column order: the row's own
+// status and times are not the parser's. Scores come as they read on the page (4.6, not
+// 4.599999904632568), as they are stored.
+template <class Item>
+RecordFields fieldsOf(const Item& item)
 {
-    return QString::number(value, 'g', 7).toDouble();
+    RecordFields fields;
+    for (const records::Column<Item>& column : records::Table<Item>::columns()) {
+        const QLatin1String name(column.name);
+        if (!column.value || name == QLatin1String("status") || name == QLatin1String("create_time") ||
+            name == QLatin1String("update_time"))
+            continue;
+        const QVariant value = column.value(item);
+        fields.append({name, value.type() == QVariant::String ? QJsonValue(value.toString())
+                                                               : QJsonValue(value.toDouble())});
+    }
+    return fields;
 }
 
 } // namespace
 
-RecordFields recordFields(const AS_SEARCH_ITEM& i, int rank)
+RecordFields recordFields(const AS_SEARCH_ITEM& item, int rank)
 {
-    return {{"task_id", double(i.task_id)},
-            {"request_id", double(i.request_id)},
-            {"keywords", i.keywords},
-            {"rank", rank},
-            {"asin", i.asin},
-            {"title", i.title},
-            {"currency", i.currency},
-            {"price", i.price},
-            {"product_score", score(i.product_score)},
-            {"reviews_count", double(i.reviews_count)},
-            {"is_sponsor", i.is_sponsor},
-            {"is_amazon_choice", i.is_amazon_choice},
-            {"is_bestseller", i.is_bestseller},
-            {"page", double(i.page)},
-            {"rank_in_page", double(i.rank_in_page)},
-            {"results_count", double(i.results_count)}};
+    RecordFields fields = fieldsOf(item);
+    for (RecordField& field : fields)
+        if (field.name == QLatin1String("rank"))
+            field.value = rank;
+    return fields;
 }
 
-RecordFields recordFields(const AS_BESTSELLER_ITEM& i)
+RecordFields recordFields(const AS_BESTSELLER_ITEM& item)
 {
-    return {{"task_id", double(i.task_id)},
-            {"request_id", double(i.request_id)},
-            {"rank", double(i.rank)},
-            {"asin", i.asin},
-            {"title", i.title},
-            {"currency", i.currency},
-            {"price", i.price},
-            {"product_score", score(i.product_score)},
-            {"reviews_count", double(i.reviews_count)}};
+    return fieldsOf(item);
 }
 
-RecordFields recordFields(const AS_PRODUCT_ITEM& i)
+RecordFields recordFields(const AS_PRODUCT_ITEM& item)
 {
-    return {{"task_id", double(i.task_id)},
-            {"request_id", double(i.request_id)},
-            {"asin", i.asin},
-            {"title", i.title},
-            {"brand", i.brand},
-            {"currency", i.currency},
-            {"price", i.price},
-            {"list_price", i.list_price},
-            {"product_score", score(i.product_score)},
-            {"reviews_count", double(i.reviews_count)},
-            {"questions_count", double(i.questions_count)},
-            {"colors", i.colors},
-            {"asin_group", i.asin_group},
-            {"feature_bullets", i.feature_bullets},
-            {"aplus_description", i.aplus_description},
-            {"product_description", i.product_description},
-            {"item_model_number", i.item_model_number},
-            {"color", i.color},
-            {"material", i.material},
-            {"surface", i.surface},
-            {"product_dimensions", i.product_dimensions},
-            {"item_weight", i.item_weight},
-            {"item_package_quantity", i.item_package_quantity},
-            {"shipping_weight", i.shipping_weight},
-            {"package_dimensions", i.package_dimensions},
-            {"date_first_available", i.date_first_available},
-            {"bestsellers_rank", i.bestsellers_rank}};
+    return fieldsOf(item);
 }
 
-RecordFields recordFields(const AS_ADVERTISEMENT_ITEM& i)
+RecordFields recordFields(const AS_ADVERTISEMENT_ITEM& item)
 {
-    return {{"task_id", double(i.task_id)},
-            {"request_id", double(i.request_id)},
-            {"ads_type", double(i.ads_type)},
-            {"base_asin", i.base_asin},
-            {"rank", double(i.rank)},
-            {"asin", i.asin},
-            {"title", i.title},
-            {"currency", i.currency},
-            {"price", i.price},
-            {"product_score", score(i.product_score)},
-            {"reviews_count", double(i.reviews_count)},
-            {"is_prime", i.is_prime}};
+    return fieldsOf(item);
 }
 
-RecordFields recordFields(const AS_REVIEW_ITEM& i)
+RecordFields recordFields(const AS_REVIEW_ITEM& item)
 {
-    return {{"task_id", double(i.task_id)},
-            {"request_id", double(i.request_id)},
-            {"asin", i.asin},
-            {"reviewer_name", i.reviewer_name},
-            {"publish_time", i.publish_time},
-            {"size", i.size},
-            {"color", i.color},
-            {"is_verified_purchase", i.is_verified_purchase},
-            {"review_content", i.review_content},
-            {"reviewer_url", i.reviewer_url},
-            {"product_score", score(i.product_score)}};
+    return fieldsOf(item);
 }
 
-RecordFields recordFields(const AS_QUESTION_ITEM& i)
+RecordFields recordFields(const AS_QUESTION_ITEM& item)
 {
-    return {{"task_id", double(i.task_id)},
-            {"request_id", double(i.request_id)},
-            {"asin", i.asin},
-            {"question", i.question},
-            {"answer", i.answer},
-            {"responder", i.responder},
-            {"responder_url", i.responder_url},
-            {"publish_time", i.publish_time}};
+    return fieldsOf(item);
 }
 
 QJsonObject toJson(const RecordFields& fields)

@@ -4,7 +4,7 @@
 // print and compare them. One list per record kind, so the JSON of vorlent-parse, its fill report
 // and the tests that compare two parses never describe a record's shape twice.
 
-#include "parsers/Items.h"
+#include "records/Items.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

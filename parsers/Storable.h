@@ -3,7 +3,7 @@
 // Whether a save slot keeps a record: the rows it skips carry no key the data pages could show.
 // The engine's save slots and the developer tools' reports answer it the same way.
 
-#include "parsers/Items.h"
+#include "records/Items.h"
 
 namespace parsers {
 

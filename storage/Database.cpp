@@ -3,43 +3,73 @@
 #include "storage/CipherDriver.h"
 #include "storage/Statements.h"
 
+#include "records/Clock.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSysInfo>
 
 namespace {
 
+using records::i32;
+using records::text;
+using records::u32;
+using records::u64;
+
 QString now()
 {
-    return QDateTime::currentDateTime().toString(QLatin1String(kTimeFormat));
+    return Clock::now().toString(QLatin1String(kTimeFormat));
 }
 
-// A null QString would be bound as NULL and break the NOT NULL text columns; store '' instead.
-QVariant text(const QString& value)
+QDateTime timeOf(const QSqlRecord& row, const char* column)
 {
-    return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
+    return QDateTime::fromString(row.value(QLatin1String(column)).toString(), QLatin1String(kTimeFormat));
 }
 
-QVariant u64(quint64 value)
+// One reader per table that is read back into records.
+AS_TASK taskOf(const QSqlRecord& row)
 {
-    return QVariant::fromValue<quint64>(value);
+    AS_TASK task;
+    task.task_id = row.value(QStringLiteral("task_id")).toULongLong();
+    task.site = row.value(QStringLiteral("site")).toString();
+    task.entry = row.value(QStringLiteral("entry")).toUInt();
+    task.input_str = row.value(QStringLiteral("input_str")).toString();
+    task.start_url = row.value(QStringLiteral("start_url")).toString();
+    task.status = row.value(QStringLiteral("status")).toInt();
+    task.create_time = timeOf(row, "create_time");
+    task.update_time = timeOf(row, "update_time");
+    return task;
 }
 
-QVariant u32(quint32 value)
+AS_REQUEST requestOf(const QSqlRecord& row)
 {
-    return QVariant::fromValue<quint32>(value);
-}
-
-QVariant i32(qint32 value)
-{
-    return QVariant::fromValue<qint32>(value);
+    AS_REQUEST request;
+    request.task_id = row.value(QStringLiteral("task_id")).toULongLong();
+    request.request_id = row.value(QStringLiteral("request_id")).toULongLong();
+    request.entry = row.value(QStringLiteral("entry")).toUInt();
+    request.input_str = row.value(QStringLiteral("input_str")).toString();
+    request.url = row.value(QStringLiteral("url")).toString();
+    request.progress = row.value(QStringLiteral("progress")).toUInt();
+    request.status_code = row.value(QStringLiteral("status_code")).toUInt();
+    request.size = row.value(QStringLiteral("size")).toUInt();
+    request.speed = row.value(QStringLiteral("speed")).toDouble();
+    request.elapsed_time = row.value(QStringLiteral("elapsed_time")).toInt();
+    request.retry_count = row.value(QStringLiteral("retry_count")).toInt();
+    request.status = row.value(QStringLiteral("status")).toInt();
+    request.create_time = timeOf(row, "create_time");
+    request.update_time = timeOf(row, "update_time");
+    return request;
 }
 
 } // namespace
 
-Database::Database(Warn warn) : m_warn(std::move(warn)) {}
+Database::Database(Warn warn) : m_warn(std::move(warn)), m_lastError(std::make_unique<QSqlError>()) {}
 
 Database::~Database()
 {
@@ -91,6 +121,11 @@ void Database::warn(const char* sourceText)
         m_warn(QCoreApplication::translate("Database", sourceText));
 }
 
+QSqlError Database::lastError() const
+{
+    return *m_lastError;
+}
+
 QSqlDatabase Database::connection() const
 {
     if (!m_hasHandle)
@@ -129,7 +164,7 @@ bool Database::connectDatabase(const QString& connectionName, const QString& fil
     m_path = filePath;
     db.setDatabaseName(filePath);
     if (!db.open()) {
-        m_lastError = db.lastError();
+        *m_lastError = db.lastError();
         warn(QT_TRANSLATE_NOOP("Database", "Connect to database failed!"));
         return false;
     }
@@ -149,7 +184,7 @@ bool Database::applyKey()
     QSqlQuery query(connection());
     const bool ok = query.exec(QString::fromLatin1(sql::kKey).arg(literal));
     if (!ok)
-        m_lastError = query.lastError();
+        *m_lastError = query.lastError();
     // Do not keep the key text in the query object longer than needed.
     query.finish();
     query.clear();
@@ -162,7 +197,7 @@ bool Database::cipherActive()
 {
     QSqlQuery query(connection());
     if (!query.exec(QString::fromLatin1(sql::kCipherVersion)) || !query.next()) {
-        m_lastError = query.lastError();
+        *m_lastError = query.lastError();
         return false;
     }
     return !query.value(0).toString().isEmpty();
@@ -172,7 +207,7 @@ bool Database::schemaReadable()
 {
     QSqlQuery query(connection());
     if (!query.exec(QString::fromLatin1(sql::kReadSchema)) || !query.next()) {
-        m_lastError = query.lastError();
+        *m_lastError = query.lastError();
         return false;
     }
     return true;
@@ -200,7 +235,7 @@ bool Database::initDatabase(const QString& connectionName, const QString& filePa
     if (!unlock())
         return false;
     for (const sql::SchemaStatement& step : sql::kSchema) {
-        if (!write(step.statement, {}, step.failureMessage))
+        if (!write(QString::fromLatin1(step.statement), {}, step.failureMessage))
             return false;
     }
     return true;
@@ -237,31 +272,36 @@ bool Database::ensureDatabaseOpen()
     return true;
 }
 
-bool Database::exec(const QString& statement, const QVariantList& values, QSqlQuery* query)
+bool Database::exec(const QString& statement, const QVariantList& values)
 {
-    QSqlQuery local(connection());
-    if (query)
-        *query = QSqlQuery(connection());
-    QSqlQuery& q = query ? *query : local;
+    return select(statement, values).has_value();
+}
+
+std::optional<QVector<QSqlRecord>> Database::select(const QString& statement, const QVariantList& values)
+{
+    QSqlQuery query(connection());
     QString sqlText = statement;
     sqlText.replace(QLatin1String("%1"), m_prefix);
-    if (!q.prepare(sqlText)) {
-        m_lastError = q.lastError();
-        return false;
+    if (!query.prepare(sqlText)) {
+        *m_lastError = query.lastError();
+        return std::nullopt;
     }
     for (const QVariant& value : values)
-        q.addBindValue(value);
-    if (!q.exec()) {
-        m_lastError = q.lastError();
-        return false;
+        query.addBindValue(value);
+    if (!query.exec()) {
+        *m_lastError = query.lastError();
+        return std::nullopt;
     }
-    return true;
+    QVector<QSqlRecord> rows;
+    while (query.next())
+        rows.append(query.record());
+    return rows;
 }
 
 // A statement whose failure the user is told of.
-bool Database::write(const char* statement, const QVariantList& values, const char* failureMessage)
+bool Database::write(const QString& statement, const QVariantList& values, const char* failureMessage)
 {
-    if (!exec(QString::fromLatin1(statement), values)) {
+    if (!exec(statement, values)) {
         warn(failureMessage);
         return false;
     }
@@ -270,39 +310,34 @@ bool Database::write(const char* statement, const QVariantList& values, const ch
 
 bool Database::saveTask(const AS_TASK& task)
 {
-    return write(sql::kInsertTask,
-                 {u64(task.task_id), text(task.site), u32(task.entry), text(task.input_str), text(task.start_url),
-                  i32(task.status), text(task.create_time.toString(QLatin1String(kTimeFormat)))},
+    return write(records::insertStatement<AS_TASK>(), records::insertValues(task),
                  QT_TRANSLATE_NOOP("Database", "Save task failed!"));
 }
 
 bool Database::saveRequest(const AS_REQUEST& request)
 {
-    return write(sql::kInsertRequest,
-                 {u64(request.task_id), u64(request.request_id), u32(request.entry), text(request.input_str),
-                  text(request.url), u32(request.progress), u32(request.status_code), u32(request.size),
-                  QVariant(request.speed), i32(request.elapsed_time), i32(request.retry_count), i32(request.status),
-                  text(request.create_time.toString(QLatin1String(kTimeFormat)))},
+    return write(records::insertStatement<AS_REQUEST>(), records::insertValues(request),
                  QT_TRANSLATE_NOOP("Database", "Save request failed!"));
 }
 
+// The row is stamped when it is stored.
 bool Database::saveImage(const AS_IMAGE_ITEM& image)
 {
-    return write(sql::kInsertImage,
-                 {u64(image.task_id), u64(image.request_id), text(image.asin), text(image.image_url), text(image.path),
-                  text(image.filename), QVariant::fromValue<qint64>(image.size), i32(image.status), now()},
+    AS_IMAGE_ITEM stamped = image;
+    stamped.create_time = QDateTime::fromString(now(), QLatin1String(kTimeFormat));
+    return write(records::insertStatement<AS_IMAGE_ITEM>(), records::insertValues(stamped),
                  QT_TRANSLATE_NOOP("Database", "Save image info failed!"));
 }
 
 bool Database::updateImage(quint64 requestId, qint32 status, qint32 size)
 {
-    return write(sql::kUpdateImage, {i32(size), i32(status), now(), u64(requestId)},
+    return write(QString::fromLatin1(sql::kUpdateImage), {i32(size), i32(status), now(), u64(requestId)},
                  QT_TRANSLATE_NOOP("Database", "Update image failed!"));
 }
 
 bool Database::updateRequest(const AS_REQUEST& request)
 {
-    return write(sql::kUpdateRequest,
+    return write(QString::fromLatin1(sql::kUpdateRequest),
                  {u32(request.progress), u32(request.status_code), u32(request.size), QVariant(request.speed),
                   i32(request.elapsed_time), i32(request.retry_count), i32(request.status), now(),
                   u64(request.request_id)},
@@ -311,12 +346,96 @@ bool Database::updateRequest(const AS_REQUEST& request)
 
 bool Database::updateRequestStatus(quint64 requestId, qint32 status)
 {
-    return write(sql::kUpdateRequestStatus, {i32(status), now(), u64(requestId)},
+    return write(QString::fromLatin1(sql::kUpdateRequestStatus), {i32(status), now(), u64(requestId)},
                  QT_TRANSLATE_NOOP("Database", "Update request failed!"));
 }
 
 bool Database::updateTaskStatus(quint64 taskId, qint32 status)
 {
-    return write(sql::kUpdateTaskStatus, {i32(status), now(), u64(taskId)},
+    return write(QString::fromLatin1(sql::kUpdateTaskStatus), {i32(status), now(), u64(taskId)},
                  QT_TRANSLATE_NOOP("Database", "Update task failed!"));
+}
+
+// ---- reads ----
+
+Database::Read<std::optional<AS_TASK>> Database::task(quint64 taskId)
+{
+    Read<std::optional<AS_TASK>> read;
+    const auto rows = select(QString::fromLatin1(sql::kSelectTaskById), {u64(taskId)});
+    read.ok = rows.has_value();
+    if (rows && !rows->isEmpty())
+        read.value = taskOf(rows->first());
+    return read;
+}
+
+Database::Read<QList<AS_TASK>> Database::pendingTasks()
+{
+    Read<QList<AS_TASK>> read;
+    const auto rows = select(QString::fromLatin1(sql::kSelectPendingTasks), {});
+    read.ok = rows.has_value();
+    for (const QSqlRecord& row : rows.value_or(QVector<QSqlRecord>()))
+        read.value.append(taskOf(row));
+    return read;
+}
+
+Database::Read<QList<AS_REQUEST>> Database::unfinishedRequests()
+{
+    Read<QList<AS_REQUEST>> read;
+    const QString statement = QString::fromLatin1(sql::kSelectUnfinishedRequests)
+                                  .replace(QLatin1String("%2"), QString::number(Status::Pending))
+                                  .replace(QLatin1String("%3"), QString::number(Status::Downloading));
+    const auto rows = select(statement, {});
+    read.ok = rows.has_value();
+    for (const QSqlRecord& row : rows.value_or(QVector<QSqlRecord>()))
+        read.value.append(requestOf(row));
+    return read;
+}
+
+Database::Read<QList<quint64>> Database::activeRequestIds(quint64 taskId)
+{
+    Read<QList<quint64>> read;
+    const auto rows =
+        select(QString::fromLatin1(sql::kSelectTaskRequestIds), {u64(taskId), Status::Pending, Status::Parsing});
+    read.ok = rows.has_value();
+    for (const QSqlRecord& row : rows.value_or(QVector<QSqlRecord>()))
+        read.value.append(row.value(0).toULongLong());
+    return read;
+}
+
+Database::Read<QString> Database::requestUrl(quint64 requestId)
+{
+    // The id is our own number, the only value formatted into this statement.
+    const QString statement =
+        QString::fromLatin1(sql::kSelectRequestUrl).replace(QLatin1String("%2"), QString::number(requestId));
+    Read<QString> read;
+    const auto rows = select(statement, {});
+    read.ok = rows.has_value();
+    if (rows && !rows->isEmpty())
+        read.value = rows->first().value(0).toString();
+    return read;
+}
+
+Database::Read<quint64> Database::storedCount(quint32 entry, const QString& asin)
+{
+    const char* statement = entry == Entry::Questions ? sql::kCountQuestionsByAsin : sql::kCountReviewsByAsin;
+    Read<quint64> read;
+    const auto rows = select(QString::fromLatin1(statement), {asin});
+    read.ok = rows.has_value();
+    if (rows && !rows->isEmpty())
+        read.value = rows->first().value(0).toULongLong();
+    return read;
+}
+
+Database::Read<QStringList> Database::newestRow(quint32 entry, const QString& asin)
+{
+    const char* statement = entry == Entry::Questions ? sql::kNewestQuestionByAsin : sql::kNewestReviewByAsin;
+    Read<QStringList> read;
+    const auto rows = select(QString::fromLatin1(statement), {asin});
+    read.ok = rows.has_value();
+    if (rows && !rows->isEmpty()) {
+        const QSqlRecord& row = rows->first();
+        for (int i = 0; i < row.count(); ++i)
+            read.value << row.value(i).toString();
+    }
+    return read;
 }

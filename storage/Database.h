@@ -1,21 +1,37 @@
 #pragma once
 
-#include "storage/Records.h"
+#include "records/Columns.h"
+#include "records/Items.h"
+#include "records/Records.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+#include <QVector>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
-// The one encrypted connection of the program: opening and keying it, the schema, and the row
-// statements of tasks, requests and images. Failures are reported through the warning callback
-// (already translated text) and as a false result.
+class QSqlDatabase;
+class QSqlError;
+class QSqlRecord;
+
+// The one encrypted connection of the program: opening and keying it, the schema, and the typed
+// reads and writes of every table. The SQL lives here; callers speak in records. Failures of the
+// row statements are reported through the warning callback (already translated text) and as a
+// false result; reads say whether their statement ran.
 class Database
 {
 public:
+    // A read: `ok` is false when the statement failed (the value is then empty).
+    template <class T> struct Read
+    {
+        bool ok = false;
+        T value{};
+    };
+
     using Warn = std::function<void(const QString& text)>;
 
     explicit Database(Warn warn = {});
@@ -44,13 +60,14 @@ public:
     bool ensureDatabaseOpen();
     bool isOpen() const;
     void close();
+    // The connection itself, for the listing models.
     QSqlDatabase connection() const;
     QString path() const { return m_path; }
     QString prefix() const { return m_prefix; }
     // The error of the last failed statement (native code: SQLite's result code, e.g. "26").
-    QSqlError lastError() const { return m_lastError; }
+    QSqlError lastError() const;
 
-    // Row statements.
+    // ---- tasks, requests and images ----
     bool saveTask(const AS_TASK& task);
     bool saveRequest(const AS_REQUEST& request);
     bool saveImage(const AS_IMAGE_ITEM& image);
@@ -59,14 +76,45 @@ public:
     bool updateRequestStatus(quint64 requestId, qint32 status);
     bool updateTaskStatus(quint64 taskId, qint32 status);
 
-    // Prepares `statement` (with "%1" replaced by the table prefix), binds `values` positionally
-    // and runs it. The executed query is left in *query when given.
-    bool exec(const QString& statement, const QVariantList& values, QSqlQuery* query = nullptr);
+    // The task row of this id: no value when there is none.
+    Read<std::optional<AS_TASK>> task(quint64 taskId);
+    // Tasks waiting to start (status 0), in table order.
+    Read<QList<AS_TASK>> pendingTasks();
+    // Requests that had not completed and were Pending or Downloading, in table order.
+    Read<QList<AS_REQUEST>> unfinishedRequests();
+    // Ids of the task's requests that are Pending, Downloading, Downloaded or Parsing.
+    Read<QList<quint64>> activeRequestIds(quint64 taskId);
+    // The URL of a stored request ("" when there is no row).
+    Read<QString> requestUrl(quint64 requestId);
+
+    // ---- item records (no message: the save step says which item was not stored) ----
+    template <class Item> bool saveItem(const Item& item)
+    {
+        return exec(records::insertStatement<Item>(), records::insertValues(item));
+    }
+    // The number of records stored.
+    template <class Item> int saveItems(const QList<Item>& items)
+    {
+        int stored = 0;
+        for (const Item& item : items)
+            stored += saveItem(item) ? 1 : 0;
+        return stored;
+    }
+
+    // What an incremental crawl (reviews or questions) remembers of an ASIN: the stored count M
+    // and the fields of its newest stored row, each in its place (empty when there is no row).
+    Read<quint64> storedCount(quint32 entry, const QString& asin);
+    Read<QStringList> newestRow(quint32 entry, const QString& asin);
+
+    // ---- any statement ("%1": the table prefix; values bound positionally) ----
+    bool exec(const QString& statement, const QVariantList& values);
+    // The rows of a query; no value when it failed.
+    std::optional<QVector<QSqlRecord>> select(const QString& statement, const QVariantList& values);
 
 private:
     void warn(const char* sourceText);
     bool unlock();
-    bool write(const char* statement, const QVariantList& values, const char* failureMessage);
+    bool write(const QString& statement, const QVariantList& values, const char* failureMessage);
     bool applyKey();
     bool cipherActive();
     bool schemaReadable();
@@ -77,6 +125,6 @@ private:
     QString m_path;
     QString m_prefix = QStringLiteral("as");
     QString m_driverName = QStringLiteral("QSQLCIPHER");
-    QSqlError m_lastError;
+    std::unique_ptr<QSqlError> m_lastError;
     bool m_hasHandle = false;
 };

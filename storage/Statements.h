@@ -1,52 +1,15 @@
 #pragma once
 
-// The engine's SQL statements, used exactly as written; "%1" stands for the table prefix.
+// The storage's own SQL statements, used exactly as written; "%1" stands for the table prefix.
 // Every value from outside the program is bound with "?"; the only numbers formatted into a
-// statement are the program's own ids and fixed status bounds. (Listing statements: views/.)
+// statement are the program's own ids and fixed status bounds. The INSERT statements are built
+// from the records' column tables (records/Columns.h); listing statements are in views/.
 
 namespace sql {
 
 inline constexpr const char* kTablePrefix = "as";
 
 inline constexpr const char* kSelectTaskById = "SELECT * FROM `%1_tasks` WHERE `task_id`=?;";
-
-inline constexpr const char* kInsertSearchItem =
-    "INSERT INTO `%1_search` (`task_id`, `request_id`, `keywords`, `rank`, `asin`, `title`, `currency`, `price`, "
-    "`product_score`, `reviews_count`, `is_sponsor`, `is_amazon_choice`, `is_bestseller`, `page`, `rank_in_page`, "
-    "`results_count`, `status`, `create_time`, `update_time`) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-    "?, ?, ?)";
-
-inline constexpr const char* kInsertBestsellerItem =
-    "INSERT INTO `%1_bestseller` (`task_id`, `request_id`, `rank`, `asin`, `title`, `currency`, `price`, "
-    "`product_score`, `reviews_count`, `status`, `create_time`, `update_time`) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-    "?, ?);";
-
-inline constexpr const char* kInsertProductItem =
-    "INSERT OR REPLACE INTO `%1_product` (`task_id`, `request_id`, `asin`, `title`, `brand`, `currency`, `price`, "
-    "`list_price`, `product_score`, `reviews_count`, `questions_count`, `colors`, `asin_group`, `feature_bullets`, "
-    "`aplus_description`, `product_description`, `item_model_number`, `color`, `material`, `surface`, "
-    "`product_dimensions`, `item_weight`, `item_package_quantity`, `shipping_weight`, `package_dimensions`, "
-    "`date_first_available`, `bestsellers_rank`, `status`, `create_time`, `update_time`) VALUES(?, ?, ?, ?, ?, ?, ?, "
-    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);";
-
-inline constexpr const char* kInsertAdvertisementItem =
-    "INSERT INTO `%1_advertisement` (`task_id`, `request_id`, `ads_type`, `base_asin`, `rank`, `asin`, `title`, "
-    "`currency`, `price`, `product_score`, `reviews_count`, `is_prime`, `status`, `create_time`, `update_time`) "
-    "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);";
-
-inline constexpr const char* kInsertReviewItem =
-    "INSERT INTO `%1_reviews` (`task_id`, `request_id`, `asin`, `reviewer_name`, `publish_time`, `size`, `color`, "
-    "`is_verified_purchase`, `review_content`, `reviewer_url`, `product_score`, `status`, `create_time`, "
-    "`update_time`) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);";
-
-inline constexpr const char* kInsertQuestionItem =
-    "INSERT OR REPLACE INTO `%1_questions` (`task_id`, `request_id`, `asin`, `question`, `answer`, `responder`, "
-    "`responder_url`, `publish_time`, `status`, `create_time`, `update_time`) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-    "?);";
-
-inline constexpr const char* kInsertReviewsCount =
-    "INSERT OR REPLACE INTO `%1_reviews_count` (`task_id`, `request_id`, `asin`, `global_ratings`, "
-    "`global_reviews`, `status`, `create_time`, `update_time`) VALUES(?, ?, ?, ?, ?, ?, ?, ?);";
 
 // Stored count M and the newest stored row of an ASIN (the crawl's memory).
 inline constexpr const char* kCountReviewsByAsin = "SELECT COUNT(*) FROM `%1_reviews` WHERE `asin`=?;";
@@ -204,16 +167,6 @@ inline constexpr SchemaStatement kSchema[] = {
 
 // ---- task, request and image rows ----
 
-inline constexpr const char* kInsertTask =
-    "insert into `%1_tasks` (`task_id`, `site`, `entry`, `input_str`, `start_url`, `status`, `create_time`) "
-    "VALUES(?, ?, ?, ?, ?, ?, ?)";
-inline constexpr const char* kInsertRequest =
-    "insert into `%1_requests` (`task_id`, `request_id`, `entry`, `input_str`, `url`, `progress`, `status_code`, "
-    "`size`, `speed`, `elapsed_time`, `retry_count`, `status`, `create_time`) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-    "?, ?, ?);";
-inline constexpr const char* kInsertImage =
-    "INSERT INTO `%1_images` (`task_id`, `request_id`, `asin`, `image_url`, `path`, `filename`, `size`, `status`, "
-    "`create_time`) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?);";
 inline constexpr const char* kUpdateImage =
     "update `%1_images` set `size`=?, `status`=?, `update_time`=? where `request_id`=?;";
 inline constexpr const char* kUpdateRequest =

@@ -1,7 +1,7 @@
 #include "TestCrawlHarness.h"
 
 #include "engine/Engine.h"
-#include "storage/Records.h"
+#include "records/Records.h"
 
 #include "ui_Widget.h"
 

@@ -1,6 +1,6 @@
 #include "TestCrawlHarness.h"
 
-#include "storage/Records.h"
+#include "records/Records.h"
 #include "tests/engine/TestParseDispatcherPages.h"
 
 #include "ui_Widget.h"

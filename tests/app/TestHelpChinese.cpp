@@ -124,9 +124,9 @@ void TestHelpChinese::chineseWindowShowsChineseManual()
     auto window = std::make_unique<Widget>();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QCOMPARE(window->helpAct->text(), QStringLiteral(" 帮助"));
+    QCOMPARE(window->helpAct()->text(), QStringLiteral(" 帮助"));
 
-    window->helpAct->trigger();
+    window->helpAct()->trigger();
     auto* help = window->findChild<HelpDialog*>();
     QVERIFY(help);
     QVERIFY(QTest::qWaitForWindowExposed(help));
@@ -141,7 +141,7 @@ void TestHelpChinese::chineseWindowShowsChineseManual()
     QVERIFY(!shown.contains(QStringLiteral("Entry kinds and what to type")));
     QVERIFY(!shown.contains(QLatin1String(HelpDialog::kDocumentationMark)));
     QVERIFY(shown.contains(QStringLiteral("vorlent-1.0.db")));
-    QVERIFY(browser->toHtml().contains(QStringLiteral("href=\"%1\"").arg(window->documentationAddress)));
+    QVERIFY(browser->toHtml().contains(QStringLiteral("href=\"%1\"").arg(window->documentationAddress())));
 
     // A contents entry moves within the Chinese manual, as in the English one.
     browser->verticalScrollBar()->setValue(0);

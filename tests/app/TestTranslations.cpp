@@ -271,9 +271,9 @@ void TestTranslations::windowStartsInChinese()
 
     auto window = std::make_unique<Widget>();
     QCOMPARE(window->form()->btnDownload->toolTip(), QStringLiteral("新建任务 (Ctrl+N)"));
-    QVERIFY(window->settingsAct);
-    QCOMPARE(window->settingsAct->text(), QStringLiteral(" 设置"));
-    QCOMPARE(window->statusNames.value(1), QStringLiteral("下载中"));
+    QVERIFY(window->settingsAct());
+    QCOMPARE(window->settingsAct()->text(), QStringLiteral(" 设置"));
+    QCOMPARE(window->statusNames().value(1), QStringLiteral("下载中"));
     window.reset();
     QVERIFY(QCoreApplication::installTranslator(&m_translator));
 }
@@ -336,8 +336,8 @@ void TestTranslations::everyVisibleTextIsChinese()
     QCOMPARE(tasks->index(0, 3).data().toString(), QStringLiteral("畅销榜"));
     QCOMPARE(tasks->index(0, 6).data().toString(), QStringLiteral("已完成"));
     QCOMPARE(tasks->headerData(5, Qt::Horizontal).toString(), QStringLiteral("起始 URL"));
-    QCOMPARE(window->entryNames.value(1), QStringLiteral("畅销榜"));
-    QVERIFY(!window->entryNames.contains(QStringLiteral("Bestseller")));
+    QCOMPARE(window->entryNames().value(1), QStringLiteral("畅销榜"));
+    QVERIFY(!window->entryNames().contains(QStringLiteral("Bestseller")));
     QCOMPARE(ui->listDefaultWebsite->itemText(ui->listDefaultWebsite->count() - 1),
              ui->listSites->itemText(ui->listSites->count() - 1));
     QVERIFY(englishWords(ui->listDefaultWebsite->itemText(0)).isEmpty());

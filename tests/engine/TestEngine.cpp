@@ -11,7 +11,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -66,11 +66,11 @@ class TestEngine : public QObject
 
     AS_REQUEST requestRow(quint64 requestId)
     {
-        QSqlQuery q;
         AS_REQUEST r;
-        if (db().exec(QStringLiteral("SELECT * FROM `%1_requests` WHERE `request_id`=?;"),
-                      {QVariant::fromValue<qulonglong>(requestId)}, &q) &&
-            q.next()) {
+        const auto rows = db().select(QStringLiteral("SELECT * FROM `%1_requests` WHERE `request_id`=?;"),
+                                      {QVariant::fromValue<qulonglong>(requestId)});
+        if (rows && !rows->isEmpty()) {
+            const QSqlRecord& q = rows->first();
             r.task_id = q.value(1).toULongLong();
             r.request_id = q.value(2).toULongLong();
             r.url = q.value(5).toString();
@@ -94,13 +94,14 @@ class TestEngine : public QObject
 
     QVariantList imageRow(quint64 requestId)
     {
-        QSqlQuery q;
         QVariantList row;
-        if (db().exec(
-                QStringLiteral("SELECT `size`, `status`, `path`, `filename` FROM `%1_images` WHERE `request_id`=?;"),
-                {QVariant::fromValue<qulonglong>(requestId)}, &q) &&
-            q.next())
+        const auto rows =
+            db().select(QStringLiteral("SELECT `size`, `status`, `path`, `filename` FROM `%1_images` WHERE `request_id`=?;"),
+                        {QVariant::fromValue<qulonglong>(requestId)});
+        if (rows && !rows->isEmpty()) {
+            const QSqlRecord& q = rows->first();
             row << q.value(0).toLongLong() << q.value(1).toInt() << q.value(2).toString() << q.value(3).toString();
+        }
         return row;
     }
 
@@ -118,16 +119,15 @@ class TestEngine : public QObject
     // A stand-in parser: keeps each page and, when asked, ends the request Parsed.
     void connectParser()
     {
-        connect(
-            f->engine.get(), &Engine::sigDownloadFinished, this,
-            [this](quint64, quint64 requestId, uint, const char* buffer) {
-                f->parsedPages << QByteArray(buffer);
-                if (f->parserMarksParsed) {
-                    engine().setCurrentRequestStatus(requestId, Status::Parsed);
-                    db().updateRequestStatus(requestId, Status::Parsed);
-                }
-            },
-            Qt::DirectConnection);
+        engine().setPageParser([this](quint64, quint64 requestId, uint, const char* buffer) {
+            f->parsedPages << QByteArray(buffer);
+            ParseDispatcher::Result result;
+            if (f->parserMarksParsed) {
+                result.requestStatus = Status::Parsed;
+                db().updateRequestStatus(requestId, Status::Parsed);
+            }
+            return result;
+        });
     }
 
     static QByteArray html(const char* marker)
@@ -160,6 +160,8 @@ private slots:
         engine().setLoaderStepMs(5);
         engine().setLoaderSteps(3);
         engine().setNoDataTimeoutMs(3000);
+        // No parser until a test connects one: a page is then left as downloaded.
+        engine().setPageParser([](quint64, quint64, uint, const char*) { return ParseDispatcher::Result{}; });
         connect(f->engine.get(), &Engine::tasksAndRequestsChanged, this, [this] { ++f->tasksAndRequestsChanged; });
     }
 

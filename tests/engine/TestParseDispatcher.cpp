@@ -2,14 +2,13 @@
 // counts, messages, log lines, follow-ups, and the incremental review and question crawls.
 
 #include "TestParseDispatcherPages.h"
-
 #include "engine/ParseDispatcher.h"
-#include "engine/ParseHost.h"
+#include "engine/RequestQueue.h"
 #include "logging/Logger.h"
+#include "records/Records.h"
 #include "settings/Settings.h"
 #include "sites/Sites.h"
 #include "storage/Database.h"
-#include "storage/Records.h"
 #include "storage/Statements.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/SqlColumn.h"
@@ -30,9 +29,10 @@ namespace {
 
 const QString kOrigin = QStringLiteral("https://shop.test");
 
-// The engine as far as the parse stage sees it. Created requests are stored as rows and queued,
-// so a test can play the crawl page by page.
-class FakeHost : public ParseHost
+// The engine as far as the parse stage sees it: its request queue, where created requests are
+// stored as rows and queued so a test can play the crawl page by page, and what the engine keeps
+// of each applied outcome.
+class FakeHost : public RequestQueue
 {
 public:
     struct Call
@@ -43,7 +43,10 @@ public:
         QString inputStr;
     };
 
-    explicit FakeHost(Database& db) : m_db(db) {}
+    FakeHost(Database& db, Notifier& notifier, const Settings& settings)
+        : RequestQueue(db, notifier, settings), m_db(db)
+    {
+    }
 
     bool createRequest(const QString& url, quint64 taskId, quint32 entry, const QString& inputStr) override
     {
@@ -62,31 +65,24 @@ public:
         queue << request;
         return true;
     }
-    void setCurrentRequestStatus(quint64 requestId, qint32 status) override
+    // What the engine does with the result of a parse.
+    void take(quint64 taskId, quint64 requestId, const ParseDispatcher::Result& result)
     {
-        currentStatus[requestId] = status;
-        lastStatus = status;
+        if (result.requestStatus)
+            currentStatus[requestId] = *result.requestStatus;
+        if (result.pendingImages)
+            pendingImages[taskId] = *result.pendingImages;
+        if (result.endsTask) {
+            finished << qMakePair(taskId, int(Status::Finished));
+            m_db.updateTaskStatus(taskId, Status::Finished);
+        }
     }
-    void taskFinished(quint64 taskId, int status) override
-    {
-        finished << qMakePair(taskId, status);
-        m_db.updateTaskStatus(taskId, status);
-    }
-    quint32 downloadedPageCount(quint64 taskId) const override { return pages.value(taskId); }
-    quint32 savedItemCount(quint64 taskId) const override { return saved.value(taskId); }
-    void setSavedItemCount(quint64 taskId, quint32 count) override
-    {
-        saved[taskId] = count;
-        statusAtSave << lastStatus; // the order of status and save differs by kind
-    }
-    void setPendingImageCount(quint64 taskId, qint32 count) override { pendingImages[taskId] = count; }
 
     bool acceptRequests = true;
     quint64 lastId = 5000;
     QList<Call> created;
     QList<AS_REQUEST> queue;
     QHash<quint64, qint32> currentStatus;
-    qint32 lastStatus = -100;
     QList<qint32> statusAtSave;
     QList<QPair<quint64, int>> finished;
     QHash<quint64, quint32> pages;
@@ -164,6 +160,7 @@ private:
     std::unique_ptr<ParseDispatcher> m_dispatcher;
     QStringList m_lines;
     quint64 m_nextId = 1000;
+    quint64 m_parsing = 0;
 };
 
 void TestParseDispatcher::initTestCase()
@@ -187,8 +184,13 @@ void TestParseDispatcher::init()
     m_lines.clear();
     connect(m_logger.get(), &Logger::lineWritten, this, [this](const QString& line) { m_lines << line; });
     m_notifier = std::make_unique<RecordingNotifier>();
-    m_host = std::make_unique<FakeHost>(*m_db);
+    m_host = std::make_unique<FakeHost>(*m_db, *m_notifier, *m_settings);
     m_dispatcher = std::make_unique<ParseDispatcher>(*m_db, *m_notifier, *m_logger, *m_settings, *m_sites, *m_host);
+    // The order of status and save differs by kind: the request's status at each count.
+    m_dispatcher->saver().setCountObserver([this](quint64 taskId) {
+        m_host->saved[taskId] = m_dispatcher->saver().savedItemCount(taskId);
+        m_host->statusAtSave << requestStatus(m_parsing);
+    });
 }
 
 void TestParseDispatcher::cleanup()
@@ -222,7 +224,9 @@ quint64 TestParseDispatcher::addRequest(quint64 taskId, quint32 entry, const QSt
 
 void TestParseDispatcher::parse(quint64 taskId, quint64 requestId, quint32 entry, const QByteArray& page)
 {
-    m_dispatcher->on_parserStarted(taskId, requestId, entry, page.constData());
+    m_parsing = requestId;
+    m_host->take(taskId, requestId,
+                 m_dispatcher->parsePage(taskId, requestId, entry, page.constData(), m_host->pages.value(taskId)));
 }
 
 QStringList TestParseDispatcher::crawl(const std::function<QByteArray(const QString&)>& serve)
@@ -288,9 +292,11 @@ void TestParseDispatcher::unknownEntryIsNotParsed()
     QCOMPARE(rowCount("search"), 0);
 
     // Images have no pending list: their save step is nothing.
-    m_dispatcher->searchItems << AS_SEARCH_ITEM{};
-    m_dispatcher->on_parseFinished(Entry::Images);
-    QCOMPARE(m_dispatcher->searchItems.size(), 1);
+    PageRecords waiting;
+    waiting.search << AS_SEARCH_ITEM{};
+    m_dispatcher->saver().queue(waiting);
+    m_dispatcher->saver().on_parseFinished(Entry::Images);
+    QCOMPARE(m_dispatcher->saver().pendingCount(Entry::Search), 1);
     QVERIFY(m_notifier->boxes().isEmpty());
 }
 
@@ -600,7 +606,7 @@ void TestParseDispatcher::reviewsReadAgainAreRejected()
     // reviews again, and the unique index refuses each of them with its box.
     const QString now = QDateTime::currentDateTime().toString(kTimeFormat);
     QVERIFY(
-        m_db->exec(sql::kInsertReviewItem, {QVariant::fromValue<quint64>(1), QVariant::fromValue<quint64>(1), asin,
+        m_db->exec(records::insertStatement<AS_REVIEW_ITEM>(), {QVariant::fromValue<quint64>(1), QVariant::fromValue<quint64>(1), asin,
                                             "Someone else", "Day 0", "", "", 0, "Elsewhere", "", 1.0f, 1, now, now}));
     task = addTask(Entry::Reviews, asin, start);
     const quint64 request = addRequest(task, Entry::Reviews, kOrigin + testpages::reviewsPagePath(asin, 1));
@@ -702,7 +708,7 @@ void TestParseDispatcher::questionsReadAgainReplaceTheirRows()
     // The marker missed (the newest row is not on the page): the questions read again replace
     // their rows, are counted, and are not reported.
     const QString now = QDateTime::currentDateTime().toString(kTimeFormat);
-    QVERIFY(m_db->exec(sql::kInsertQuestionItem, {QVariant::fromValue<quint64>(1), QVariant::fromValue<quint64>(1),
+    QVERIFY(m_db->exec(records::insertStatement<AS_QUESTION_ITEM>(), {QVariant::fromValue<quint64>(1), QVariant::fromValue<quint64>(1),
                                                   asin, "Elsewhere?", "", "", "", "Day 0", 1, now, now}));
     task = addTask(Entry::Questions, asin, start);
     const quint64 request = addRequest(task, Entry::Questions, kOrigin + "/ask/questions/asin/" + asin + "/1/");
@@ -810,9 +816,9 @@ void TestParseDispatcher::saveSlotKeepsItsListDuringABox()
     const quint64 secondRequest = addRequest(second, Entry::Search, start);
     const QByteArray page = readPage("search-page.html");
     notifier.onFirstWarning = [&] {
-        dispatcher.on_parserStarted(second, secondRequest, Entry::Search, page.constData());
+        dispatcher.parsePage(second, secondRequest, Entry::Search, page.constData(), 0);
     };
-    dispatcher.on_parserStarted(first, firstRequest, Entry::Search, page.constData());
+    dispatcher.parsePage(first, firstRequest, Entry::Search, page.constData(), 0);
 
     QCOMPARE(column("SELECT `rank` FROM `%1_search` WHERE `task_id`=? ORDER BY `id`;",
                     {QVariant::fromValue<quint64>(first)}),
@@ -820,7 +826,7 @@ void TestParseDispatcher::saveSlotKeepsItsListDuringABox()
     QCOMPARE(column("SELECT `rank` FROM `%1_search` WHERE `task_id`=? ORDER BY `id`;",
                     {QVariant::fromValue<quint64>(second)}),
              (QStringList{"1", "3"}));
-    QVERIFY(dispatcher.searchItems.isEmpty());
+    QCOMPARE(dispatcher.saver().pendingCount(Entry::Search), 0);
     QVERIFY(logged(QStringLiteral("Save search item completed, TaskID:%1, 3 items saved").arg(second)));
 }
 

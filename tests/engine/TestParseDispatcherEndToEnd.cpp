@@ -9,7 +9,7 @@
 #include "settings/Settings.h"
 #include "sites/Sites.h"
 #include "storage/Database.h"
-#include "storage/Records.h"
+#include "records/Records.h"
 #include "tests/support/LoopbackStorefront.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/SqlColumn.h"
@@ -53,7 +53,6 @@ private:
     std::unique_ptr<RecordingNotifier> m_notifier;
     std::unique_ptr<LoopbackStorefront> m_store;
     std::unique_ptr<Engine> m_engine;
-    std::unique_ptr<ParseDispatcher> m_dispatcher;
     quint64 m_nextTask = 100;
 };
 
@@ -90,18 +89,10 @@ void TestParseDispatcherEndToEnd::init()
     m_engine->setSkipDelayMs(1);
     m_engine->setNoDataTimeoutMs(5000);
     m_engine->setAllowedHosts({QStringLiteral("127.0.0.1")});
-
-    // As the window does: both signals straight into the dispatcher.
-    m_dispatcher = std::make_unique<ParseDispatcher>(*m_db, *m_notifier, *m_logger, *m_settings, *m_sites, *m_engine);
-    connect(m_engine.get(), &Engine::sigDownloadFinished, m_dispatcher.get(), &ParseDispatcher::on_parserStarted,
-            Qt::DirectConnection);
-    connect(m_engine.get(), &Engine::sigParseFinished, m_dispatcher.get(), &ParseDispatcher::on_parseFinished,
-            Qt::DirectConnection);
 }
 
 void TestParseDispatcherEndToEnd::cleanup()
 {
-    m_dispatcher.reset();
     m_engine.reset();
     m_store.reset();
     m_db = nullptr;

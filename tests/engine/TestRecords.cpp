@@ -1,6 +1,11 @@
 #include "engine/Ids.h"
+#include "engine/RequestQueue.h"
+#include "records/Clock.h"
+#include "records/Records.h"
+#include "settings/Settings.h"
 #include "sites/Sites.h"
-#include "storage/Records.h"
+#include "storage/Database.h"
+#include "tests/support/RecordingNotifier.h"
 
 #include <QMetaType>
 #include <QRegularExpression>
@@ -23,6 +28,8 @@ private slots:
     void imageUrls();
     void bestsellerUrls_data();
     void bestsellerUrls();
+    // Last: ids issued after the clock was moved would wait for it.
+    void clockCanBeMoved();
 };
 
 void TestRecords::idsStrictlyIncreaseWithinOneMillisecond()
@@ -162,6 +169,25 @@ void TestRecords::bestsellerUrls()
     QFETCH(QString, url);
     QFETCH(bool, bestseller);
     QCOMPARE(Sites::isBestsellerUrl(url), bestseller);
+}
+
+void TestRecords::clockCanBeMoved()
+{
+    const QDateTime moment(QDate(2031, 2, 3), QTime(10, 20, 30));
+    Clock::setNow(moment);
+    QVERIFY(qAbs(Clock::now().secsTo(moment)) <= 2);
+    QCOMPARE(Clock::today(), QDate(2031, 2, 3));
+    QVERIFY(qAbs(Clock::msecsSinceEpoch() - moment.toMSecsSinceEpoch()) < 2000);
+    // The day folder of an image without an ASIN is the clock's day.
+    Database database;
+    RecordingNotifier notifier;
+    Settings settings;
+    settings.setImagesPath(QStringLiteral("/images"));
+    const RequestQueue queue(database, notifier, settings);
+    QCOMPARE(queue.requestFilePath(QStringLiteral("https://img.test/images/I/a.jpg"), QStringLiteral("lamp")),
+             QStringLiteral("/images/2031-02-03/a.jpg"));
+    Clock::reset();
+    QVERIFY(qAbs(Clock::msecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch()) < 2000);
 }
 
 QTEST_GUILESS_MAIN(TestRecords)

@@ -1,6 +1,6 @@
 #include "engine/StartUrl.h"
+#include "records/Records.h"
 #include "sites/Sites.h"
-#include "storage/Records.h"
 
 #include <QtTest>
 

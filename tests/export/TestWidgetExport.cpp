@@ -44,6 +44,7 @@ private:
     void insertSearchRows(int count);
     void showCategory(int index);
 
+    QScopedPointer<QTemporaryDir> m_data;
     QScopedPointer<Widget> m_window;
     QTemporaryDir m_dir;
 };
@@ -57,11 +58,15 @@ void TestWidgetExport::initTestCase()
 
 void TestWidgetExport::init()
 {
-    QFile::remove(Database::filePathIn(platform::dataFolder()));
-    m_window.reset(new Widget);
-    m_window->exportBatchRows = 7; // several batches even for a few rows
+    // A data folder of its own: an empty database for every case.
+    m_data.reset(new QTemporaryDir);
+    QVERIFY(m_data->isValid());
+    WidgetOptions options;
+    options.dataFolder = m_data->path();
+    options.exportBatchRows = 7; // several batches even for a few rows
+    m_window.reset(new Widget(options));
     QVERIFY2(notifier()->boxes().isEmpty(), qPrintable(notifier()->texts().join('|')));
-    QVERIFY(m_window->database.isOpen());
+    QVERIFY(m_window->database().isOpen());
 }
 
 void TestWidgetExport::cleanup()
@@ -91,7 +96,7 @@ void TestWidgetExport::insertSearchRows(int count)
                                   QStringLiteral("Title <%1> & \"q\"").arg(i), QStringLiteral("$"), 9.5, 4.5, 10, 0,
                                   0, 0, 1, i + 1, 45, 1, QStringLiteral("2024-01-01 00:00:00"),
                                   QStringLiteral("2024-01-01 00:00:00")};
-        QVERIFY(m_window->database.exec(QString::fromLatin1(sql::kInsertSearchItem), values));
+        QVERIFY(m_window->database().exec(records::insertStatement<AS_SEARCH_ITEM>(), values));
     }
 }
 
@@ -202,7 +207,7 @@ void TestWidgetExport::filteredRowsToCsvAndJsonLines()
     const QVariantList other{9, 2, QStringLiteral("mouse"), 1, QStringLiteral("B999999999"), QStringLiteral("Title 9"),
                              QStringLiteral("$"), 1.25, 4.0, 3, 0, 0, 0, 1, 1, 45, 1,
                              QStringLiteral("2023-06-01 00:00:00"), QStringLiteral("2023-06-01 00:00:00")};
-    QVERIFY(m_window->database.exec(QString::fromLatin1(sql::kInsertSearchItem), other));
+    QVERIFY(m_window->database().exec(records::insertStatement<AS_SEARCH_ITEM>(), other));
     showCategory(0);
     ui()->txtDataTaskID->setText(QStringLiteral("1"));
     ui()->txtDataKeywords->setText(QStringLiteral("Title"));
@@ -232,7 +237,7 @@ void TestWidgetExport::filteredRowsToCsvAndJsonLines()
         QCOMPARE(QString::fromUtf8(lines.at(1 + j)), texts.join(QLatin1Char(',')) + QLatin1Char('\r'));
     }
     QVERIFY(ui()->lblStatusBarColFifth->text().startsWith(QStringLiteral("Exported 30 rows of Search (TaskID 1, ")));
-    QVERIFY(m_window->log.buffer().contains(QStringLiteral("Export data completed, Category:Search, Filter:TaskID 1, "
+    QVERIFY(m_window->log().buffer().contains(QStringLiteral("Export data completed, Category:Search, Filter:TaskID 1, "
                                                            "Keywords 'Title', 2024-01-01 To 2024-01-01, Rows:30")));
 
     notifier()->clear();

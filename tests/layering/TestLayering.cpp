@@ -67,12 +67,7 @@ struct Exception
     QString header; // as written between the quotes or brackets
     QString reason;
 };
-const QVector<Exception> kExceptions = {
-    {"engine/Engine.cpp", "QSqlQuery", "runs its own statements through Database::exec until storage has typed reads"},
-    {"engine/ParseDispatcher.cpp", "QSqlQuery", "reads task and request rows itself until storage has typed reads"},
-    {"engine/ParseDispatcher.cpp", "QSqlRecord", "reads the task row by column name until storage has typed reads"},
-    {"engine/SaveItems.cpp", "QSqlQuery", "binds the item INSERTs itself until storage has typed writes"},
-};
+const QVector<Exception> kExceptions = {};
 
 const Layer* layerOf(const QString& folder)
 {

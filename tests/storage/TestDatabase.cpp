@@ -50,13 +50,13 @@ private:
 
 QVariantMap TestDatabase::row(Database& db, const QString& statement, const QVariantList& values)
 {
-    QSqlQuery q;
     QVariantMap out;
-    if (!db.exec(statement, values, &q) || !q.next())
+    const auto rows = db.select(statement, values);
+    if (!rows || rows->isEmpty())
         return out;
-    const QSqlRecord r = q.record();
+    const QSqlRecord& r = rows->first();
     for (int i = 0; i < r.count(); ++i)
-        out.insert(r.fieldName(i), q.value(i));
+        out.insert(r.fieldName(i), r.value(i));
     return out;
 }
 
@@ -330,8 +330,8 @@ void TestDatabase::duplicateReviewFailsWithConstraintCode()
     TempDatabase temp;
     QVERIFY(temp.isValid());
     const QVariantList review{1, 2, "B0", "Ann", "May 1, 2024", "", "", 1, "Good", "", 5.0, 1, "", ""};
-    QVERIFY(temp.database().exec(QString::fromLatin1(sql::kInsertReviewItem), review));
-    QVERIFY(!temp.database().exec(QString::fromLatin1(sql::kInsertReviewItem), review));
+    QVERIFY(temp.database().exec(records::insertStatement<AS_REVIEW_ITEM>(), review));
+    QVERIFY(!temp.database().exec(records::insertStatement<AS_REVIEW_ITEM>(), review));
     QCOMPARE(temp.database().lastError().nativeErrorCode(), QStringLiteral("19")); // SQLITE_CONSTRAINT
 }
 

@@ -2,16 +2,13 @@
 
 #include "storage/Database.h"
 
-#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 QStringList sqlColumn(Database& database, const QString& statement, const QVariantList& values)
 {
-    QSqlQuery query(database.connection());
     QStringList result;
-    if (!database.exec(statement, values, &query))
-        return result;
-    while (query.next())
-        result << query.value(0).toString();
+    for (const QSqlRecord& row : database.select(statement, values).value_or(QVector<QSqlRecord>()))
+        result << row.value(0).toString();
     return result;
 }

@@ -3,6 +3,7 @@
 #include "storage/Database.h"
 
 #include <QStringList>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 
 // An opened, keyed, schema-initialised Database in a fresh temporary folder, removed again with

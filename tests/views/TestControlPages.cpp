@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSqlQueryModel>
 #include <QStandardPaths>
 #include <QtTest>
@@ -69,24 +70,25 @@ void TestControlPages::initTestCase()
 
 void TestControlPages::init()
 {
-    m_window.reset(new Widget);
+    WidgetOptions options;
+    options.storefrontOrigin = m_store.httpOrigin();
+    options.intervalUnitMs = 0;
+    options.skipDelayMs = 5;
+    options.noDataTimeoutMs = 2000;
+    m_window.reset(new Widget(options));
     QVERIFY(g_notifier);
-    m_window->sites.setOrigin("US", m_store.httpOrigin());
-    m_window->engine->setIntervalUnitMs(0);
-    m_window->engine->setSkipDelayMs(5);
-    m_window->engine->setNoDataTimeoutMs(2000);
     for (const char* table : {"tasks", "requests", "reviews"})
-        QVERIFY(m_window->database.exec(QString("DELETE FROM `%1_%2`;").arg("%1", table), {}));
+        QVERIFY(m_window->database().exec(QString("DELETE FROM `%1_%2`;").arg("%1", table), {}));
     g_notifier->clear();
     m_store.clearHits();
 }
 
 void TestControlPages::cleanup()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->engine->queueRunning(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->engine()->queueRunning(), 10000);
     // The next window must find no unfinished work to resume.
     for (const char* table : {"tasks", "requests"})
-        QVERIFY(m_window->database.exec(QString("DELETE FROM `%1_%2`;").arg("%1", table), {}));
+        QVERIFY(m_window->database().exec(QString("DELETE FROM `%1_%2`;").arg("%1", table), {}));
     m_window.reset();
     g_notifier = nullptr;
 }
@@ -118,21 +120,19 @@ quint64 TestControlPages::addRequest(quint64 taskId, qint32 status)
 
 int TestControlPages::statusOf(const char* table, const char* idColumn, quint64 id)
 {
-    QSqlQuery query;
-    if (!m_window->database.exec(QString("SELECT `status` FROM `%1_%2` WHERE `%3`=?;").arg("%1", table, idColumn), {id},
-                                 &query) ||
-        !query.next())
+    const auto rows =
+        m_window->database().select(QString("SELECT `status` FROM `%1_%2` WHERE `%3`=?;").arg("%1", table, idColumn), {id});
+    if (!rows || rows->isEmpty())
         return -100;
-    return query.value(0).toInt();
+    return rows->first().value(0).toInt();
 }
 
 int TestControlPages::requestCount(quint64 taskId)
 {
-    QSqlQuery query;
-    if (!m_window->database.exec("SELECT COUNT(*) FROM `%1_requests` WHERE `task_id`=?;", {taskId}, &query) ||
-        !query.next())
+    const auto rows = m_window->database().select("SELECT COUNT(*) FROM `%1_requests` WHERE `task_id`=?;", {taskId});
+    if (!rows || rows->isEmpty())
         return -1;
-    return query.value(0).toInt();
+    return rows->first().value(0).toInt();
 }
 
 QPushButton* TestControlPages::button(bool requests, const QString& which)
@@ -327,7 +327,7 @@ void TestControlPages::trashFilterStaysInForce()
 void TestControlPages::dataPageKeepsOwnFigures()
 {
     for (int i = 0; i < 30; ++i)
-        QVERIFY(m_window->database.exec(
+        QVERIFY(m_window->database().exec(
             "INSERT INTO `%1_reviews` (`task_id`,`request_id`,`asin`,`reviewer_name`,`publish_time`,"
             "`review_content`,`status`,`create_time`) VALUES (?,?,?,?,?,?,1,?);",
             {i, i, "B0ABCDEF12", QString("R%1").arg(i), "2024-01-01", "fine", "2024-03-01 10:00:00"}));
@@ -374,7 +374,7 @@ void TestControlPages::stopCurrentDownload()
     QVERIFY(m_window->startTask(other));
     m_window->on_startRequest();
     QTRY_VERIFY_WITH_TIMEOUT(
-        m_window->engine->currentRequest() && m_window->engine->currentRequest()->task_id == task.task_id, 5000);
+        m_window->engine()->currentRequest() && m_window->engine()->currentRequest()->task_id == task.task_id, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(m_store.hitCount("/s"), 1, 5000);
 
     ui()->btnTaskRunning->click();
@@ -389,20 +389,20 @@ void TestControlPages::stopCurrentDownload()
     ui()->btnTaskStop->click();
     QCOMPARE(g_notifier->questionCount(), 1);
     QCOMPARE(statusOf("tasks", "task_id", task.task_id), -1);
-    QSqlQuery query;
-    QVERIFY(m_window->database.exec("SELECT `status` FROM `%1_requests` WHERE `task_id`=?;", {task.task_id}, &query));
-    QVERIFY(query.next());
-    QCOMPARE(query.value(0).toInt(), -1);
+    const auto rows = m_window->database().select("SELECT `status` FROM `%1_requests` WHERE `task_id`=?;", {task.task_id});
+    QVERIFY(rows.has_value());
+    QVERIFY(!rows->isEmpty());
+    QCOMPARE(rows->first().value(0).toInt(), -1);
     // The chain goes on with the other task and never retries the stopped one.
     QTRY_COMPARE_WITH_TIMEOUT(m_store.hitCount("/s"), 2, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->engine->queueRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->engine()->queueRunning(), 5000);
     QCOMPARE(statusOf("tasks", "task_id", task.task_id), -1);
     QVERIFY(!g_notifier->texts().contains("Download failed!"));
 }
 
 void TestControlPages::imagesFilter()
 {
-    QVERIFY(m_window->database.exec("DELETE FROM `%1_images`;", {}));
+    QVERIFY(m_window->database().exec("DELETE FROM `%1_images`;", {}));
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime old = now.addDays(-60);
     for (int i = 0; i < 25; ++i) {
@@ -415,7 +415,7 @@ void TestControlPages::imagesFilter()
         image.create_time = now;
         QVERIFY(m_window->saveImage(image));
     }
-    QVERIFY(m_window->database.exec("UPDATE `%1_images` SET `create_time`=? WHERE `task_id`=524;",
+    QVERIFY(m_window->database().exec("UPDATE `%1_images` SET `create_time`=? WHERE `task_id`=524;",
                                     {old.toString("yyyy-MM-dd hh:mm:ss")}));
     m_window->on_btnImages_clicked();
     QCOMPARE(ui()->lblStatusBarColFirst->text(), QString("Total Results: 25"));
@@ -451,7 +451,7 @@ void TestControlPages::screenshots()
     for (int i = 0; i < 12; ++i)
         addTask(i % 7 - 2, QString("keyword %1").arg(i));
     for (int i = 0; i < 8; ++i)
-        QVERIFY(m_window->database.exec(
+        QVERIFY(m_window->database().exec(
             "INSERT INTO `%1_reviews` (`task_id`,`request_id`,`asin`,`reviewer_name`,`publish_time`,"
             "`review_content`,`status`,`create_time`) VALUES (?,?,?,?,?,?,1,?);",
             {i, i, "B0ABCDEF12", QString("Reviewer %1").arg(i), "2024-01-01", "Works as described", "2024-03-01"}));

@@ -1,0 +1,101 @@
+#include "engine/DownloadCompletion.h"
+
+#include "engine/Decoder.h"
+#include "engine/Ids.h"
+#include "logging/Logger.h"
+#include "storage/Database.h"
+
+#include <cstring>
+
+DownloadCompletion::DownloadCompletion(Database& database, Logger& logger)
+    : m_database(database), m_logger(logger), m_buffer(int(Decoder::kLimit + 1), '\0')
+{
+}
+
+void DownloadCompletion::clearBuffer()
+{
+    std::memset(m_buffer.data(), 0, size_t(m_used));
+    m_used = 0;
+}
+
+void DownloadCompletion::updateTiming(AS_REQUEST& request, qint64 elapsedMs)
+{
+    request.elapsed_time = qint32(elapsedMs);
+    request.speed = request.elapsed_time > 0 ? request.size * 1000.0 / (request.elapsed_time * 1024.0) : 0.0;
+}
+
+bool DownloadCompletion::retry(AS_REQUEST& request, int maxRetryCounts)
+{
+    // The count is compared before it is raised: with a limit of r, r + 2 attempts in all.
+    if (request.retry_count > maxRetryCounts)
+        return false;
+    request.retry_count += 1;
+    m_logger.write(QtWarningMsg, QStringLiteral("%1 %4, %2:%5, %3:%6")
+                                     .arg(tr("Request"), tr("RequestID"), tr("Retry Count"), resultWord(false),
+                                          QString::number(request.request_id), QString::number(request.retry_count)));
+    return true;
+}
+
+void DownloadCompletion::finishImage(AS_REQUEST& request, const DownloadResult& result)
+{
+    request.progress = 100;
+    request.status = Status::Finished;
+    request.status_code = quint32(result.code);
+    m_database.updateRequest(request);
+    if (request.size != 0 && request.status_code == 200)
+        m_database.updateImage(request.request_id, 1, qint32(request.size));
+}
+
+bool DownloadCompletion::finishPage(AS_REQUEST& request, const DownloadResult& result, qint64 elapsedMs,
+                                    QFile& cacheFile)
+{
+    clearBuffer();
+    if (result.body.isEmpty())
+        return false;
+    qint64 length = 0;
+    Decoder::decode(result.contentEncoding, result.body.constData(), result.body.size(), m_buffer.data(),
+                    Decoder::kLimit, &length);
+    m_used = length;
+    request.progress = 100;
+    request.status = Status::Downloaded;
+    request.status_code = quint32(result.code);
+    request.size = qMax(request.size, quint32(result.body.size()));
+    updateTiming(request, elapsedMs);
+    m_database.updateRequest(request);
+    m_database.updateTaskStatus(request.task_id, Status::Downloaded);
+    // The cache holds the decoded page, up to its first NUL.
+    if (cacheFile.isOpen()) {
+        cacheFile.write(m_buffer.constData(), qstrnlen(m_buffer.constData(), uint(length)));
+        cacheFile.close();
+    }
+    logCompleted(request);
+    return true;
+}
+
+void DownloadCompletion::finishLoadedPage(AS_REQUEST& request, const QByteArray& html, int statusCode, qint64 elapsedMs,
+                                          QFile& cacheFile)
+{
+    request.progress = 100;
+    request.status = Status::Downloaded;
+    request.status_code = quint32(statusCode);
+    request.size = quint32(html.size());
+    updateTiming(request, elapsedMs);
+    m_database.updateRequest(request);
+    m_database.updateTaskStatus(request.task_id, Status::Downloaded);
+    if (cacheFile.isOpen()) {
+        cacheFile.write(html);
+        cacheFile.close();
+    }
+    const qint64 length = qMin<qint64>(html.size(), Decoder::kLimit);
+    std::memcpy(m_buffer.data(), html.constData(), size_t(length));
+    m_used = length;
+    logCompleted(request);
+}
+
+void DownloadCompletion::logCompleted(const AS_REQUEST& request)
+{
+    m_logger.write(QtInfoMsg, QStringLiteral("%1 %5, %2:%6, %3:%7, %4:%8")
+                                  .arg(tr("Request"), tr("RequestID"), tr("StatusCode"), tr("Size"), resultWord(true),
+                                       QString::number(request.request_id), QString::number(request.status_code),
+                                       QString::number(request.size)));
+}

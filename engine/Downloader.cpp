@@ -1,0 +1,111 @@
+#include "engine/Downloader.h"
+
+#include "engine/GuardedNetworkAccessManager.h"
+
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+
+Downloader::Downloader(QObject* parent) : QObject(parent), m_manager(new GuardedNetworkAccessManager(this))
+{
+    m_noDataTimer.setSingleShot(true);
+    connect(&m_noDataTimer, &QTimer::timeout, this, [this] {
+        // Nothing arrived for too long: the abort ends the reply as a network error.
+        if (m_reply && m_reply->isRunning())
+            m_reply->abort();
+    });
+}
+
+Downloader::~Downloader()
+{
+    m_noDataTimer.stop();
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        delete m_reply.data();
+    }
+}
+
+void Downloader::forgetFile()
+{
+    // A failure before the file is opened must not touch the previous download's file.
+    m_file.close();
+    m_file.setFileName(QString());
+}
+
+bool Downloader::openFile(const QString& path)
+{
+    m_file.setFileName(path);
+    if (m_file.exists())
+        m_file.remove();
+    if (m_file.open(QIODevice::WriteOnly))
+        return true;
+    m_file.remove();
+    return false;
+}
+
+QNetworkRequest Downloader::request(const QUrl& url, const QVariantMap& headers, const QString& userAgent)
+{
+    QNetworkRequest request(url);
+    request.setSslConfiguration(QSslConfiguration::defaultConfiguration());
+    for (const char* name : {"Accept", "Accept-Encoding", "Accept-Language"})
+        request.setRawHeader(name, headers.value(QLatin1String(name)).toString().toUtf8());
+    if (!userAgent.isEmpty())
+        request.setRawHeader("User-Agent", userAgent.toUtf8());
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    return request;
+}
+
+void Downloader::get(const QNetworkRequest& request, bool streamToFile)
+{
+    QNetworkReply* reply = m_manager->get(request);
+    m_reply = reply;
+    m_streamToFile = streamToFile;
+    if (streamToFile)
+        connect(reply, &QNetworkReply::readyRead, this, &Downloader::onReadyRead);
+    connect(reply, &QNetworkReply::downloadProgress, this, &Downloader::onProgress);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
+    m_noDataTimer.start(m_noDataTimeoutMs);
+}
+
+void Downloader::abort()
+{
+    if (m_reply && m_reply->isRunning())
+        m_reply->abort();
+}
+
+void Downloader::onReadyRead()
+{
+    m_noDataTimer.start(m_noDataTimeoutMs);
+    if (m_reply && m_file.isOpen())
+        m_file.write(m_reply->readAll());
+}
+
+void Downloader::onProgress(qint64 bytesReceived)
+{
+    m_noDataTimer.start(m_noDataTimeoutMs);
+    if (sender() == m_reply.data())
+        emit progress(bytesReceived);
+}
+
+void Downloader::onFinished(QNetworkReply* reply)
+{
+    if (reply != m_reply.data()) {
+        reply->deleteLater();
+        return;
+    }
+    m_noDataTimer.stop();
+    m_reply = nullptr;
+    // Everything needed is read now; the reply is not touched again.
+    DownloadResult result;
+    result.error = reply->error();
+    const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    result.code = code.toInt(&result.hasCode);
+    if (!result.hasCode)
+        result.code = 0;
+    result.contentEncoding = reply->rawHeader("Content-Encoding");
+    if (reply->isOpen() && m_file.isOpen() && m_streamToFile)
+        m_file.write(reply->readAll());
+    result.body = reply->isOpen() ? reply->readAll() : QByteArray();
+    reply->deleteLater();
+    emit finished(result);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QList>
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+#include <QVariantMap>
+
+class GuardedNetworkAccessManager;
+
+// How a network download ended, read off its reply in one go.
+struct DownloadResult
+{
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    bool hasCode = false;
+    int code = 0;               // the HTTP status (0 when the reply had none)
+    QByteArray contentEncoding; // the "Content-Encoding" header as received
+    QByteArray body;            // the body of a page (images are streamed to the file)
+    bool ok() const { return error == QNetworkReply::NoError; }
+};
+
+// One network download at a time: the GET with the configured headers, the download file (an
+// image is written to it as it arrives), the clock of the download, and the limit on a download
+// that receives nothing. It reports progress and, once, the result of the reply.
+class Downloader : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Downloader(QObject* parent = nullptr);
+    ~Downloader() override;
+
+    GuardedNetworkAccessManager* manager() const { return m_manager; }
+    void setNoDataTimeoutMs(int ms) { m_noDataTimeoutMs = qMax(1, ms); }
+
+    // The download file: forgotten, then pointed at `path` (an old file there is replaced) and
+    // opened. False when it cannot be opened (the file is then removed).
+    void forgetFile();
+    bool openFile(const QString& path);
+    QFile& file() { return m_file; }
+
+    static QNetworkRequest request(const QUrl& url, const QVariantMap& headers, const QString& userAgent);
+    void restartClock() { m_clock.restart(); }
+    qint64 elapsedMs() const { return m_clock.elapsed(); }
+
+    // Sends the GET; `streamToFile`: the body goes to the open download file as it arrives.
+    void get(const QNetworkRequest& request, bool streamToFile);
+    // Ends a running download as a network error.
+    void abort();
+
+signals:
+    void progress(qint64 bytesReceived);
+    void finished(const DownloadResult& result);
+
+private:
+    void onReadyRead();
+    void onProgress(qint64 bytesReceived);
+    void onFinished(QNetworkReply* reply);
+
+    GuardedNetworkAccessManager* m_manager = nullptr;
+    QPointer<QNetworkReply> m_reply;
+    bool m_streamToFile = false;
+    QFile m_file;
+    QElapsedTimer m_clock;
+    QTimer m_noDataTimer;
+    int m_noDataTimeoutMs = 60000;
+};

@@ -1,0 +1,166 @@
+// The parse stage: each page kind's parser, and what its result means for the request, the task,
+// the records and the requests that follow.
+
+#include "engine/ParseOutcome.h"
+
+#include <QCoreApplication>
+
+using parsers::PageState;
+
+namespace {
+
+ParseOutcome failed(PageState state, const char* pageKind)
+{
+    ParseOutcome outcome;
+    outcome.state = state;
+    outcome.pageKind = pageKind;
+    return outcome;
+}
+
+// The next page of a paginated crawl is asked for with the task row's values.
+NewRequest followUpOf(const QString& url, const parsers::TaskRow& task)
+{
+    return {url, task.task_id, task.entry, task.input_str};
+}
+
+// A list crawl goes on with its next page, or the page was the task's last.
+template <class Item>
+void nextOrEnd(ParseOutcome& outcome, const parsers::ListParse<Item>& result, const parsers::TaskRow& task)
+{
+    if (!result.nextUrl.isEmpty()) {
+        outcome.followUp = followUpOf(result.nextUrl, task);
+    } else {
+        outcome.requestAtEnd = Status::Finished;
+        outcome.endsTask = true;
+    }
+}
+
+ParseOutcome search(const ParseInput& in)
+{
+    const auto result = parsers::parseSearch(in.page, in.context);
+    if (result.state != PageState::Ok)
+        return failed(result.state, QT_TRANSLATE_NOOP("ParseDispatcher", "Parse search page"));
+    ParseOutcome outcome;
+    // The ranks are given while the records are saved, with the page still Parsing.
+    outcome.recordsEntry = Entry::Search;
+    outcome.records.search = result.items;
+    outcome.after = {Status::Parsed, Status::Parsed};
+    nextOrEnd(outcome, result, in.context.task);
+    return outcome;
+}
+
+ParseOutcome bestseller(const ParseInput& in)
+{
+    const auto result = parsers::parseBestseller(in.page, in.context);
+    if (result.state != PageState::Ok)
+        return failed(result.state, QT_TRANSLATE_NOOP("ParseDispatcher", "Parse bestseller page"));
+    ParseOutcome outcome;
+    outcome.before = {Status::Parsed, Status::Parsed};
+    outcome.recordsEntry = Entry::Bestseller;
+    outcome.records.bestseller = result.items;
+    nextOrEnd(outcome, result, in.context.task);
+    return outcome;
+}
+
+// Product and carousels: one page, the task's only one.
+template <class Item>
+ParseOutcome singlePage(const parsers::ListParse<Item>& result, quint32 entry, const char* pageKind,
+                        QVector<Item> PageRecords::*list)
+{
+    if (result.state != PageState::Ok)
+        return failed(result.state, pageKind);
+    ParseOutcome outcome;
+    outcome.before = {Status::Finished, Status::Finished};
+    outcome.recordsEntry = entry;
+    outcome.records.*list = result.items;
+    outcome.endsTask = true;
+    return outcome;
+}
+
+// Reviews and questions: the first page may jump or find the crawl up to date; every other page
+// is saved and the crawl walks back to the previous page.
+template <class Item>
+ParseOutcome incremental(const ParseInput& in, const parsers::IncrementalParse<Item>& result, quint32 entry,
+                         const char* pageKind, const char* updatedText, QVector<Item> PageRecords::*list)
+{
+    if (result.state != PageState::Ok)
+        return failed(result.state, pageKind);
+    ParseOutcome outcome;
+    if (entry == Entry::Reviews && result.firstPage) {
+        AS_REVIEWS_COUNT counts;
+        counts.task_id = in.context.taskId;
+        counts.request_id = in.context.requestId;
+        counts.asin = result.asin;
+        counts.global_ratings = result.counts.globalRatings;
+        counts.global_reviews = result.counts.globalReviews;
+        counts.create_time = counts.update_time = in.context.now;
+        outcome.ratingCounts = counts;
+    }
+    if (!result.jumpUrl.isEmpty()) {
+        // The page is done (Parsed) while the task stays open for the page it jumps to.
+        outcome.jump = NewRequest{result.jumpUrl, in.context.taskId, in.context.task.entry, in.context.task.input_str};
+        outcome.before = {Status::Parsed, Status::Parsed};
+        return outcome;
+    }
+    if (result.upToDate) {
+        outcome.before = {Status::Finished, Status::Finished};
+        outcome.notice = QCoreApplication::translate("ParseDispatcher", updatedText).arg(result.asin);
+        return outcome;
+    }
+    outcome.before = {Status::Parsed, Status::Parsed};
+    outcome.recordsEntry = entry;
+    outcome.records.*list = result.items;
+    if (!result.previousUrl.isEmpty()) {
+        outcome.followUp = followUpOf(result.previousUrl, in.context.task);
+    } else {
+        outcome.requestAtEnd = Status::Finished;
+        outcome.endsTask = true;
+    }
+    return outcome;
+}
+
+ParseOutcome images(const ParseInput& in)
+{
+    const parsers::ImageParse result = parsers::parseImages(in.page);
+    if (result.state != PageState::Ok)
+        return failed(result.state, QT_TRANSLATE_NOOP("ParseDispatcher", "Parse images page"));
+    ParseOutcome outcome;
+    outcome.before = {Status::Parsed, Status::Finished};
+    outcome.imagesFound = true;
+    for (const QString& link : result.urls)
+        outcome.images.append({link, in.context.taskId, in.context.task.entry, in.context.task.input_str});
+    // No image download will ever arrive to finish the task, so it ends here.
+    outcome.endsTask = result.urls.isEmpty();
+    return outcome;
+}
+
+} // namespace
+
+ParseOutcome parseOutcome(const ParseInput& in)
+{
+    switch (in.entry) {
+    case Entry::Search:
+        return search(in);
+    case Entry::Bestseller:
+        return bestseller(in);
+    case Entry::Product:
+        return singlePage(parsers::parseProduct(in.page, in.context), Entry::Product,
+                          QT_TRANSLATE_NOOP("ParseDispatcher", "Parse product page"), &PageRecords::product);
+    case Entry::Advertisement:
+        return singlePage(parsers::parseAdvertisement(in.page, in.context), Entry::Advertisement,
+                          QT_TRANSLATE_NOOP("ParseDispatcher", "Parse advertisement page"),
+                          &PageRecords::advertisement);
+    case Entry::Reviews:
+        return incremental(in, parsers::parseReviews(in.page, in.context, in.incremental), Entry::Reviews,
+                           QT_TRANSLATE_NOOP("ParseDispatcher", "Parse reviews page"),
+                           QT_TRANSLATE_NOOP("ParseDispatcher", "%1 reviews updated!"), &PageRecords::reviews);
+    case Entry::Questions:
+        return incremental(in, parsers::parseQuestions(in.page, in.context, in.incremental), Entry::Questions,
+                           QT_TRANSLATE_NOOP("ParseDispatcher", "Parse questions page"),
+                           QT_TRANSLATE_NOOP("ParseDispatcher", "%1 questions updated!"), &PageRecords::questions);
+    case Entry::Images:
+        return images(in);
+    default:
+        return {};
+    }
+}

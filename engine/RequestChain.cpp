@@ -1,0 +1,355 @@
+#include "engine/RequestChain.h"
+
+#include "engine/GuardedNetworkAccessManager.h"
+#include "engine/Notifier.h"
+#include "engine/RequestQueue.h"
+#include "records/Clock.h"
+#include "settings/Settings.h"
+#include "sites/Sites.h"
+#include "storage/Database.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <random>
+
+namespace {
+// The chain speaks in the engine's words.
+QString engineText(const char* text)
+{
+    return QCoreApplication::translate("Engine", text);
+}
+
+bool isStopped(qint32 status)
+{
+    return status == Status::Canceled || status == Status::Deleted;
+}
+} // namespace
+
+RequestChain::RequestChain(Database& database, const Settings& settings, Logger& logger, Notifier& notifier,
+                           RequestQueue& requests, QObject* parent)
+    : QObject(parent), m_database(database), m_settings(settings), m_notifier(notifier), m_requests(requests),
+      m_completion(database, logger), m_downloader(new Downloader(this)),
+      m_loaderManager(new GuardedNetworkAccessManager(this)),
+      m_pageLoader(std::make_unique<PageLoader>(m_loaderManager))
+{
+    connect(m_downloader, &Downloader::progress, this, &RequestChain::onProgress);
+    connect(m_downloader, &Downloader::finished, this, &RequestChain::onReplyFinished);
+    m_skipTimer.setSingleShot(true);
+    connect(&m_skipTimer, &QTimer::timeout, this, [this] { on_startNextRequest(); });
+}
+
+RequestChain::~RequestChain()
+{
+    m_skipTimer.stop();
+    delete m_downloader;
+    m_pageLoader.reset();
+}
+
+void RequestChain::setNoDataTimeoutMs(int ms)
+{
+    m_downloader->setNoDataTimeoutMs(ms);
+    m_pageLoader->setLateLimitMs(ms);
+}
+
+void RequestChain::setCurrentStatus(quint64 requestId, qint32 status)
+{
+    if (m_current && m_current->request_id == requestId)
+        m_current->status = status;
+}
+
+void RequestChain::stopRequest(quint64 requestId, qint32 newStatus)
+{
+    if (m_current && m_current->request_id == requestId)
+        stopCurrentRequest(newStatus);
+}
+
+// ---- the chain ----
+
+bool RequestChain::on_startRequest()
+{
+    if (m_requests.isEmpty()) {
+        writeColumn(4, QT_TRANSLATE_NOOP("Engine", "Pending Requests"), 0);
+        m_running = false;
+        return false;
+    }
+    m_running = true;
+    const qint64 earliest = m_lastReplyTime + intervalMs();
+    for (qint64 now = Clock::msecsSinceEpoch(); now < earliest; now = Clock::msecsSinceEpoch())
+        waitMs(qMin<qint64>(100, earliest - now));
+    on_startNextRequest();
+    return true;
+}
+
+bool RequestChain::on_startNextRequest()
+{
+    if (m_requests.isEmpty()) {
+        writeColumn(4, QT_TRANSLATE_NOOP("Engine", "Pending Requests"), 0);
+        m_running = false;
+        return false;
+    }
+    writeColumn(6, QT_TRANSLATE_NOOP("Engine", "Downloaded Requests"), m_downloadedRequestCount);
+    writeColumn(4, QT_TRANSLATE_NOOP("Engine", "Pending Requests"), quint64(m_requests.size()));
+
+    m_current = m_requests.takeFirst();
+    m_running = true;
+    if (isStopped(m_current->status)) {
+        const uint entry = m_current->entry;
+        m_current.reset();
+        emit skipped(entry);
+        m_skipTimer.start(m_skipDelayMs);
+        return false;
+    }
+
+    m_current->status = Status::Downloading;
+    m_database.updateRequest(*m_current);
+    m_database.updateTaskStatus(m_current->task_id, Status::Downloading);
+
+    const QString agent = chooseUserAgent();
+    const QUrl url(m_current->url, QUrl::TolerantMode);
+    const QString file = m_requests.requestFilePath(m_current->url, m_current->input_str);
+    return downloader(url, file, m_settings.headers(), agent);
+}
+
+bool RequestChain::downloader(const QUrl& url, const QString& outfileName, const QVariantMap& headers,
+                              const QString& userAgent)
+{
+    if (!m_current)
+        return false;
+    m_downloader->forgetFile();
+    if (!url.isValid()) {
+        failCurrentRequest();
+        return false;
+    }
+    if (!outfileName.isEmpty() && !m_downloader->openFile(outfileName)) {
+        m_notifier.warning(engineText("Open cache file failed!"));
+        // The row stays Downloading and is resumed at the next start.
+        m_current.reset();
+        continueChainLater();
+        return false;
+    }
+
+    const QNetworkRequest request = Downloader::request(url, headers, userAgent);
+    m_downloader->restartClock();
+    if (m_requestsPageShowing && m_requestsPageShowing())
+        writeColumn(5, QT_TRANSLATE_NOOP("Engine", "Current Request"), m_current->request_id);
+
+    if (Sites::isBestsellerUrl(url.toString())) {
+        loadWithPageLoader(url);
+        return true;
+    }
+    m_downloader->get(request, Sites::isImageUrl(m_current->url));
+    return true;
+}
+
+void RequestChain::loadWithPageLoader(const QUrl& url)
+{
+    m_completion.clearBuffer();
+    const PageLoader::Loaded loaded = m_pageLoader->load(
+        url, [this](qint64 ms) { waitMs(ms); }, [this] { return !m_current || isStopped(m_current->status); });
+    switch (loaded.end) {
+    case PageLoader::Loaded::End::NoWindow:
+    case PageLoader::Loaded::End::Empty:
+        failCurrentRequest();
+        return;
+    case PageLoader::Loaded::End::Stopped:
+        m_current.reset();
+        continueChainLater();
+        return;
+    case PageLoader::Loaded::End::Page:
+        break;
+    }
+
+    m_completion.finishLoadedPage(*m_current, loaded.html, loaded.statusCode, m_downloader->elapsedMs(),
+                                  m_downloader->file());
+    const quint64 taskId = m_current->task_id;
+    handOn(*m_current);
+
+    // As after a network page.
+    countDownloadedPage(taskId);
+    pauseAfterReply();
+    failUnparsedPage();
+    m_current.reset();
+    // From the event loop, so that a run of such pages does not nest one call per page.
+    QTimer::singleShot(0, this, [this] { on_startNextRequest(); });
+}
+
+// The page goes to its parser; the outcome is applied before the emission returns.
+void RequestChain::handOn(const AS_REQUEST& request)
+{
+    emit pageDownloaded(request.task_id, request.request_id, request.entry, m_completion.buffer());
+}
+
+void RequestChain::onProgress(qint64 bytesReceived)
+{
+    if (!m_current)
+        return;
+    AS_REQUEST& request = *m_current;
+    request.size = quint32(bytesReceived);
+    DownloadCompletion::updateTiming(request, m_downloader->elapsedMs());
+    m_database.updateRequest(request);
+    if (Sites::isImageUrl(request.url))
+        m_database.updateImage(request.request_id, 1, qint32(request.size));
+    emit requestsChanged();
+}
+
+void RequestChain::onReplyFinished(const DownloadResult& result)
+{
+    if (!m_current)
+        return;
+    // Stopped or deleted by the user while it ran: nothing is recorded, retried or parsed.
+    if (isStopped(m_current->status)) {
+        m_downloader->file().close();
+        m_current.reset();
+        continueChainLater();
+        return;
+    }
+
+    if (!result.ok()) {
+        m_downloader->file().close();
+        if (!m_completion.retry(*m_current, m_settings.maxRetryCounts())) {
+            failCurrentRequest();
+            return;
+        }
+        const QString agent = chooseUserAgent();
+        const QString file = m_requests.requestFilePath(m_current->url, m_current->input_str);
+        downloader(QUrl(m_current->url, QUrl::TolerantMode), file, m_settings.headers(), agent);
+        return;
+    }
+
+    AS_REQUEST& request = *m_current;
+    const bool imageUrl = Sites::isImageUrl(request.url);
+    if (imageUrl) {
+        m_downloader->file().close();
+        m_completion.finishImage(request, result);
+        // A task whose image count was never set (a direct image URL) ends with its one image.
+        bool last = true;
+        if (m_pendingImageCount.contains(request.task_id)) {
+            m_pendingImageCount[request.task_id] -= 1;
+            last = m_pendingImageCount.value(request.task_id) == 0;
+        }
+        if (last)
+            emit taskFinished(request.task_id, Status::Finished);
+    } else if (m_completion.finishPage(request, result, m_downloader->elapsedMs(), m_downloader->file())) {
+        handOn(request);
+    }
+    finishReply(imageUrl);
+}
+
+// ---- the tail of a download ----
+
+// The tail of a completed network download: counts, pause, the parse verdict, the next request.
+void RequestChain::finishReply(bool imageUrl)
+{
+    m_downloader->file().close();
+    if (!m_current)
+        return;
+    countDownloadedPage(m_current->task_id);
+    m_lastReplyTime = Clock::msecsSinceEpoch();
+    pauseAfterReply();
+    if (!imageUrl)
+        failUnparsedPage();
+    m_current.reset();
+    on_startNextRequest();
+}
+
+void RequestChain::countDownloadedPage(quint64 taskId)
+{
+    m_downloadedPageCount[taskId] += 1;
+    m_downloadedRequestCount += 1;
+    emit statusColumn(5, QString());
+    writeColumn(6, QT_TRANSLATE_NOOP("Engine", "Downloaded Requests"), m_downloadedRequestCount);
+}
+
+// The pause after a page: the request interval, half of it when nothing else is queued.
+void RequestChain::pauseAfterReply()
+{
+    const int seconds = m_settings.requestsInterval();
+    waitMs(qint64(m_requests.isEmpty() ? seconds / 2 : seconds) * m_intervalUnitMs);
+}
+
+// A page whose parse did not end Parsed or Finished, and that was not stopped, is Parse Failed.
+void RequestChain::failUnparsedPage()
+{
+    if (!m_current)
+        return;
+    const qint32 status = m_current->status;
+    if (!isStopped(status) && status != Status::Parsed && status != Status::Finished) {
+        m_current->status = Status::ParseFailed;
+        m_database.updateRequestStatus(m_current->request_id, Status::ParseFailed);
+        m_database.updateTaskStatus(m_current->task_id, Status::ParseFailed);
+    }
+}
+
+// Ends the current request Download Failed and lets the chain go on after the usual pause.
+void RequestChain::failCurrentRequest()
+{
+    QFile& file = m_downloader->file();
+    file.close();
+    if (!m_current)
+        return;
+    AS_REQUEST& request = *m_current;
+    request.status = Status::DownloadFailed;
+    m_database.updateRequest(request);
+    m_database.updateTaskStatus(request.task_id, Status::DownloadFailed);
+    if (Sites::isImageUrl(request.url)) {
+        // No partial or error body is left behind as if it were the image.
+        if (!file.fileName().isEmpty())
+            QFile::remove(file.fileName());
+        m_database.updateImage(request.request_id, Status::DownloadFailed, 0);
+    } else if (request.progress != 100 && !file.fileName().isEmpty()) {
+        QFile::remove(file.fileName());
+    }
+    m_current.reset();
+    emit requestsChanged();
+    continueChainLater();
+}
+
+void RequestChain::stopCurrentRequest(qint32 newStatus)
+{
+    m_current->status = newStatus;
+    QFile& file = m_downloader->file();
+    file.close();
+    if (!file.fileName().isEmpty())
+        QFile::remove(file.fileName());
+    m_downloader->abort();
+}
+
+// The next step of the chain runs from the event loop: it waits for the interval since the last
+// reply (on_startRequest) without nesting inside the step that ended.
+void RequestChain::continueChainLater()
+{
+    QTimer::singleShot(0, this, [this] { on_startRequest(); });
+}
+
+void RequestChain::waitMs(qint64 ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (qint64 left = ms; left > 0; left = ms - timer.elapsed()) {
+        QEventLoop loop;
+        QTimer::singleShot(int(qMin<qint64>(100, left)), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+qint64 RequestChain::intervalMs() const
+{
+    return qint64(m_settings.requestsInterval()) * m_intervalUnitMs;
+}
+
+QString RequestChain::chooseUserAgent() const
+{
+    const QStringList agents = m_settings.userAgentList();
+    if (agents.isEmpty())
+        return {}; // the network stack's own agent
+    std::minstd_rand generator(quint32(Clock::secsSinceEpoch()));
+    return agents.at(int(generator() % quint32(agents.size())));
+}
+
+void RequestChain::writeColumn(int column, const char* caption, quint64 value)
+{
+    emit statusColumn(column, QStringLiteral("%1: %2").arg(engineText(caption)).arg(value));
+}

@@ -1,0 +1,143 @@
+#include "engine/RequestQueue.h"
+
+#include "engine/Ids.h"
+#include "engine/Notifier.h"
+#include "records/Clock.h"
+#include "settings/Settings.h"
+#include "sites/Sites.h"
+#include "storage/Database.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QSet>
+
+#include <algorithm>
+
+RequestQueue::RequestQueue(Database& database, Notifier& notifier, const Settings& settings)
+    : m_database(database), m_notifier(notifier), m_settings(settings)
+{
+}
+
+QString RequestQueue::plainName(const QString& text)
+{
+    QString name;
+    name.reserve(text.size());
+    for (const QChar c : text) {
+        const bool separator = c == QLatin1Char('/') || c == QLatin1Char('\\');
+        name.append(separator || c.unicode() < 0x20 || c.unicode() == 0x7f ? QChar(QLatin1Char('_')) : c);
+    }
+    while (name.contains(QLatin1String("..")))
+        name.replace(QLatin1String(".."), QLatin1String("_"));
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    return name;
+}
+
+QString RequestQueue::requestFilePath(const QString& url, const QString& inputStr) const
+{
+    if (!Sites::isImageUrl(url)) {
+        const QByteArray digest = QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Md5).toHex();
+        return QStringLiteral("%1/%2").arg(m_cacheFolder, QString::fromLatin1(digest));
+    }
+
+    const QString today = Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
+    QString folder;
+    const int dp = inputStr.indexOf(QLatin1String("/dp/"));
+    if (dp >= 0) {
+        const int from = dp + 4;
+        const int to = inputStr.indexOf(QLatin1Char('/'), from);
+        folder = inputStr.mid(from, to < 0 ? -1 : to - from).simplified();
+    } else if (inputStr.size() == 10) {
+        folder = inputStr;
+    } else {
+        folder = today;
+    }
+    folder = plainName(folder);
+    if (folder.isEmpty())
+        folder = today;
+
+    const QStringList parts = url.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString fileName = plainName(parts.isEmpty() ? QString() : parts.last());
+    if (fileName.isEmpty())
+        fileName = QStringLiteral("image");
+    return QStringLiteral("%1/%2/%3").arg(m_settings.imagesPath(), folder, fileName);
+}
+
+bool RequestQueue::createRequest(const QString& url, quint64 taskId, quint32 entry, const QString& inputStr)
+{
+    if (url.isEmpty() || taskId == 0 || entry >= Entry::Count) {
+        m_notifier.warning(tr("Create request failed!"));
+        return false;
+    }
+
+    AS_REQUEST request;
+    request.task_id = taskId;
+    request.request_id = nextId();
+    request.entry = entry;
+    request.input_str = inputStr;
+    request.url = url;
+    request.status = Status::Pending;
+    request.create_time = Clock::now();
+    m_queue.append(request);
+
+    if (!m_database.saveRequest(request)) {
+        m_notifier.warning(tr("Save request failed!"));
+        return false;
+    }
+    return !Sites::isImageUrl(url) || storeImageRow(request);
+}
+
+// The image row of a new image request, in the folder of the task's product.
+bool RequestQueue::storeImageRow(const AS_REQUEST& request)
+{
+    if (!m_database.isOpen() && !m_database.ensureDatabaseOpen())
+        return false;
+    const Database::Read<std::optional<AS_TASK>> task = m_database.task(request.task_id);
+    if (!task.ok) {
+        m_notifier.warning(QStringLiteral("%1 : %2, %3!")
+                               .arg(tr("Task"), QString::number(request.task_id), tr("query task info failed")));
+        return false;
+    }
+    const QString taskInput = task.value ? task.value->input_str : QString();
+    const QString startUrl = task.value ? task.value->start_url : QString();
+    QString asin;
+    if (taskInput.size() == 10)
+        asin = taskInput;
+    else if (startUrl.contains(QLatin1String("/dp/")))
+        asin = startUrl.mid(startUrl.indexOf(QLatin1String("/dp/")) + 4, 10);
+
+    const QString path = requestFilePath(request.url, request.input_str);
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = path.left(slash);
+    if (!QDir().mkpath(folder))
+        m_notifier.error(tr("Create directory %1 failed!").arg(folder));
+
+    AS_IMAGE_ITEM image;
+    image.task_id = request.task_id;
+    image.request_id = request.request_id;
+    image.asin = asin;
+    image.image_url = request.url;
+    image.path = folder;
+    image.filename = path.mid(slash + 1);
+    image.create_time = Clock::now();
+    return m_database.saveImage(image);
+}
+
+bool RequestQueue::isQueued(quint64 requestId) const
+{
+    return std::any_of(m_queue.begin(), m_queue.end(),
+                       [requestId](const AS_REQUEST& r) { return r.request_id == requestId; });
+}
+
+bool RequestQueue::hasQueuedRequestOfTask(quint64 taskId) const
+{
+    return std::any_of(m_queue.begin(), m_queue.end(), [taskId](const AS_REQUEST& r) { return r.task_id == taskId; });
+}
+
+void RequestQueue::remove(const QList<quint64>& requestIds)
+{
+    const QSet<quint64> ids(requestIds.begin(), requestIds.end());
+    m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
+                                 [&ids](const AS_REQUEST& r) { return ids.contains(r.request_id); }),
+                  m_queue.end());
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "records/Items.h"
+#include "records/Records.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QString>
+
+class Database;
+class Notifier;
+class Settings;
+
+// The first-in-first-out queue of requests waiting to be downloaded, and the creation of a
+// request: its row, its place in the queue and, for an image, its image row and folder. It does
+// not start anything; the chain takes from the front in turn.
+class RequestQueue
+{
+    Q_DECLARE_TR_FUNCTIONS(Engine)
+
+public:
+    RequestQueue(Database& database, Notifier& notifier, const Settings& settings);
+    virtual ~RequestQueue() = default;
+
+    void setCacheFolder(const QString& folder) { m_cacheFolder = folder; }
+
+    // Stores and queues a request (the record stays queued even when its row could not be stored).
+    virtual bool createRequest(const QString& url, quint64 taskId, quint32 entry, const QString& inputStr);
+    // Where the download of a URL is written: the page cache, or the images folder.
+    QString requestFilePath(const QString& url, const QString& inputStr) const;
+
+    const QList<AS_REQUEST>& requests() const { return m_queue; }
+    bool isEmpty() const { return m_queue.isEmpty(); }
+    int size() const { return m_queue.size(); }
+    AS_REQUEST takeFirst() { return m_queue.takeFirst(); }
+    void append(const AS_REQUEST& request) { m_queue.append(request); }
+    bool isQueued(quint64 requestId) const;
+    bool hasQueuedRequestOfTask(quint64 taskId) const;
+    // Takes every queued copy of these requests out.
+    void remove(const QList<quint64>& requestIds);
+
+    // Reduces a text to a plain file or folder name: no "/", "\", "..", NUL or control
+    // characters and no leading dots, so that it can only name an entry inside its folder.
+    static QString plainName(const QString& text);
+
+private:
+    bool storeImageRow(const AS_REQUEST& request);
+
+    Database& m_database;
+    Notifier& m_notifier;
+    const Settings& m_settings;
+    QString m_cacheFolder;
+    QList<AS_REQUEST> m_queue;
+};
