@@ -81,6 +81,8 @@ Engine::~Engine()
 void Engine::setCacheFolder(const QString& folder)
 {
     d->requests.setCacheFolder(folder);
+    // Beside the pages: the time of the last reply, so the interval holds across a restart.
+    d->chain->setLastRequestFile(folder + QStringLiteral("/last-request"));
 }
 
 void Engine::addCaCertificates(const QList<QSslCertificate>& certificates)
@@ -181,14 +183,25 @@ void Engine::resetTaskCounters(quint64 taskId)
     d->dispatcher.saver().resetTask(taskId);
 }
 
+// A task started again is a new run: its pages and ranks count from the start.
 bool Engine::startTask(quint64 taskId)
 {
+    resetTaskCounters(taskId);
     return d->resumption.startTask(taskId);
 }
 
 void Engine::loadUnfinishedWork()
 {
-    d->resumption.loadUnfinishedWork();
+    const QSet<quint64> resumed = d->resumption.loadUnfinishedWork();
+    // The counts of a task that goes on are what its stored rows say it had reached, so its ranks
+    // and its depth continue where the earlier run stopped.
+    for (quint64 taskId : resumed) {
+        const std::optional<Resumption::Counts> counts = d->resumption.storedCounts(taskId);
+        if (!counts)
+            continue;
+        d->chain->setPageCount(taskId, counts->pages);
+        d->dispatcher.saver().setSavedItemCount(taskId, counts->items);
+    }
 }
 
 bool Engine::stopTask(quint64 taskId, qint32 newStatus)

@@ -35,7 +35,8 @@ public:
     ~Engine() override;
 
     // ---- folders and seams ----
-    void setCacheFolder(const QString& folder);                         // page cache ("<data>/VORLENT/cache")
+    // The page cache ("<data>/VORLENT/cache"); it also keeps the time of the last reply.
+    void setCacheFolder(const QString& folder);
     void addCaCertificates(const QList<QSslCertificate>& certificates); // tests' own authority
     // Requests to hosts outside this list fail at once, the page loader's included (empty: any).
     void setAllowedHosts(const QStringList& hosts);
@@ -58,7 +59,8 @@ public:
     // the task, 0 when none was stored (the reason was shown).
     quint64 createTask(int siteIndex, int entry, const QString& input);
     void resetTaskCounters(quint64 taskId); // a new task: its counts start at 0
-    bool startTask(quint64 taskId);
+    bool startTask(quint64 taskId); // a new run: the task's counts start at 0
+    // Queues what an earlier run left; a task that goes on continues its counts from its rows.
     void loadUnfinishedWork();
     bool stopTask(quint64 taskId, qint32 newStatus);
     bool stopRequest(quint64 requestId, qint32 newStatus);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class Database;
@@ -43,6 +44,9 @@ public:
     Result parsePage(quint64 taskId, quint64 requestId, uint entry, const char* buffer, quint32 downloadedPages);
 
     ItemSaver& saver() { return m_saver; }
+    // Called when a page is parsed and its outcome not yet applied (the request is Parsing): the
+    // kill test ends the program there.
+    void setParsedObserver(std::function<void(quint64 requestId)> observer) { m_parsedObserver = std::move(observer); }
     // Newest stored row of each ASIN, field by field (kept for the whole run).
     const QMap<QString, QStringList>& reviewMarkers() const { return m_reviewMarkers; }
     const QMap<QString, QStringList>& questionMarkers() const { return m_questionMarkers; }
@@ -57,6 +61,8 @@ private:
 
     // ---- the one place an outcome is applied ----
     Result apply(const ParseOutcome& outcome, quint64 taskId, quint64 requestId, Result result);
+    Result applyWrites(const ParseOutcome& outcome, quint64 taskId, quint64 requestId, Result result);
+    void setTaskStatus(quint64 taskId, qint32 status);
     void endFailedPage(const ParseOutcome& outcome, quint64 taskId, quint64 requestId, Result& result);
     void setStatuses(const ParseOutcome::Statuses& statuses, quint64 taskId, quint64 requestId, Result& result);
     void setRequestStatus(quint64 requestId, qint32 status, Result& result);
@@ -73,6 +79,8 @@ private:
     RequestQueue& m_requests;
     ItemSaver m_saver;
 
+    std::function<void(quint64)> m_parsedObserver;
+    std::optional<qint32> m_taskStatus; // the task's last status written by the outcome being applied
     QMap<QString, QStringList> m_reviewMarkers;
     QMap<QString, QStringList> m_questionMarkers;
 };

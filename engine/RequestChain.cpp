@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QSaveFile>
 #include <QTimer>
 
 #include <random>
@@ -102,6 +103,10 @@ bool RequestChain::on_startNextRequest()
         return false;
     }
 
+    // A page downloaded before a restart whose parse had not ended is parsed again from its cache.
+    if (m_current->status == Status::Downloaded || m_current->status == Status::Parsing)
+        return parseCachedPage();
+
     m_current->status = Status::Downloading;
     m_database.updateRequest(*m_current);
     m_database.updateTaskStatus(m_current->task_id, Status::Downloading);
@@ -176,6 +181,51 @@ void RequestChain::loadWithPageLoader(const QUrl& url)
     QTimer::singleShot(0, this, [this] { on_startNextRequest(); });
 }
 
+bool RequestChain::parseCachedPage()
+{
+    const QString file = m_requests.requestFilePath(m_current->url, m_current->input_str);
+    if (!m_completion.reloadPage(file)) {
+        // The cache is gone after all: the page is fetched again.
+        m_current->status = Status::Pending;
+        m_current->progress = 0;
+        m_database.updateRequest(*m_current);
+        m_requests.prepend(*m_current);
+        m_current.reset();
+        continueChainLater();
+        return false;
+    }
+    handOn(*m_current);
+    countDownloadedPage(m_current->task_id);
+    failUnparsedPage();
+    m_current.reset();
+    // No request went out: the next one waits only for the interval since the last reply.
+    continueChainLater();
+    return true;
+}
+
+void RequestChain::setLastRequestFile(const QString& path)
+{
+    m_lastRequestFile = path;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    bool ok = false;
+    const qint64 stored = file.readAll().trimmed().toLongLong(&ok);
+    // A time ahead of the clock (the clock was set back) would stall the queue.
+    if (ok && stored > m_lastReplyTime)
+        m_lastReplyTime = qMin(stored, Clock::msecsSinceEpoch());
+}
+
+// The interval between two requests holds across a restart.
+void RequestChain::storeLastReplyTime()
+{
+    if (m_lastRequestFile.isEmpty())
+        return;
+    QSaveFile file(m_lastRequestFile);
+    if (file.open(QIODevice::WriteOnly) && file.write(QByteArray::number(m_lastReplyTime)) > 0)
+        file.commit();
+}
+
 // The page goes to its parser; the outcome is applied before the emission returns.
 void RequestChain::handOn(const AS_REQUEST& request)
 {
@@ -248,6 +298,7 @@ void RequestChain::finishReply(bool imageUrl)
         return;
     countDownloadedPage(m_current->task_id);
     m_lastReplyTime = Clock::msecsSinceEpoch();
+    storeLastReplyTime();
     pauseAfterReply();
     if (!imageUrl)
         failUnparsedPage();

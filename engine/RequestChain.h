@@ -43,6 +43,8 @@ public:
     void setLoaderStepMs(int ms) { m_pageLoader->setStepMs(ms); }
     void setLoaderSteps(int steps) { m_pageLoader->setSteps(steps); }
     void setNoDataTimeoutMs(int ms);
+    // Where the time of the last reply is kept between runs (read now, written after each reply).
+    void setLastRequestFile(const QString& path);
 
     bool on_startRequest();
     bool on_startNextRequest();
@@ -57,6 +59,8 @@ public:
     quint64 downloadedRequestCount() const { return m_downloadedRequestCount; }
     quint32 downloadedPageCount(quint64 taskId) const { return m_downloadedPageCount.value(taskId, 0); }
     void resetPageCount(quint64 taskId) { m_downloadedPageCount[taskId] = 0; }
+    void setPageCount(quint64 taskId, quint32 count) { m_downloadedPageCount[taskId] = count; }
+    qint64 lastReplyTime() const { return m_lastReplyTime; }
     qint32 pendingImageCount(quint64 taskId) const { return m_pendingImageCount.value(taskId, 0); }
     void setPendingImageCount(quint64 taskId, qint32 count) { m_pendingImageCount[taskId] = count; }
 
@@ -73,6 +77,8 @@ private:
     bool downloader(const QUrl& url, const QString& outfileName, const QVariantMap& headers, const QString& userAgent);
     void loadWithPageLoader(const QUrl& url);
     void handOn(const AS_REQUEST& request);
+    bool parseCachedPage();
+    void storeLastReplyTime();
     void onProgress(qint64 bytesReceived);
     void onReplyFinished(const DownloadResult& result);
     void finishReply(bool imageUrl);
@@ -106,4 +112,5 @@ private:
     QHash<quint64, quint32> m_downloadedPageCount;
     QHash<quint64, qint32> m_pendingImageCount;
     QTimer m_skipTimer;
+    QString m_lastRequestFile;
 };

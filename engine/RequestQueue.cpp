@@ -78,12 +78,14 @@ bool RequestQueue::createRequest(const QString& url, quint64 taskId, quint32 ent
     request.url = url;
     request.status = Status::Pending;
     request.create_time = Clock::now();
-    m_queue.append(request);
 
+    // The row comes first: a request the database does not know of could never be resumed,
+    // stopped or shown, so it is not downloaded either.
     if (!m_database.saveRequest(request)) {
         m_notifier.warning(tr("Save request failed!"));
         return false;
     }
+    m_queue.append(request);
     return !Sites::isImageUrl(url) || storeImageRow(request);
 }
 
@@ -140,4 +142,10 @@ void RequestQueue::remove(const QList<quint64>& requestIds)
     m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
                                  [&ids](const AS_REQUEST& r) { return ids.contains(r.request_id); }),
                   m_queue.end());
+}
+
+void RequestQueue::dropNewest(int keep)
+{
+    while (m_queue.size() > qMax(0, keep))
+        m_queue.removeLast();
 }

@@ -43,6 +43,7 @@ private slots:
     void reopenAppliesKeyAgain();
     void missingFolderCannotConnect();
     void notADatabaseFileIsReported();
+    void transactionLandsWhole();
 
 private:
     static QVariantMap row(Database& db, const QString& statement, const QVariantList& values);
@@ -381,6 +382,59 @@ void TestDatabase::notADatabaseFileIsReported()
     QCOMPARE(db.lastError().nativeErrorCode(), QStringLiteral("26")); // SQLITE_NOTADB
     file.open(QIODevice::ReadOnly);
     QCOMPARE(file.readAll(), QByteArray(8192, 'x')); // not ours: left as it was
+}
+
+// The writes of a unit are all stored on commit and none on rollback; an inner unit joins the
+// outer one, and a unit dropped without commit is undone.
+void TestDatabase::transactionLandsWhole()
+{
+    TempDatabase temp;
+    QVERIFY(temp.isValid());
+    Database& db = temp.database();
+    auto saveTask = [&db](quint64 id) {
+        AS_TASK task;
+        task.task_id = id;
+        task.site = QStringLiteral("US");
+        task.create_time = QDateTime::currentDateTime();
+        return db.saveTask(task);
+    };
+    auto ids = [&db] { return sqlColumn(db, QStringLiteral("SELECT `task_id` FROM `%1_tasks` ORDER BY `task_id`;")); };
+
+    QVERIFY(db.beginTransaction());
+    QVERIFY(saveTask(1));
+    QVERIFY(db.inTransaction());
+    db.rollbackTransaction();
+    QVERIFY(!db.inTransaction());
+    QCOMPARE(ids(), QStringList());
+
+    QVERIFY(db.beginTransaction());
+    QVERIFY(saveTask(2));
+    QVERIFY(db.beginTransaction());
+    QVERIFY(saveTask(3));
+    QVERIFY(db.commitTransaction());
+    QVERIFY(db.inTransaction());
+    QVERIFY(db.commitTransaction());
+    QCOMPARE(ids(), (QStringList{"2", "3"}));
+
+    {
+        Database::Transaction unit(db);
+        QVERIFY(unit.isOpen());
+        QVERIFY(saveTask(4));
+    }
+    QCOMPARE(ids(), (QStringList{"2", "3"}));
+
+    // An inner rollback undoes the outer unit too.
+    QVERIFY(db.beginTransaction());
+    QVERIFY(saveTask(5));
+    QVERIFY(db.beginTransaction());
+    db.rollbackTransaction();
+    QVERIFY(!db.commitTransaction());
+    QCOMPARE(ids(), (QStringList{"2", "3"}));
+
+    Database::Transaction unit(db);
+    QVERIFY(saveTask(6));
+    QVERIFY(unit.commit());
+    QCOMPARE(ids(), (QStringList{"2", "3", "6"}));
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

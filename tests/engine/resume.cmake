@@ -1,0 +1,2 @@
+vorlent_add_test(TestEngineResume SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestEngineResume.cpp
+    LIBS vorlent_engine vorlent_storage vorlent_settings Qt5::Widgets)
