@@ -3,6 +3,8 @@
 #include "ui_Widget.h"
 
 #include "app/MessageBoxNotifier.h"
+#include "app/Platform.h"
+#include "app/VisibleTexts.h"
 #include "app/WidgetShortcuts.h"
 #include "engine/Notifier.h"
 
@@ -26,9 +28,11 @@ static void initResources()
     Q_INIT_RESOURCE(vorlent);
 }
 
-Widget::Widget(QWidget* parent) : QWidget(parent), ui((initResources(), new Ui::Widget))
+Widget::Widget(const WidgetOptions& options, QWidget* parent)
+    : QWidget(parent), m_options(options), ui((initResources(), new Ui::Widget))
 {
-    m_notifier = notifierFactory() ? notifierFactory()(this) : std::make_unique<MessageBoxNotifier>(this);
+    const NotifierFactory& factory = m_options.notifierFactory ? m_options.notifierFactory : notifierFactory();
+    m_notifier = factory ? factory(this) : std::make_unique<MessageBoxNotifier>(this);
 
     ui->setupUi(this);
     buildStyleSheets();
@@ -36,10 +40,11 @@ Widget::Widget(QWidget* parent) : QWidget(parent), ui((initResources(), new Ui::
     setupLogger();
     setupTray();
     shortcuts::install(*this);
+    texts::install(*this);
     on_btnTaskAll_clicked();
+    connectEngineSignals();
     resumeUnfinishedWork();
     writeStartupEntry();
-    connectEngineSignals();
 }
 
 // The steps of the window's initialisation, in the order later steps rely on.
@@ -50,6 +55,8 @@ void Widget::initialise()
     initSettingsLists();
     initEntryNames();
     initSettings();
+    if (!m_options.imagesFolder.isEmpty())
+        m_settings.setImagesPath(m_options.imagesFolder);
     createFolders();
     initStatusNames();
     initListingFilters();
@@ -58,6 +65,16 @@ void Widget::initialise()
     initEngine();
     openDatabase();
     setupListingModels();
+}
+
+QString Widget::dataFolder() const
+{
+    return m_options.dataFolder.isEmpty() ? platform::dataFolder() : m_options.dataFolder;
+}
+
+QString Widget::cacheFolder() const
+{
+    return m_options.cacheFolder.isEmpty() ? platform::cacheFolder() : m_options.cacheFolder;
 }
 
 Widget::~Widget()

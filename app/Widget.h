@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WidgetOptions.h"
 #include "logging/Logger.h"
 #include "settings/Settings.h"
 #include "sites/Sites.h"
@@ -19,15 +20,16 @@ class Widget;
 
 class Notifier;
 
-// The main window. It owns every component of the program; its slots are the ones the form
-// connects by object name and the operations the rest of the program speaks of. The work lives
-// in the components; each group of definitions is in its own Widget*.cpp file.
+// The main window, a facade: it owns every component of the program and keeps them to itself; its
+// slots are the ones the form connects by object name and the operations the rest of the program
+// speaks of, and the work lives in the components. It is set up once, at construction
+// (WidgetOptions). Each group of definitions is in its own Widget*.cpp file.
 class Widget : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit Widget(QWidget* parent = nullptr);
+    explicit Widget(const WidgetOptions& options = {}, QWidget* parent = nullptr);
     ~Widget() override;
 
     Ui::Widget* form() const { return ui; }
@@ -36,7 +38,7 @@ public:
     // The message boxes of every window built after this call come from the factory; tests
     // install one that returns a recorder (before the window exists, since construction may
     // already show boxes). An empty factory restores the real message boxes.
-    using NotifierFactory = std::function<std::unique_ptr<Notifier>(QWidget* parent)>;
+    using NotifierFactory = WidgetOptions::NotifierFactory;
     static void setNotifierFactory(NotifierFactory factory);
 
 protected:
@@ -45,7 +47,10 @@ protected:
 private:
     // Construction steps, in the fixed order the constructor runs them (Widget.cpp).
     void initialise();
+    QString dataFolder() const;
+    QString cacheFolder() const;
 
+    WidgetOptions m_options;
     Ui::Widget* ui = nullptr;
     std::unique_ptr<Notifier> m_notifier;
 
@@ -77,23 +82,37 @@ private:
     void writeStartupEntry();
 public:
     // Tray availability; tests replace it, since a headless session never has a tray.
-    bool (*systemTrayAvailable)() = nullptr;
-    QStringList styleSheets; // one per theme, in theme order
-    QString currentTheme;
-    QString documentationAddress;
-    QString programFolder;
-    int settingsReturnPage = 0; // the page the settings page returns to
-    class About* aboutDialog = nullptr;
-    class QMenu* optionsMenu = nullptr;
-    class QMenu* trayMenu = nullptr;
-    class QSystemTrayIcon* trayIcon = nullptr;
-    class QAction* settingsAct = nullptr;
-    class QAction* aboutAct = nullptr;
-    class QAction* helpAct = nullptr;
-    class QAction* restoreAct = nullptr;
-    class QAction* quitAct = nullptr;
+    void setSystemTrayAvailable(bool (*available)()) { m_systemTrayAvailable = available; }
+    const QStringList& styleSheets() const { return m_styleSheets; }
+    const QString& currentTheme() const { return m_currentTheme; }
+    const QString& documentationAddress() const { return m_documentationAddress; }
+    int settingsReturnPage() const { return m_settingsReturnPage; }
+    class About* aboutDialog() const { return m_aboutDialog; }
+    class QMenu* optionsMenu() const { return m_optionsMenu; }
+    class QMenu* trayMenu() const { return m_trayMenu; }
+    class QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
+    class QAction* settingsAct() const { return m_settingsAct; }
+    class QAction* aboutAct() const { return m_aboutAct; }
+    class QAction* helpAct() const { return m_helpAct; }
+    class QAction* restoreAct() const { return m_restoreAct; }
+    class QAction* quitAct() const { return m_quitAct; }
 
 private:
+    bool (*m_systemTrayAvailable)() = nullptr;
+    QStringList m_styleSheets; // one per theme, in theme order
+    QString m_currentTheme;
+    QString m_documentationAddress;
+    QString programFolder;
+    int m_settingsReturnPage = 0; // the page the settings page returns to
+    class About* m_aboutDialog = nullptr;
+    class QMenu* m_optionsMenu = nullptr;
+    class QMenu* m_trayMenu = nullptr;
+    class QSystemTrayIcon* m_trayIcon = nullptr;
+    class QAction* m_settingsAct = nullptr;
+    class QAction* m_aboutAct = nullptr;
+    class QAction* m_helpAct = nullptr;
+    class QAction* m_restoreAct = nullptr;
+    class QAction* m_quitAct = nullptr;
     // shell members
 
     // ---- settings page (WidgetSettings.cpp) ----
@@ -119,10 +138,11 @@ private:
     void afterSettingSaved(Settings::Key key);
 
 public:
-    // The thirteen values and their store; other components read them here.
-    Settings settings;
+    // The thirteen values and their store.
+    Settings& settings() { return m_settings; }
 
 private:
+    Settings m_settings;
     QTranslator translator;
     // settings members
 
@@ -138,9 +158,10 @@ private:
 
 public:
     // The day's log file, its buffer and the lock around each write.
-    Logger log;
+    Logger& log() { return m_log; }
 
 private:
+    Logger m_log;
     // logging members
 
     // ---- database and rows (WidgetStorage.cpp) ----
@@ -159,11 +180,12 @@ public:
 private:
     void openDatabase();
 public:
-    // The one encrypted connection and the file it opens ("<data folder>/vorlent-1.0.db").
-    Database database;
-    QString databasePath;
+    // The one encrypted connection ("<data folder>/vorlent-1.0.db").
+    Database& database() { return m_database; }
 
 private:
+    Database m_database;
+    QString databasePath;
     // storage members
 
     // ---- crawl engine: start URLs, task creation, queue, downloads, parsing (WidgetEngine.cpp) ----
@@ -190,25 +212,28 @@ private:
     void connectEngineSignals();
 
 public:
+    // The crawl engine: queue, downloads, completion, task restart and stopping.
+    class Engine* engine() const { return m_engine.get(); }
     // Deletes the engine where its type is complete (WidgetEngine.cpp).
     struct EngineDeleter
     {
         void operator()(class Engine* engine) const;
     };
-    // The crawl engine: queue, downloads, completion, task restart and stopping.
-    std::unique_ptr<class Engine, EngineDeleter> engine;
 
 private:
+    std::unique_ptr<class Engine, EngineDeleter> m_engine;
     // engine members
 
     // ---- sites, status names and task creation (WidgetTaskCreation.cpp) ----
 public:
     // Display names of the status codes, in the language active at start-up.
-    QMap<int, QString> statusNames;
+    const QMap<int, QString>& statusNames() const { return m_statusNames; }
     // The twenty storefronts (the engine and the parsers read origins and currencies from it).
-    Sites sites;
+    Sites& sites() { return m_sites; }
 
 private:
+    QMap<int, QString> m_statusNames;
+    Sites m_sites;
     void initSites();
     void initStatusNames();
     // task creation members
@@ -295,9 +320,10 @@ private:
     void setupListingModels();
 public:
     // The page states of the seventeen filters, the listing engine and the four page controllers.
-    class ListingPages* pages = nullptr;
-    // The entry names the tasks and requests lists show (the texts of listEntries).
-    QStringList entryNames;
+    class ListingPages* listingPages() const { return pages; }
+    // The entry names the tasks and requests lists show, in the language loaded at start.
+    void setEntryNames(const QStringList& names) { m_entryNames = names; }
+    const QStringList& entryNames() const { return m_entryNames; }
     // The data page's model and page state in force; the export steps through its pages.
     class QSqlQueryModel* currentDataModel() const;
     struct PageState& dataCategoryState();
@@ -305,16 +331,15 @@ public:
     void showPageStatus(qint64 totalRows, quint64 currentPage, qint64 totalPages);
 
 private:
+    class ListingPages* pages = nullptr;
+    // The entry names the tasks and requests lists show (the texts of listEntries).
+    QStringList m_entryNames;
     void chooseDataCategory(int index);
     // pages members
 
     // ---- export of the data page (WidgetExport.cpp) ----
 private slots:
     void on_btnDataExport_clicked();
-public:
-    // The pause after listing each exported page, processing events (5000 ms; tests shorten it).
-    int exportPageWaitMs = 5000;
-
 private:
     // Held while an export runs, so a click during its waits cannot start a second one.
     class ExcelExport* excelExport = nullptr;

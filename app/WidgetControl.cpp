@@ -52,12 +52,12 @@ QList<SelectedRow> selectedRows(QTableView* view, bool requests)
 
 bool Widget::stopTask(quint64 taskId, qint32 newStatus)
 {
-    return engine->stopTask(taskId, newStatus);
+    return m_engine->stopTask(taskId, newStatus);
 }
 
 bool Widget::stopRequest(quint64 requestId, qint32 newStatus)
 {
-    return engine->stopRequest(requestId, newStatus);
+    return m_engine->stopRequest(requestId, newStatus);
 }
 
 void Widget::handleControl(int pageKind, int buttonKind)
@@ -72,13 +72,13 @@ void Widget::handleControl(int pageKind, int buttonKind)
     bool started = false;
     for (const SelectedRow& row : rows) {
         ControlRules::Facts facts;
-        const std::optional<AS_REQUEST> current = engine->currentRequest();
+        const std::optional<AS_REQUEST> current = m_engine->currentRequest();
         if (requests) {
             facts.isCurrent = current && current->request_id == row.requestId;
-            facts.isQueued = engine->isQueued(row.requestId);
+            facts.isQueued = m_engine->isQueued(row.requestId);
         } else {
             facts.isCurrent = current && current->task_id == row.taskId;
-            facts.isQueued = engine->hasQueuedRequestOfTask(row.taskId);
+            facts.isQueued = m_engine->hasQueuedRequestOfTask(row.taskId);
         }
         const ControlRules rule = ControlRules::decide(page, button, row.status, facts);
         if (!rule.known)
@@ -122,7 +122,7 @@ void Widget::handleControl(int pageKind, int buttonKind)
         if (rule.refreshAfter(ran))
             controller.listPlain(); // the filter in force, keyword search ended
     }
-    if (started && !engine->queueRunning())
+    if (started && !m_engine->queueRunning())
         on_startRequest();
 }
 

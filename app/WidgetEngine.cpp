@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTimer>
+
 
 void Widget::EngineDeleter::operator()(Engine* e) const
 {
@@ -18,58 +18,64 @@ void Widget::EngineDeleter::operator()(Engine* e) const
 
 bool Widget::createRequest(const QString& url, quint64 taskId, quint32 entry, const QString& inputStr)
 {
-    return engine->createRequest(url, taskId, entry, inputStr);
+    return m_engine->createRequest(url, taskId, entry, inputStr);
 }
 
 bool Widget::startTask(quint64 taskId)
 {
-    return engine->startTask(taskId);
+    return m_engine->startTask(taskId);
 }
 
 void Widget::loadUnfinishedWork()
 {
-    engine->loadUnfinishedWork();
+    m_engine->loadUnfinishedWork();
 }
 
 bool Widget::on_startRequest()
 {
-    return engine->on_startRequest();
+    return m_engine->on_startRequest();
 }
 
 bool Widget::on_startNextRequest()
 {
-    return engine->on_startNextRequest();
+    return m_engine->on_startNextRequest();
 }
 
 void Widget::initEngine()
 {
-    engine.reset(new Engine(database, settings, log, *notifier(), sites));
-    engine->setCacheFolder(platform::cacheFolder());
+    m_engine.reset(new Engine(m_database, m_settings, m_log, *notifier(), m_sites));
+    m_engine->setCacheFolder(cacheFolder());
+    m_engine->setIntervalUnitMs(m_options.intervalUnitMs);
+    m_engine->setSkipDelayMs(m_options.skipDelayMs);
+    m_engine->setLoaderStepMs(m_options.loaderStepMs);
+    m_engine->setLoaderSteps(m_options.loaderSteps);
+    m_engine->setNoDataTimeoutMs(m_options.noDataTimeoutMs);
+    m_engine->setAllowedHosts(m_options.allowedHosts);
+    m_engine->addCaCertificates(m_options.caCertificates);
     // The images folder is read from the settings at each request, so a changed setting applies.
-    engine->setRequestsPageShowing([this] { return ui->stackedWidget->currentWidget() == ui->pageRequests; });
+    m_engine->setRequestsPageShowing([this] { return ui->stackedWidget->currentWidget() == ui->pageRequests; });
 }
 
 void Widget::resumeUnfinishedWork()
 {
-    if (!settings.unfinishedAutorun())
+    if (!m_settings.unfinishedAutorun())
         return;
     loadUnfinishedWork();
-    // The first download starts from the event loop, once the window is complete and connected.
-    QTimer::singleShot(0, this, [this] {
-        if (!engine->queueRunning())
-            on_startRequest();
-    });
+    // The engine parses and saves by itself and the status bar is connected: the first request
+    // starts at once.
+    if (!m_engine->queueRunning())
+        on_startRequest();
 }
 
 void Widget::connectEngineSignals()
 {
-    connect(engine.get(), &Engine::statusColumn, this, [this](int column, const QString& text) {
+    connect(m_engine.get(), &Engine::statusColumn, this, [this](int column, const QString& text) {
         QLabel* const labels[] = {ui->lblStatusBarColFourth, ui->lblStatusBarColFifth, ui->lblStatusBarColSixth};
         if (column >= 4 && column <= 6)
             labels[column - 4]->setText(text);
     });
-    connect(engine.get(), &Engine::requestsChanged, this, &Widget::on_btnRequestAll_clicked);
-    connect(engine.get(), &Engine::tasksAndRequestsChanged, this, [this] {
+    connect(m_engine.get(), &Engine::requestsChanged, this, &Widget::on_btnRequestAll_clicked);
+    connect(m_engine.get(), &Engine::tasksAndRequestsChanged, this, [this] {
         emit ui->btnTaskAll->clicked();
         emit ui->btnRequestAll->clicked();
     });
@@ -77,5 +83,5 @@ void Widget::connectEngineSignals()
 
 QString Widget::requestFilePath(const QString& url, const QString& inputStr) const
 {
-    return engine->requestFilePath(url, inputStr);
+    return m_engine->requestFilePath(url, inputStr);
 }

@@ -83,7 +83,7 @@ void Widget::on_btnDataExport_clicked()
     };
 
     ExportLoop loop;
-    loop.pageWaitMs = exportPageWaitMs;
+    loop.pageWaitMs = m_options.exportPageWaitMs;
     const ExportLoop::Result result = loop.run(*exporter, fileName, totalRows, headers, pageTotal, source);
     if (result == ExportLoop::Result::Refused) {
         notifier()->message(Notifier::Icon::Warning, QStringLiteral("Warning"), exporter->errorString());

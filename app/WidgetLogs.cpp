@@ -9,17 +9,17 @@
 
 void Widget::logger(QtMsgType type, QString msg)
 {
-    log.write(type, msg);
+    m_log.write(type, msg);
 }
 
 // The framework's own diagnostics are not routed into the log; only the program's lines are.
 void Widget::setupLogger()
 {
-    log.setup(settings.logsPath());
-    ui->txtLogs->setPlainText(log.buffer());
+    m_log.setup(m_settings.logsPath());
+    ui->txtLogs->setPlainText(m_log.buffer());
     // Each new line is appended as it stands, so the cost does not grow with the log and a
     // position in the view's document is the same position in the log buffer.
-    connect(&log, &Logger::lineWritten, this, [this](const QString& line) {
+    connect(&m_log, &Logger::lineWritten, this, [this](const QString& line) {
         QTextCursor cursor(ui->txtLogs->document());
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(line);
@@ -39,7 +39,7 @@ void Widget::on_btnLogsFind_clicked()
     const Qt::CaseSensitivity sensitivity =
         ui->chkLogsCaseSensitive->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
 
-    const int position = log.find(keyword, direction, sensitivity);
+    const int position = m_log.find(keyword, direction, sensitivity);
     if (position < 0)
         return;
     QTextCursor cursor(ui->txtLogs->document());

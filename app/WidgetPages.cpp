@@ -36,15 +36,15 @@ bool pagesReady(const ListingPages* pages)
 
 void Widget::initEntryNames()
 {
-    entryNames.clear();
+    m_entryNames.clear();
     for (int i = 0; i < ui->listEntries->count(); ++i)
-        entryNames << ui->listEntries->itemText(i);
+        m_entryNames << ui->listEntries->itemText(i);
 }
 
 void Widget::initListingFilters()
 {
     pages = new ListingPages(
-        [this] { return database.connection(); }, [this] { return ensureDatabaseOpen(); },
+        [this] { return m_database.connection(); }, [this] { return ensureDatabaseOpen(); },
         [this](const QString& text) { notifier()->warning(text); },
         [this](qint64 rows, quint64 page, qint64 count) { showPageStatus(rows, page, count); }, this);
 }
@@ -54,7 +54,7 @@ void Widget::setupListingModels()
     ListingPages& p = *pages;
     // Counts over large tables read the status indexes; without them a count decrypts every page.
     if (ensureDatabaseOpen())
-        Listing::prepareConnection(database.connection());
+        Listing::prepareConnection(m_database.connection());
 
     auto warn = [this](const QString& text) { notifier()->warning(text); };
 
@@ -77,10 +77,10 @@ void Widget::setupListingModels()
         return controller;
     };
     p.tasks =
-        statusPages(QStringLiteral("as_tasks"), new TaskSqlModel(entryNames, statusNames, this), ListingFilter::TaskAll,
+        statusPages(QStringLiteral("as_tasks"), new TaskSqlModel(m_entryNames, m_statusNames, this), ListingFilter::TaskAll,
                     ListingFilter::TaskTrash, ListingHeaders::tasks(), ListingHeaders::taskWidths(), ui->tableViewTasks,
                     ui->spinTaskPageSize, ui->txtTaskKeywords, ui->txtTaskPage);
-    p.requests = statusPages(QStringLiteral("as_requests"), new RequestSqlModel(entryNames, statusNames, this),
+    p.requests = statusPages(QStringLiteral("as_requests"), new RequestSqlModel(m_entryNames, m_statusNames, this),
                              ListingFilter::RequestAll, ListingFilter::RequestTrash, ListingHeaders::requests(),
                              ListingHeaders::requestWidths(), ui->tableViewRequests, ui->spinRequestPageSize,
                              ui->txtRequestKeywords, ui->txtRequestPage);

@@ -2,6 +2,7 @@
 
 #include "ui_Widget.h"
 
+#include "app/Language.h"
 #include "app/Platform.h"
 #include "engine/Notifier.h"
 
@@ -22,16 +23,16 @@ void Widget::initSettingsLists()
     // The default website combo box shows the site table's names in the same order, so an index
     // means the same site in both; a name is valid only below the box's item count.
     ui->listDefaultWebsite->clear();
-    ui->listDefaultWebsite->addItems(sites.countryNames());
-    settings.setSiteNames(sites.countryNames().mid(0, ui->listDefaultWebsite->count()));
-    settings.setDefaultFolders(platform::defaultImagesFolder(), platform::defaultLogsFolder());
-    settings.setWarningSink([this](const QString& text) { notifier()->warning(text); });
+    ui->listDefaultWebsite->addItems(m_sites.countryNames());
+    m_settings.setSiteNames(m_sites.countryNames().mid(0, ui->listDefaultWebsite->count()));
+    m_settings.setDefaultFolders(platform::defaultImagesFolder(), platform::defaultLogsFolder());
+    m_settings.setWarningSink([this](const QString& text) { notifier()->warning(text); });
 }
 
 void Widget::initSettings()
 {
-    settings.openStore();
-    if (!settings.storedLogsPath().isEmpty()) {
+    m_settings.openStore();
+    if (!m_settings.storedLogsPath().isEmpty()) {
         loadSettings();
         showSettings();
     } else {
@@ -41,49 +42,45 @@ void Widget::initSettings()
 
 void Widget::createFolders()
 {
-    const QString folder = settings.imagesPath();
+    const QString folder = m_settings.imagesPath();
     if (!QDir().mkpath(folder))
         notifier()->warning(tr("Create directory %1 failed!").arg(folder));
-    if (!QDir().mkpath(platform::cacheFolder()))
+    if (!QDir().mkpath(cacheFolder()))
         notifier()->warning(tr("Create cache directory failed!"));
-    if (!QDir().mkpath(platform::dataFolder()))
+    if (!QDir().mkpath(dataFolder()))
         notifier()->warning(tr("Create data directory failed!"));
 }
 
 void Widget::loadSettings()
 {
-    settings.load([this] {
-        if (!settings.language().isEmpty())
-            applyLanguage(settings.language());
+    m_settings.load([this] {
+        if (!m_settings.language().isEmpty())
+            applyLanguage(m_settings.language());
     });
-    applyTheme(settings.theme());
+    applyTheme(m_settings.theme());
 }
 
 void Widget::applyLanguage(const QString& name)
 {
-    if (!settings.setLanguage(name))
+    if (!m_settings.setLanguage(name))
         return;
-    const int index = Settings::languageNames().indexOf(name);
-    // Beside the program, or in the data folder of an installed copy.
-    const QString file =
-        platform::translationFile(QCoreApplication::applicationDirPath(), Settings::translationFiles().at(index));
-    if (!QFile::exists(file) || !translator.load(file))
+    // The program's file and Qt's own, beside the program or in an installed copy's data folder.
+    if (!language::install(name))
         return;
-    QCoreApplication::installTranslator(&translator);
     retranslate();
 }
 
 void Widget::restoreDefaults()
 {
-    settings.restoreDefaults();
-    settings.saveAll();
+    m_settings.restoreDefaults();
+    m_settings.saveAll();
     showSettings();
-    applyTheme(settings.theme());
+    applyTheme(m_settings.theme());
 }
 
 void Widget::showSettings()
 {
-    const SettingsPageValues page = settings.pageValues();
+    const SettingsPageValues page = m_settings.pageValues();
     if (page.defaultWebsiteIndex >= 0 && page.defaultWebsiteIndex < ui->listDefaultWebsite->count()) {
         ui->listDefaultWebsite->setCurrentIndex(page.defaultWebsiteIndex);
         selectIndex(ui->listSites, page.defaultWebsiteIndex);
@@ -107,16 +104,15 @@ void Widget::afterSettingSaved(Settings::Key key)
 {
     switch (key) {
     case Settings::Key::DefaultWebsite:
-        selectIndex(ui->listSites, settings.siteNames().indexOf(settings.defaultWebsite()));
+        selectIndex(ui->listSites, m_settings.siteNames().indexOf(m_settings.defaultWebsite()));
         break;
     case Settings::Key::Language:
-        applyLanguage(settings.language());
+        applyLanguage(m_settings.language());
         notifier()->information(tr("Change language completed, take effect next time!"));
-        // quit() only asks the event loop to end, so the pass still runs to its end first.
-        QCoreApplication::quit();
+        language::requestRestart(); // main() starts the new copy once this one has ended
         break;
     case Settings::Key::Theme:
-        applyTheme(settings.theme());
+        applyTheme(m_settings.theme());
         break;
     default:
         break;
@@ -140,28 +136,28 @@ int Widget::applySettings()
     page.imagesPath = ui->txtImagesPath->text();
     page.logsPath = ui->txtLogsPath->text();
 
-    const int result = settings.applyPage(page, [this](Settings::Key key) { afterSettingSaved(key); });
+    const int result = m_settings.applyPage(page, [this](Settings::Key key) { afterSettingSaved(key); });
     switch (result) {
     case Settings::RejectedRetryCount:
-        ui->txtMaxRetryCount->setText(QString::number(settings.maxRetryCounts()));
+        ui->txtMaxRetryCount->setText(QString::number(m_settings.maxRetryCounts()));
         ui->txtMaxRetryCount->setFocus();
         return result;
     case Settings::RejectedCrawlDepth:
-        ui->txtMaxCrawlDepth->setText(QString::number(settings.maxCrawlDepth()));
+        ui->txtMaxCrawlDepth->setText(QString::number(m_settings.maxCrawlDepth()));
         ui->txtMaxCrawlDepth->setFocus();
         return result;
     case Settings::RejectedInterval:
-        ui->txtRequestInterval->setText(QString::number(settings.requestsInterval()));
+        ui->txtRequestInterval->setText(QString::number(m_settings.requestsInterval()));
         ui->txtRequestInterval->setFocus();
         return result;
     case Settings::RejectedHeaders:
-        ui->txtHeaders->setPlainText(settings.headersText());
+        ui->txtHeaders->setPlainText(m_settings.headersText());
         ui->txtHeaders->setFocus();
         return result;
     default:
         break;
     }
-    setStartAtLogon(programFolder, settings.startupAutorun());
+    setStartAtLogon(programFolder, m_settings.startupAutorun());
     return 0;
 }
 
@@ -183,13 +179,13 @@ void Widget::on_btnSettingsDefault_clicked()
 void Widget::on_btnSettingsOK_clicked()
 {
     if (applySettings() == 0)
-        ui->stackedWidget->setCurrentIndex(settingsReturnPage);
+        ui->stackedWidget->setCurrentIndex(m_settingsReturnPage);
 }
 
 void Widget::on_btnSettingsCancel_clicked()
 {
     showSettings();
-    ui->stackedWidget->setCurrentIndex(settingsReturnPage);
+    ui->stackedWidget->setCurrentIndex(m_settingsReturnPage);
 }
 
 void Widget::on_btnSettingsApply_clicked()

@@ -8,6 +8,7 @@
 #include "app/Platform.h"
 #include "app/Themes.h"
 #include "app/UrlOpener.h"
+#include "app/VisibleTexts.h"
 #include "app/WidgetShortcuts.h"
 #include "records/Clock.h"
 
@@ -32,8 +33,8 @@ void Widget::closeEvent(QCloseEvent* event)
 {
     // Hiding with no tray to come back from would leave an invisible program that also refuses a
     // second start, so the window hides only where a tray really exists.
-    const bool trayExists = systemTrayAvailable ? systemTrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
-    if (trayExists && trayIcon && trayIcon->isVisible() && ui->chkCloseMinimized->isChecked()) {
+    const bool trayExists = m_systemTrayAvailable ? m_systemTrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+    if (trayExists && m_trayIcon && m_trayIcon->isVisible() && ui->chkCloseMinimized->isChecked()) {
         hide();
         event->ignore();
         return;
@@ -46,21 +47,21 @@ void Widget::settingsAction()
     restoreWindowAction();
     // Opening the settings page from itself keeps the page it came from.
     if (ui->stackedWidget->currentIndex() != SettingsPage)
-        settingsReturnPage = ui->stackedWidget->currentIndex();
+        m_settingsReturnPage = ui->stackedWidget->currentIndex();
     ui->stackedWidget->setCurrentIndex(SettingsPage);
 }
 
 void Widget::aboutAction()
 {
     restoreWindowAction();
-    if (aboutDialog)
-        aboutDialog->show();
+    if (m_aboutDialog)
+        m_aboutDialog->show();
 }
 
 void Widget::helpAction()
 {
     restoreWindowAction();
-    HelpDialog::showFor(this, documentationAddress);
+    HelpDialog::showFor(this, m_documentationAddress);
 }
 
 void Widget::restoreWindowAction()
@@ -87,38 +88,38 @@ void Widget::systemTrayActivated(int reason)
 
 void Widget::setupTray()
 {
-    optionsMenu = new QMenu(this);
-    trayMenu = new QMenu(this);
-    trayIcon = new QSystemTrayIcon(this);
+    m_optionsMenu = new QMenu(this);
+    m_trayMenu = new QMenu(this);
+    m_trayIcon = new QSystemTrayIcon(this);
 
     const auto makeAction = [this](const char* text, const char* icon, void (Widget::*slot)()) {
         auto* action = new QAction(QIcon(QString::fromLatin1(icon)), tr(text), this);
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    settingsAct = makeAction(QT_TR_NOOP(" Settings"), ":/images/settings_black.ico", &Widget::settingsAction);
-    aboutAct = makeAction(QT_TR_NOOP(" About"), ":/images/info_black.ico", &Widget::aboutAction);
-    helpAct = makeAction(QT_TR_NOOP(" Help"), ":/images/help_black.ico", &Widget::helpAction);
-    restoreAct =
+    m_settingsAct = makeAction(QT_TR_NOOP(" Settings"), ":/images/settings_black.ico", &Widget::settingsAction);
+    m_aboutAct = makeAction(QT_TR_NOOP(" About"), ":/images/info_black.ico", &Widget::aboutAction);
+    m_helpAct = makeAction(QT_TR_NOOP(" Help"), ":/images/help_black.ico", &Widget::helpAction);
+    m_restoreAct =
         makeAction(QT_TR_NOOP(" Restore Window"), ":/images/restore_window_black.ico", &Widget::restoreWindowAction);
-    quitAct = makeAction(QT_TR_NOOP(" Quit"), ":/images/shutdown_black.ico", &Widget::quitAction);
+    m_quitAct = makeAction(QT_TR_NOOP(" Quit"), ":/images/shutdown_black.ico", &Widget::quitAction);
 
-    optionsMenu->addAction(settingsAct);
-    optionsMenu->addAction(aboutAct);
-    optionsMenu->addAction(helpAct);
-    ui->btnOptionsMenu->setMenu(optionsMenu);
+    m_optionsMenu->addAction(m_settingsAct);
+    m_optionsMenu->addAction(m_aboutAct);
+    m_optionsMenu->addAction(m_helpAct);
+    ui->btnOptionsMenu->setMenu(m_optionsMenu);
 
-    trayMenu->addAction(restoreAct);
-    trayMenu->addAction(settingsAct);
-    trayMenu->addAction(aboutAct);
-    trayMenu->addAction(helpAct);
-    trayMenu->addAction(quitAct);
+    m_trayMenu->addAction(m_restoreAct);
+    m_trayMenu->addAction(m_settingsAct);
+    m_trayMenu->addAction(m_aboutAct);
+    m_trayMenu->addAction(m_helpAct);
+    m_trayMenu->addAction(m_quitAct);
 
-    trayIcon->setContextMenu(trayMenu);
-    trayIcon->setIcon(QIcon(QString::fromLatin1(identity::kWindowIcon)));
-    trayIcon->setToolTip(QStringLiteral("%1 %2").arg(QString::fromLatin1(identity::kDisplayName), identity::versionText()));
-    trayIcon->setVisible(true);
-    connect(trayIcon, &QSystemTrayIcon::activated, this,
+    m_trayIcon->setContextMenu(m_trayMenu);
+    m_trayIcon->setIcon(QIcon(QString::fromLatin1(identity::kWindowIcon)));
+    m_trayIcon->setToolTip(QStringLiteral("%1 %2").arg(QString::fromLatin1(identity::kDisplayName), identity::versionText()));
+    m_trayIcon->setVisible(true);
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) { systemTrayActivated(int(reason)); });
 }
 
@@ -167,7 +168,7 @@ void Widget::on_btnLogs_clicked()
 
 void Widget::buildStyleSheets()
 {
-    styleSheets = Themes::buildStyleSheets();
+    m_styleSheets = Themes::buildStyleSheets();
 }
 
 void Widget::applyTheme(const QString& name)
@@ -177,8 +178,8 @@ void Widget::applyTheme(const QString& name)
     const int index = Themes::names().indexOf(name);
     if (index < 0)
         return;
-    currentTheme = name;
-    setStyleSheet(index < styleSheets.size() ? styleSheets.at(index) : QString());
+    m_currentTheme = name;
+    setStyleSheet(index < m_styleSheets.size() ? m_styleSheets.at(index) : QString());
     Themes::applyIcons(this, Themes::usesWhiteIcons(name));
 }
 
@@ -188,18 +189,20 @@ void Widget::retranslate()
     const QString placeholder = ui->txtInputString->placeholderText();
     const QString defaultPlaceholder = QCoreApplication::translate("Widget", "Input Keywords or Type a URL");
     ui->retranslateUi(this);
-    if (placeholder != defaultPlaceholder && !placeholder.isEmpty())
+    if (placeholder != defaultPlaceholder && placeholder != QLatin1String("Input Keywords or Type a URL") &&
+        !placeholder.isEmpty())
         ui->txtInputString->setPlaceholderText(placeholder);
-    if (!currentTheme.isEmpty())
-        Themes::applyIcons(this, Themes::usesWhiteIcons(currentTheme));
-    if (settingsAct) {
-        settingsAct->setText(tr(" Settings"));
-        aboutAct->setText(tr(" About"));
-        helpAct->setText(tr(" Help"));
-        restoreAct->setText(tr(" Restore Window"));
-        quitAct->setText(tr(" Quit"));
+    if (!m_currentTheme.isEmpty())
+        Themes::applyIcons(this, Themes::usesWhiteIcons(m_currentTheme));
+    if (m_settingsAct) {
+        m_settingsAct->setText(tr(" Settings"));
+        m_aboutAct->setText(tr(" About"));
+        m_helpAct->setText(tr(" Help"));
+        m_restoreAct->setText(tr(" Restore Window"));
+        m_quitAct->setText(tr(" Quit"));
     }
     shortcuts::showInToolTips(*this);
+    texts::translateLists(*this);
 }
 
 // ---- folders, addresses, start at log-on ----
@@ -217,14 +220,14 @@ void Widget::writeStartupEntry()
 
 void Widget::initAddresses()
 {
-    documentationAddress = QString::fromLatin1(identity::kWebSite).toLower() + QStringLiteral("/docs");
+    m_documentationAddress = QString::fromLatin1(identity::kWebSite).toLower() + QStringLiteral("/docs");
 }
 
 // ---- dialogs and field rules ----
 
 void Widget::initAboutDialog()
 {
-    aboutDialog = new About(this);
+    m_aboutDialog = new About(this);
 }
 
 void Widget::initValidators()

@@ -43,20 +43,20 @@ QString translated(const char* context, const char* text)
 // Lists the page in force again at the page number it shows, with its filter or search.
 void refresh(Widget& window)
 {
-    if (!window.pages)
+    if (!window.listingPages())
         return;
     switch (window.form()->stackedWidget->currentIndex()) {
     case TasksPage:
-        window.gotoTaskPage(window.pages->tasks->state().currentPage);
+        window.gotoTaskPage(window.listingPages()->tasks->state().currentPage);
         break;
     case RequestsPage:
-        window.gotoRequestPage(window.pages->requests->state().currentPage);
+        window.gotoRequestPage(window.listingPages()->requests->state().currentPage);
         break;
     case DataPage:
         window.gotoDataPage(window.dataCategoryState().currentPage);
         break;
     case ImagesPage:
-        window.gotoImagePage(window.pages->images->state().currentPage);
+        window.gotoImagePage(window.listingPages()->images->state().currentPage);
         break;
     default: // the logs page follows the log by itself; the settings page lists nothing
         break;
@@ -88,12 +88,12 @@ void install(Widget& window)
     });
     QObject::connect(ui->txtLogsKeywords, &QLineEdit::returnPressed, ui->btnLogsFind, &QPushButton::click);
 
-    if (window.quitAct) {
-        window.quitAct->setShortcut(kQuit);
+    if (window.quitAct()) {
+        window.quitAct()->setShortcut(kQuit);
         // A menu's actions answer keys only while it is open; the window keeps Ctrl+Q live.
-        window.addAction(window.quitAct);
-        if (window.optionsMenu)
-            window.optionsMenu->addAction(window.quitAct);
+        window.addAction(window.quitAct());
+        if (window.optionsMenu())
+            window.optionsMenu()->addAction(window.quitAct());
     }
     showInToolTips(window);
 }
@@ -109,8 +109,8 @@ void showInToolTips(Widget& window)
     for (QPushButton* page : {ui->btnTasks, ui->btnRequests, ui->btnData, ui->btnImages})
         page->setToolTip(translated("Shortcuts", QT_TRANSLATE_NOOP("Shortcuts", "%1, %2 refreshes the page"))
                              .arg(page->text().trimmed(), keyText(kRefresh)));
-    if (window.quitAct)
-        window.quitAct->setToolTip(withKeys(window.quitAct->text().trimmed(), keyText(kQuit)));
+    if (window.quitAct())
+        window.quitAct()->setToolTip(withKeys(window.quitAct()->text().trimmed(), keyText(kQuit)));
 }
 
 } // namespace shortcuts

@@ -7,60 +7,60 @@
 
 bool Widget::connectDatabase(const QString& connectionName, const QString& filePath)
 {
-    return database.connectDatabase(connectionName, filePath);
+    return m_database.connectDatabase(connectionName, filePath);
 }
 
 bool Widget::initDatabase(const QString& connectionName, const QString& filePath, const QString& prefix)
 {
-    return database.initDatabase(connectionName, filePath, prefix);
+    return m_database.initDatabase(connectionName, filePath, prefix);
 }
 
 bool Widget::ensureDatabaseOpen()
 {
-    return database.ensureDatabaseOpen();
+    return m_database.ensureDatabaseOpen();
 }
 
 bool Widget::saveTask(const AS_TASK& task)
 {
-    return database.saveTask(task);
+    return m_database.saveTask(task);
 }
 
 bool Widget::saveRequest(const AS_REQUEST& request)
 {
-    return database.saveRequest(request);
+    return m_database.saveRequest(request);
 }
 
 bool Widget::saveImage(const AS_IMAGE_ITEM& image)
 {
-    return database.saveImage(image);
+    return m_database.saveImage(image);
 }
 
 bool Widget::updateImage(quint64 requestId, qint32 status, qint32 size)
 {
-    return database.updateImage(requestId, status, size);
+    return m_database.updateImage(requestId, status, size);
 }
 
 bool Widget::updateRequest(const AS_REQUEST& request)
 {
-    return database.updateRequest(request);
+    return m_database.updateRequest(request);
 }
 
 bool Widget::updateRequestStatus(quint64 requestId, qint32 status)
 {
-    return database.updateRequestStatus(requestId, status);
+    return m_database.updateRequestStatus(requestId, status);
 }
 
 bool Widget::updateTaskStatus(quint64 taskId, qint32 status)
 {
-    return database.updateTaskStatus(taskId, status);
+    return m_database.updateTaskStatus(taskId, status);
 }
 
 // Start-up: the results are not checked, the window opens in any case and every later
 // operation reports its own failure.
 void Widget::openDatabase()
 {
-    database.setWarn([this](const QString& text) { notifier()->warning(text); });
-    databasePath = Database::filePathIn(platform::dataFolder());
+    m_database.setWarn([this](const QString& text) { notifier()->warning(text); });
+    databasePath = Database::filePathIn(dataFolder());
     const QString name = QString::fromLatin1(identity::kApplicationName);
     connectDatabase(name, databasePath);
     initDatabase(name, databasePath, QString::fromLatin1(sql::kTablePrefix));

@@ -20,11 +20,14 @@ void Widget::initSites()
     qRegisterMetaType<AS_QUESTION_ITEM>("AS_QUESTION_ITEM");
     qRegisterMetaType<AS_IMAGE_ITEM>("AS_IMAGE_ITEM");
     // The site table itself is built with `sites`; the form shows its country names.
+    if (!m_options.storefrontOrigin.isEmpty())
+        for (const QString& code : m_sites.codes())
+            m_sites.setOrigin(code, m_options.storefrontOrigin);
 }
 
 void Widget::initStatusNames()
 {
-    statusNames = makeStatusNames();
+    m_statusNames = makeStatusNames();
 }
 
 QString Widget::buildStartUrl(int siteIndex, int entry, const QString& input)
@@ -32,7 +35,7 @@ QString Widget::buildStartUrl(int siteIndex, int entry, const QString& input)
     // The form's lists bound the indexes; the site table bounds them as well.
     if (siteIndex >= ui->listSites->count() || entry >= ui->listEntries->count())
         return {};
-    const starturl::Result result = starturl::build(sites, siteIndex, entry, input);
+    const starturl::Result result = starturl::build(m_sites, siteIndex, entry, input);
     if (!result.error.isEmpty())
         notifier()->message(Notifier::Icon::Warning, Notifier::tr("Error"), result.error);
     return result.url;
@@ -51,7 +54,7 @@ bool Widget::createTask()
     const int entry = ui->listEntries->currentIndex();
     if (siteIndex >= ui->listSites->count() || entry >= ui->listEntries->count())
         return false;
-    return engine->createTask(siteIndex, entry, input) != 0;
+    return m_engine->createTask(siteIndex, entry, input) != 0;
 }
 
 void Widget::on_listEntries_activated(int index)
@@ -65,7 +68,7 @@ void Widget::on_btnDownload_clicked()
 {
     if (!createTask())
         return;
-    if (!engine->queueRunning())
+    if (!m_engine->queueRunning())
         on_startRequest();
     on_btnTaskAll_clicked();
 }

@@ -1,14 +1,16 @@
 #include "app/Identity.h"
+#include "app/Language.h"
 #include "app/MessageBoxNotifier.h"
+#include "app/ScreenFit.h"
+#include "app/SingleInstance.h"
 #include "app/Widget.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
 #include <QMessageBox>
-#include <QSharedMemory>
+#include <QScreen>
 #include <QSocketNotifier>
-#include <QSystemSemaphore>
 #include <QTextCodec>
 
 #ifdef Q_OS_UNIX
@@ -18,24 +20,6 @@
 #endif
 
 namespace {
-
-// True when another copy holds the segment. A segment left behind by a copy that crashed or
-// was killed (System V memory outlives its owner on Linux) has nobody attached: attaching and
-// detaching again removes it, so only a segment with a live owner can be attached twice.
-bool anotherCopyRunning(QSharedMemory& memory)
-{
-    QSystemSemaphore semaphore(QString::fromLatin1(identity::kSemaphoreKey), 1, QSystemSemaphore::Open);
-    semaphore.acquire();
-    bool running = false;
-    if (memory.attach(QSharedMemory::ReadWrite)) {
-        memory.detach();
-        running = memory.attach(QSharedMemory::ReadWrite);
-    }
-    if (!running)
-        memory.create(1, QSharedMemory::ReadWrite); // a failed creation only loses the guard
-    semaphore.release();
-    return running;
-}
 
 #ifdef Q_OS_UNIX
 // SIGTERM and SIGINT end the program as the quit action does: the event loop returns, the window
@@ -78,9 +62,8 @@ void quitOnTerminationSignals(QApplication&) {}
 
 int showAlreadyRunning()
 {
-    // Untranslated: no translation is loaded before the window exists.
-    QMessageBox box(QMessageBox::Warning, identity::windowTitle(QStringLiteral("Warning")),
-                    QStringLiteral("vorlent is running already!"), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Warning, identity::windowTitle(QCoreApplication::translate("Notifier", "Warning")),
+                    QCoreApplication::translate("main", "vorlent is running already!"), QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::NoButton);
     box.setWindowIcon(QIcon(QString::fromLatin1(identity::kApplicationIcon)));
     MessageBoxNotifier::run(box);
@@ -91,14 +74,26 @@ int showAlreadyRunning()
 
 int main(int argc, char* argv[])
 {
+    // Sizes follow the screen's scale (QT_SCALE_FACTOR, the desktop's factor); this has to be set
+    // before the application object exists.
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(identity::kApplicationName));
     QApplication::setApplicationDisplayName(QString::fromLatin1(identity::kDisplayName));
     QApplication::setApplicationVersion(identity::versionText());
 
-    QSharedMemory memory(QString::fromLatin1(identity::kMemoryKey));
-    if (anotherCopyRunning(memory))
+    // The stored language, so that even the refusal below is in the user's language.
+    const QString languageName = language::storedLanguage();
+    if (!languageName.isEmpty())
+        language::install(languageName);
+
+    SingleInstance instance;
+    if (!instance.claim()) {
+        // The running copy brings its window forward; this one still says why it ends.
+        instance.askRunningCopyToRaise();
         return showAlreadyRunning();
+    }
 
     quitOnTerminationSignals(app);
     QApplication::setFont(QFont(QString::fromLatin1(identity::kFontFamily), 9));
@@ -108,9 +103,19 @@ int main(int argc, char* argv[])
     {
         Widget window;
         window.setWindowIcon(QIcon(QString::fromLatin1(identity::kApplicationIcon)));
+        instance.onRaise([&window] {
+            window.restoreWindowAction();
+            return window.isVisible() && !window.isMinimized();
+        });
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            screenfit::fit(window, screen->availableGeometry().size());
         window.show();
         result = app.exec();
+        instance.onRaise(nullptr);
     }
-    memory.detach();
+    // The new copy must find neither the segment nor the socket of this one.
+    instance.release();
+    if (language::restartRequested())
+        language::startAgain();
     return result;
 }

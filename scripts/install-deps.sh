@@ -9,7 +9,7 @@ PACKAGES=(
   libxml2-dev zlib1g-dev libbrotli-dev
   libxlsxwriter-dev libzip-dev libgsf-1-dev
   libbenchmark-dev
-  fonts-noto-cjk
+  fonts-noto-cjk qttranslations5-l10n
   openssl xvfb xauth
   appstream desktop-file-utils
 )

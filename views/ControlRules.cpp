@@ -126,9 +126,13 @@ ControlRules requestRule(ControlRules::Button button, qint32 status, const Contr
             return act(A::StartTask);
         }
     case ControlRules::Button::Stop:
-        if (status == 0)
-            return ask(QT_TRANSLATE_NOOP("Widget", "Current Task is pending in queue! Do you confirm delete it?"),
-                       A::StopTaskCanceled);
+        if (status == 0) {
+            // The same words as Delete's, told apart so that a translation can say "stop" here.
+            ControlRules r = ask("", A::StopTaskCanceled);
+            r.question = QCoreApplication::translate(
+                "Widget", "Current Task is pending in queue! Do you confirm delete it?", "Stop on a pending request");
+            return r;
+        }
         if (running(status))
             return ask(QT_TRANSLATE_NOOP("Widget", "Current Task is still running! Do you confirm stop it?"),
                        A::StopTaskCanceled);

@@ -380,6 +380,26 @@
     </message>
 </context>
 <context>
+    <name>HelpDialog</name>
+    <message>
+        <source>:/help/manual.html</source>
+        <comment>resource of the manual in this language</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The manual is missing from this copy of the program.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Listing</name>
     <message>
         <source>Total Results</source>
@@ -456,14 +476,6 @@
     <name>ParseDispatcher</name>
     <message>
         <source>Task</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>completed</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>failed</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -622,6 +634,14 @@
         <source>Save questions item</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the storefront asked to sign in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the page does not exist</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -639,6 +659,13 @@
     </message>
     <message>
         <source>Parse headers failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Shortcuts</name>
+    <message>
+        <source>%1, %2 refreshes the page</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1049,10 +1076,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Please input keywords!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>global ratings</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1158,7 +1181,7 @@
     </message>
     <message>
         <source>Task is wating for parsing!</source>
-        <translation type="unfinished"></translation>
+        <translation>Task is waiting for parsing!</translation>
     </message>
     <message>
         <source>Task is parsing now!</source>
@@ -1166,15 +1189,15 @@
     </message>
     <message>
         <source>Current Task is deleted! Do you confirm restart it?</source>
-        <translation type="unfinished"></translation>
+        <translation>Current Task is deleted! Do you want to restart it?</translation>
     </message>
     <message>
         <source>Current Task is pedding in queue! Do you confirm stop it?</source>
-        <translation type="unfinished"></translation>
+        <translation>Current Task is pending in queue! Do you want to stop it?</translation>
     </message>
     <message>
         <source>Current Task is still running! Do you confirm stop it?</source>
-        <translation type="unfinished"></translation>
+        <translation>Current Task is still running! Do you want to stop it?</translation>
     </message>
     <message>
         <source>Task has been finished already!</source>
@@ -1194,11 +1217,11 @@
     </message>
     <message>
         <source>Current Task is pedding in queue! Do you confirm delete it?</source>
-        <translation type="unfinished"></translation>
+        <translation>Current Task is pending in queue! Do you want to delete it?</translation>
     </message>
     <message>
         <source>Current Task is still running! Do you confirm delete?</source>
-        <translation type="unfinished"></translation>
+        <translation>Current Task is still running! Do you want to delete it?</translation>
     </message>
     <message>
         <source>Task is pending in queue already!</source>
@@ -1210,7 +1233,7 @@
     </message>
     <message>
         <source>Current Task is pending in queue! Do you confirm delete it?</source>
-        <translation type="unfinished"></translation>
+        <translation>Current Task is pending in queue! Do you want to delete it?</translation>
     </message>
     <message>
         <source>Task has been deleted!</source>
@@ -1218,7 +1241,7 @@
     </message>
     <message>
         <source>Current Task is still running! Do you confirm delete it?</source>
-        <translation type="unfinished"></translation>
+        <translation>Current Task is still running! Do you want to delete it?</translation>
     </message>
     <message>
         <source>ID</source>
@@ -1454,6 +1477,30 @@
     </message>
     <message>
         <source>Filename</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start URL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current Task is pending in queue! Do you confirm delete it?</source>
+        <comment>Stop on a pending request</comment>
+        <translation>Current Task is pending in queue! Do you want to stop it?</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>vorlent is running already!</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

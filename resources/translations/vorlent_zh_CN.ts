@@ -380,6 +380,26 @@
     </message>
 </context>
 <context>
+    <name>HelpDialog</name>
+    <message>
+        <source>:/help/manual.html</source>
+        <comment>resource of the manual in this language</comment>
+        <translation>:/help/manual.html</translation>
+    </message>
+    <message>
+        <source>The manual is missing from this copy of the program.</source>
+        <translation>本程序副本中缺少使用手册。</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
     <name>Listing</name>
     <message>
         <source>Total Results</source>
@@ -457,14 +477,6 @@
     <message>
         <source>Task</source>
         <translation>任务</translation>
-    </message>
-    <message>
-        <source>completed</source>
-        <translation>成功</translation>
-    </message>
-    <message>
-        <source>failed</source>
-        <translation>失败</translation>
     </message>
     <message>
         <source>query task info failed</source>
@@ -622,6 +634,14 @@
         <source>Save questions item</source>
         <translation>保存问答条目</translation>
     </message>
+    <message>
+        <source>the storefront asked to sign in</source>
+        <translation>店铺要求登录</translation>
+    </message>
+    <message>
+        <source>the page does not exist</source>
+        <translation>页面不存在</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -640,6 +660,13 @@
     <message>
         <source>Parse headers failed!</source>
         <translation>解析请求头失败!</translation>
+    </message>
+</context>
+<context>
+    <name>Shortcuts</name>
+    <message>
+        <source>%1, %2 refreshes the page</source>
+        <translation>%1, %2 刷新页面</translation>
     </message>
 </context>
 <context>
@@ -1049,10 +1076,6 @@
         <translation>请输入搜索关键词!</translation>
     </message>
     <message>
-        <source>Please input keywords!</source>
-        <translation>请输入关键词!</translation>
-    </message>
-    <message>
         <source>global ratings</source>
         <translation>个全球评分</translation>
     </message>
@@ -1455,6 +1478,30 @@
     <message>
         <source>Filename</source>
         <translation>文件名</translation>
+    </message>
+    <message>
+        <source>Choose the folder</source>
+        <translation>选择文件夹</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>浏览...</translation>
+    </message>
+    <message>
+        <source>Start URL</source>
+        <translation>起始 URL</translation>
+    </message>
+    <message>
+        <source>Current Task is pending in queue! Do you confirm delete it?</source>
+        <comment>Stop on a pending request</comment>
+        <translation>当前任务正在队列中等待!确定要停止吗?</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>vorlent is running already!</source>
+        <translation>vorlent 已经在运行!</translation>
     </message>
 </context>
 </TS>

@@ -195,8 +195,8 @@ void TestCrawlFixtures::realPageArrives()
     ctx.task.input_str = row.first().section('|', 1, 1);
     ctx.task.start_url = row.first().section('|', 2);
     ctx.origin = m_store.httpOrigin();
-    ctx.currency = m_crawl.window()->sites.currencyOf(site);
-    ctx.maxCrawlDepth = m_crawl.window()->settings.maxCrawlDepth();
+    ctx.currency = m_crawl.window()->sites().currencyOf(site);
+    ctx.maxCrawlDepth = m_crawl.window()->settings().maxCrawlDepth();
     const int expected = expectedRows(entry, page, ctx);
     // These storefront pages carry items; a parse that reads none of them would prove nothing.
     QVERIFY(!hasPrices || expected > 0);

@@ -35,25 +35,26 @@ bool TestCrawlHarness::open(LoopbackStorefront& store, bool secure)
 {
     if (!m_images.isValid())
         return false;
-    // An empty database, so nothing of an earlier case is resumed or counted.
-    QFile::remove(Database::filePathIn(platform::dataFolder()));
-    m_window.reset(new Widget);
+    // A data folder of its own, so nothing of an earlier case is resumed or counted.
+    m_data.reset(new QTemporaryDir);
+    if (!m_data->isValid())
+        return false;
+    WidgetOptions options;
+    options.dataFolder = m_data->path();
+    options.imagesFolder = m_images.path();
+    options.storefrontOrigin = secure ? store.httpsOrigin() : store.httpOrigin();
+    options.allowedHosts = QStringList{QStringLiteral("127.0.0.1")};
+    options.caCertificates = LoopbackStorefront::caCertificates();
+    options.intervalUnitMs = 1;
+    options.skipDelayMs = 1;
+    options.loaderSteps = 2;
+    options.loaderStepMs = 5;
+    options.noDataTimeoutMs = 10000;
+    m_window.reset(new Widget(options));
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window.data()))
         return false;
-    const QString origin = secure ? store.httpsOrigin() : store.httpOrigin();
-    for (const QString& code : m_window->sites.codes())
-        m_window->sites.setOrigin(code, origin);
-    Engine& engine = *m_window->engine;
-    engine.setAllowedHosts({QStringLiteral("127.0.0.1")});
-    engine.addCaCertificates(LoopbackStorefront::caCertificates());
-    engine.setIntervalUnitMs(1);
-    engine.setSkipDelayMs(1);
-    engine.setLoaderSteps(2);
-    engine.setLoaderStepMs(5);
-    engine.setNoDataTimeoutMs(10000);
-    m_window->settings.setImagesPath(m_images.path());
-    return m_window->database.isOpen() && notifier()->boxes().isEmpty();
+    return m_window->database().isOpen() && notifier()->boxes().isEmpty();
 }
 
 void TestCrawlHarness::close()
@@ -73,7 +74,7 @@ RecordingNotifier* TestCrawlHarness::notifier() const
 
 quint64 TestCrawlHarness::submit(const QString& siteCode, int entry, const QString& text)
 {
-    const int site = m_window->sites.codes().indexOf(siteCode);
+    const int site = m_window->sites().codes().indexOf(siteCode);
     if (site < 0)
         return 0;
     const QStringList before = column(QStringLiteral("SELECT `task_id` FROM `%1_tasks`;"));
@@ -92,7 +93,7 @@ quint64 TestCrawlHarness::submit(const QString& siteCode, int entry, const QStri
 
 bool TestCrawlHarness::waitIdle(int timeoutMs)
 {
-    const Engine& engine = *m_window->engine;
+    const Engine& engine = *m_window->engine();
     auto idle = [&] { return !engine.queueRunning() && engine.requestQueue().isEmpty() && !engine.currentRequest(); };
     QElapsedTimer timer;
     timer.start();
@@ -124,7 +125,7 @@ bool TestCrawlHarness::waitTaskEnd(quint64 taskId, int timeoutMs)
 
 QStringList TestCrawlHarness::column(const QString& statement, const QVariantList& values) const
 {
-    return sqlColumn(m_window->database, statement, values);
+    return sqlColumn(m_window->database(), statement, values);
 }
 
 int TestCrawlHarness::count(const QString& statement, const QVariantList& values) const

@@ -47,6 +47,7 @@ public:
     QList<int> requestStatuses(quint64 taskId) const;
 
 private:
+    QScopedPointer<QTemporaryDir> m_data;
     QScopedPointer<Widget> m_window;
     QTemporaryDir m_images;
 };

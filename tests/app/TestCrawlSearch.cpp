@@ -87,7 +87,7 @@ void TestCrawlSearch::threePagesToTheLastOne()
                            {id(task)}),
              0);
     QVERIFY2(m_crawl.notifier()->boxes().isEmpty(), qPrintable(m_crawl.notifier()->texts().join('\n')));
-    QVERIFY(m_crawl.window()->log.buffer().contains(
+    QVERIFY(m_crawl.window()->log().buffer().contains(
         QStringLiteral("Save search item completed, TaskID:%1, 8 items saved").arg(task)));
 }
 
@@ -95,7 +95,7 @@ void TestCrawlSearch::depthEndsAnEndlessSearch()
 {
     // Every page links a next one; the depth stops the crawl after depth + 1 pages.
     m_store.setRoute("/s", LoopbackStorefront::page(TestCrawlHarness::page("search-endless.html")));
-    QCOMPARE(m_crawl.window()->settings.setMaxCrawlDepth(3), Settings::Accepted);
+    QCOMPARE(m_crawl.window()->settings().setMaxCrawlDepth(3), Settings::Accepted);
     const quint64 task = m_crawl.submit("US", Entry::Search, "fan");
     QVERIFY(task);
     QVERIFY(m_crawl.waitTaskEnd(task));
@@ -163,7 +163,7 @@ void TestCrawlSearch::serverErrorIsRetried()
                             {id(task)}),
              (QStringList{"0:4:200", "1:4:200", "0:5:200"}));
     QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_search` WHERE `task_id`=?;", {id(task)}), 8);
-    QVERIFY(m_crawl.window()->log.buffer().contains("Request failed, RequestID:"));
+    QVERIFY(m_crawl.window()->log().buffer().contains("Request failed, RequestID:"));
 }
 
 QTEST_MAIN(TestCrawlSearch)

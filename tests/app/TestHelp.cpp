@@ -92,7 +92,7 @@ void TestHelp::cleanup()
 
 HelpDialog* TestHelp::openHelp()
 {
-    m_window->helpAct->trigger();
+    m_window->helpAct()->trigger();
     auto* help = m_window->findChild<HelpDialog*>();
     if (help && !QTest::qWaitForWindowExposed(help))
         return nullptr;
@@ -127,7 +127,7 @@ void TestHelp::helpShowsTheManualWithoutBrowser()
     QVERIFY(shown.contains(QStringLiteral("Entry kinds and what to type")));
     QVERIFY(shown.contains(QStringLiteral("vorlent-1.0.db")));
     QVERIFY(!shown.contains(QLatin1String(HelpDialog::kDocumentationMark)));
-    QVERIFY(help->browser()->toHtml().contains(QStringLiteral("href=\"%1\"").arg(m_window->documentationAddress)));
+    QVERIFY(help->browser()->toHtml().contains(QStringLiteral("href=\"%1\"").arg(m_window->documentationAddress())));
 }
 
 void TestHelp::manualHoldsTheReadmeUserSections()

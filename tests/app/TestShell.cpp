@@ -119,7 +119,7 @@ void TestShell::closeToTray()
     QFETCH(bool, minimizeOnTray);
     QFETCH(bool, keepsRunning);
 
-    m_window->systemTrayAvailable = trayExists ? &trayPresent : &trayAbsent;
+    m_window->setSystemTrayAvailable(trayExists ? &trayPresent : &trayAbsent);
     m_window->form()->chkCloseMinimized->setChecked(minimizeOnTray);
     m_window->form()->stackedWidget->setCurrentIndex(3);
 
@@ -128,7 +128,7 @@ void TestShell::closeToTray()
     QCOMPARE(event.isAccepted(), !keepsRunning);
     if (keepsRunning) {
         QVERIFY(!m_window->isVisible());
-        m_window->restoreAct->trigger();
+        m_window->restoreAct()->trigger();
         QVERIFY(m_window->isVisible());
         QCOMPARE(m_window->form()->stackedWidget->currentIndex(), 3);
     }
@@ -184,12 +184,12 @@ void TestShell::settingsActionRemembersPage()
     Ui::Widget* ui = m_window->form();
     ui->stackedWidget->setCurrentIndex(2);
     m_window->hide();
-    m_window->settingsAct->trigger();
+    m_window->settingsAct()->trigger();
     QVERIFY(m_window->isVisible());
     QCOMPARE(ui->stackedWidget->currentIndex(), 5);
-    QCOMPARE(m_window->settingsReturnPage, 2);
+    QCOMPARE(m_window->settingsReturnPage(), 2);
     m_window->settingsAction();
-    QCOMPARE(m_window->settingsReturnPage, 2);
+    QCOMPARE(m_window->settingsReturnPage(), 2);
 }
 
 void TestShell::menusAndTray()
@@ -200,32 +200,32 @@ void TestShell::menusAndTray()
             list << action->text();
         return list;
     };
-    QCOMPARE(m_window->form()->btnOptionsMenu->menu(), m_window->optionsMenu);
-    QCOMPARE(texts(m_window->optionsMenu), QStringList({" Settings", " About", " Help", " Quit"}));
-    QCOMPARE(texts(m_window->trayMenu), QStringList({" Restore Window", " Settings", " About", " Help", " Quit"}));
-    QCOMPARE(m_window->trayIcon->toolTip(), QStringLiteral("VORLENT 1.0.0.0"));
-    QCOMPARE(m_window->trayIcon->contextMenu(), m_window->trayMenu);
-    QVERIFY(m_window->trayIcon->isVisible());
+    QCOMPARE(m_window->form()->btnOptionsMenu->menu(), m_window->optionsMenu());
+    QCOMPARE(texts(m_window->optionsMenu()), QStringList({" Settings", " About", " Help", " Quit"}));
+    QCOMPARE(texts(m_window->trayMenu()), QStringList({" Restore Window", " Settings", " About", " Help", " Quit"}));
+    QCOMPARE(m_window->trayIcon()->toolTip(), QStringLiteral("VORLENT 1.0.0.0"));
+    QCOMPARE(m_window->trayIcon()->contextMenu(), m_window->trayMenu());
+    QVERIFY(m_window->trayIcon()->isVisible());
 }
 
 void TestShell::helpOpensDocumentation()
 {
     m_window->hide();
-    m_window->helpAct->trigger();
+    m_window->helpAct()->trigger();
     // Help shows the manual offline; the documentation address is a link inside it.
     QVERIFY(m_opened.isEmpty());
     auto* help = m_window->findChild<HelpDialog*>();
     QVERIFY(help && help->isVisible());
-    emit help->browser()->anchorClicked(QUrl(m_window->documentationAddress));
+    emit help->browser()->anchorClicked(QUrl(m_window->documentationAddress()));
     QCOMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://vorlent.app/docs"))});
     QVERIFY(m_window->isVisible());
 }
 
 void TestShell::aboutDialogIsKept()
 {
-    About* first = m_window->aboutDialog;
+    About* first = m_window->aboutDialog();
     QVERIFY(first);
-    m_window->aboutAct->trigger();
+    m_window->aboutAct()->trigger();
     QVERIFY(first->isVisible());
     QVERIFY(first->isModal());
     QCOMPARE(first->windowTitle(), QStringLiteral("About - VORLENT"));
@@ -233,14 +233,14 @@ void TestShell::aboutDialogIsKept()
     QTest::mouseClick(first->form()->btnAboutClose, Qt::LeftButton);
     QVERIFY(!first->isVisible());
     m_window->aboutAction();
-    QCOMPARE(m_window->aboutDialog, first);
+    QCOMPARE(m_window->aboutDialog(), first);
     QVERIFY(first->isVisible());
     first->hide();
 }
 
 void TestShell::aboutDialogKeepsItsTextsOnLanguageChange()
 {
-    About* about = m_window->aboutDialog;
+    About* about = m_window->aboutDialog();
     QEvent change(QEvent::LanguageChange);
     QApplication::sendEvent(about, &change);
     QCOMPARE(about->form()->lblProgramName->text(), QStringLiteral("VORLENT"));
@@ -253,13 +253,13 @@ void TestShell::themeSwitch()
 {
     Ui::Widget* ui = m_window->form();
     m_window->applyTheme(QStringLiteral("Dark"));
-    QCOMPARE(m_window->currentTheme, QStringLiteral("Dark"));
-    QCOMPARE(m_window->styleSheet(), m_window->styleSheets.at(3));
+    QCOMPARE(m_window->currentTheme(), QStringLiteral("Dark"));
+    QCOMPARE(m_window->styleSheet(), m_window->styleSheets().at(3));
     QCOMPARE(iconImage(ui->btnTasks->icon()), iconImage(QIcon(":/images/list_white.ico")));
     QCOMPARE(iconImage(ui->btnTaskStart->icon()), iconImage(QIcon(":/images/play_white.ico")));
 
     m_window->applyTheme(QStringLiteral("Light"));
-    QCOMPARE(m_window->styleSheet(), m_window->styleSheets.at(0));
+    QCOMPARE(m_window->styleSheet(), m_window->styleSheets().at(0));
     QCOMPARE(iconImage(ui->btnTasks->icon()), iconImage(QIcon(":/images/list_black.ico")));
     QCOMPARE(iconImage(ui->btnRequests->icon()), iconImage(QIcon(":/images/todo_list_black.ico")));
     QCOMPARE(iconImage(ui->btnDataExport->icon()), iconImage(QIcon(":/images/export_black.ico")));
@@ -271,7 +271,7 @@ void TestShell::unknownThemeChangesNothing()
     const QString sheet = m_window->styleSheet();
     m_window->applyTheme(QStringLiteral("Purple"));
     m_window->applyTheme(QString());
-    QCOMPARE(m_window->currentTheme, QStringLiteral("Blue"));
+    QCOMPARE(m_window->currentTheme(), QStringLiteral("Blue"));
     QCOMPARE(m_window->styleSheet(), sheet);
 }
 

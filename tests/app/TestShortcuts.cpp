@@ -222,11 +222,11 @@ void TestShortcuts::toolTipsListTheKeys()
 void TestShortcuts::quitIsInOptionsMenu()
 {
     QStringList texts;
-    for (const QAction* action : m_window->optionsMenu->actions())
+    for (const QAction* action : m_window->optionsMenu()->actions())
         texts << action->text();
     QCOMPARE(texts, QStringList({" Settings", " About", " Help", " Quit"}));
-    QCOMPARE(m_window->quitAct->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
-    QCOMPARE(m_window->quitAct->toolTip(), QStringLiteral("Quit (Ctrl+Q)"));
+    QCOMPARE(m_window->quitAct()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    QCOMPARE(m_window->quitAct()->toolTip(), QStringLiteral("Quit (Ctrl+Q)"));
 }
 
 void TestShortcuts::ctrlQQuits()

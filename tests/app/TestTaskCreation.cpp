@@ -75,7 +75,7 @@ void TestTaskCreation::rejectedInputStoresNothing()
     QCOMPARE(notifier()->boxes().first().titleWord, QStringLiteral("Error"));
     QCOMPARE(count("SELECT COUNT(*) FROM as_tasks"), 0);
     QCOMPARE(count("SELECT COUNT(*) FROM as_requests"), 0);
-    QVERIFY(window()->engine->requestQueue().isEmpty());
+    QVERIFY(window()->engine()->requestQueue().isEmpty());
 }
 
 void TestTaskCreation::createsTaskRequestAndLogLines()
@@ -86,7 +86,7 @@ void TestTaskCreation::createsTaskRequestAndLogLines()
     QVERIFY(window()->createTask());
     QVERIFY(notifier()->boxes().isEmpty());
 
-    QSqlQuery task(window()->database.connection());
+    QSqlQuery task(window()->database().connection());
     QVERIFY(task.exec("SELECT task_id, site, entry, input_str, start_url, status FROM as_tasks"));
     QVERIFY(task.next());
     const quint64 taskId = task.value(0).toULongLong();
@@ -98,15 +98,15 @@ void TestTaskCreation::createsTaskRequestAndLogLines()
     QCOMPARE(task.value(5).toInt(), int(Status::Pending));
     QVERIFY(!task.next());
 
-    const QList<AS_REQUEST>& queue = window()->engine->requestQueue();
+    const QList<AS_REQUEST>& queue = window()->engine()->requestQueue();
     QCOMPARE(queue.size(), 1);
     QCOMPARE(queue.first().task_id, taskId);
     QCOMPARE(queue.first().url, startUrl);
     QVERIFY(queue.first().request_id > taskId);
-    QCOMPARE(window()->engine->downloadedPageCount(taskId), 0u);
+    QCOMPARE(window()->engine()->downloadedPageCount(taskId), 0u);
     QCOMPARE(count("SELECT COUNT(*) FROM as_requests WHERE status=0"), 1);
 
-    const QString log = window()->log.buffer();
+    const QString log = window()->log().buffer();
     QVERIFY2(log.contains(QStringLiteral("Save task completed, TaskID:%1, Site:'DE', Entry:'Search'").arg(taskId)),
              qPrintable(log));
     QVERIFY(log.contains("Save request completed, URL:" + startUrl));
@@ -117,7 +117,7 @@ void TestTaskCreation::spacesAreKeywords()
     ui()->listEntries->setCurrentIndex(Entry::Search);
     ui()->txtInputString->setText("   ");
     QVERIFY(window()->createTask());
-    QSqlQuery task(window()->database.connection());
+    QSqlQuery task(window()->database().connection());
     QVERIFY(task.exec("SELECT input_str FROM as_tasks"));
     QVERIFY(task.next());
     QCOMPARE(task.value(0).toString(), QStringLiteral("   "));
@@ -129,7 +129,7 @@ void TestTaskCreation::hostileInputIsStoredAsTyped()
     ui()->listEntries->setCurrentIndex(Entry::Search);
     ui()->txtInputString->setText(input);
     QVERIFY(window()->createTask());
-    QSqlQuery task(window()->database.connection());
+    QSqlQuery task(window()->database().connection());
     QVERIFY(task.exec("SELECT input_str FROM as_tasks"));
     QVERIFY(task.next());
     QCOMPARE(task.value(0).toString(), input);

@@ -1,3 +1,4 @@
+#include "app/Language.h"
 #include "app/Widget.h"
 #include "engine/Ids.h"
 #include "engine/Notifier.h"
@@ -9,9 +10,18 @@
 
 #include "ui_Widget.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTableView>
 #include <QApplication>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
@@ -68,6 +78,55 @@ QStringList placeholders(const QString& text)
     return found;
 }
 
+// What may stay in Latin letters in a Chinese window: names of the program, the storefront and
+// its identifiers, keys, units and the languages offered by their own names.
+const QStringList kAllowedWords = {"VORLENT", "vorlent", "Amazon", "ASIN", "URL", "URLs", "ID", "TaskID", "RequestID",
+                                   "Ctrl", "Enter", "Return", "KB", "ms", "English", "UTF", "User", "Agent"};
+
+// The Latin words of a shown text that are neither allowed nor part of an address, number or key.
+QStringList englishWords(const QString& text)
+{
+    QString rest = text;
+    rest.remove(QRegularExpression(QStringLiteral("(https?://|www\\.)\\S+")));
+    rest.remove(QRegularExpression(QStringLiteral("\\b(Ctrl|Shift|Alt)\\+\\S+|\\bF\\d+\\b")));
+    QStringList words;
+    auto it = QRegularExpression(QStringLiteral("[A-Za-z]{2,}")).globalMatch(rest);
+    while (it.hasNext()) {
+        const QString word = it.next().captured();
+        if (!kAllowedWords.contains(word))
+            words << word;
+    }
+    return words;
+}
+
+// Every text a user can see or hear on a widget: its label, tool tip, accessible name, the
+// placeholder of a field, the items of a list, the title of a group and a table's headers.
+QStringList shownTexts(QWidget* widget)
+{
+    QStringList texts{widget->toolTip(), widget->accessibleName(), widget->statusTip(), widget->whatsThis()};
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        texts << label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        texts << button->text();
+    if (auto* field = qobject_cast<QLineEdit*>(widget)) {
+        if (!field->isReadOnly() || field->text().isEmpty())
+            texts << field->placeholderText();
+    }
+    if (auto* box = qobject_cast<QComboBox*>(widget)) {
+        for (int i = 0; i < box->count(); ++i)
+            texts << box->itemText(i);
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(widget))
+        texts << group->title();
+    if (auto* table = qobject_cast<QTableView*>(widget)) {
+        if (QAbstractItemModel* model = table->model()) {
+            for (int c = 0; c < model->columnCount(); ++c)
+                texts << model->headerData(c, Qt::Horizontal).toString();
+        }
+    }
+    return texts;
+}
+
 QString edgeSpace(const QString& text, bool leading)
 {
     const QRegularExpression edge(leading ? QStringLiteral("^\\s*") : QStringLiteral("\\s*$"));
@@ -87,6 +146,8 @@ private slots:
     void knownTexts();
     void textsReachedThroughVariables();
     void windowStartsInChinese();
+    void everyVisibleTextIsChinese();
+    void qtOwnTextsAreChinese();
 
 private:
     QTranslator m_translator;
@@ -205,10 +266,76 @@ void TestTranslations::windowStartsInChinese()
 
     auto window = std::make_unique<Widget>();
     QCOMPARE(window->form()->btnDownload->toolTip(), QStringLiteral("新建任务 (Ctrl+N)"));
-    QVERIFY(window->settingsAct);
-    QCOMPARE(window->settingsAct->text(), QStringLiteral(" 设置"));
-    QCOMPARE(window->statusNames.value(1), QStringLiteral("下载中"));
+    QVERIFY(window->settingsAct());
+    QCOMPARE(window->settingsAct()->text(), QStringLiteral(" 设置"));
+    QCOMPARE(window->statusNames().value(1), QStringLiteral("下载中"));
     window.reset();
+    QVERIFY(QCoreApplication::installTranslator(&m_translator));
+}
+
+// Walks every widget of every page of a window started in Chinese: a text left in English fails
+// with the widget's name.
+void TestTranslations::everyVisibleTextIsChinese()
+{
+    QCoreApplication::removeTranslator(&m_translator);
+    Widget::setNotifierFactory([](QWidget*) { return std::make_unique<RecordingNotifier>(); });
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Korvane"), QStringLiteral("VORLENT"))
+        .setValue(QStringLiteral("Language"), QStringLiteral("Chinese Simplified"));
+    auto window = std::make_unique<Widget>();
+    Ui::Widget* ui = window->form();
+    QCOMPARE(ui->txtInputString->placeholderText(), QStringLiteral("输入关键词或 URL"));
+    QStringList left;
+    int walked = 0;
+    for (int page = 0; page < ui->stackedWidget->count(); ++page) {
+        ui->stackedWidget->setCurrentIndex(page);
+        QList<QWidget*> widgets = window->findChildren<QWidget*>();
+        widgets.prepend(window.get());
+        for (QWidget* widget : widgets) {
+            ++walked;
+            for (const QString& text : shownTexts(widget)) {
+                const QStringList words = englishWords(text);
+                if (!words.isEmpty())
+                    left << QStringLiteral("%1: \"%2\"").arg(widget->objectName(), text);
+            }
+        }
+    }
+    for (QAction* action : window->findChildren<QAction*>()) {
+        for (const QString& text : {action->text(), action->toolTip()}) {
+            if (!englishWords(text).isEmpty())
+                left << QStringLiteral("action: \"%1\"").arg(text);
+        }
+    }
+    left.removeDuplicates();
+    QVERIFY(walked > 200);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
+
+    // The names the tables show for entries and the shown site names.
+    QCOMPARE(window->entryNames().value(1), QStringLiteral("畅销榜"));
+    QVERIFY(!window->entryNames().contains(QStringLiteral("Bestseller")));
+    QCOMPARE(ui->listDefaultWebsite->itemText(ui->listDefaultWebsite->count() - 1),
+             ui->listSites->itemText(ui->listSites->count() - 1));
+    QVERIFY(englishWords(ui->listDefaultWebsite->itemText(0)).isEmpty());
+    window.reset();
+    QVERIFY(QCoreApplication::installTranslator(&m_translator));
+}
+
+// Qt's own buttons come from qtbase_zh_CN.qm, which the language loads beside the program's file.
+void TestTranslations::qtOwnTextsAreChinese()
+{
+    const QString folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(folder + QStringLiteral("/qtbase_zh_CN.qm")))
+        QSKIP("qtbase_zh_CN.qm is not installed (package qttranslations5-l10n)");
+    QCoreApplication::removeTranslator(&m_translator);
+    QVERIFY(language::install(QStringLiteral("Chinese Simplified")));
+    QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("t"),
+                    QMessageBox::Ok | QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("是(&Y)"));
+    QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("否(&N)"));
+    QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+    QCOMPARE(QCoreApplication::translate("main", "vorlent is running already!"), QStringLiteral("vorlent 已经在运行!"));
+    QVERIFY(language::install(QStringLiteral("English")));
+    QMessageBox english(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("t"), QMessageBox::Yes);
+    QCOMPARE(english.button(QMessageBox::Yes)->text(), QStringLiteral("&Yes"));
     QVERIFY(QCoreApplication::installTranslator(&m_translator));
 }
 

@@ -50,10 +50,11 @@ void TestWidgetExport::initTestCase()
 void TestWidgetExport::init()
 {
     QFile::remove(Database::filePathIn(platform::dataFolder()));
-    m_window.reset(new Widget);
-    m_window->exportPageWaitMs = 2;
+    WidgetOptions options;
+    options.exportPageWaitMs = 2;
+    m_window.reset(new Widget(options));
     QVERIFY2(notifier()->boxes().isEmpty(), qPrintable(notifier()->texts().join('|')));
-    QVERIFY(m_window->database.isOpen());
+    QVERIFY(m_window->database().isOpen());
 }
 
 void TestWidgetExport::cleanup()
@@ -81,7 +82,7 @@ void TestWidgetExport::insertSearchRows(int count)
                                   QStringLiteral("Title <%1> & \"q\"").arg(i), QStringLiteral("$"), 9.5, 4.5, 10, 0,
                                   0, 0, 1, i + 1, 45, 1, QStringLiteral("2024-01-01 00:00:00"),
                                   QStringLiteral("2024-01-01 00:00:00")};
-        QVERIFY(m_window->database.exec(records::insertStatement<AS_SEARCH_ITEM>(), values));
+        QVERIFY(m_window->database().exec(records::insertStatement<AS_SEARCH_ITEM>(), values));
     }
 }
 

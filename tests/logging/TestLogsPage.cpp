@@ -50,7 +50,7 @@ void TestLogsPage::init()
 void TestLogsPage::cleanup()
 {
     // Each test starts from an empty day's file.
-    const QString file = m_window->log.fileName();
+    const QString file = m_window->log().fileName();
     m_window.reset();
     QFile::remove(file);
 }
@@ -76,18 +76,18 @@ void TestLogsPage::pageShowsExactlyTheLog()
     m_window->logger(QtWarningMsg, "odd <b>markup</b> & %1 stays text");
     m_window->logger(QtInfoMsg, "tab\there");
     m_window->logger(QtInfoMsg, "windows\r\nline ends\r\n");
-    QCOMPARE(ui()->txtLogs->toPlainText(), m_window->log.buffer());
+    QCOMPARE(ui()->txtLogs->toPlainText(), m_window->log().buffer());
     QVERIFY(ui()->txtLogs->toPlainText().contains("[WARNING] odd <b>markup</b> & %1 stays text\n"));
-    QCOMPARE(ui()->txtLogs->document()->characterCount(), m_window->log.buffer().size() + 1);
+    QCOMPARE(ui()->txtLogs->document()->characterCount(), m_window->log().buffer().size() + 1);
 }
 
 void TestLogsPage::secondStartShowsTheFirstRunsLines()
 {
     m_window->logger(QtInfoMsg, "from the first run");
-    const QString firstRun = m_window->log.buffer();
+    const QString firstRun = m_window->log().buffer();
     start();
-    QVERIFY(m_window->log.buffer().startsWith(firstRun));
-    QCOMPARE(ui()->txtLogs->toPlainText(), m_window->log.buffer());
+    QVERIFY(m_window->log().buffer().startsWith(firstRun));
+    QCOMPARE(ui()->txtLogs->toPlainText(), m_window->log().buffer());
     m_window->logger(QtInfoMsg, "from the second run");
     QVERIFY(ui()->txtLogs->toPlainText().endsWith("[INFO] from the second run\n"));
 }
@@ -111,14 +111,14 @@ void TestLogsPage::findSelectsTheKeyword()
     find(keyword, false);
     const QTextCursor cursor = ui()->txtLogs->textCursor();
     QCOMPARE(cursor.selectedText(), keyword);
-    QCOMPARE(cursor.selectionStart(), m_window->log.buffer().indexOf(keyword));
+    QCOMPARE(cursor.selectionStart(), m_window->log().buffer().indexOf(keyword));
 }
 
 void TestLogsPage::findWalksDownwardsAndUpwards()
 {
     for (int i = 0; i < 3; ++i)
         m_window->logger(QtInfoMsg, QString("step %1 marker").arg(i));
-    const QString& text = m_window->log.buffer();
+    const QString& text = m_window->log().buffer();
     const QList<int> at{text.indexOf("0 marker") + 2, text.indexOf("1 marker") + 2, text.indexOf("2 marker") + 2};
     ui()->chkLogsCaseSensitive->setChecked(true);
 
@@ -127,7 +127,7 @@ void TestLogsPage::findWalksDownwardsAndUpwards()
         QCOMPARE(ui()->txtLogs->textCursor().selectionStart(), at.at(i));
     }
     find("marker", false); // past the last one: nothing is selected anew
-    QCOMPARE(m_window->log.lastFindPosition("marker"), -1);
+    QCOMPARE(m_window->log().lastFindPosition("marker"), -1);
 
     // Another keyword walks upwards from its last occurrence.
     find("step", true);
@@ -156,7 +156,7 @@ void TestLogsPage::blanksAreSearchedAsAnEmptyKeyword()
     boxes()->clear();
     find("   ", false);
     QVERIFY(boxes()->texts().isEmpty());
-    QCOMPARE(m_window->log.lastFindPosition(""), 0);
+    QCOMPARE(m_window->log().lastFindPosition(""), 0);
 }
 
 QTEST_MAIN(TestLogsPage)

@@ -89,7 +89,7 @@ void TestSettingsPage::firstStartWritesAndShowsDefaults()
     QCOMPARE(store().allKeys().size(), 13);
     QCOMPARE(store().value("DefaultWebsite").toString(), QString("United States"));
     QCOMPARE(store().value("RequestsInterval").toInt(), 20);
-    QCOMPARE(m_window->settings.theme(), QString("Light"));
+    QCOMPARE(m_window->settings().theme(), QString("Light"));
     QCOMPARE(ui()->listDefaultWebsite->currentText(), QString("United States"));
     QCOMPARE(ui()->listSites->currentIndex(), ui()->listDefaultWebsite->currentIndex());
     QCOMPARE(ui()->listLanguage->currentIndex(), 0);
@@ -98,10 +98,10 @@ void TestSettingsPage::firstStartWritesAndShowsDefaults()
     QCOMPARE(ui()->txtMaxRetryCount->text(), QString("10"));
     QCOMPARE(ui()->txtMaxCrawlDepth->text(), QString("10"));
     QCOMPARE(ui()->txtRequestInterval->text(), QString("20"));
-    QCOMPARE(ui()->txtHeaders->toPlainText(), m_window->settings.headersText());
+    QCOMPARE(ui()->txtHeaders->toPlainText(), m_window->settings().headersText());
     QCOMPARE(ui()->txtUserAgent->toPlainText().split('\n').size(), 11);
-    QCOMPARE(ui()->txtLogsPath->text(), m_window->settings.logsPath());
-    QVERIFY(QFileInfo(m_window->settings.imagesPath()).isDir());
+    QCOMPARE(ui()->txtLogsPath->text(), m_window->settings().logsPath());
+    QVERIFY(QFileInfo(m_window->settings().imagesPath()).isDir());
 }
 
 void TestSettingsPage::storeLackingNumbersWarnsAtStart()
@@ -116,9 +116,9 @@ void TestSettingsPage::storeLackingNumbersWarnsAtStart()
                                            "Requests Interval should not lower than 20 !", "Parse headers failed!"}));
     QCOMPARE(ui()->txtMaxCrawlDepth->text(), QString("3"));
     QCOMPARE(ui()->txtRequestInterval->text(), QString("20"));
-    QVERIFY(m_window->settings.headers().isEmpty());
-    QVERIFY(m_window->settings.theme().isEmpty());
-    QVERIFY(QFileInfo(m_window->settings.imagesPath()).isDir());
+    QVERIFY(m_window->settings().headers().isEmpty());
+    QVERIFY(m_window->settings().theme().isEmpty());
+    QVERIFY(QFileInfo(m_window->settings().imagesPath()).isDir());
     // Reading never writes: the store still lacks what it lacked.
     QVERIFY(!store().contains("MaxCrawlDepth"));
 }
@@ -143,13 +143,13 @@ void TestSettingsPage::okStopsAtTheRejectedField()
     QCOMPARE(ui()->stackedWidget->currentIndex(), 5);
     QCOMPARE(ui()->txtMaxCrawlDepth->text(), QString("10"));
     QTRY_VERIFY(ui()->txtMaxCrawlDepth->hasFocus());
-    QCOMPARE(m_window->settings.theme(), QString("Dark"));
+    QCOMPARE(m_window->settings().theme(), QString("Dark"));
     QCOMPARE(store().value("Theme").toString(), QString("Dark"));
     QCOMPARE(store().value("CloseMinimized").toBool(), false);
     QCOMPARE(store().value("MaxRetryCounts").toInt(), 4);
     QCOMPARE(store().value("MaxCrawlDepth").toInt(), 10);
     QCOMPARE(store().value("RequestsInterval").toInt(), 20);
-    QCOMPARE(m_window->settings.requestsInterval(), 20);
+    QCOMPARE(m_window->settings().requestsInterval(), 20);
     QVERIFY(store().value("ImagesPath").toString() != "/tmp/elsewhere");
 
     // Corrected, OK goes through and returns to the page that was showing.
@@ -200,16 +200,16 @@ void TestSettingsPage::headersAndAgentsThroughThePage()
     ui()->txtUserAgent->setPlainText("UA one\n\n\nUA two\n");
     QTest::mouseClick(ui()->btnSettingsApply, Qt::LeftButton);
     QCOMPARE(settingsBoxes(), QStringList{"Parse headers failed!"});
-    QCOMPARE(ui()->txtHeaders->toPlainText(), m_window->settings.headersText());
-    QCOMPARE(m_window->settings.userAgentList().size(), 11); // the pass ended before them
+    QCOMPARE(ui()->txtHeaders->toPlainText(), m_window->settings().headersText());
+    QCOMPARE(m_window->settings().userAgentList().size(), 11); // the pass ended before them
 
     ui()->txtHeaders->setPlainText("[]");
     ui()->txtUserAgent->setPlainText("UA one\n\n\nUA two\n");
     boxes()->clear();
     QTest::mouseClick(ui()->btnSettingsApply, Qt::LeftButton);
     QCOMPARE(settingsBoxes(), QStringList());
-    QVERIFY(m_window->settings.headers().isEmpty());
-    QCOMPARE(m_window->settings.userAgentList(), QStringList({"UA one", "UA two"}));
+    QVERIFY(m_window->settings().headers().isEmpty());
+    QCOMPARE(m_window->settings().userAgentList(), QStringList({"UA one", "UA two"}));
     QCOMPARE(ui()->txtUserAgent->toPlainText(), QString("UA one\nUA two"));
     QCOMPARE(store().value("UserAgentList").toString(), QString("UA one\nUA two"));
 }
@@ -230,7 +230,7 @@ void TestSettingsPage::cancelRestoresTheFieldsAndThePage()
     QCOMPARE(ui()->listDefaultWebsite->currentText(), QString("United States"));
     QCOMPARE(ui()->listSites->currentIndex(), ui()->listDefaultWebsite->currentIndex());
     QCOMPARE(ui()->txtRequestInterval->text(), QString("20"));
-    QCOMPARE(ui()->txtLogsPath->text(), m_window->settings.logsPath());
+    QCOMPARE(ui()->txtLogsPath->text(), m_window->settings().logsPath());
     QVERIFY(ui()->chkStartupAutorun->isChecked());
     QCOMPARE(store().value("RequestsInterval").toInt(), 20);
 }
@@ -249,7 +249,7 @@ void TestSettingsPage::restoreDefaultButton()
     QCOMPARE(store().value("Theme").toString(), QString("Light"));
     QCOMPARE(ui()->txtMaxRetryCount->text(), QString("10"));
     QCOMPARE(ui()->listTheme->currentIndex(), 0);
-    QCOMPARE(m_window->settings.theme(), QString("Light"));
+    QCOMPARE(m_window->settings().theme(), QString("Light"));
 }
 
 void TestSettingsPage::languageChangeIsStoredAndAnnounced()

@@ -70,24 +70,25 @@ void TestControlPages::initTestCase()
 
 void TestControlPages::init()
 {
-    m_window.reset(new Widget);
+    WidgetOptions options;
+    options.storefrontOrigin = m_store.httpOrigin();
+    options.intervalUnitMs = 0;
+    options.skipDelayMs = 5;
+    options.noDataTimeoutMs = 2000;
+    m_window.reset(new Widget(options));
     QVERIFY(g_notifier);
-    m_window->sites.setOrigin("US", m_store.httpOrigin());
-    m_window->engine->setIntervalUnitMs(0);
-    m_window->engine->setSkipDelayMs(5);
-    m_window->engine->setNoDataTimeoutMs(2000);
     for (const char* table : {"tasks", "requests", "reviews"})
-        QVERIFY(m_window->database.exec(QString("DELETE FROM `%1_%2`;").arg("%1", table), {}));
+        QVERIFY(m_window->database().exec(QString("DELETE FROM `%1_%2`;").arg("%1", table), {}));
     g_notifier->clear();
     m_store.clearHits();
 }
 
 void TestControlPages::cleanup()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->engine->queueRunning(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->engine()->queueRunning(), 10000);
     // The next window must find no unfinished work to resume.
     for (const char* table : {"tasks", "requests"})
-        QVERIFY(m_window->database.exec(QString("DELETE FROM `%1_%2`;").arg("%1", table), {}));
+        QVERIFY(m_window->database().exec(QString("DELETE FROM `%1_%2`;").arg("%1", table), {}));
     m_window.reset();
     g_notifier = nullptr;
 }
@@ -120,7 +121,7 @@ quint64 TestControlPages::addRequest(quint64 taskId, qint32 status)
 int TestControlPages::statusOf(const char* table, const char* idColumn, quint64 id)
 {
     const auto rows =
-        m_window->database.select(QString("SELECT `status` FROM `%1_%2` WHERE `%3`=?;").arg("%1", table, idColumn), {id});
+        m_window->database().select(QString("SELECT `status` FROM `%1_%2` WHERE `%3`=?;").arg("%1", table, idColumn), {id});
     if (!rows || rows->isEmpty())
         return -100;
     return rows->first().value(0).toInt();
@@ -128,7 +129,7 @@ int TestControlPages::statusOf(const char* table, const char* idColumn, quint64 
 
 int TestControlPages::requestCount(quint64 taskId)
 {
-    const auto rows = m_window->database.select("SELECT COUNT(*) FROM `%1_requests` WHERE `task_id`=?;", {taskId});
+    const auto rows = m_window->database().select("SELECT COUNT(*) FROM `%1_requests` WHERE `task_id`=?;", {taskId});
     if (!rows || rows->isEmpty())
         return -1;
     return rows->first().value(0).toInt();
@@ -151,22 +152,22 @@ void TestControlPages::taskButtons_data()
     const QStringList none;
     QTest::newRow("start pending") << 0 << "Start" << false << QStringList{"Task is pending in queue!"} << 0 << false;
     QTest::newRow("start downloading, not current") << 1 << "Start" << false << none << kUnchecked << true;
-    QTest::newRow("start downloaded") << 2 << "Start" << false << QStringList{"Task is wating for parsing!"} << 2
+    QTest::newRow("start downloaded") << 2 << "Start" << false << QStringList{"Task is waiting for parsing!"} << 2
                                       << false;
     QTest::newRow("start parsing") << 3 << "Start" << false << QStringList{"Task is parsing now!"} << 3 << false;
     QTest::newRow("start finished") << 5 << "Start" << false << none << kUnchecked << true;
     QTest::newRow("start failed") << -3 << "Start" << false << none << kUnchecked << true;
     QTest::newRow("start deleted yes") << -4 << "Start" << true
-                                       << QStringList{"Current Task is deleted! Do you confirm restart it?"}
+                                       << QStringList{"Current Task is deleted! Do you want to restart it?"}
                                        << kUnchecked << true;
     QTest::newRow("start deleted no") << -4 << "Start" << false
-                                      << QStringList{"Current Task is deleted! Do you confirm restart it?"} << -4
+                                      << QStringList{"Current Task is deleted! Do you want to restart it?"} << -4
                                       << false;
     QTest::newRow("stop pending yes") << 0 << "Stop" << true
-                                      << QStringList{"Current Task is pedding in queue! Do you confirm stop it?"} << -1
+                                      << QStringList{"Current Task is pending in queue! Do you want to stop it?"} << -1
                                       << false;
     QTest::newRow("stop downloading no") << 1 << "Stop" << false
-                                         << QStringList{"Current Task is still running! Do you confirm stop it?"} << 1
+                                         << QStringList{"Current Task is still running! Do you want to stop it?"} << 1
                                          << false;
     QTest::newRow("stop parsed") << 4 << "Stop" << false << none << 4 << false;
     QTest::newRow("stop finished") << 5 << "Stop" << false << QStringList{"Task has been finished already!"} << 5
@@ -178,10 +179,10 @@ void TestControlPages::taskButtons_data()
     QTest::newRow("stop deleted") << -4 << "Stop" << false << QStringList{"Task has been deleted already!"} << -4
                                   << false;
     QTest::newRow("delete pending yes") << 0 << "Delete" << true
-                                        << QStringList{"Current Task is pedding in queue! Do you confirm delete it?"}
+                                        << QStringList{"Current Task is pending in queue! Do you want to delete it?"}
                                         << -4 << false;
     QTest::newRow("delete parsing yes") << 3 << "Delete" << true
-                                        << QStringList{"Current Task is still running! Do you confirm delete?"} << -4
+                                        << QStringList{"Current Task is still running! Do you want to delete it?"} << -4
                                         << false;
     QTest::newRow("delete finished") << 5 << "Delete" << false << none << -4 << false;
     QTest::newRow("delete canceled") << -1 << "Delete" << false << none << -4 << false;
@@ -226,22 +227,22 @@ void TestControlPages::requestButtons_data()
                                       << false;
     QTest::newRow("start parse failed") << -3 << "Start" << false << none << -3 << kUnchecked << true;
     QTest::newRow("start deleted yes") << -4 << "Start" << true
-                                       << QStringList{"Current Task is deleted! Do you confirm restart it?"} << -4
+                                       << QStringList{"Current Task is deleted! Do you want to restart it?"} << -4
                                        << kUnchecked << true;
     QTest::newRow("stop pending yes") << 0 << "Stop" << true
-                                      << QStringList{"Current Task is pending in queue! Do you confirm delete it?"}
+                                      << QStringList{"Current Task is pending in queue! Do you want to stop it?"}
                                       << -1 << -1 << false;
     QTest::newRow("stop parsing no") << 3 << "Stop" << false
-                                     << QStringList{"Current Task is still running! Do you confirm stop it?"} << 3 << 1
+                                     << QStringList{"Current Task is still running! Do you want to stop it?"} << 3 << 1
                                      << false;
     QTest::newRow("stop finished") << 5 << "Stop" << false << QStringList{"Task has been finished already!"} << 5 << 1
                                    << false;
     QTest::newRow("stop deleted") << -4 << "Stop" << false << QStringList{"Task has been deleted!"} << -4 << 1 << false;
     QTest::newRow("delete pending yes") << 0 << "Delete" << true
-                                        << QStringList{"Current Task is pending in queue! Do you confirm delete it?"}
+                                        << QStringList{"Current Task is pending in queue! Do you want to delete it?"}
                                         << -4 << 1 << false;
     QTest::newRow("delete downloading yes")
-        << 1 << "Delete" << true << QStringList{"Current Task is still running! Do you confirm delete it?"} << -4 << 1
+        << 1 << "Delete" << true << QStringList{"Current Task is still running! Do you want to delete it?"} << -4 << 1
         << false;
     QTest::newRow("delete parsed") << 4 << "Delete" << false << none << -4 << 1 << false;
     QTest::newRow("delete deleted") << -4 << "Delete" << false << none << -4 << 1 << false;
@@ -326,7 +327,7 @@ void TestControlPages::trashFilterStaysInForce()
 void TestControlPages::dataPageKeepsOwnFigures()
 {
     for (int i = 0; i < 30; ++i)
-        QVERIFY(m_window->database.exec(
+        QVERIFY(m_window->database().exec(
             "INSERT INTO `%1_reviews` (`task_id`,`request_id`,`asin`,`reviewer_name`,`publish_time`,"
             "`review_content`,`status`,`create_time`) VALUES (?,?,?,?,?,?,1,?);",
             {i, i, "B0ABCDEF12", QString("R%1").arg(i), "2024-01-01", "fine", "2024-03-01 10:00:00"}));
@@ -373,7 +374,7 @@ void TestControlPages::stopCurrentDownload()
     QVERIFY(m_window->startTask(other));
     m_window->on_startRequest();
     QTRY_VERIFY_WITH_TIMEOUT(
-        m_window->engine->currentRequest() && m_window->engine->currentRequest()->task_id == task.task_id, 5000);
+        m_window->engine()->currentRequest() && m_window->engine()->currentRequest()->task_id == task.task_id, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(m_store.hitCount("/s"), 1, 5000);
 
     ui()->btnTaskRunning->click();
@@ -388,20 +389,20 @@ void TestControlPages::stopCurrentDownload()
     ui()->btnTaskStop->click();
     QCOMPARE(g_notifier->questionCount(), 1);
     QCOMPARE(statusOf("tasks", "task_id", task.task_id), -1);
-    const auto rows = m_window->database.select("SELECT `status` FROM `%1_requests` WHERE `task_id`=?;", {task.task_id});
+    const auto rows = m_window->database().select("SELECT `status` FROM `%1_requests` WHERE `task_id`=?;", {task.task_id});
     QVERIFY(rows.has_value());
     QVERIFY(!rows->isEmpty());
     QCOMPARE(rows->first().value(0).toInt(), -1);
     // The chain goes on with the other task and never retries the stopped one.
     QTRY_COMPARE_WITH_TIMEOUT(m_store.hitCount("/s"), 2, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->engine->queueRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->engine()->queueRunning(), 5000);
     QCOMPARE(statusOf("tasks", "task_id", task.task_id), -1);
     QVERIFY(!g_notifier->texts().contains("Download failed!"));
 }
 
 void TestControlPages::imagesFilter()
 {
-    QVERIFY(m_window->database.exec("DELETE FROM `%1_images`;", {}));
+    QVERIFY(m_window->database().exec("DELETE FROM `%1_images`;", {}));
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime old = now.addDays(-60);
     for (int i = 0; i < 25; ++i) {
@@ -414,7 +415,7 @@ void TestControlPages::imagesFilter()
         image.create_time = now;
         QVERIFY(m_window->saveImage(image));
     }
-    QVERIFY(m_window->database.exec("UPDATE `%1_images` SET `create_time`=? WHERE `task_id`=524;",
+    QVERIFY(m_window->database().exec("UPDATE `%1_images` SET `create_time`=? WHERE `task_id`=524;",
                                     {old.toString("yyyy-MM-dd hh:mm:ss")}));
     m_window->on_btnImages_clicked();
     QCOMPARE(ui()->lblStatusBarColFirst->text(), QString("Total Results: 25"));
@@ -450,7 +451,7 @@ void TestControlPages::screenshots()
     for (int i = 0; i < 12; ++i)
         addTask(i % 7 - 2, QString("keyword %1").arg(i));
     for (int i = 0; i < 8; ++i)
-        QVERIFY(m_window->database.exec(
+        QVERIFY(m_window->database().exec(
             "INSERT INTO `%1_reviews` (`task_id`,`request_id`,`asin`,`reviewer_name`,`publish_time`,"
             "`review_content`,`status`,`create_time`) VALUES (?,?,?,?,?,?,1,?);",
             {i, i, "B0ABCDEF12", QString("Reviewer %1").arg(i), "2024-01-01", "Works as described", "2024-03-01"}));

@@ -1,0 +1,217 @@
+#include "app/CellToolTips.h"
+#include "app/ScreenFit.h"
+#include "app/VisibleTexts.h"
+#include "app/Widget.h"
+#include "tests/support/RecordingNotifier.h"
+
+#include "ui_Widget.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QToolTip>
+#include <QtTest>
+
+// The real window at the sizes of the screens it has to fit, its settings fields and folder
+// choosers, the whole text of narrow cells and the names of its icon-only buttons.
+class TestLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void windowFitsScreen_data();
+    void windowFitsScreen();
+    void settingsFieldsAreWide();
+    void browseFillsTheFolder_data();
+    void browseFillsTheFolder();
+    void narrowCellShowsWholeText();
+    void windowTablesShowWholeText();
+    void iconButtonsHaveNames();
+
+private:
+    QScopedPointer<Widget> m_window;
+};
+
+void TestLayout::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication::setQuitOnLastWindowClosed(false);
+    Widget::setNotifierFactory([](QWidget*) { return std::make_unique<RecordingNotifier>(); });
+}
+
+void TestLayout::init()
+{
+    m_window.reset(new Widget);
+}
+
+void TestLayout::cleanup()
+{
+    m_window.reset();
+    texts::setFolderChooser(nullptr);
+}
+
+void TestLayout::windowFitsScreen_data()
+{
+    QTest::addColumn<QSize>("screen"); // in device pixels
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("1366x768 at 100%") << QSize(1366, 768) << 1.0;
+    QTest::newRow("1600x1000 at 150%") << QSize(1600, 1000) << 1.5;
+    QTest::newRow("1920x1080 at 150%") << QSize(1920, 1080) << 1.5;
+}
+
+// With High-DPI scaling a window is laid out in device-independent pixels: the screen it has is
+// the screen's pixels divided by the scale, less a task bar.
+void TestLayout::windowFitsScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(qreal, scale);
+    const QSize available(qFloor(screen.width() / scale), qFloor(screen.height() / scale) - 32);
+    const QSize room = screenfit::budget(available);
+
+    Widget& window = *m_window;
+    screenfit::fit(window, available);
+    const QSize smallest = screenfit::smallestSize(window);
+    QVERIFY2(smallest.width() <= room.width() && smallest.height() <= room.height(),
+             qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                            .arg(smallest.width())
+                            .arg(smallest.height())
+                            .arg(room.width())
+                            .arg(room.height())));
+    QVERIFY(window.width() <= room.width() && window.height() <= room.height());
+
+    // At its smallest, every button of every page stays inside the window: the pagers and the
+    // export button are the right-most ones.
+    window.resize(smallest);
+    window.show();
+    Ui::Widget* ui = window.form();
+    for (int page = 0; page < ui->stackedWidget->count(); ++page) {
+        ui->stackedWidget->setCurrentIndex(page);
+        window.layout()->activate();
+        QCoreApplication::processEvents();
+        for (QPushButton* button : ui->stackedWidget->currentWidget()->findChildren<QPushButton*>()) {
+            if (!button->isVisibleTo(&window))
+                continue;
+            const QRect area(button->mapTo(&window, QPoint(0, 0)), button->size());
+            // The settings page scrolls up and down, never sideways.
+            if (ui->scrollAreaWidgetContents->isAncestorOf(button))
+                QVERIFY2(area.left() >= 0 && area.right() <= window.rect().right(), qPrintable(button->objectName()));
+            else
+                QVERIFY2(window.rect().contains(area), qPrintable(button->objectName()));
+        }
+    }
+    QVERIFY(window.rect().contains(QRect(ui->btnDataExport->mapTo(&window, QPoint(0, 0)), ui->btnDataExport->size())));
+    window.hide();
+}
+
+void TestLayout::settingsFieldsAreWide()
+{
+    Widget& window = *m_window;
+    Ui::Widget* ui = window.form();
+    window.resize(1280, 720);
+    ui->stackedWidget->setCurrentIndex(5);
+    window.show();
+    window.layout()->activate();
+    QCoreApplication::processEvents();
+    // The fields take the width the page has rather than a fixed 470 pixels.
+    for (QWidget* field : {static_cast<QWidget*>(ui->txtHeaders), static_cast<QWidget*>(ui->txtUserAgent),
+                           static_cast<QWidget*>(ui->txtImagesPath), static_cast<QWidget*>(ui->txtLogsPath)}) {
+        QVERIFY2(field->width() >= 470, qPrintable(field->objectName()));
+        const QRect inPage(field->mapTo(ui->scrollAreaWidgetContents, QPoint(0, 0)), field->size());
+        QVERIFY2(ui->scrollAreaWidgetContents->rect().contains(inPage), qPrintable(field->objectName()));
+    }
+    QVERIFY(ui->txtUserAgent->height() >= 200);
+    window.hide();
+}
+
+void TestLayout::browseFillsTheFolder_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("changes");
+    QTest::newRow("images chosen") << "btnImagesPathBrowse" << "txtImagesPath" << "/tmp/chosen/images" << true;
+    QTest::newRow("logs chosen") << "btnLogsPathBrowse" << "txtLogsPath" << "/tmp/chosen/logs" << true;
+    QTest::newRow("images cancelled") << "btnImagesPathBrowse" << "txtImagesPath" << "" << false;
+}
+
+void TestLayout::browseFillsTheFolder()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, field);
+    QFETCH(QString, answer);
+    QFETCH(bool, changes);
+    auto* edit = m_window->findChild<QLineEdit*>(field);
+    auto* browse = m_window->findChild<QPushButton*>(button);
+    QVERIFY(edit && browse);
+    const QString before = edit->text();
+    QString askedStart;
+    texts::setFolderChooser([&](QWidget*, const QString&, const QString& start) {
+        askedStart = start;
+        return answer;
+    });
+    browse->click();
+    QCOMPARE(askedStart, before); // the dialog opens at the folder the field names
+    QCOMPARE(edit->text(), changes ? answer : before);
+}
+
+void TestLayout::narrowCellShowsWholeText()
+{
+    QTableView view;
+    QStandardItemModel model(1, 2);
+    const QString longText = QStringLiteral("A long product title that a narrow column cannot hold at all");
+    model.setItem(0, 0, new QStandardItem(longText));
+    model.setItem(0, 1, new QStandardItem(QStringLiteral("ok")));
+    view.setModel(&model);
+    view.setColumnWidth(0, 60);
+    view.setColumnWidth(1, 200);
+    view.resize(400, 200);
+    CellToolTips::install(&view);
+    view.show();
+    QCoreApplication::processEvents();
+
+    const QPoint narrow = view.visualRect(model.index(0, 0)).center();
+    const QPoint wide = view.visualRect(model.index(0, 1)).center();
+    QCOMPARE(CellToolTips::textAt(&view, narrow), longText);
+    QCOMPARE(CellToolTips::textAt(&view, wide), QString());
+    view.setColumnWidth(0, 900);
+    QCOMPARE(CellToolTips::textAt(&view, view.visualRect(model.index(0, 0)).center()), QString());
+    view.setColumnWidth(0, 60);
+
+    QHelpEvent event(QEvent::ToolTip, narrow, view.viewport()->mapToGlobal(narrow));
+    QCoreApplication::sendEvent(view.viewport(), &event);
+    QCOMPARE(QToolTip::text(), longText);
+    QToolTip::hideText();
+}
+
+void TestLayout::windowTablesShowWholeText()
+{
+    Ui::Widget* ui = m_window->form();
+    for (QTableView* view : {ui->tableViewTasks, ui->tableViewRequests, ui->tableViewData, ui->tableViewImages}) {
+        const auto filters = view->findChildren<CellToolTips*>();
+        QVERIFY2(filters.size() == 1, qPrintable(view->objectName()));
+    }
+}
+
+void TestLayout::iconButtonsHaveNames()
+{
+    int iconOnly = 0;
+    for (QPushButton* button : m_window->findChildren<QPushButton*>()) {
+        if (!button->text().trimmed().isEmpty() || button->icon().isNull())
+            continue;
+        ++iconOnly;
+        QVERIFY2(!button->accessibleName().trimmed().isEmpty(), qPrintable(button->objectName()));
+        QVERIFY2(!button->accessibleName().contains(QLatin1String("Ctrl+")), qPrintable(button->objectName()));
+    }
+    QVERIFY(iconOnly >= 20);
+    QCOMPARE(m_window->form()->btnDownload->accessibleName(), QStringLiteral("New Task"));
+    QCOMPARE(texts::withoutKeys(QStringLiteral("Find (Enter)")), QStringLiteral("Find"));
+}
+
+QTEST_MAIN(TestLayout)
+#include "TestLayout.moc"
