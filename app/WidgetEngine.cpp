@@ -5,6 +5,7 @@
 #include "app/Platform.h"
 #include "engine/Engine.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -75,6 +76,14 @@ void Widget::connectEngineSignals()
             labels[column - 4]->setText(text);
     });
     connect(m_engine.get(), &Engine::requestsChanged, this, &Widget::on_btnRequestAll_clicked);
+
+    // While the storefront's wall holds the queue, a button beside its countdown ends the wait.
+    auto* resume = new QPushButton(tr("Resume now"), ui->statusBar);
+    resume->setObjectName(QStringLiteral("btnQueueResume"));
+    resume->setVisible(false);
+    ui->statusBarLayout->insertWidget(ui->statusBarLayout->indexOf(ui->lblStatusBarColFifth) + 1, resume);
+    connect(resume, &QPushButton::clicked, m_engine.get(), &Engine::resumeQueue);
+    connect(m_engine.get(), &Engine::queuePausedChanged, resume, &QWidget::setVisible);
     connect(m_engine.get(), &Engine::tasksAndRequestsChanged, this, [this] {
         emit ui->btnTaskAll->clicked();
         emit ui->btnRequestAll->clicked();

@@ -68,6 +68,9 @@ Engine::Engine(Database& database, const Settings& settings, Logger& logger, Not
     connect(d->chain, &RequestChain::taskFinished, this, &Engine::on_taskFinished, Qt::DirectConnection);
     connect(d->chain, &RequestChain::statusColumn, this, &Engine::statusColumn);
     connect(d->chain, &RequestChain::requestsChanged, this, &Engine::requestsChanged);
+    connect(d->chain, &RequestChain::pausedChanged, this, &Engine::queuePausedChanged);
+    // A task meets three walls in a row before it ends Parse Failed; the first two pause the queue.
+    d->dispatcher.setWallsBeforeFailure(3);
 }
 
 Engine::~Engine()
@@ -248,6 +251,12 @@ void Engine::on_parserStarted(quint64 taskID, quint64 requestID, uint entry, con
                       : d->dispatcher.parsePage(taskID, requestID, entry, buffer, downloadedPageCount(taskID));
     if (result.requestStatus)
         d->chain->setCurrentStatus(requestID, *result.requestStatus);
+    if (result.wall) {
+        d->chain->coolDown();
+        emit tasksAndRequestsChanged();
+        return;
+    }
+    d->chain->clearWalls();
     if (result.pendingImages)
         d->chain->setPendingImageCount(taskID, *result.pendingImages);
     if (result.endsTask)
@@ -284,6 +293,26 @@ bool Engine::on_startNextRequest()
 bool Engine::queueRunning() const
 {
     return d->chain->running();
+}
+
+bool Engine::queuePaused() const
+{
+    return d->chain->paused();
+}
+
+QDateTime Engine::resumesAt() const
+{
+    return d->chain->resumesAt();
+}
+
+void Engine::resumeQueue()
+{
+    d->chain->resumeNow();
+}
+
+void Engine::setWallCoolDownSeconds(int seconds)
+{
+    d->chain->setWallCoolDownSeconds(seconds);
 }
 
 const QList<AS_REQUEST>& Engine::requestQueue() const

@@ -3,6 +3,7 @@
 #include "engine/ParseDispatcher.h"
 #include "records/Records.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -71,6 +72,12 @@ public:
     bool on_startRequest();
     bool on_startNextRequest();
     bool queueRunning() const;
+    // After a captcha or sign-in wall the whole queue waits for a cool-down (600 "seconds" of the
+    // interval unit, doubled on each wall in a row, at most 7200); it can be ended by hand.
+    bool queuePaused() const;
+    QDateTime resumesAt() const;
+    void resumeQueue();
+    void setWallCoolDownSeconds(int seconds);
     const QList<AS_REQUEST>& requestQueue() const;
     std::optional<AS_REQUEST> currentRequest() const;
     bool isQueued(quint64 requestId) const;
@@ -103,6 +110,8 @@ signals:
     void requestsChanged();
     // Both the tasks and the requests pages should be listed again with "All".
     void tasksAndRequestsChanged();
+    // The queue waits for a cool-down after a wall (true), or goes on again (false).
+    void queuePausedChanged(bool paused);
 
 private:
     struct Private;

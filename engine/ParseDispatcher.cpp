@@ -208,6 +208,11 @@ void ParseDispatcher::endFailedPage(const ParseOutcome& outcome, quint64 taskId,
     // says which page it was and what the storefront showed instead.
     setTaskStatus(taskId, Status::ParseFailed);
     setRequestStatus(requestId, Status::ParseFailed, result);
+    logFailedPage(outcome, taskId, requestId);
+}
+
+void ParseDispatcher::logFailedPage(const ParseOutcome& outcome, quint64 taskId, quint64 requestId)
+{
     const QString reason = outcome.state == PageState::Captcha    ? tr("the storefront asked for a captcha")
                            : outcome.state == PageState::SignIn   ? tr("the storefront asked to sign in")
                            : outcome.state == PageState::NotFound ? tr("the page does not exist")
@@ -252,6 +257,20 @@ ParseDispatcher::Result ParseDispatcher::apply(const ParseOutcome& outcome, quin
 ParseDispatcher::Result ParseDispatcher::applyWrites(const ParseOutcome& outcome, quint64 taskId, quint64 requestId,
                                                      Result result)
 {
+    if (outcome.state == PageState::Captcha || outcome.state == PageState::SignIn) {
+        const int walls = ++m_wallsInRow[taskId];
+        if (walls < m_wallsBeforeFailure) {
+            // The page goes back to the queue; the log says what the storefront showed.
+            logFailedPage(outcome, taskId, requestId);
+            setRequestStatus(requestId, Status::Pending, result);
+            setTaskStatus(taskId, Status::Pending);
+            result.wall = true;
+            return result;
+        }
+        m_wallsInRow.remove(taskId);
+    } else if (outcome.state == PageState::Ok) {
+        m_wallsInRow.remove(taskId);
+    }
     if (outcome.state != PageState::Ok) {
         endFailedPage(outcome, taskId, requestId, result);
         return result;

@@ -4,6 +4,7 @@
 #include "engine/ParseOutcome.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -34,7 +35,13 @@ public:
         std::optional<qint32> requestStatus; // the request's status when the parse set one
         std::optional<qint32> pendingImages; // the image downloads the task now waits for
         bool endsTask = false;               // the task is Finished
+        // The storefront showed a wall (captcha, sign-in) and the task may still go on: the request
+        // is Pending again, to be tried after a cool-down.
+        bool wall = false;
     };
+
+    // How many walls in a row a task meets before it ends Parse Failed (1: the first ends it).
+    void setWallsBeforeFailure(int walls) { m_wallsBeforeFailure = qMax(1, walls); }
 
     ParseDispatcher(Database& database, Notifier& notifier, Logger& logger, const Settings& settings,
                     const Sites& sites, RequestQueue& requests, QObject* parent = nullptr);
@@ -64,6 +71,7 @@ private:
     Result applyWrites(const ParseOutcome& outcome, quint64 taskId, quint64 requestId, Result result);
     void setTaskStatus(quint64 taskId, qint32 status);
     void endFailedPage(const ParseOutcome& outcome, quint64 taskId, quint64 requestId, Result& result);
+    void logFailedPage(const ParseOutcome& outcome, quint64 taskId, quint64 requestId);
     void setStatuses(const ParseOutcome::Statuses& statuses, quint64 taskId, quint64 requestId, Result& result);
     void setRequestStatus(quint64 requestId, qint32 status, Result& result);
     bool createRequest(const NewRequest& request);
@@ -80,6 +88,8 @@ private:
     ItemSaver m_saver;
 
     std::function<void(quint64)> m_parsedObserver;
+    int m_wallsBeforeFailure = 1;
+    QHash<quint64, int> m_wallsInRow; // per task, the walls met since its last page that parsed
     std::optional<qint32> m_taskStatus; // the task's last status written by the outcome being applied
     QMap<QString, QStringList> m_reviewMarkers;
     QMap<QString, QStringList> m_questionMarkers;

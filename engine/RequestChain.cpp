@@ -11,9 +11,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLocale>
 #include <QSaveFile>
 #include <QTimer>
 
+#include <climits>
 #include <random>
 
 namespace {
@@ -39,11 +41,20 @@ RequestChain::RequestChain(Database& database, const Settings& settings, Logger&
     connect(m_downloader, &Downloader::finished, this, &RequestChain::onReplyFinished);
     m_skipTimer.setSingleShot(true);
     connect(&m_skipTimer, &QTimer::timeout, this, [this] { on_startNextRequest(); });
+    // The waits of the back-off and the cool-down are the least the storefront is given: never early.
+    m_coolDownTimer.setTimerType(Qt::PreciseTimer);
+    m_retryTimer.setTimerType(Qt::PreciseTimer);
+    m_coolDownTimer.setSingleShot(true);
+    connect(&m_coolDownTimer, &QTimer::timeout, this, &RequestChain::resumeNow);
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, &RequestChain::retryNow);
 }
 
 RequestChain::~RequestChain()
 {
     m_skipTimer.stop();
+    m_retryTimer.stop();
+    m_coolDownTimer.stop();
     delete m_downloader;
     m_pageLoader.reset();
 }
@@ -70,6 +81,8 @@ void RequestChain::stopRequest(quint64 requestId, qint32 newStatus)
 
 bool RequestChain::on_startRequest()
 {
+    if (m_paused)
+        return false; // the cool-down's end goes on with the queue
     if (m_requests.isEmpty()) {
         writeColumn(4, QT_TRANSLATE_NOOP("Engine", "Pending Requests"), 0);
         m_running = false;
@@ -85,6 +98,8 @@ bool RequestChain::on_startRequest()
 
 bool RequestChain::on_startNextRequest()
 {
+    if (m_paused)
+        return false;
     if (m_requests.isEmpty()) {
         writeColumn(4, QT_TRANSLATE_NOOP("Engine", "Pending Requests"), 0);
         m_running = false;
@@ -171,6 +186,8 @@ void RequestChain::loadWithPageLoader(const QUrl& url)
                                    m_downloader->file());
     const quint64 taskId = m_current->task_id;
     handOn(*m_current);
+    if (!m_current)
+        return; // a wall: the cool-down goes on with the queue
 
     // As after a network page.
     countDownloadedPage(taskId);
@@ -194,8 +211,11 @@ bool RequestChain::parseCachedPage()
         continueChainLater();
         return false;
     }
+    const quint64 taskId = m_current->task_id;
     handOn(*m_current);
-    countDownloadedPage(m_current->task_id);
+    if (!m_current)
+        return true; // a wall: the cool-down goes on with the queue
+    countDownloadedPage(taskId);
     failUnparsedPage();
     m_current.reset();
     // No request went out: the next one waits only for the interval since the last reply.
@@ -263,9 +283,8 @@ void RequestChain::onReplyFinished(const DownloadResult& result)
             failCurrentRequest();
             return;
         }
-        const QString agent = chooseUserAgent();
-        const QString file = m_requests.requestFilePath(m_current->url, m_current->input_str);
-        downloader(QUrl(m_current->url, QUrl::TolerantMode), file, m_settings.headers(), agent);
+        // The storefront is given time before it is asked again (a stop meanwhile ends the wait).
+        m_retryTimer.start(int(qMin<qint64>(retryDelayMs(result, m_current->retry_count), INT_MAX)));
         return;
     }
 
@@ -286,6 +305,99 @@ void RequestChain::onReplyFinished(const DownloadResult& result)
         handOn(request);
     }
     finishReply(imageUrl);
+}
+
+void RequestChain::retryNow()
+{
+    if (!m_current)
+        return;
+    if (isStopped(m_current->status)) {
+        m_current.reset();
+        continueChainLater();
+        return;
+    }
+    const QString agent = chooseUserAgent();
+    const QString file = m_requests.requestFilePath(m_current->url, m_current->input_str);
+    downloader(QUrl(m_current->url, QUrl::TolerantMode), file, m_settings.headers(), agent);
+}
+
+// Seconds a server asks for in "Retry-After": a number, or a date (-1: none or unreadable).
+qint64 RequestChain::retryAfterSeconds(const QByteArray& value)
+{
+    const QByteArray text = value.trimmed();
+    if (text.isEmpty())
+        return -1;
+    bool number = false;
+    const qint64 seconds = text.toLongLong(&number);
+    if (number)
+        return seconds < 0 ? -1 : seconds;
+    QDateTime date = QLocale::c().toDateTime(QString::fromLatin1(text).replace(QLatin1String(" GMT"), QString()),
+                                             QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"));
+    if (!date.isValid())
+        return -1;
+    date.setTimeSpec(Qt::UTC);
+    return qMax<qint64>(0, (date.toMSecsSinceEpoch() - Clock::msecsSinceEpoch() + 999) / 1000);
+}
+
+// The wait before retry number `retry` (1 for the first), in seconds: what a 429 or 503 asks for
+// with Retry-After (at most an hour); otherwise the request interval (at least one second),
+// doubled on each further failure up to ten minutes.
+qint64 RequestChain::retryWaitSeconds(int code, const QByteArray& retryAfter, int intervalSeconds, int retry)
+{
+    if (code == 429 || code == 503) {
+        const qint64 asked = retryAfterSeconds(retryAfter);
+        if (asked >= 0)
+            return qMin<qint64>(asked, kRetryAfterCapSeconds);
+    }
+    qint64 seconds = qMax(1, intervalSeconds);
+    for (int n = 1; n < retry && seconds < kBackOffCapSeconds; ++n)
+        seconds *= 2;
+    return qMin<qint64>(seconds, kBackOffCapSeconds);
+}
+
+qint64 RequestChain::retryDelayMs(const DownloadResult& result, int retry) const
+{
+    return retryWaitSeconds(result.code, result.retryAfter, m_settings.requestsInterval(), retry) * m_intervalUnitMs;
+}
+
+// ---- walls ----
+
+void RequestChain::coolDown()
+{
+    if (!m_current)
+        return;
+    AS_REQUEST request = *m_current;
+    request.status = Status::Pending;
+    m_requests.prepend(request);
+    m_current.reset();
+    m_lastReplyTime = Clock::msecsSinceEpoch();
+    storeLastReplyTime();
+
+    qint64 seconds = m_coolDownSeconds;
+    for (int n = 0; n < m_wallsInRow && seconds < kCoolDownCapSeconds; ++n)
+        seconds *= 2;
+    seconds = qMin(seconds, kCoolDownCapSeconds);
+    ++m_wallsInRow;
+    const qint64 ms = seconds * m_intervalUnitMs;
+    m_paused = true;
+    m_resumesAt = Clock::now().addMSecs(ms);
+    m_coolDownTimer.start(int(qMin<qint64>(ms, INT_MAX)));
+    emit statusColumn(5, engineText("Blocked by the storefront: resuming at %1")
+                             .arg(m_resumesAt.toString(QStringLiteral("hh:mm"))));
+    emit pausedChanged(true);
+}
+
+void RequestChain::resumeNow()
+{
+    if (!m_paused)
+        return;
+    m_coolDownTimer.stop();
+    m_paused = false;
+    m_resumesAt = QDateTime();
+    emit statusColumn(5, QString());
+    emit pausedChanged(false);
+    // The interval since the wall still applies.
+    continueChainLater();
 }
 
 // ---- the tail of a download ----
@@ -361,6 +473,12 @@ void RequestChain::failCurrentRequest()
 void RequestChain::stopCurrentRequest(qint32 newStatus)
 {
     m_current->status = newStatus;
+    if (m_retryTimer.isActive()) {
+        // Stopped while it waited to be tried again: the chain goes on now.
+        m_retryTimer.stop();
+        QTimer::singleShot(0, this, &RequestChain::retryNow);
+        return;
+    }
     QFile& file = m_downloader->file();
     file.close();
     if (!file.fileName().isEmpty())

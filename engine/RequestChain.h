@@ -5,6 +5,7 @@
 #include "engine/PageLoader.h"
 #include "records/Records.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QTimer>
@@ -48,7 +49,28 @@ public:
 
     bool on_startRequest();
     bool on_startNextRequest();
+
+    // Waits before a retry, in "seconds" of the interval unit: the back-off's cap, and the cap on
+    // what a server asks for with Retry-After.
+    static constexpr qint64 kBackOffCapSeconds = 600;
+    static constexpr qint64 kRetryAfterCapSeconds = 3600;
+    static qint64 retryAfterSeconds(const QByteArray& value);
+    static qint64 retryWaitSeconds(int code, const QByteArray& retryAfter, int intervalSeconds, int retry);
     bool running() const { return m_running; }
+
+    // ---- the storefront's walls ----
+    // The current request met a wall: it goes back to the front of the queue and the whole queue
+    // waits for the cool-down, doubled on each wall in a row (capped).
+    void coolDown();
+    // A page parsed: the next wall waits the first cool-down again.
+    void clearWalls() { m_wallsInRow = 0; }
+    bool paused() const { return m_paused; }
+    QDateTime resumesAt() const { return m_resumesAt; }
+    // Ends the cool-down now and goes on with the queue.
+    void resumeNow();
+    // The first cool-down and its cap, in "seconds" of the interval unit (600 and 7200).
+    void setWallCoolDownSeconds(int seconds) { m_coolDownSeconds = qMax(0, seconds); }
+    static constexpr qint64 kCoolDownCapSeconds = 7200;
     const std::optional<AS_REQUEST>& current() const { return m_current; }
     // The parse of the current page set its status.
     void setCurrentStatus(quint64 requestId, qint32 status);
@@ -72,6 +94,8 @@ signals:
     void taskFinished(quint64 taskID, int status);
     void statusColumn(int column, const QString& text);
     void requestsChanged();
+    // The queue waits for a cool-down (true) or goes on (false).
+    void pausedChanged(bool paused);
 
 private:
     bool downloader(const QUrl& url, const QString& outfileName, const QVariantMap& headers, const QString& userAgent);
@@ -81,6 +105,8 @@ private:
     void storeLastReplyTime();
     void onProgress(qint64 bytesReceived);
     void onReplyFinished(const DownloadResult& result);
+    void retryNow();
+    qint64 retryDelayMs(const DownloadResult& result, int retry) const;
     void finishReply(bool imageUrl);
     void countDownloadedPage(quint64 taskId);
     void pauseAfterReply();
@@ -112,5 +138,11 @@ private:
     QHash<quint64, quint32> m_downloadedPageCount;
     QHash<quint64, qint32> m_pendingImageCount;
     QTimer m_skipTimer;
+    QTimer m_retryTimer;
+    QTimer m_coolDownTimer;
+    bool m_paused = false;
+    int m_wallsInRow = 0;
+    int m_coolDownSeconds = 600;
+    QDateTime m_resumesAt;
     QString m_lastRequestFile;
 };

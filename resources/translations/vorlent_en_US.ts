@@ -124,6 +124,10 @@
 <context>
     <name>Engine</name>
     <message>
+        <source>Blocked by the storefront: resuming at %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Create request failed!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -671,6 +675,10 @@
 </context>
 <context>
     <name>Widget</name>
+    <message>
+        <source>Resume now</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>Select Site</source>
         <translation type="unfinished"></translation>

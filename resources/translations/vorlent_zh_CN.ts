@@ -124,6 +124,10 @@
 <context>
     <name>Engine</name>
     <message>
+        <source>Blocked by the storefront: resuming at %1</source>
+        <translation>被店铺拦截：将于 %1 恢复</translation>
+    </message>
+    <message>
         <source>Create request failed!</source>
         <translation>创建请求失败!</translation>
     </message>
@@ -671,6 +675,10 @@
 </context>
 <context>
     <name>Widget</name>
+    <message>
+        <source>Resume now</source>
+        <translation>立即恢复</translation>
+    </message>
     <message>
         <source>Select Site</source>
         <translation>选择站点</translation>

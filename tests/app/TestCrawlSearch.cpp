@@ -141,7 +141,10 @@ void TestCrawlSearch::captchaEndsParseFailed()
     QStringList targets;
     for (const LoopbackStorefront::Hit& hit : m_store.hits())
         targets << hit.target;
-    QCOMPARE(targets, QStringList{"/s?k=robot&ref=nb_sb_noss"});
+    // The wall pauses the queue and the same request is tried again after each cool-down; the
+    // third wall in a row ends the task.
+    const QString start = QStringLiteral("/s?k=robot&ref=nb_sb_noss");
+    QCOMPARE(targets, (QStringList{start, start, start}));
     QCOMPARE(m_crawl.taskStatus(task), int(Status::ParseFailed));
     QCOMPARE(m_crawl.requestStatuses(task), QList<int>{Status::ParseFailed});
     QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_search`;"), 0);
