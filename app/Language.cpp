@@ -34,7 +34,8 @@ State& state()
 QString storedLanguage()
 {
     // The same native per-user store the settings page writes.
-    const QSettings store(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(identity::kOrganisationName),
+    const QSettings store(QSettings::NativeFormat, QSettings::UserScope,
+                          QString::fromLatin1(identity::kOrganisationName),
                           QString::fromLatin1(identity::kDisplayName));
     const QString name = store.value(QStringLiteral("Language")).toString();
     return Settings::languageNames().contains(name) ? name : QString();
@@ -70,7 +71,8 @@ bool install(const QString& languageName)
     const QString locale = localeName(languageName);
     if (!locale.startsWith(QLatin1String("en"))) {
         const QString folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
-        s.qtInstalled = s.qt.load(QStringLiteral("qtbase_") + locale, folder) && QCoreApplication::installTranslator(&s.qt);
+        s.qtInstalled =
+            s.qt.load(QStringLiteral("qtbase_") + locale, folder) && QCoreApplication::installTranslator(&s.qt);
     }
     return s.programInstalled;
 }

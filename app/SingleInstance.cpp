@@ -15,8 +15,7 @@ QString defaultServerName()
 } // namespace
 
 SingleInstance::SingleInstance(const QString& memoryKey, const QString& serverName, QObject* parent)
-    : QObject(parent),
-      m_memory(memoryKey.isEmpty() ? QString::fromLatin1(identity::kMemoryKey) : memoryKey),
+    : QObject(parent), m_memory(memoryKey.isEmpty() ? QString::fromLatin1(identity::kMemoryKey) : memoryKey),
       m_serverName(serverName.isEmpty() ? defaultServerName() : serverName)
 {
 }

@@ -27,7 +27,7 @@ public:
     // True when this copy is the first: it then holds the segment and listens for raise requests.
     bool claim();
     // From a second copy: asks the running one to raise its window; true when it answered.
-    bool askRunningCopyToRaise(int timeoutMs = 3000);
+    bool askRunningCopyToRaise(int timeoutMs = 5000);
     // Runs on each raise request; returns whether the window is now shown (the answer sent back).
     void onRaise(std::function<bool()> raise) { m_raise = std::move(raise); }
     // Lets go of the segment and the socket, so a new copy started now is the first.

@@ -77,7 +77,7 @@ const QString& Themes::styleTemplate()
         " QScrollBar::left-arrow:horizontal:pressed, QScrollBar::right-arrow:horizontal:pressed {"
         " background-color: %15; }\n"
         "QTableView { color: %2; gridline-color: %19; background-color: %14; alternate-background-color: %14;"
-        " selection-color: white; selection-background-color: %9; }\n"
+        " selection-color: %22; selection-background-color: %9; }\n"
         "QHeaderView::section { color: %2; background-color: %20; height: 36px; }\n"
         "QTableCornerButton::section { background-color: %21; }\n");
     return sheet;
@@ -85,19 +85,23 @@ const QString& Themes::styleTemplate()
 
 QStringList Themes::palette(int themeIndex)
 {
-    // Rows are placeholders %1..%21, columns the themes in name order.
-    static const char* const table[21][4] = {
+    // Rows are placeholders %1..%22, columns the themes in name order. The Dark rows (%14) are
+    // darker than the page and the selection blue (%9) is deep enough, so that the text on them
+    // keeps a contrast of at least 4.5:1.
+    static const char* const table[22][4] = {
         {"#E3E3E3", "#CEE7F0", "#FAE6C8", "#555657"}, {"#000000", "#111111", "#111111", "#FFFFFF"},
         {"#BEBEBE", "#A7C0C9", "#D5C1A3", "#4A4B4C"}, {"#D6D6D6", "#C1DAE3", "#EDD9BB", "#4D4E4F"},
         {"#CDCDCD", "#BFD8E2", "#E4D0B2", "#6A6B6C"}, {"#1E90FF", "#1E90FF", "#1E90FF", "#00DEDE"},
         {"#CACACA", "#B8D1DA", "#E1CDAF", "#626364"}, {"#C5C5C5", "#B0C9D2", "#DCC8AA", "#A5A5A5"},
-        {"#0078D7", "#0078D7", "#0078D7", "#00D0D0"}, {"#D9D9D9", "#C4DDE6", "#F0DCBE", "#58595A"},
+        {"#0069C0", "#0069C0", "#0069C0", "#00D0D0"}, {"#D9D9D9", "#C4DDE6", "#F0DCBE", "#58595A"},
         {"#0078D7", "#0078D7", "#0078D7", "#00DFDF"}, {"#D7D7D7", "#C2DBE4", "#EEDABC", "#5A5B5C"},
-        {"#E5F1FB", "#E5F1FB", "#E5F1FB", "#727374"}, {"#E8E8E8", "#D3ECF5", "#FFEBCD", "#808182"},
+        {"#E5F1FB", "#E5F1FB", "#E5F1FB", "#727374"}, {"#E8E8E8", "#D3ECF5", "#FFEBCD", "#404142"},
         {"#A6A6A6", "#91AAB3", "#BDA98B", "#9D9E9F"}, {"#868686", "#718A93", "#9D896B", "#BDBEBF"},
         {"#656565", "#506972", "#927F62", "#DCDBDA"}, {"black", "black", "black", "white"},
         {"#B6B6B6", "#B0C9D2", "#DCC8AA", "#DCDBDA"}, {"#F0F0F0", "#D1EAF3", "#FDE9CB", "#757677"},
         {"#E6E6E6", "#C1DAE3", "#F3DFC1", "#C5C6C7"},
+        // The text of selected rows: white on the blue selection, black on the Dark theme's cyan.
+        {"white", "white", "white", "black"},
     };
     QStringList colours;
     if (themeIndex < 0 || themeIndex >= 4)
@@ -109,12 +113,15 @@ QStringList Themes::palette(int themeIndex)
 
 QString Themes::fill(const QString& styleTemplate, const QStringList& palette)
 {
-    if (palette.size() != 21)
+    if (palette.size() != 21 && palette.size() != 22)
         return {};
     const QStringList& p = palette;
-    return styleTemplate.arg(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8])
-        .arg(p[9], p[10], p[11], p[12], p[13], p[14], p[15], p[16], p[17])
-        .arg(p[18], p[19], p[20]);
+    // %22, the selected rows' text, was white before it became a palette entry.
+    const QString selectionText = p.size() > 21 ? p[21] : QStringLiteral("white");
+    const QString filled = styleTemplate.arg(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8])
+                               .arg(p[9], p[10], p[11], p[12], p[13], p[14], p[15], p[16], p[17])
+                               .arg(p[18], p[19], p[20]);
+    return styleTemplate.contains(QLatin1String("%22")) ? filled.arg(selectionText) : filled;
 }
 
 QStringList Themes::buildStyleSheets()

@@ -86,7 +86,8 @@ void translateLists(Widget& window)
     // The settings store the English names; only the shown texts follow the language.
     const QStringList& countries = window.sites().countryNames();
     for (int i = 0; i < ui->listDefaultWebsite->count() && i < countries.size(); ++i)
-        ui->listDefaultWebsite->setItemText(i, QCoreApplication::translate("Widget", countries.at(i).toUtf8().constData()));
+        ui->listDefaultWebsite->setItemText(
+            i, QCoreApplication::translate("Widget", countries.at(i).toUtf8().constData()));
     nameIconButtons(window);
 }
 

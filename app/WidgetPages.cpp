@@ -71,9 +71,7 @@ void Widget::setupListingModels()
         widgets.keywords = keywords;
         widgets.pageNumber = pageNumber;
         auto controller = std::make_unique<PageController>(p.listing, p.pageStates, sources, widgets, warn);
-        controller->setUp({QStringLiteral("SELECT * FROM %1 WHERE `status`>-3 ORDER BY `id` DESC LIMIT %2;")
-                               .arg(table)
-                               .arg(pageSize->value())});
+        controller->setUp({Listing::firstPageStatement(table, pageSize->value(), true)});
         return controller;
     };
     p.tasks =
@@ -92,9 +90,7 @@ void Widget::setupListingModels()
         const QString& table = Listing::tableNames().at(i);
         dataSources.append(
             {table, new QSqlQueryModel(this), ListingFilter::DataSearch + i, ListingHeaders::data(i), {}});
-        dataStatements << QStringLiteral("SELECT * FROM %1 ORDER BY `id` DESC LIMIT %2;")
-                              .arg(table)
-                              .arg(ui->spinDataPageSize->value());
+        dataStatements << Listing::firstPageStatement(table, ui->spinDataPageSize->value());
     }
     PageController::Widgets dataWidgets;
     dataWidgets.view = ui->tableViewData;
@@ -122,7 +118,7 @@ void Widget::setupListingModels()
         imageWidgets, warn);
     new ReturnKeyWatcher(ui->txtImagePage, [this] { on_txtImagePage_returnPressed(); });
     p.images->setUp(
-        {QStringLiteral("SELECT * FROM `as_images` ORDER BY `id` DESC LIMIT %1;").arg(ui->spinImagePageSize->value())});
+        {Listing::firstPageStatement(QStringLiteral("`as_images`"), ui->spinImagePageSize->value())});
 }
 
 // ---- shared ----

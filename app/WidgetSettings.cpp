@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 
 namespace {
 void selectIndex(QComboBox* box, int index)
@@ -168,7 +169,8 @@ void Widget::on_btnSettingGeneral_clicked()
 
 void Widget::on_btnSettingDownloader_clicked()
 {
-    ui->scrollArea->ensureVisible(5, 280, 5, 5);
+    // The group's top at the top of the page, whatever height the General group has.
+    ui->scrollArea->verticalScrollBar()->setValue(ui->grpSettingDownloader->y() - 5);
 }
 
 void Widget::on_btnSettingsDefault_clicked()

@@ -91,7 +91,8 @@ int main(int argc, char* argv[])
     SingleInstance instance;
     if (!instance.claim()) {
         // The running copy brings its window forward; this one still says why it ends.
-        instance.askRunningCopyToRaise();
+        if (instance.askRunningCopyToRaise())
+            qInfo("vorlent: the running copy raised its window");
         return showAlreadyRunning();
     }
 

@@ -73,8 +73,8 @@ bool DownloadCompletion::finishPage(AS_REQUEST& request, const DownloadResult& r
     return true;
 }
 
-void DownloadCompletion::finishLoadedPage(AS_REQUEST& request, const QByteArray& html, int statusCode,
-                                          qint64 elapsedMs, QFile& cacheFile)
+void DownloadCompletion::finishLoadedPage(AS_REQUEST& request, const QByteArray& html, int statusCode, qint64 elapsedMs,
+                                          QFile& cacheFile)
 {
     writeCacheFile(cacheFile, html.constData(), html.size());
     request.progress = 100;

@@ -175,8 +175,9 @@ quint64 Engine::createTask(int siteIndex, int entry, const QString& input)
     // Items of this kind still waiting from an earlier page are written before the new task begins.
     on_parseFinished(task.entry);
     const bool requested = createRequest(start.url, task.task_id, task.entry, task.input_str);
-    d->logger.write(QtInfoMsg, QStringLiteral("%1 %2, %3:%4")
-                                   .arg(widgetText("Save request"), resultWord(requested), widgetText("URL"), start.url));
+    d->logger.write(QtInfoMsg,
+                    QStringLiteral("%1 %2, %3:%4")
+                        .arg(widgetText("Save request"), resultWord(requested), widgetText("URL"), start.url));
     return requested ? task.task_id : 0;
 }
 

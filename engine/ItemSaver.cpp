@@ -11,65 +11,87 @@ namespace {
 // How the save step of one kind differs from the others.
 struct SaveRules
 {
-    enum class Ids { FirstRecord, FirstComplete, EachFirstNonZero }; // which ids the log line names
-    enum class Rejected { Silent, Plain, Ranked };                    // a record that cannot be stored
-    bool fromBack;           // the oldest entry of the page is stored first, so the newest gets the highest id
-    bool ranksEveryRecord;   // every record taken uses up a rank (and is counted), stored or not
+    enum class Ids
+    {
+        FirstRecord,
+        FirstComplete,
+        EachFirstNonZero
+    }; // which ids the log line names
+    enum class Rejected
+    {
+        Silent,
+        Plain,
+        Ranked
+    };                     // a record that cannot be stored
+    bool fromBack;         // the oldest entry of the page is stored first, so the newest gets the highest id
+    bool ranksEveryRecord; // every record taken uses up a rank (and is counted), stored or not
     Ids ids;
     Rejected rejected;
-    bool failureRanked;      // "#rank, text!" rather than the text alone
-    const char* failure;     // the message of a record the database refused
-    const char* action;      // the log line's action
-    bool logsRequest;        // the log line names the request as well
-    bool logsTaskTotal;      // the log line counts the task's total, not this call's stored records
+    bool failureRanked;  // "#rank, text!" rather than the text alone
+    const char* failure; // the message of a record the database refused
+    const char* action;  // the log line's action
+    bool logsRequest;    // the log line names the request as well
+    bool logsTaskTotal;  // the log line counts the task's total, not this call's stored records
     const char* savedWord;
 };
 
-template <class Item> SaveRules rulesOf();
-template <> SaveRules rulesOf<AS_SEARCH_ITEM>()
+using Ids = SaveRules::Ids;
+using Rejected = SaveRules::Rejected;
+
+// By entry kind. Reviews: a review stored before is refused by the unique index and reported like
+// any failure. Questions: INSERT OR REPLACE, a question read again replaces its row and becomes
+// the newest. Carousels: an entry without ASIN or title is not worth a message.
+constexpr SaveRules kRules[] = {
+    {false, true, Ids::FirstRecord, Rejected::Ranked, true,
+     QT_TRANSLATE_NOOP("ParseDispatcher", "save search item failed"),
+     QT_TRANSLATE_NOOP("ParseDispatcher", "Save search item"), false, true,
+     QT_TRANSLATE_NOOP("ParseDispatcher", "items saved")},
+    {false, false, Ids::FirstComplete, Rejected::Ranked, true,
+     QT_TRANSLATE_NOOP("ParseDispatcher", "save bestseller item failed"),
+     QT_TRANSLATE_NOOP("ParseDispatcher", "Save bestseller item"), true, false,
+     QT_TRANSLATE_NOOP("ParseDispatcher", "items saved")},
+    {false, false, Ids::FirstRecord, Rejected::Plain, false,
+     QT_TRANSLATE_NOOP("ParseDispatcher", "save product item failed"),
+     QT_TRANSLATE_NOOP("ParseDispatcher", "Save product item"), true, true,
+     QT_TRANSLATE_NOOP("ParseDispatcher", "item saved")},
+    {false, false, Ids::FirstComplete, Rejected::Silent, false,
+     QT_TRANSLATE_NOOP("ParseDispatcher", "save advertisement item failed"),
+     QT_TRANSLATE_NOOP("ParseDispatcher", "Save advertisement item"), true, true,
+     QT_TRANSLATE_NOOP("ParseDispatcher", "items saved")},
+    {true, false, Ids::EachFirstNonZero, Rejected::Silent, false,
+     QT_TRANSLATE_NOOP("ParseDispatcher", "save review item failed"),
+     QT_TRANSLATE_NOOP("ParseDispatcher", "Save reviews item"), true, false,
+     QT_TRANSLATE_NOOP("ParseDispatcher", "items saved")},
+    {true, false, Ids::EachFirstNonZero, Rejected::Silent, false,
+     QT_TRANSLATE_NOOP("ParseDispatcher", "save question item failed"),
+     QT_TRANSLATE_NOOP("ParseDispatcher", "Save questions item"), true, false,
+     QT_TRANSLATE_NOOP("ParseDispatcher", "items saved")},
+};
+
+template <class Item> constexpr quint32 kindOf();
+template <> constexpr quint32 kindOf<AS_SEARCH_ITEM>()
 {
-    return {false, true, SaveRules::Ids::FirstRecord, SaveRules::Rejected::Ranked, true,
-            QT_TRANSLATE_NOOP("ParseDispatcher", "save search item failed"),
-            QT_TRANSLATE_NOOP("ParseDispatcher", "Save search item"), false, true,
-            QT_TRANSLATE_NOOP("ParseDispatcher", "items saved")};
+    return Entry::Search;
 }
-template <> SaveRules rulesOf<AS_BESTSELLER_ITEM>()
+template <> constexpr quint32 kindOf<AS_BESTSELLER_ITEM>()
 {
-    return {false, false, SaveRules::Ids::FirstComplete, SaveRules::Rejected::Ranked, true,
-            QT_TRANSLATE_NOOP("ParseDispatcher", "save bestseller item failed"),
-            QT_TRANSLATE_NOOP("ParseDispatcher", "Save bestseller item"), true, false,
-            QT_TRANSLATE_NOOP("ParseDispatcher", "items saved")};
+    return Entry::Bestseller;
 }
-template <> SaveRules rulesOf<AS_PRODUCT_ITEM>()
+template <> constexpr quint32 kindOf<AS_PRODUCT_ITEM>()
 {
-    return {false, false, SaveRules::Ids::FirstRecord, SaveRules::Rejected::Plain, false,
-            QT_TRANSLATE_NOOP("ParseDispatcher", "save product item failed"),
-            QT_TRANSLATE_NOOP("ParseDispatcher", "Save product item"), true, true,
-            QT_TRANSLATE_NOOP("ParseDispatcher", "item saved")};
+    return Entry::Product;
 }
-template <> SaveRules rulesOf<AS_ADVERTISEMENT_ITEM>()
+template <> constexpr quint32 kindOf<AS_ADVERTISEMENT_ITEM>()
 {
-    // An entry without ASIN or title is not worth a message.
-    return {false, false, SaveRules::Ids::FirstComplete, SaveRules::Rejected::Silent, false,
-            QT_TRANSLATE_NOOP("ParseDispatcher", "save advertisement item failed"),
-            QT_TRANSLATE_NOOP("ParseDispatcher", "Save advertisement item"), true, true,
-            QT_TRANSLATE_NOOP("ParseDispatcher", "items saved")};
+    return Entry::Advertisement;
 }
-template <> SaveRules rulesOf<AS_REVIEW_ITEM>()
+template <> constexpr quint32 kindOf<AS_REVIEW_ITEM>()
 {
-    // A review stored before is refused by the unique index and reported like any failure.
-    return {true, false, SaveRules::Ids::EachFirstNonZero, SaveRules::Rejected::Silent, false,
-            QT_TRANSLATE_NOOP("ParseDispatcher", "save review item failed"),
-            QT_TRANSLATE_NOOP("ParseDispatcher", "Save reviews item"), true, false,
-            QT_TRANSLATE_NOOP("ParseDispatcher", "items saved")};
+    return Entry::Reviews;
 }
-template <> SaveRules rulesOf<AS_QUESTION_ITEM>()
+template <> constexpr quint32 kindOf<AS_QUESTION_ITEM>()
 {
-    // INSERT OR REPLACE: a question read again replaces its row and becomes the newest.
-    return {true, false, SaveRules::Ids::EachFirstNonZero, SaveRules::Rejected::Silent, false,
-            QT_TRANSLATE_NOOP("ParseDispatcher", "save question item failed"),
-            QT_TRANSLATE_NOOP("ParseDispatcher", "Save questions item"), true, false,
-            QT_TRANSLATE_NOOP("ParseDispatcher", "items saved")};
+    return Entry::Questions;
 }
 
 quint32 rankOf(const AS_SEARCH_ITEM& item)
@@ -155,10 +177,9 @@ void ItemSaver::count(quint64 taskId)
         m_observer(taskId);
 }
 
-template <class Item>
-void ItemSaver::save(QList<Item>& pending)
+template <class Item> void ItemSaver::save(QList<Item>& pending)
 {
-    const SaveRules rules = rulesOf<Item>();
+    const SaveRules& rules = kRules[kindOf<Item>()];
     // A warning box runs an event loop, so another page may be parsed and saved while one is
     // open: this call drains its own copy and leaves whatever arrives meanwhile to the call that
     // queued it.
@@ -219,8 +240,8 @@ void ItemSaver::save(QList<Item>& pending)
     const quint32 total = rules.logsTaskTotal ? savedItemCount(firstTask) : stored;
     if (total == 0)
         return;
-    QString line = QStringLiteral("%1 %2, %3:%4").arg(tr(rules.action), resultWord(true), tr("TaskID"),
-                                                      QString::number(firstTask));
+    QString line = QStringLiteral("%1 %2, %3:%4")
+                       .arg(tr(rules.action), resultWord(true), tr("TaskID"), QString::number(firstTask));
     if (rules.logsRequest)
         line += QStringLiteral(", %1:%2").arg(tr("RequestID"), QString::number(firstRequest));
     m_logger.write(QtInfoMsg, line + QStringLiteral(", %1 %2").arg(QString::number(total), tr(rules.savedWord)));

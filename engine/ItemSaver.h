@@ -35,8 +35,7 @@ public:
     void setCountObserver(std::function<void(quint64 taskId)> observer) { m_observer = std::move(observer); }
 
 private:
-    template <class Item>
-    void save(QList<Item>& pending);
+    template <class Item> void save(QList<Item>& pending);
     void count(quint64 taskId);
 
     Database& m_database;

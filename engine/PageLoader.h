@@ -25,7 +25,13 @@ public:
 
     struct Loaded
     {
-        enum class End { Page, Empty, Stopped, NoWindow } end = End::Empty;
+        enum class End
+        {
+            Page,
+            Empty,
+            Stopped,
+            NoWindow
+        } end = End::Empty;
         QByteArray html;    // UTF-8, when the end is Page
         int statusCode = 0; // of the last reply the page made
     };

@@ -40,8 +40,8 @@ ParseDispatcher::ParseDispatcher(Database& database, Notifier& notifier, Logger&
 {
 }
 
-ParseDispatcher::Result ParseDispatcher::parsePage(quint64 taskId, quint64 requestId, uint entry,
-                                                   const char* buffer, quint32 downloadedPages)
+ParseDispatcher::Result ParseDispatcher::parsePage(quint64 taskId, quint64 requestId, uint entry, const char* buffer,
+                                                   quint32 downloadedPages)
 {
     Result result;
     if (entry >= Entry::Count)
@@ -280,7 +280,8 @@ ParseDispatcher::Result ParseDispatcher::applyWrites(const ParseOutcome& outcome
     if (outcome.jump) {
         if (!createRequest(*outcome.jump)) {
             // A lost jump would leave the task open for ever: say so.
-            log(QStringLiteral("%1 %2, %3:%4").arg(tr("Save request"), resultWord(false), tr("URL"), outcome.jump->url));
+            log(QStringLiteral("%1 %2, %3:%4")
+                    .arg(tr("Save request"), resultWord(false), tr("URL"), outcome.jump->url));
             warnTask(taskId, tr("create request failed"));
         }
         setStatuses(outcome.before, taskId, requestId, result);

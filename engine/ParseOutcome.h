@@ -17,8 +17,8 @@ struct ParseInput
 {
     quint32 entry = 0;
     QByteArray page;
-    parsers::ParseContext context;          // ids, the task row, origin, currency, pages, depth, now
-    parsers::IncrementalInput incremental;  // reviews and questions: M, the marker, the request URL
+    parsers::ParseContext context;         // ids, the task row, origin, currency, pages, depth, now
+    parsers::IncrementalInput incremental; // reviews and questions: M, the marker, the request URL
 };
 
 // A request the outcome asks for.
@@ -60,16 +60,16 @@ struct ParseOutcome
     };
 
     parsers::PageState state = parsers::PageState::Ok;
-    const char* pageKind = "";               // the action its log line names ("Parse search page")
+    const char* pageKind = ""; // the action its log line names ("Parse search page")
     std::optional<AS_REVIEWS_COUNT> ratingCounts;
-    std::optional<NewRequest> jump;          // the page only told where the new rows end
+    std::optional<NewRequest> jump; // the page only told where the new rows end
     Statuses before;
-    QString notice;                          // an information box ("%1 reviews updated!" filled)
-    quint32 recordsEntry = Entry::Count;     // the kind whose save step runs (Count: none)
+    QString notice;                      // an information box ("%1 reviews updated!" filled)
+    quint32 recordsEntry = Entry::Count; // the kind whose save step runs (Count: none)
     PageRecords records;
     Statuses after;
     std::optional<NewRequest> followUp;
-    bool imagesFound = false;                // a product page of an image task was read
+    bool imagesFound = false; // a product page of an image task was read
     QVector<NewRequest> images;
     qint32 requestAtEnd = kKeep;
     bool endsTask = false;

@@ -35,7 +35,8 @@ RequestChain::RequestChain(Database& database, const Settings& settings, Logger&
                            RequestQueue& requests, QObject* parent)
     : QObject(parent), m_database(database), m_settings(settings), m_notifier(notifier), m_requests(requests),
       m_completion(database, logger), m_downloader(new Downloader(this)),
-      m_loaderManager(new GuardedNetworkAccessManager(this)), m_pageLoader(std::make_unique<PageLoader>(m_loaderManager))
+      m_loaderManager(new GuardedNetworkAccessManager(this)),
+      m_pageLoader(std::make_unique<PageLoader>(m_loaderManager))
 {
     connect(m_downloader, &Downloader::progress, this, &RequestChain::onProgress);
     connect(m_downloader, &Downloader::finished, this, &RequestChain::onReplyFinished);
@@ -132,9 +133,8 @@ bool RequestChain::on_startNextRequest()
     return downloader(url, file, m_settings.headers(), agent);
 }
 
-
 bool RequestChain::downloader(const QUrl& url, const QString& outfileName, const QVariantMap& headers,
-                        const QString& userAgent)
+                              const QString& userAgent)
 {
     if (!m_current)
         return false;
@@ -183,7 +183,7 @@ void RequestChain::loadWithPageLoader(const QUrl& url)
     }
 
     m_completion.finishLoadedPage(*m_current, loaded.html, loaded.statusCode, m_downloader->elapsedMs(),
-                                   m_downloader->file());
+                                  m_downloader->file());
     const quint64 taskId = m_current->task_id;
     handOn(*m_current);
     if (!m_current)

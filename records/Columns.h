@@ -46,313 +46,322 @@ inline QVariant score(float value)
     return QString::number(value, 'g', 7).toDouble();
 }
 
-template <class Record>
-struct Column
+template <class Record> struct Column
 {
-    const char* name;                  // the column in the table
-    const char* header;                // listing header, translated in the "Widget" context
-    QVariant (*value)(const Record&);  // nullptr: a column the program never fills (`id`, `other`)
-    bool inserted = true;              // false: written only by later updates (`update_time`)
+    const char* name;                 // the column in the table
+    const char* header;               // listing header, translated in the "Widget" context
+    QVariant (*value)(const Record&); // nullptr: a column the program never fills (`id`, `other`)
+    bool inserted = true;             // false: written only by later updates (`update_time`)
 };
 
 // Table<Record>: `name` (the table after the prefix), `replaces` (INSERT OR REPLACE) and
 // `columns()`. Only the records that are stored have one.
-template <class Record>
-struct Table;
+template <class Record> struct Table;
 
-#define VORLENT_COLUMN(field, header, conv) {#field, header, [](const R& r) { return conv(r.field); }}
-#define VORLENT_LATER(field, header, conv) {#field, header, [](const R& r) { return conv(r.field); }, false}
+#define VORLENT_COLUMN(field, header, conv)                                                                            \
+    {                                                                                                                  \
+#field, header, [](const R& r) { return conv(r.field); }                                                       \
+    }
+#define VORLENT_LATER(field, header, conv)                                                                             \
+    {                                                                                                                  \
+#field, header, [](const R& r) { return conv(r.field); }, false                                                \
+    }
 
-template <>
-struct Table<AS_TASK>
+// The columns every table shares, in their places: the row's own id and the ids it belongs to
+// lead, a product as a list shows it comes in the middle, the status and the times end.
+template <class R, bool withRequest = true> QVector<Column<R>> leadingColumns()
+{
+    QVector<Column<R>> columns = {{"id", QT_TRANSLATE_NOOP("Widget", "ID"), nullptr},
+                                  VORLENT_COLUMN(task_id, QT_TRANSLATE_NOOP("Widget", "TaskID"), u64)};
+    if constexpr (withRequest)
+        columns.append(VORLENT_COLUMN(request_id, QT_TRANSLATE_NOOP("Widget", "RequestID"), u64));
+    return columns;
+}
+
+template <class R> QVector<Column<R>> listedColumns()
+{
+    return {
+        VORLENT_COLUMN(asin, QT_TRANSLATE_NOOP("Widget", "ASIN"), text),
+        VORLENT_COLUMN(title, QT_TRANSLATE_NOOP("Widget", "Title"), text),
+        VORLENT_COLUMN(currency, QT_TRANSLATE_NOOP("Widget", "Currency"), text),
+        VORLENT_COLUMN(price, QT_TRANSLATE_NOOP("Widget", "Price"), QVariant),
+        VORLENT_COLUMN(product_score, QT_TRANSLATE_NOOP("Widget", "Product Score"), score),
+        VORLENT_COLUMN(reviews_count, QT_TRANSLATE_NOOP("Widget", "Reviews Count"), u32),
+    };
+}
+
+// `updatedLater`: the row's update time is written by its later updates, not by the INSERT.
+template <class R, bool updatedLater = false> QVector<Column<R>> trailingColumns()
+{
+    QVector<Column<R>> columns = {VORLENT_COLUMN(status, QT_TRANSLATE_NOOP("Widget", "Status"), i32),
+                                  VORLENT_COLUMN(create_time, QT_TRANSLATE_NOOP("Widget", "Create Time"), stamp)};
+    if constexpr (updatedLater)
+        columns.append(VORLENT_LATER(update_time, QT_TRANSLATE_NOOP("Widget", "Update Time"), stamp));
+    else
+        columns.append(VORLENT_COLUMN(update_time, QT_TRANSLATE_NOOP("Widget", "Update Time"), stamp));
+    return columns;
+}
+
+template <class R> QVector<Column<R>> joined(std::initializer_list<QVector<Column<R>>> parts)
+{
+    QVector<Column<R>> columns;
+    for (const QVector<Column<R>>& part : parts)
+        columns += part;
+    return columns;
+}
+
+template <> struct Table<AS_TASK>
 {
     using R = AS_TASK;
     static constexpr const char* name = "tasks";
     static constexpr bool replaces = false;
     static const QVector<Column<R>>& columns()
     {
-        static const QVector<Column<R>> table = {
-            {"id", QT_TRANSLATE_NOOP("Widget", "ID"), nullptr},
-            VORLENT_COLUMN(task_id, QT_TRANSLATE_NOOP("Widget", "TaskID"), u64),
-            VORLENT_COLUMN(site, QT_TRANSLATE_NOOP("Widget", "Site"), text),
-            VORLENT_COLUMN(entry, QT_TRANSLATE_NOOP("Widget", "Entry"), u32),
-            VORLENT_COLUMN(input_str, QT_TRANSLATE_NOOP("Widget", "Input String"), text),
-            VORLENT_COLUMN(start_url, QT_TRANSLATE_NOOP("Widget", "Start URL"), text),
-            VORLENT_COLUMN(status, QT_TRANSLATE_NOOP("Widget", "Status"), i32),
-            VORLENT_COLUMN(create_time, QT_TRANSLATE_NOOP("Widget", "Create Time"), stamp),
-            VORLENT_LATER(update_time, QT_TRANSLATE_NOOP("Widget", "Update Time"), stamp),
-        };
+        static const QVector<Column<R>> table = joined<R>({
+            leadingColumns<R, false>(),
+            {
+                VORLENT_COLUMN(site, QT_TRANSLATE_NOOP("Widget", "Site"), text),
+                VORLENT_COLUMN(entry, QT_TRANSLATE_NOOP("Widget", "Entry"), u32),
+                VORLENT_COLUMN(input_str, QT_TRANSLATE_NOOP("Widget", "Input String"), text),
+                VORLENT_COLUMN(start_url, QT_TRANSLATE_NOOP("Widget", "Start URL"), text),
+            },
+            trailingColumns<R, true>(),
+        });
         return table;
     }
 };
 
-template <>
-struct Table<AS_REQUEST>
+template <> struct Table<AS_REQUEST>
 {
     using R = AS_REQUEST;
     static constexpr const char* name = "requests";
     static constexpr bool replaces = false;
     static const QVector<Column<R>>& columns()
     {
-        static const QVector<Column<R>> table = {
-            {"id", QT_TRANSLATE_NOOP("Widget", "ID"), nullptr},
-            VORLENT_COLUMN(task_id, QT_TRANSLATE_NOOP("Widget", "TaskID"), u64),
-            VORLENT_COLUMN(request_id, QT_TRANSLATE_NOOP("Widget", "RequestID"), u64),
-            VORLENT_COLUMN(entry, QT_TRANSLATE_NOOP("Widget", "Entry"), u32),
-            VORLENT_COLUMN(input_str, QT_TRANSLATE_NOOP("Widget", "Input String"), text),
-            VORLENT_COLUMN(url, QT_TRANSLATE_NOOP("Widget", "URL"), text),
-            VORLENT_COLUMN(progress, QT_TRANSLATE_NOOP("Widget", "Progress"), u32),
-            VORLENT_COLUMN(status_code, QT_TRANSLATE_NOOP("Widget", "Status Code"), u32),
-            VORLENT_COLUMN(size, QT_TRANSLATE_NOOP("Widget", "Size"), u32),
-            VORLENT_COLUMN(speed, QT_TRANSLATE_NOOP("Widget", "Speed (KB/s)"), QVariant),
-            VORLENT_COLUMN(elapsed_time, QT_TRANSLATE_NOOP("Widget", "Elapsed Time (ms)"), i32),
-            VORLENT_COLUMN(retry_count, QT_TRANSLATE_NOOP("Widget", "Retry Count"), i32),
-            VORLENT_COLUMN(status, QT_TRANSLATE_NOOP("Widget", "Status"), i32),
-            VORLENT_COLUMN(create_time, QT_TRANSLATE_NOOP("Widget", "Create Time"), stamp),
-            VORLENT_LATER(update_time, QT_TRANSLATE_NOOP("Widget", "Update Time"), stamp),
-        };
+        static const QVector<Column<R>> table = joined<R>({
+            leadingColumns<R>(),
+            {
+                VORLENT_COLUMN(entry, QT_TRANSLATE_NOOP("Widget", "Entry"), u32),
+                VORLENT_COLUMN(input_str, QT_TRANSLATE_NOOP("Widget", "Input String"), text),
+                VORLENT_COLUMN(url, QT_TRANSLATE_NOOP("Widget", "URL"), text),
+                VORLENT_COLUMN(progress, QT_TRANSLATE_NOOP("Widget", "Progress"), u32),
+                VORLENT_COLUMN(status_code, QT_TRANSLATE_NOOP("Widget", "Status Code"), u32),
+                VORLENT_COLUMN(size, QT_TRANSLATE_NOOP("Widget", "Size"), u32),
+                VORLENT_COLUMN(speed, QT_TRANSLATE_NOOP("Widget", "Speed (KB/s)"), QVariant),
+                VORLENT_COLUMN(elapsed_time, QT_TRANSLATE_NOOP("Widget", "Elapsed Time (ms)"), i32),
+                VORLENT_COLUMN(retry_count, QT_TRANSLATE_NOOP("Widget", "Retry Count"), i32),
+            },
+            trailingColumns<R, true>(),
+        });
         return table;
     }
 };
 
-template <>
-struct Table<AS_IMAGE_ITEM>
+template <> struct Table<AS_IMAGE_ITEM>
 {
     using R = AS_IMAGE_ITEM;
     static constexpr const char* name = "images";
     static constexpr bool replaces = false;
     static const QVector<Column<R>>& columns()
     {
-        static const QVector<Column<R>> table = {
-            {"id", QT_TRANSLATE_NOOP("Widget", "ID"), nullptr},
-            VORLENT_COLUMN(task_id, QT_TRANSLATE_NOOP("Widget", "TaskID"), u64),
-            VORLENT_COLUMN(request_id, QT_TRANSLATE_NOOP("Widget", "RequestID"), u64),
-            VORLENT_COLUMN(asin, QT_TRANSLATE_NOOP("Widget", "ASIN"), text),
-            VORLENT_COLUMN(image_url, QT_TRANSLATE_NOOP("Widget", "Image URL"), text),
-            VORLENT_COLUMN(path, QT_TRANSLATE_NOOP("Widget", "Path"), text),
-            VORLENT_COLUMN(filename, QT_TRANSLATE_NOOP("Widget", "Filename"), text),
-            VORLENT_COLUMN(size, QT_TRANSLATE_NOOP("Widget", "Size"), QVariant::fromValue<qint64>),
-            VORLENT_COLUMN(status, QT_TRANSLATE_NOOP("Widget", "Status"), i32),
-            VORLENT_COLUMN(create_time, QT_TRANSLATE_NOOP("Widget", "Create Time"), stamp),
-            VORLENT_LATER(update_time, QT_TRANSLATE_NOOP("Widget", "Update Time"), stamp),
-        };
+        static const QVector<Column<R>> table = joined<R>({
+            leadingColumns<R>(),
+            {
+                VORLENT_COLUMN(asin, QT_TRANSLATE_NOOP("Widget", "ASIN"), text),
+                VORLENT_COLUMN(image_url, QT_TRANSLATE_NOOP("Widget", "Image URL"), text),
+                VORLENT_COLUMN(path, QT_TRANSLATE_NOOP("Widget", "Path"), text),
+                VORLENT_COLUMN(filename, QT_TRANSLATE_NOOP("Widget", "Filename"), text),
+                VORLENT_COLUMN(size, QT_TRANSLATE_NOOP("Widget", "Size"), QVariant::fromValue<qint64>),
+            },
+            trailingColumns<R, true>(),
+        });
         return table;
     }
 };
 
-template <>
-struct Table<AS_SEARCH_ITEM>
+template <> struct Table<AS_SEARCH_ITEM>
 {
     using R = AS_SEARCH_ITEM;
     static constexpr const char* name = "search";
     static constexpr bool replaces = false;
     static const QVector<Column<R>>& columns()
     {
-        static const QVector<Column<R>> table = {
-            {"id", QT_TRANSLATE_NOOP("Widget", "ID"), nullptr},
-            VORLENT_COLUMN(task_id, QT_TRANSLATE_NOOP("Widget", "TaskID"), u64),
-            VORLENT_COLUMN(request_id, QT_TRANSLATE_NOOP("Widget", "RequestID"), u64),
-            VORLENT_COLUMN(keywords, QT_TRANSLATE_NOOP("Widget", "Keywords"), text),
-            VORLENT_COLUMN(rank, QT_TRANSLATE_NOOP("Widget", "Rank"), u32),
-            VORLENT_COLUMN(asin, QT_TRANSLATE_NOOP("Widget", "ASIN"), text),
-            VORLENT_COLUMN(title, QT_TRANSLATE_NOOP("Widget", "Title"), text),
-            VORLENT_COLUMN(currency, QT_TRANSLATE_NOOP("Widget", "Currency"), text),
-            VORLENT_COLUMN(price, QT_TRANSLATE_NOOP("Widget", "Price"), QVariant),
-            VORLENT_COLUMN(product_score, QT_TRANSLATE_NOOP("Widget", "Product Score"), score),
-            VORLENT_COLUMN(reviews_count, QT_TRANSLATE_NOOP("Widget", "Reviews Count"), u32),
-            VORLENT_COLUMN(is_sponsor, QT_TRANSLATE_NOOP("Widget", "Sponsor"), QVariant),
-            VORLENT_COLUMN(is_amazon_choice, QT_TRANSLATE_NOOP("Widget", "Amazon Choice"), QVariant),
-            VORLENT_COLUMN(is_bestseller, QT_TRANSLATE_NOOP("Widget", "Best Seller"), QVariant),
-            VORLENT_COLUMN(page, QT_TRANSLATE_NOOP("Widget", "Page"), u32),
-            VORLENT_COLUMN(rank_in_page, QT_TRANSLATE_NOOP("Widget", "Rank in Page"), u32),
-            VORLENT_COLUMN(results_count, QT_TRANSLATE_NOOP("Widget", "Results Count"), u32),
-            VORLENT_COLUMN(status, QT_TRANSLATE_NOOP("Widget", "Status"), QVariant),
-            VORLENT_COLUMN(create_time, QT_TRANSLATE_NOOP("Widget", "Create Time"), stamp),
-            VORLENT_COLUMN(update_time, QT_TRANSLATE_NOOP("Widget", "Update Time"), stamp),
-        };
+        static const QVector<Column<R>> table = joined<R>({
+            leadingColumns<R>(),
+            {
+                VORLENT_COLUMN(keywords, QT_TRANSLATE_NOOP("Widget", "Keywords"), text),
+                VORLENT_COLUMN(rank, QT_TRANSLATE_NOOP("Widget", "Rank"), u32),
+            },
+            listedColumns<R>(),
+            {
+                VORLENT_COLUMN(is_sponsor, QT_TRANSLATE_NOOP("Widget", "Sponsor"), QVariant),
+                VORLENT_COLUMN(is_amazon_choice, QT_TRANSLATE_NOOP("Widget", "Amazon Choice"), QVariant),
+                VORLENT_COLUMN(is_bestseller, QT_TRANSLATE_NOOP("Widget", "Best Seller"), QVariant),
+                VORLENT_COLUMN(page, QT_TRANSLATE_NOOP("Widget", "Page"), u32),
+                VORLENT_COLUMN(rank_in_page, QT_TRANSLATE_NOOP("Widget", "Rank in Page"), u32),
+                VORLENT_COLUMN(results_count, QT_TRANSLATE_NOOP("Widget", "Results Count"), u32),
+            },
+            trailingColumns<R>(),
+        });
         return table;
     }
 };
 
-template <>
-struct Table<AS_BESTSELLER_ITEM>
+template <> struct Table<AS_BESTSELLER_ITEM>
 {
     using R = AS_BESTSELLER_ITEM;
     static constexpr const char* name = "bestseller";
     static constexpr bool replaces = false;
     static const QVector<Column<R>>& columns()
     {
-        static const QVector<Column<R>> table = {
-            {"id", QT_TRANSLATE_NOOP("Widget", "ID"), nullptr},
-            VORLENT_COLUMN(task_id, QT_TRANSLATE_NOOP("Widget", "TaskID"), u64),
-            VORLENT_COLUMN(request_id, QT_TRANSLATE_NOOP("Widget", "RequestID"), u64),
-            VORLENT_COLUMN(rank, QT_TRANSLATE_NOOP("Widget", "Rank"), u32),
-            VORLENT_COLUMN(asin, QT_TRANSLATE_NOOP("Widget", "ASIN"), text),
-            VORLENT_COLUMN(title, QT_TRANSLATE_NOOP("Widget", "Title"), text),
-            VORLENT_COLUMN(currency, QT_TRANSLATE_NOOP("Widget", "Currency"), text),
-            VORLENT_COLUMN(price, QT_TRANSLATE_NOOP("Widget", "Price"), QVariant),
-            VORLENT_COLUMN(product_score, QT_TRANSLATE_NOOP("Widget", "Product Score"), score),
-            VORLENT_COLUMN(reviews_count, QT_TRANSLATE_NOOP("Widget", "Reviews Count"), u32),
-            VORLENT_COLUMN(status, QT_TRANSLATE_NOOP("Widget", "Status"), QVariant),
-            VORLENT_COLUMN(create_time, QT_TRANSLATE_NOOP("Widget", "Create Time"), stamp),
-            VORLENT_COLUMN(update_time, QT_TRANSLATE_NOOP("Widget", "Update Time"), stamp),
-        };
+        static const QVector<Column<R>> table = joined<R>({
+            leadingColumns<R>(),
+            {
+                VORLENT_COLUMN(rank, QT_TRANSLATE_NOOP("Widget", "Rank"), u32),
+            },
+            listedColumns<R>(),
+            trailingColumns<R>(),
+        });
         return table;
     }
 };
 
-template <>
-struct Table<AS_PRODUCT_ITEM>
+template <> struct Table<AS_PRODUCT_ITEM>
 {
     using R = AS_PRODUCT_ITEM;
     static constexpr const char* name = "product";
-    static constexpr bool replaces = true; // a product read again replaces its row
+    // a product read again replaces its row
+    static constexpr bool replaces = true;
     static const QVector<Column<R>>& columns()
     {
-        static const QVector<Column<R>> table = {
-            {"id", QT_TRANSLATE_NOOP("Widget", "ID"), nullptr},
-            VORLENT_COLUMN(task_id, QT_TRANSLATE_NOOP("Widget", "TaskID"), u64),
-            VORLENT_COLUMN(request_id, QT_TRANSLATE_NOOP("Widget", "RequestID"), u64),
-            VORLENT_COLUMN(asin, QT_TRANSLATE_NOOP("Widget", "ASIN"), text),
-            VORLENT_COLUMN(title, QT_TRANSLATE_NOOP("Widget", "Title"), text),
-            VORLENT_COLUMN(brand, QT_TRANSLATE_NOOP("Widget", "Brand"), text),
-            VORLENT_COLUMN(currency, QT_TRANSLATE_NOOP("Widget", "Currency"), text),
-            VORLENT_COLUMN(price, QT_TRANSLATE_NOOP("Widget", "Price"), QVariant),
-            VORLENT_COLUMN(list_price, QT_TRANSLATE_NOOP("Widget", "Price List"), QVariant),
-            VORLENT_COLUMN(product_score, QT_TRANSLATE_NOOP("Widget", "Product Score"), score),
-            VORLENT_COLUMN(reviews_count, QT_TRANSLATE_NOOP("Widget", "Reviews Count"), u32),
-            VORLENT_COLUMN(questions_count, QT_TRANSLATE_NOOP("Widget", "Questions Count"), u32),
-            VORLENT_COLUMN(colors, QT_TRANSLATE_NOOP("Widget", "Colors"), text),
-            VORLENT_COLUMN(asin_group, QT_TRANSLATE_NOOP("Widget", "Asin Group"), text),
-            VORLENT_COLUMN(feature_bullets, QT_TRANSLATE_NOOP("Widget", "Feature Bullets"), text),
-            VORLENT_COLUMN(aplus_description, QT_TRANSLATE_NOOP("Widget", "Aplus Description"), text),
-            VORLENT_COLUMN(product_description, QT_TRANSLATE_NOOP("Widget", "Product Description"), text),
-            VORLENT_COLUMN(item_model_number, QT_TRANSLATE_NOOP("Widget", "Item Model Number"), text),
-            VORLENT_COLUMN(color, QT_TRANSLATE_NOOP("Widget", "Color"), text),
-            VORLENT_COLUMN(material, QT_TRANSLATE_NOOP("Widget", "Material"), text),
-            VORLENT_COLUMN(surface, QT_TRANSLATE_NOOP("Widget", "Surface"), text),
-            VORLENT_COLUMN(product_dimensions, QT_TRANSLATE_NOOP("Widget", "Product Dimensions"), text),
-            VORLENT_COLUMN(item_weight, QT_TRANSLATE_NOOP("Widget", "Item Weight"), text),
-            VORLENT_COLUMN(item_package_quantity, QT_TRANSLATE_NOOP("Widget", "Item Package Quantity"), text),
-            VORLENT_COLUMN(shipping_weight, QT_TRANSLATE_NOOP("Widget", "Shipping Weight"), text),
-            VORLENT_COLUMN(package_dimensions, QT_TRANSLATE_NOOP("Widget", "Package Dimensions"), text),
-            VORLENT_COLUMN(date_first_available, QT_TRANSLATE_NOOP("Widget", "Date First Available"), text),
-            VORLENT_COLUMN(bestsellers_rank, QT_TRANSLATE_NOOP("Widget", "Best Sellers Rank"), text),
-            {"other", QT_TRANSLATE_NOOP("Widget", "Other"), nullptr},
-            VORLENT_COLUMN(status, QT_TRANSLATE_NOOP("Widget", "Status"), QVariant),
-            VORLENT_COLUMN(create_time, QT_TRANSLATE_NOOP("Widget", "Create Time"), stamp),
-            VORLENT_COLUMN(update_time, QT_TRANSLATE_NOOP("Widget", "Update Time"), stamp),
-        };
+        static const QVector<Column<R>> table = joined<R>({
+            leadingColumns<R>(),
+            {
+                VORLENT_COLUMN(asin, QT_TRANSLATE_NOOP("Widget", "ASIN"), text),
+                VORLENT_COLUMN(title, QT_TRANSLATE_NOOP("Widget", "Title"), text),
+                VORLENT_COLUMN(brand, QT_TRANSLATE_NOOP("Widget", "Brand"), text),
+                VORLENT_COLUMN(currency, QT_TRANSLATE_NOOP("Widget", "Currency"), text),
+                VORLENT_COLUMN(price, QT_TRANSLATE_NOOP("Widget", "Price"), QVariant),
+                VORLENT_COLUMN(list_price, QT_TRANSLATE_NOOP("Widget", "Price List"), QVariant),
+                VORLENT_COLUMN(product_score, QT_TRANSLATE_NOOP("Widget", "Product Score"), score),
+                VORLENT_COLUMN(reviews_count, QT_TRANSLATE_NOOP("Widget", "Reviews Count"), u32),
+                VORLENT_COLUMN(questions_count, QT_TRANSLATE_NOOP("Widget", "Questions Count"), u32),
+                VORLENT_COLUMN(colors, QT_TRANSLATE_NOOP("Widget", "Colors"), text),
+                VORLENT_COLUMN(asin_group, QT_TRANSLATE_NOOP("Widget", "Asin Group"), text),
+                VORLENT_COLUMN(feature_bullets, QT_TRANSLATE_NOOP("Widget", "Feature Bullets"), text),
+                VORLENT_COLUMN(aplus_description, QT_TRANSLATE_NOOP("Widget", "Aplus Description"), text),
+                VORLENT_COLUMN(product_description, QT_TRANSLATE_NOOP("Widget", "Product Description"), text),
+                VORLENT_COLUMN(item_model_number, QT_TRANSLATE_NOOP("Widget", "Item Model Number"), text),
+                VORLENT_COLUMN(color, QT_TRANSLATE_NOOP("Widget", "Color"), text),
+                VORLENT_COLUMN(material, QT_TRANSLATE_NOOP("Widget", "Material"), text),
+                VORLENT_COLUMN(surface, QT_TRANSLATE_NOOP("Widget", "Surface"), text),
+                VORLENT_COLUMN(product_dimensions, QT_TRANSLATE_NOOP("Widget", "Product Dimensions"), text),
+                VORLENT_COLUMN(item_weight, QT_TRANSLATE_NOOP("Widget", "Item Weight"), text),
+                VORLENT_COLUMN(item_package_quantity, QT_TRANSLATE_NOOP("Widget", "Item Package Quantity"), text),
+                VORLENT_COLUMN(shipping_weight, QT_TRANSLATE_NOOP("Widget", "Shipping Weight"), text),
+                VORLENT_COLUMN(package_dimensions, QT_TRANSLATE_NOOP("Widget", "Package Dimensions"), text),
+                VORLENT_COLUMN(date_first_available, QT_TRANSLATE_NOOP("Widget", "Date First Available"), text),
+                VORLENT_COLUMN(bestsellers_rank, QT_TRANSLATE_NOOP("Widget", "Best Sellers Rank"), text),
+                {"other", QT_TRANSLATE_NOOP("Widget", "Other"), nullptr},
+            },
+            trailingColumns<R>(),
+        });
         return table;
     }
 };
 
-template <>
-struct Table<AS_ADVERTISEMENT_ITEM>
+template <> struct Table<AS_ADVERTISEMENT_ITEM>
 {
     using R = AS_ADVERTISEMENT_ITEM;
     static constexpr const char* name = "advertisement";
     static constexpr bool replaces = false;
     static const QVector<Column<R>>& columns()
     {
-        static const QVector<Column<R>> table = {
-            {"id", QT_TRANSLATE_NOOP("Widget", "ID"), nullptr},
-            VORLENT_COLUMN(task_id, QT_TRANSLATE_NOOP("Widget", "TaskID"), u64),
-            VORLENT_COLUMN(request_id, QT_TRANSLATE_NOOP("Widget", "RequestID"), u64),
-            VORLENT_COLUMN(ads_type, QT_TRANSLATE_NOOP("Widget", "Advertisement Type"), u32),
-            VORLENT_COLUMN(base_asin, QT_TRANSLATE_NOOP("Widget", "Base ASIN"), text),
-            VORLENT_COLUMN(rank, QT_TRANSLATE_NOOP("Widget", "Rank"), u32),
-            VORLENT_COLUMN(asin, QT_TRANSLATE_NOOP("Widget", "ASIN"), text),
-            VORLENT_COLUMN(title, QT_TRANSLATE_NOOP("Widget", "Title"), text),
-            VORLENT_COLUMN(currency, QT_TRANSLATE_NOOP("Widget", "Currency"), text),
-            VORLENT_COLUMN(price, QT_TRANSLATE_NOOP("Widget", "Price"), QVariant),
-            VORLENT_COLUMN(product_score, QT_TRANSLATE_NOOP("Widget", "Product Score"), score),
-            VORLENT_COLUMN(reviews_count, QT_TRANSLATE_NOOP("Widget", "Reviews Count"), u32),
-            VORLENT_COLUMN(is_prime, QT_TRANSLATE_NOOP("Widget", "Prime"), QVariant),
-            VORLENT_COLUMN(status, QT_TRANSLATE_NOOP("Widget", "Status"), QVariant),
-            VORLENT_COLUMN(create_time, QT_TRANSLATE_NOOP("Widget", "Create Time"), stamp),
-            VORLENT_COLUMN(update_time, QT_TRANSLATE_NOOP("Widget", "Update Time"), stamp),
-        };
+        static const QVector<Column<R>> table = joined<R>({
+            leadingColumns<R>(),
+            {
+                VORLENT_COLUMN(ads_type, QT_TRANSLATE_NOOP("Widget", "Advertisement Type"), u32),
+                VORLENT_COLUMN(base_asin, QT_TRANSLATE_NOOP("Widget", "Base ASIN"), text),
+                VORLENT_COLUMN(rank, QT_TRANSLATE_NOOP("Widget", "Rank"), u32),
+            },
+            listedColumns<R>(),
+            {
+                VORLENT_COLUMN(is_prime, QT_TRANSLATE_NOOP("Widget", "Prime"), QVariant),
+            },
+            trailingColumns<R>(),
+        });
         return table;
     }
 };
 
-template <>
-struct Table<AS_REVIEW_ITEM>
+template <> struct Table<AS_REVIEW_ITEM>
 {
     using R = AS_REVIEW_ITEM;
     static constexpr const char* name = "reviews";
-    // A review stored before is refused by the unique index, not replaced.
+    // a review stored before is refused by the unique index, not replaced
     static constexpr bool replaces = false;
     static const QVector<Column<R>>& columns()
     {
-        static const QVector<Column<R>> table = {
-            {"id", QT_TRANSLATE_NOOP("Widget", "ID"), nullptr},
-            VORLENT_COLUMN(task_id, QT_TRANSLATE_NOOP("Widget", "TaskID"), u64),
-            VORLENT_COLUMN(request_id, QT_TRANSLATE_NOOP("Widget", "RequestID"), u64),
-            VORLENT_COLUMN(asin, QT_TRANSLATE_NOOP("Widget", "ASIN"), text),
-            VORLENT_COLUMN(reviewer_name, QT_TRANSLATE_NOOP("Widget", "Reviewer Name"), text),
-            VORLENT_COLUMN(publish_time, QT_TRANSLATE_NOOP("Widget", "Publish Time"), text),
-            VORLENT_COLUMN(size, QT_TRANSLATE_NOOP("Widget", "Size"), text),
-            VORLENT_COLUMN(color, QT_TRANSLATE_NOOP("Widget", "Color"), text),
-            VORLENT_COLUMN(is_verified_purchase, QT_TRANSLATE_NOOP("Widget", "Verified Purchase"), QVariant),
-            VORLENT_COLUMN(review_content, QT_TRANSLATE_NOOP("Widget", "Review Content"), text),
-            VORLENT_COLUMN(reviewer_url, QT_TRANSLATE_NOOP("Widget", "Reviewer URL"), text),
-            VORLENT_COLUMN(product_score, QT_TRANSLATE_NOOP("Widget", "Product Score"), score),
-            VORLENT_COLUMN(status, QT_TRANSLATE_NOOP("Widget", "Status"), QVariant),
-            VORLENT_COLUMN(create_time, QT_TRANSLATE_NOOP("Widget", "Create Time"), stamp),
-            VORLENT_COLUMN(update_time, QT_TRANSLATE_NOOP("Widget", "Update Time"), stamp),
-        };
+        static const QVector<Column<R>> table = joined<R>({
+            leadingColumns<R>(),
+            {
+                VORLENT_COLUMN(asin, QT_TRANSLATE_NOOP("Widget", "ASIN"), text),
+                VORLENT_COLUMN(reviewer_name, QT_TRANSLATE_NOOP("Widget", "Reviewer Name"), text),
+                VORLENT_COLUMN(publish_time, QT_TRANSLATE_NOOP("Widget", "Publish Time"), text),
+                VORLENT_COLUMN(size, QT_TRANSLATE_NOOP("Widget", "Size"), text),
+                VORLENT_COLUMN(color, QT_TRANSLATE_NOOP("Widget", "Color"), text),
+                VORLENT_COLUMN(is_verified_purchase, QT_TRANSLATE_NOOP("Widget", "Verified Purchase"), QVariant),
+                VORLENT_COLUMN(review_content, QT_TRANSLATE_NOOP("Widget", "Review Content"), text),
+                VORLENT_COLUMN(reviewer_url, QT_TRANSLATE_NOOP("Widget", "Reviewer URL"), text),
+                VORLENT_COLUMN(product_score, QT_TRANSLATE_NOOP("Widget", "Product Score"), score),
+            },
+            trailingColumns<R>(),
+        });
         return table;
     }
 };
 
-template <>
-struct Table<AS_QUESTION_ITEM>
+template <> struct Table<AS_QUESTION_ITEM>
 {
     using R = AS_QUESTION_ITEM;
     static constexpr const char* name = "questions";
-    // A question read again replaces its row and becomes the newest.
+    // a question read again replaces its row and becomes the newest
     static constexpr bool replaces = true;
     static const QVector<Column<R>>& columns()
     {
-        static const QVector<Column<R>> table = {
-            {"id", QT_TRANSLATE_NOOP("Widget", "ID"), nullptr},
-            VORLENT_COLUMN(task_id, QT_TRANSLATE_NOOP("Widget", "TaskID"), u64),
-            VORLENT_COLUMN(request_id, QT_TRANSLATE_NOOP("Widget", "RequestID"), u64),
-            VORLENT_COLUMN(asin, QT_TRANSLATE_NOOP("Widget", "ASIN"), text),
-            VORLENT_COLUMN(question, QT_TRANSLATE_NOOP("Widget", "Question"), text),
-            VORLENT_COLUMN(answer, QT_TRANSLATE_NOOP("Widget", "Answer"), text),
-            VORLENT_COLUMN(responder, QT_TRANSLATE_NOOP("Widget", "Responder"), text),
-            VORLENT_COLUMN(responder_url, QT_TRANSLATE_NOOP("Widget", "Responder URL"), text),
-            VORLENT_COLUMN(publish_time, QT_TRANSLATE_NOOP("Widget", "Publish Time"), text),
-            VORLENT_COLUMN(status, QT_TRANSLATE_NOOP("Widget", "Status"), QVariant),
-            VORLENT_COLUMN(create_time, QT_TRANSLATE_NOOP("Widget", "Create Time"), stamp),
-            VORLENT_COLUMN(update_time, QT_TRANSLATE_NOOP("Widget", "Update Time"), stamp),
-        };
+        static const QVector<Column<R>> table = joined<R>({
+            leadingColumns<R>(),
+            {
+                VORLENT_COLUMN(asin, QT_TRANSLATE_NOOP("Widget", "ASIN"), text),
+                VORLENT_COLUMN(question, QT_TRANSLATE_NOOP("Widget", "Question"), text),
+                VORLENT_COLUMN(answer, QT_TRANSLATE_NOOP("Widget", "Answer"), text),
+                VORLENT_COLUMN(responder, QT_TRANSLATE_NOOP("Widget", "Responder"), text),
+                VORLENT_COLUMN(responder_url, QT_TRANSLATE_NOOP("Widget", "Responder URL"), text),
+                VORLENT_COLUMN(publish_time, QT_TRANSLATE_NOOP("Widget", "Publish Time"), text),
+            },
+            trailingColumns<R>(),
+        });
         return table;
     }
 };
 
-template <>
-struct Table<AS_REVIEWS_COUNT>
+template <> struct Table<AS_REVIEWS_COUNT>
 {
     using R = AS_REVIEWS_COUNT;
     static constexpr const char* name = "reviews_count";
-    static constexpr bool replaces = true; // one row per ASIN, the latest count
+    // one row per ASIN, the latest count
+    static constexpr bool replaces = true;
     static const QVector<Column<R>>& columns()
     {
-        static const QVector<Column<R>> table = {
-            {"id", QT_TRANSLATE_NOOP("Widget", "ID"), nullptr},
-            VORLENT_COLUMN(task_id, QT_TRANSLATE_NOOP("Widget", "TaskID"), u64),
-            VORLENT_COLUMN(request_id, QT_TRANSLATE_NOOP("Widget", "RequestID"), u64),
-            VORLENT_COLUMN(asin, QT_TRANSLATE_NOOP("Widget", "ASIN"), text),
-            VORLENT_COLUMN(global_ratings, QT_TRANSLATE_NOOP("Widget", "Global Ratings"), u64),
-            VORLENT_COLUMN(global_reviews, QT_TRANSLATE_NOOP("Widget", "Global Reviews"), u64),
-            VORLENT_COLUMN(status, QT_TRANSLATE_NOOP("Widget", "Status"), QVariant),
-            VORLENT_COLUMN(create_time, QT_TRANSLATE_NOOP("Widget", "Create Time"), stamp),
-            VORLENT_COLUMN(update_time, QT_TRANSLATE_NOOP("Widget", "Update Time"), stamp),
-        };
+        static const QVector<Column<R>> table = joined<R>({
+            leadingColumns<R>(),
+            {
+                VORLENT_COLUMN(asin, QT_TRANSLATE_NOOP("Widget", "ASIN"), text),
+                VORLENT_COLUMN(global_ratings, QT_TRANSLATE_NOOP("Widget", "Global Ratings"), u64),
+                VORLENT_COLUMN(global_reviews, QT_TRANSLATE_NOOP("Widget", "Global Reviews"), u64),
+            },
+            trailingColumns<R>(),
+        });
         return table;
     }
 };
@@ -362,15 +371,13 @@ struct Table<AS_REVIEWS_COUNT>
 
 // ---- what is derived from a table ----
 
-template <class Record>
-bool isInserted(const Column<Record>& column)
+template <class Record> bool isInserted(const Column<Record>& column)
 {
     return column.value && column.inserted;
 }
 
 // "INSERT [OR REPLACE] INTO `%1_<table>` (`a`, `b`, ...) VALUES(?, ?, ...);" ("%1": the prefix)
-template <class Record>
-QString insertStatement()
+template <class Record> QString insertStatement()
 {
     QStringList names;
     QStringList marks;
@@ -386,8 +393,7 @@ QString insertStatement()
 }
 
 // The values bound to insertStatement<Record>(), in its order.
-template <class Record>
-QVariantList insertValues(const Record& record)
+template <class Record> QVariantList insertValues(const Record& record)
 {
     QVariantList values;
     for (const Column<Record>& column : Table<Record>::columns())
@@ -397,8 +403,7 @@ QVariantList insertValues(const Record& record)
 }
 
 // Every column of the table, in table order.
-template <class Record>
-QStringList columnNames()
+template <class Record> QStringList columnNames()
 {
     QStringList names;
     for (const Column<Record>& column : Table<Record>::columns())
@@ -407,8 +412,7 @@ QStringList columnNames()
 }
 
 // The listing headers, one per column, translated.
-template <class Record>
-QStringList headers()
+template <class Record> QStringList headers()
 {
     QStringList texts;
     for (const Column<Record>& column : Table<Record>::columns())

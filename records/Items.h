@@ -1,63 +1,48 @@
 #pragma once
 
+#include "records/Records.h"
+
 #include <QDateTime>
 #include <QMetaType>
 #include <QString>
 
-// One record per extracted item; fields in the column order of their table.
-// Every record starts with task id and request id and ends with status and the two times.
+// One record per extracted item, one field per column of its table (records/Columns.h gives the
+// column order): the ids of its task and request lead, its status and times end every row.
 
-struct AS_SEARCH_ITEM
+// A product as a result list shows it.
+struct ListedProduct
 {
-    quint64 task_id = 0;
-    quint64 request_id = 0;
-    QString keywords;
-    quint32 rank = 0;
     QString asin;
     QString title;
     QString currency;
     double price = 0.0;
     float product_score = 0.0f;
     quint32 reviews_count = 0;
+};
+
+struct AS_SEARCH_ITEM : RowIds, ListedProduct, RowStamps
+{
+    QString keywords;
+    quint32 rank = 0;
     qint32 is_sponsor = 0;
     qint32 is_amazon_choice = 0;
     qint32 is_bestseller = 0;
     quint32 page = 0;
     quint32 rank_in_page = 0;
     quint32 results_count = 0;
-    qint32 status = 0;
-    QDateTime create_time;
-    QDateTime update_time;
 };
 
-struct AS_BESTSELLER_ITEM
+struct AS_BESTSELLER_ITEM : RowIds, ListedProduct, RowStamps
 {
-    quint64 task_id = 0;
-    quint64 request_id = 0;
     quint32 rank = 0;
-    QString asin;
-    QString title;
-    QString currency;
-    double price = 0.0;
-    float product_score = 0.0f;
-    quint32 reviews_count = 0;
-    qint32 status = 0;
-    QDateTime create_time;
-    QDateTime update_time;
 };
 
-struct AS_PRODUCT_ITEM
+// The listed fields in their columns' order: asin, title, brand, currency, price, list_price,
+// product_score, reviews_count, questions_count, then the page's details.
+struct AS_PRODUCT_ITEM : RowIds, ListedProduct, RowStamps
 {
-    quint64 task_id = 0;
-    quint64 request_id = 0;
-    QString asin;
-    QString title;
     QString brand;
-    QString currency;
-    double price = 0.0;
     double list_price = 0.0;
-    float product_score = 0.0f;
-    quint32 reviews_count = 0;
     quint32 questions_count = 0;
     QString colors;
     QString asin_group;
@@ -75,34 +60,18 @@ struct AS_PRODUCT_ITEM
     QString package_dimensions;
     QString date_first_available;
     QString bestsellers_rank;
-    qint32 status = 0;
-    QDateTime create_time;
-    QDateTime update_time;
 };
 
-struct AS_ADVERTISEMENT_ITEM
+struct AS_ADVERTISEMENT_ITEM : RowIds, ListedProduct, RowStamps
 {
-    quint64 task_id = 0;
-    quint64 request_id = 0;
     quint32 ads_type = 0;
     QString base_asin;
     quint32 rank = 0;
-    QString asin;
-    QString title;
-    QString currency;
-    double price = 0.0;
-    float product_score = 0.0f;
-    quint32 reviews_count = 0;
     qint32 is_prime = 0;
-    qint32 status = 0;
-    QDateTime create_time;
-    QDateTime update_time;
 };
 
-struct AS_REVIEW_ITEM
+struct AS_REVIEW_ITEM : RowIds, RowStamps
 {
-    quint64 task_id = 0;
-    quint64 request_id = 0;
     QString asin;
     QString reviewer_name;
     QString publish_time;
@@ -112,37 +81,24 @@ struct AS_REVIEW_ITEM
     QString review_content;
     QString reviewer_url;
     float product_score = 0.0f;
-    qint32 status = 0;
-    QDateTime create_time;
-    QDateTime update_time;
 };
 
-struct AS_QUESTION_ITEM
+struct AS_QUESTION_ITEM : RowIds, RowStamps
 {
-    quint64 task_id = 0;
-    quint64 request_id = 0;
     QString asin;
     QString question;
     QString answer;
     QString responder;
     QString responder_url;
     QString publish_time;
-    qint32 status = 0;
-    QDateTime create_time;
-    QDateTime update_time;
 };
 
 // The rating counts of a product, read from the first page of its reviews: one row per ASIN.
-struct AS_REVIEWS_COUNT
+struct AS_REVIEWS_COUNT : RowIds, RowStamps
 {
-    quint64 task_id = 0;
-    quint64 request_id = 0;
     QString asin;
     quint64 global_ratings = 0;
     quint64 global_reviews = 0;
-    qint32 status = 0;
-    QDateTime create_time;
-    QDateTime update_time;
 };
 
 Q_DECLARE_METATYPE(AS_SEARCH_ITEM)

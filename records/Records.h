@@ -4,24 +4,35 @@
 #include <QMetaType>
 #include <QString>
 
-// Row images of as_tasks, as_requests and as_images: one field per column, in column order.
+// The rows of as_tasks, as_requests and as_images: one field per column (records/Columns.h gives
+// the column order).
 
-struct AS_TASK
+// The ids a row belongs to: it leads every row but the task's own.
+struct RowIds
+{
+    quint64 task_id = 0;
+    quint64 request_id = 0;
+};
+
+// What ends every row: its status and its times.
+struct RowStamps
+{
+    qint32 status = 0;
+    QDateTime create_time;
+    QDateTime update_time;
+};
+
+struct AS_TASK : RowStamps
 {
     quint64 task_id = 0;
     QString site;
     quint32 entry = 0;
     QString input_str;
     QString start_url;
-    qint32 status = 0;
-    QDateTime create_time;
-    QDateTime update_time;
 };
 
-struct AS_REQUEST
+struct AS_REQUEST : RowIds, RowStamps
 {
-    quint64 task_id = 0;
-    quint64 request_id = 0;
     quint32 entry = 0;
     QString input_str;
     QString url;
@@ -31,23 +42,15 @@ struct AS_REQUEST
     double speed = 0.0;
     qint32 elapsed_time = 0;
     qint32 retry_count = 0;
-    qint32 status = 0;
-    QDateTime create_time;
-    QDateTime update_time;
 };
 
-struct AS_IMAGE_ITEM
+struct AS_IMAGE_ITEM : RowIds, RowStamps
 {
-    quint64 task_id = 0;
-    quint64 request_id = 0;
     QString asin;
     QString image_url;
     QString path;
     QString filename;
     qint64 size = 0;
-    qint32 status = 0;
-    QDateTime create_time;
-    QDateTime update_time;
 };
 
 Q_DECLARE_METATYPE(AS_TASK)
@@ -56,7 +59,8 @@ Q_DECLARE_METATYPE(AS_IMAGE_ITEM)
 
 // Status codes shared by tasks and requests.
 namespace Status {
-enum : qint32 {
+enum : qint32
+{
     Deleted = -4,
     ParseFailed = -3,
     DownloadFailed = -2,
@@ -72,7 +76,8 @@ enum : qint32 {
 
 // Entry kinds: the index in listEntries, stored in tasks and requests, and the parser selector.
 namespace Entry {
-enum : quint32 {
+enum : quint32
+{
     Search = 0,
     Bestseller = 1,
     Product = 2,

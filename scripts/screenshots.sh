@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Takes a screenshot of the main window in each theme: docs/screenshots/<Theme>.png.
-# The program runs under Xvfb in a private HOME; Xvfb keeps its screen in an XWD file
-# (-fbdir), which is turned into a PNG here. Usage: scripts/screenshots.sh [build folder]
+# Takes a screenshot of the main window in each theme: docs/screenshots/<Theme>.png, and one of
+# every page holding rows (tasks, requests, data, images, logs, settings) at 100% on a 1366x768
+# screen and at 150% on a 1600x1000 screen: docs/screenshots/<page>-<100|150>.png. The pages are
+# filled by vorlent-pageshots, which crawls a search, a product and its images from the loopback
+# storefront of the tests. The programs run under Xvfb in a private HOME; for the themes Xvfb
+# keeps its screen in an XWD file (-fbdir), which is turned into a PNG here.
+# Usage: scripts/screenshots.sh [build folder]
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -10,10 +14,10 @@ case "$build" in /*) ;; *) build="$root/$build" ;; esac
 out="$root/docs/screenshots"
 mkdir -p "$out"
 
-if [ ! -x "$build/bin/vorlent" ]; then
+if [ ! -d "$build" ]; then
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$build" --target vorlent vorlent_translations -j "$(nproc)"
 fi
+cmake --build "$build" --target vorlent vorlent-pageshots vorlent_translations -j 2
 command -v xvfb-run >/dev/null || { echo "xvfb-run is needed (package xvfb)" >&2; exit 1; }
 
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/vorlent-shots.XXXXXX")"
@@ -73,3 +77,14 @@ for theme in Light Blue Brown Dark; do
     fi
     shoot "$theme"
 done
+
+# The pages with rows, at both scales; each run starts from an empty private HOME.
+pages() {
+    local scale="$1" screen="$2"
+    rm -rf "$tmp/home" "$tmp/config" "$tmp/data" "$tmp/cache" "$tmp/tmp"
+    mkdir -p "$tmp/home" "$tmp/config" "$tmp/data" "$tmp/cache" "$tmp/tmp"
+    QT_SCALE_FACTOR="$scale" xvfb-run -a -s "-screen 0 ${screen}x24" "$build/bin/vorlent-pageshots" "$out" |
+        sed "s|^$root/||"
+}
+pages 1 1366x768
+pages 1.5 1600x1000

@@ -26,8 +26,7 @@ class Database
 {
 public:
     // A read: `ok` is false when the statement failed (the value is then empty).
-    template <class T>
-    struct Read
+    template <class T> struct Read
     {
         bool ok = false;
         T value{};
@@ -135,14 +134,12 @@ public:
     Read<QString> requestUrl(quint64 requestId);
 
     // ---- item records (no message: the save step says which item was not stored) ----
-    template <class Item>
-    bool saveItem(const Item& item)
+    template <class Item> bool saveItem(const Item& item)
     {
         return exec(records::insertStatement<Item>(), records::insertValues(item));
     }
     // The number of records stored.
-    template <class Item>
-    int saveItems(const QList<Item>& items)
+    template <class Item> int saveItems(const QList<Item>& items)
     {
         int stored = 0;
         for (const Item& item : items)

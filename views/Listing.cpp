@@ -51,6 +51,14 @@ bool Listing::isListedTable(const QString& table)
     return tableNames().contains(table);
 }
 
+QString Listing::firstPageStatement(const QString& table, int pageSize, bool withoutTrash)
+{
+    const QString statement = withoutTrash
+                                  ? QStringLiteral("SELECT * FROM %1 WHERE `status`>-3 ORDER BY `id` DESC LIMIT %2;")
+                                  : QStringLiteral("SELECT * FROM %1 ORDER BY `id` DESC LIMIT %2;");
+    return statement.arg(table).arg(pageSize);
+}
+
 QStringList Listing::pageStatusTexts(qint64 totalRows, quint64 currentPage, qint64 totalPages)
 {
     return {QStringLiteral("%1: %2").arg(tr("Total Results")).arg(totalRows),

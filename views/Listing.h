@@ -26,6 +26,9 @@ public:
     // The only tables a listing accepts.
     static const QStringList& tableNames();
     static bool isListedTable(const QString& table);
+    // The first page a page shows when the window opens, newest rows first: the tasks and requests
+    // without their trash (`withoutTrash`), the other tables whole.
+    static QString firstPageStatement(const QString& table, int pageSize, bool withoutTrash = false);
     // The three status-bar texts of a listing's figures (current page zero-based).
     static QStringList pageStatusTexts(qint64 totalRows, quint64 currentPage, qint64 totalPages);
 

@@ -28,6 +28,8 @@ private slots:
     void windowFitsScreen_data();
     void windowFitsScreen();
     void settingsFieldsAreWide();
+    void settingsMenuScrollsToItsGroup_data();
+    void settingsMenuScrollsToItsGroup();
     void browseFillsTheFolder_data();
     void browseFillsTheFolder();
     void narrowCellShowsWholeText();
@@ -129,15 +131,52 @@ void TestLayout::settingsFieldsAreWide()
     window.hide();
 }
 
+void TestLayout::settingsMenuScrollsToItsGroup_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1280x720") << QSize(1280, 720);
+    QTest::newRow("1058x598") << QSize(1058, 598); // 1600x1000 at 150%, less the frame and a task bar
+}
+
+// Downloader brings its group's title to the top of the page; General brings its own back.
+void TestLayout::settingsMenuScrollsToItsGroup()
+{
+    QFETCH(QSize, size);
+    Widget& window = *m_window;
+    Ui::Widget* ui = window.form();
+    screenfit::fit(window, size + QSize(8, 36));
+    window.resize(size);
+    ui->stackedWidget->setCurrentIndex(5);
+    window.show();
+    window.layout()->activate();
+    QCoreApplication::processEvents();
+    const auto titleShown = [ui](QWidget* group) {
+        const QPoint top = group->mapTo(ui->scrollArea->viewport(), QPoint(0, 0));
+        return top.y() >= 0 && top.y() < 20;
+    };
+    ui->btnSettingDownloader->click();
+    QVERIFY2(titleShown(ui->grpSettingDownloader),
+             qPrintable(QString::number(ui->grpSettingDownloader->mapTo(ui->scrollArea->viewport(), QPoint()).y())));
+    ui->btnSettingGeneral->click();
+    QVERIFY(titleShown(ui->grpSettingGeneral));
+    window.hide();
+}
+
 void TestLayout::browseFillsTheFolder_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("changes");
-    QTest::newRow("images chosen") << "btnImagesPathBrowse" << "txtImagesPath" << "/tmp/chosen/images" << true;
-    QTest::newRow("logs chosen") << "btnLogsPathBrowse" << "txtLogsPath" << "/tmp/chosen/logs" << true;
-    QTest::newRow("images cancelled") << "btnImagesPathBrowse" << "txtImagesPath" << "" << false;
+    QTest::newRow("images chosen") << "btnImagesPathBrowse"
+                                   << "txtImagesPath"
+                                   << "/tmp/chosen/images" << true;
+    QTest::newRow("logs chosen") << "btnLogsPathBrowse"
+                                 << "txtLogsPath"
+                                 << "/tmp/chosen/logs" << true;
+    QTest::newRow("images cancelled") << "btnImagesPathBrowse"
+                                      << "txtImagesPath"
+                                      << "" << false;
 }
 
 void TestLayout::browseFillsTheFolder()

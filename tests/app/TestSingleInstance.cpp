@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSharedMemory>
 #include <QTemporaryDir>
@@ -19,6 +20,9 @@ private slots:
     void staleSegmentDoesNotBlock();
     void terminationSignalEndsCleanly_data();
     void terminationSignalEndsCleanly();
+    void secondCopyRaisesTheFirst();
+    void raiseIsAnsweredOnTheSocket();
+    void refusalSpeaksTheStoredLanguage();
 
 private:
     QProcess* start();
@@ -151,6 +155,72 @@ void TestSingleInstance::terminationSignalEndsCleanly()
     QCOMPARE(running->exitStatus(), QProcess::NormalExit);
     QCOMPARE(running->exitCode(), 0);
     QVERIFY(!segmentPresent());
+}
+
+// The second copy asks the first one, through the local socket, to bring its window forward,
+// and still ends with its message.
+void TestSingleInstance::secondCopyRaisesTheFirst()
+{
+    QProcess* first = start();
+    QTRY_VERIFY_WITH_TIMEOUT(segmentPresent(), 30000);
+    // The socket is there once the window is built; the log-on entry is written at its end.
+    const QString autostart = QDir(m_root->path()).filePath("config/autostart/vorlent.desktop");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(autostart), 30000);
+
+    QProcess* second = start();
+    QVERIFY(second->waitForFinished(30000));
+    QCOMPARE(second->exitCode(), 1);
+    const QByteArray err = second->readAllStandardError();
+    QVERIFY(err.contains("vorlent is running already!"));
+    QVERIFY2(err.contains("the running copy raised its window"), err.constData());
+    QCOMPARE(first->state(), QProcess::Running);
+}
+
+// What the first copy answers: "raised" once its window is shown; any other word is ignored.
+void TestSingleInstance::raiseIsAnsweredOnTheSocket()
+{
+    QProcess* first = start();
+    const QString autostart = QDir(m_root->path()).filePath("config/autostart/vorlent.desktop");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(autostart), 30000);
+
+    // The socket sits in the copy's temporary folder under the user's name.
+    const QString name = QStringLiteral("VorlentRaise-%1").arg(m_env.value(QStringLiteral("USER")));
+    QVERIFY(QFile::exists(QDir(m_root->path()).filePath("tmp/" + name)));
+    QLocalSocket socket;
+    socket.connectToServer(QDir(m_root->path()).filePath("tmp/" + name));
+    QVERIFY(socket.waitForConnected(10000));
+    socket.write("hello\nraise\n");
+    QVERIFY(socket.waitForBytesWritten(10000));
+    while (!socket.canReadLine() && socket.waitForReadyRead(10000)) {
+    }
+    QCOMPARE(socket.readLine().trimmed(), QByteArray("raised"));
+    QVERIFY(!socket.canReadLine()); // nothing answered the unknown word
+    QCOMPARE(first->state(), QProcess::Running);
+}
+
+// The language stored by the settings page is loaded before the check, so the refusal is in it.
+void TestSingleInstance::refusalSpeaksTheStoredLanguage()
+{
+    // The first start writes the defaults (English); the language is changed in the store after.
+    QProcess* first = start();
+    const QString autostart = QDir(m_root->path()).filePath("config/autostart/vorlent.desktop");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(autostart), 30000);
+    QFile store(QDir(m_root->path()).filePath("config/Korvane/VORLENT.conf"));
+    QVERIFY(store.open(QIODevice::ReadOnly));
+    QByteArray text = store.readAll();
+    store.close();
+    QVERIFY(text.contains("Language=English"));
+    text.replace("Language=English", "Language=Chinese Simplified");
+    QVERIFY(store.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    store.write(text);
+    store.close();
+
+    QProcess* second = start();
+    QVERIFY(second->waitForFinished(30000));
+    QCOMPARE(second->exitCode(), 1);
+    const QString err = QString::fromUtf8(second->readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("警告 - VORLENT: vorlent 已经在运行!")), qPrintable(err));
+    QCOMPARE(first->state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

@@ -1,11 +1,15 @@
 #include "app/Themes.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QFile>
 #include <QIcon>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
 
 class TestThemes : public QObject
 {
@@ -20,7 +24,34 @@ private slots:
     void everyThemedIconExists();
     void iconSwitchDarkThenLight();
     void missingButtonsAreSkipped();
+    void textContrast_data();
+    void textContrast();
 };
+
+namespace {
+// The value of a property in the rule whose selector is exactly the one given.
+QString ruleValue(const QString& sheet, const QString& selector, const QString& name)
+{
+    const QRegularExpression rule(QStringLiteral("(?:^|\\n)%1 \\{([^}]*)\\}").arg(QRegularExpression::escape(selector)));
+    const QString body = rule.match(sheet).captured(1);
+    const QRegularExpression value(QStringLiteral("(?:^|[;\\s])%1:\\s*([^;]+);").arg(QRegularExpression::escape(name)));
+    return value.match(body).captured(1).trimmed();
+}
+
+double luminance(const QColor& colour)
+{
+    const auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+// The contrast ratio of two colours, from 1 (the same) to 21 (black on white).
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+} // namespace
 
 void TestThemes::fillReplacesEveryPlaceholder_data()
 {
@@ -130,6 +161,70 @@ void TestThemes::missingButtonsAreSkipped()
     Themes::applyIcons(&root, true);
     Themes::applyIcons(nullptr, false);
     QVERIFY(root.findChildren<QPushButton*>().isEmpty());
+}
+
+void TestThemes::textContrast_data()
+{
+    QTest::addColumn<int>("theme");
+    QTest::addColumn<QString>("textRule");
+    QTest::addColumn<QString>("textProperty");
+    QTest::addColumn<QString>("backgroundRule");
+    QTest::addColumn<QString>("backgroundProperty");
+    struct Pair
+    {
+        const char* what;
+        const char* textRule;
+        const char* textProperty;
+        const char* backgroundRule;
+        const char* backgroundProperty;
+    };
+    const Pair pairs[] = {
+        {"rows", "QTableView", "color", "QTableView", "background-color"},
+        {"other rows", "QTableView", "color", "QTableView", "alternate-background-color"},
+        {"selected rows", "QTableView", "selection-color", "QTableView", "selection-background-color"},
+        {"headers", "QHeaderView::section", "color", "QHeaderView::section", "background-color"},
+        {"pages", "QStackedWidget QWidget", "color", "QStackedWidget QWidget", "background-color"},
+        {"top and status bar", "QDialog, #topWidget, #statusBar", "color", "QDialog, #topWidget, #statusBar",
+         "background-color"},
+        {"settings menu", "#settingsMenuBar", "color", "#settingsMenuBar", "background-color"},
+        {"fields", "QLineEdit, QTextEdit", "color", "QLineEdit, QTextEdit", "background-color"},
+        {"field under the mouse", "QLineEdit, QTextEdit", "color", "QLineEdit:hover, QTextEdit:hover",
+         "background-color"},
+        {"field with focus", "QLineEdit, QTextEdit", "color", "QLineEdit:focus, QTextEdit:focus", "background-color"},
+        {"list popups", "QComboBox QAbstractItemView", "color", "QComboBox QAbstractItemView", "background-color"},
+        {"dialog buttons", "QDialog QPushButton", "color", "QDialog QPushButton", "background-color"},
+        {"dialog button under the mouse", "QDialog QPushButton", "color", "QDialog QPushButton:hover",
+         "background-color"},
+        {"settings buttons", "#settingsConfirmBar QPushButton", "color", "#settingsConfirmBar QPushButton",
+         "background-color"},
+        {"settings button under the mouse", "#settingsConfirmBar QPushButton", "color",
+         "#settingsConfirmBar QPushButton:hover", "background-color"},
+    };
+    for (int theme = 0; theme < Themes::names().size(); ++theme) {
+        for (const Pair& pair : pairs) {
+            QTest::newRow(qPrintable(Themes::names().at(theme) + QLatin1String(": ") + QLatin1String(pair.what)))
+                << theme << pair.textRule << pair.textProperty << pair.backgroundRule << pair.backgroundProperty;
+        }
+    }
+}
+
+// Normal text against the background it is drawn on, read from each theme's filled style sheet.
+void TestThemes::textContrast()
+{
+    QFETCH(int, theme);
+    QFETCH(QString, textRule);
+    QFETCH(QString, textProperty);
+    QFETCH(QString, backgroundRule);
+    QFETCH(QString, backgroundProperty);
+    const QString sheet = Themes::buildStyleSheets().at(theme);
+    const QColor text(ruleValue(sheet, textRule, textProperty));
+    const QColor background(ruleValue(sheet, backgroundRule, backgroundProperty));
+    QVERIFY2(text.isValid(), qPrintable(textRule + QLatin1Char(' ') + textProperty));
+    QVERIFY2(background.isValid(), qPrintable(backgroundRule + QLatin1Char(' ') + backgroundProperty));
+    const double ratio = contrast(text, background);
+    QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3:1")
+                                          .arg(text.name(), background.name())
+                                          .arg(ratio, 0, 'f', 2)));
 }
 
 QTEST_MAIN(TestThemes)

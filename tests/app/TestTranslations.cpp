@@ -1,3 +1,4 @@
+#include "app/HelpDialog.h"
 #include "app/Language.h"
 #include "app/Widget.h"
 #include "engine/Ids.h"
@@ -13,6 +14,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,6 +23,7 @@
 #include <QTableView>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QSettings>
@@ -88,6 +91,7 @@ QStringList englishWords(const QString& text)
 {
     QString rest = text;
     rest.remove(QRegularExpression(QStringLiteral("(https?://|www\\.)\\S+")));
+    rest.remove(QRegularExpression(QStringLiteral("\\S*/\\S*"))); // folders and files
     rest.remove(QRegularExpression(QStringLiteral("\\b(Ctrl|Shift|Alt)\\+\\S+|\\bF\\d+\\b")));
     QStringList words;
     auto it = QRegularExpression(QStringLiteral("[A-Za-z]{2,}")).globalMatch(rest);
@@ -148,6 +152,7 @@ private slots:
     void windowStartsInChinese();
     void everyVisibleTextIsChinese();
     void qtOwnTextsAreChinese();
+    void languageChangeRestartsWithSameArguments();
 
 private:
     QTranslator m_translator;
@@ -284,6 +289,11 @@ void TestTranslations::everyVisibleTextIsChinese()
     auto window = std::make_unique<Widget>();
     Ui::Widget* ui = window->form();
     QCOMPARE(ui->txtInputString->placeholderText(), QStringLiteral("输入关键词或 URL"));
+    // The dialogs of the window are its children and are walked with it.
+    QVERIFY(HelpDialog::showFor(window.get(), QStringLiteral("https://vorlent.app/docs")));
+    QFileDialog* files = new QFileDialog(window.get());
+    files->setOption(QFileDialog::DontUseNativeDialog);
+    files->setObjectName(QStringLiteral("fileDialog"));
     QStringList left;
     int walked = 0;
     for (int page = 0; page < ui->stackedWidget->count(); ++page) {
@@ -309,7 +319,23 @@ void TestTranslations::everyVisibleTextIsChinese()
     QVERIFY(walked > 200);
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
 
-    // The names the tables show for entries and the shown site names.
+    // The names the tables show for entries and the shown site names: a stored task shows its
+    // entry and status in Chinese.
+    AS_TASK task;
+    task.task_id = 4242;
+    task.site = QStringLiteral("US");
+    task.entry = 1;
+    task.input_str = QStringLiteral("https://www.amazon.com/gp/bestsellers/kitchen");
+    task.start_url = task.input_str;
+    task.status = 5;
+    task.create_time = task.update_time = QDateTime::currentDateTime();
+    QVERIFY(window->saveTask(task));
+    ui->btnTasks->click();
+    QAbstractItemModel* tasks = ui->tableViewTasks->model();
+    QVERIFY(tasks && tasks->rowCount() >= 1);
+    QCOMPARE(tasks->index(0, 3).data().toString(), QStringLiteral("畅销榜"));
+    QCOMPARE(tasks->index(0, 6).data().toString(), QStringLiteral("已完成"));
+    QCOMPARE(tasks->headerData(5, Qt::Horizontal).toString(), QStringLiteral("起始 URL"));
     QCOMPARE(window->entryNames().value(1), QStringLiteral("畅销榜"));
     QVERIFY(!window->entryNames().contains(QStringLiteral("Bestseller")));
     QCOMPARE(ui->listDefaultWebsite->itemText(ui->listDefaultWebsite->count() - 1),
@@ -336,6 +362,48 @@ void TestTranslations::qtOwnTextsAreChinese()
     QVERIFY(language::install(QStringLiteral("English")));
     QMessageBox english(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("t"), QMessageBox::Yes);
     QCOMPARE(english.button(QMessageBox::Yes)->text(), QStringLiteral("&Yes"));
+    QVERIFY(QCoreApplication::installTranslator(&m_translator));
+}
+
+// Applying another language says so, then ends this copy and starts the program again with the
+// arguments it got; the starter is answered here, so nothing really starts.
+void TestTranslations::languageChangeRestartsWithSameArguments()
+{
+    QCoreApplication::removeTranslator(&m_translator);
+    RecordingNotifier* recorder = nullptr;
+    Widget::setNotifierFactory([&recorder](QWidget*) {
+        auto notifier = std::make_unique<RecordingNotifier>();
+        recorder = notifier.get();
+        return notifier;
+    });
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Korvane"), QStringLiteral("VORLENT"))
+        .setValue(QStringLiteral("Language"), QStringLiteral("English"));
+    QStringList started;
+    language::setStarter([&started](const QString& program, const QStringList& arguments) {
+        started << program << arguments;
+        return true;
+    });
+    auto window = std::make_unique<Widget>();
+    QVERIFY(recorder);
+    Ui::Widget* ui = window->form();
+
+    // Applying the same language again restarts nothing.
+    ui->btnSettingsApply->click();
+    QVERIFY(!language::restartRequested());
+
+    ui->listLanguage->setCurrentIndex(1);
+    ui->btnSettingsApply->click();
+    // The message comes in the new language, which is loaded first.
+    QVERIFY(recorder->contains(QStringLiteral("语言已更改, 下次启动时生效!")));
+    QVERIFY(language::restartRequested());
+    QVERIFY(started.isEmpty()); // the new copy starts only once this one has ended
+    QVERIFY(language::startAgain());
+    QCOMPARE(started, QStringList{QCoreApplication::applicationFilePath()} + QCoreApplication::arguments().mid(1));
+    QVERIFY(!language::restartRequested());
+
+    window.reset();
+    language::setStarter(nullptr);
+    QVERIFY(language::install(QStringLiteral("English")));
     QVERIFY(QCoreApplication::installTranslator(&m_translator));
 }
 

@@ -8,7 +8,7 @@ target_include_directories(TestThemes PRIVATE ${VORLENT_LAYERS_DIR}/app)
 target_include_directories(TestPlatform PRIVATE ${VORLENT_LAYERS_DIR}/app)
 
 # Starts the built program itself as separate processes.
-vorlent_add_test(TestSingleInstance SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestSingleInstance.cpp LIBS Qt5::Core)
+vorlent_add_test(TestSingleInstance SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestSingleInstance.cpp LIBS Qt5::Core Qt5::Network)
 target_compile_definitions(TestSingleInstance PRIVATE VORLENT_PROGRAM="$<TARGET_FILE:vorlent>")
 add_dependencies(TestSingleInstance vorlent)
 

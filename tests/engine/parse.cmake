@@ -2,3 +2,5 @@ vorlent_add_test(TestParseDispatcher SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestParse
     ${CMAKE_CURRENT_LIST_DIR}/TestParseDispatcherPages.h LIBS vorlent_engine)
 vorlent_add_test(TestParseDispatcherEndToEnd SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestParseDispatcherEndToEnd.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TestParseDispatcherPages.h LIBS vorlent_engine)
+vorlent_add_test(TestParseOutcome SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestParseOutcome.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TestParseDispatcherPages.h LIBS vorlent_engine)

@@ -36,6 +36,7 @@ private:
     void insertSearchRows(int count);
     void showCategory(int index);
 
+    QScopedPointer<QTemporaryDir> m_data;
     QScopedPointer<Widget> m_window;
     QTemporaryDir m_dir;
 };
@@ -49,8 +50,11 @@ void TestWidgetExport::initTestCase()
 
 void TestWidgetExport::init()
 {
-    QFile::remove(Database::filePathIn(platform::dataFolder()));
+    // A data folder of its own: an empty database for every case.
+    m_data.reset(new QTemporaryDir);
+    QVERIFY(m_data->isValid());
     WidgetOptions options;
+    options.dataFolder = m_data->path();
     options.exportPageWaitMs = 2;
     m_window.reset(new Widget(options));
     QVERIFY2(notifier()->boxes().isEmpty(), qPrintable(notifier()->texts().join('|')));

@@ -33,8 +33,7 @@ struct Shape
     int bound = 0;
 };
 
-template <class Record>
-Shape shapeOf()
+template <class Record> Shape shapeOf()
 {
     return {records::columnNames<Record>(), records::headers<Record>(), records::insertStatement<Record>(),
             int(records::insertValues(Record{}).size())};
@@ -64,8 +63,7 @@ void TestColumnTables::tablesMatchTheSchema_data()
     QTest::newRow("search") << sql::kCreateSearch << shapeOf<AS_SEARCH_ITEM>() << "search";
     QTest::newRow("bestseller") << sql::kCreateBestseller << shapeOf<AS_BESTSELLER_ITEM>() << "bestseller";
     QTest::newRow("product") << sql::kCreateProduct << shapeOf<AS_PRODUCT_ITEM>() << "product";
-    QTest::newRow("advertisement") << sql::kCreateAdvertisement << shapeOf<AS_ADVERTISEMENT_ITEM>()
-                                   << "advertisement";
+    QTest::newRow("advertisement") << sql::kCreateAdvertisement << shapeOf<AS_ADVERTISEMENT_ITEM>() << "advertisement";
     QTest::newRow("reviews") << sql::kCreateReviews << shapeOf<AS_REVIEW_ITEM>() << "reviews";
     QTest::newRow("questions") << sql::kCreateQuestions << shapeOf<AS_QUESTION_ITEM>() << "questions";
     QTest::newRow("reviews count") << sql::kCreateReviewsCount << shapeOf<AS_REVIEWS_COUNT>() << "reviews_count";
@@ -143,8 +141,9 @@ void TestColumnTables::insertedRowsReadBack()
     counts.global_ratings = 130;
     QVERIFY(db.saveItem(counts)); // one row per ASIN: the newer count replaces it
     QCOMPARE(db.select(QStringLiteral("SELECT `global_ratings` FROM `%1_reviews_count`;"), {})->size(), 1);
-    QCOMPARE(db.select(QStringLiteral("SELECT `global_ratings` FROM `%1_reviews_count`;"), {})->first().value(0).toInt(),
-             130);
+    QCOMPARE(
+        db.select(QStringLiteral("SELECT `global_ratings` FROM `%1_reviews_count`;"), {})->first().value(0).toInt(),
+        130);
 }
 
 QTEST_GUILESS_MAIN(TestColumnTables)
