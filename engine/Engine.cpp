@@ -69,6 +69,11 @@ Engine::Engine(Database& database, const Settings& settings, Logger& logger, Not
     connect(d->chain, &RequestChain::statusColumn, this, &Engine::statusColumn);
     connect(d->chain, &RequestChain::requestsChanged, this, &Engine::requestsChanged);
     connect(d->chain, &RequestChain::pausedChanged, this, &Engine::queuePausedChanged);
+    // A failure shows at once on the tasks and requests pages, and as a notice.
+    connect(d->chain, &RequestChain::taskFailed, this, [this](quint64 taskId, int status, const QString& reason) {
+        emit tasksAndRequestsChanged();
+        emit taskFailed(taskId, status, reason);
+    });
     // A task meets three walls in a row before it ends Parse Failed; the first two pause the queue.
     d->dispatcher.setWallsBeforeFailure(3);
 }

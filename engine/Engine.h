@@ -110,6 +110,8 @@ signals:
     void requestsChanged();
     // Both the tasks and the requests pages should be listed again with "All".
     void tasksAndRequestsChanged();
+    // A task ended failed: the window says so (`reason`: why its request failed).
+    void taskFailed(quint64 taskID, int status, const QString& reason);
     // The queue waits for a cool-down after a wall (true), or goes on again (false).
     void queuePausedChanged(bool paused);
 

@@ -218,9 +218,11 @@ void ParseDispatcher::logFailedPage(const ParseOutcome& outcome, quint64 taskId,
                            : outcome.state == PageState::NotFound ? tr("the page does not exist")
                                                                   : tr("no results on this page");
     const QString url = m_db.isOpen() ? requestUrl(taskId, requestId).value_or(QString()) : QString();
-    log(QStringLiteral("%1 %2, %3:%4, %5:%6, %7:%8, %9")
-            .arg(tr(outcome.pageKind), resultWord(false), tr("TaskID"), QString::number(taskId), tr("RequestID"),
-                 QString::number(requestId), tr("URL"), url, reason));
+    // A page that could not be read is worth a warning, not a plain line.
+    m_logger.write(QtWarningMsg, QStringLiteral("%1 %2, %3:%4, %5:%6, %7:%8, %9")
+                                     .arg(tr(outcome.pageKind), resultWord(false), tr("TaskID"),
+                                          QString::number(taskId), tr("RequestID"), QString::number(requestId),
+                                          tr("URL"), url, reason));
 }
 
 // A page is one unit of writes: its rows, its follow-up request and the statuses of the request

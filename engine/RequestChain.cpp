@@ -2,7 +2,9 @@
 
 #include "engine/GuardedNetworkAccessManager.h"
 #include "engine/Notifier.h"
+#include "engine/Ids.h"
 #include "engine/RequestQueue.h"
+#include "logging/Logger.h"
 #include "records/Clock.h"
 #include "settings/Settings.h"
 #include "sites/Sites.h"
@@ -33,7 +35,8 @@ bool isStopped(qint32 status)
 
 RequestChain::RequestChain(Database& database, const Settings& settings, Logger& logger, Notifier& notifier,
                            RequestQueue& requests, QObject* parent)
-    : QObject(parent), m_database(database), m_settings(settings), m_notifier(notifier), m_requests(requests),
+    : QObject(parent), m_database(database), m_settings(settings), m_notifier(notifier), m_logger(logger),
+      m_requests(requests),
       m_completion(database, logger), m_downloader(new Downloader(this)),
       m_loaderManager(new GuardedNetworkAccessManager(this)),
       m_pageLoader(std::make_unique<PageLoader>(m_loaderManager))
@@ -140,7 +143,7 @@ bool RequestChain::downloader(const QUrl& url, const QString& outfileName, const
         return false;
     m_downloader->forgetFile();
     if (!url.isValid()) {
-        failCurrentRequest();
+        failCurrentRequest(engineText("invalid URL"));
         return false;
     }
     if (!outfileName.isEmpty() && !m_downloader->openFile(outfileName)) {
@@ -171,8 +174,12 @@ void RequestChain::loadWithPageLoader(const QUrl& url)
         url, [this](qint64 ms) { waitMs(ms); }, [this] { return !m_current || isStopped(m_current->status); });
     switch (loaded.end) {
     case PageLoader::Loaded::End::NoWindow:
+        failCurrentRequest(engineText("no window to load the page in"));
+        return;
     case PageLoader::Loaded::End::Empty:
-        failCurrentRequest();
+        m_current->status_code = quint32(loaded.statusCode);
+        failCurrentRequest(loaded.statusCode > 0 ? QStringLiteral("HTTP %1").arg(loaded.statusCode)
+                                                 : engineText("the page loader got no page"));
         return;
     case PageLoader::Loaded::End::Stopped:
         m_current.reset();
@@ -279,8 +286,11 @@ void RequestChain::onReplyFinished(const DownloadResult& result)
 
     if (!result.ok()) {
         m_downloader->file().close();
+        // The status the storefront answered with is kept, and the reason of the failure.
+        m_current->status_code = quint32(qMax(0, result.code));
+        const QString reason = result.code > 0 ? QStringLiteral("HTTP %1").arg(result.code) : result.errorText;
         if (!m_completion.retry(*m_current, m_settings.maxRetryCounts())) {
-            failCurrentRequest();
+            failCurrentRequest(reason);
             return;
         }
         // The storefront is given time before it is asked again (a stop meanwhile ends the wait).
@@ -443,11 +453,12 @@ void RequestChain::failUnparsedPage()
         m_current->status = Status::ParseFailed;
         m_database.updateRequestStatus(m_current->request_id, Status::ParseFailed);
         m_database.updateTaskStatus(m_current->task_id, Status::ParseFailed);
+        emit taskFailed(m_current->task_id, Status::ParseFailed, engineText("the page could not be parsed"));
     }
 }
 
 // Ends the current request Download Failed and lets the chain go on after the usual pause.
-void RequestChain::failCurrentRequest()
+void RequestChain::failCurrentRequest(const QString& reason)
 {
     QFile& file = m_downloader->file();
     file.close();
@@ -457,6 +468,17 @@ void RequestChain::failCurrentRequest()
     request.status = Status::DownloadFailed;
     m_database.updateRequest(request);
     m_database.updateTaskStatus(request.task_id, Status::DownloadFailed);
+    // The end of the attempts is said once, with why.
+    m_logger.write(QtWarningMsg, QStringLiteral("%1 %2, %3:%4, %5:%6, %7")
+                                     .arg(engineText("Download"), resultWord(false), engineText("RequestID"),
+                                          QString::number(request.request_id), engineText("StatusCode"),
+                                          QString::number(request.status_code), reason));
+    if (request.entry == Entry::Questions && request.status_code == 404)
+        m_logger.write(QtWarningMsg,
+                       QStringLiteral("%1 %2, %3:%4, %5:%6, %7")
+                           .arg(engineText("Download"), resultWord(false), engineText("TaskID"),
+                                QString::number(request.task_id), engineText("URL"), request.url,
+                                engineText("the storefront no longer serves questions pages for this product")));
     if (Sites::isImageUrl(request.url)) {
         // No partial or error body is left behind as if it were the image.
         if (!file.fileName().isEmpty())
@@ -465,8 +487,10 @@ void RequestChain::failCurrentRequest()
     } else if (request.progress != 100 && !file.fileName().isEmpty()) {
         QFile::remove(file.fileName());
     }
+    const quint64 taskId = request.task_id;
     m_current.reset();
     emit requestsChanged();
+    emit taskFailed(taskId, Status::DownloadFailed, reason);
     continueChainLater();
 }
 

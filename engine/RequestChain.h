@@ -92,6 +92,8 @@ signals:
     // A stopped request was taken off the queue: the save step of its kind runs.
     void skipped(uint entry);
     void taskFinished(quint64 taskID, int status);
+    // A task ended Download Failed or Parse Failed (`reason`: why its request failed).
+    void taskFailed(quint64 taskID, int status, const QString& reason);
     void statusColumn(int column, const QString& text);
     void requestsChanged();
     // The queue waits for a cool-down (true) or goes on (false).
@@ -111,7 +113,7 @@ private:
     void countDownloadedPage(quint64 taskId);
     void pauseAfterReply();
     void failUnparsedPage();
-    void failCurrentRequest();
+    void failCurrentRequest(const QString& reason = QString());
     void stopCurrentRequest(qint32 newStatus);
     void continueChainLater();
     void waitMs(qint64 ms);
@@ -122,6 +124,7 @@ private:
     Database& m_database;
     const Settings& m_settings;
     Notifier& m_notifier;
+    Logger& m_logger;
     RequestQueue& m_requests;
     DownloadCompletion m_completion;
     Downloader* m_downloader;
@@ -132,6 +135,7 @@ private:
     int m_skipDelayMs = 1000;
 
     std::optional<AS_REQUEST> m_current;
+    QString m_failReason; // why the current request's last attempt failed
     bool m_running = false;
     qint64 m_lastReplyTime = 0;
     quint64 m_downloadedRequestCount = 0;

@@ -124,6 +124,38 @@
 <context>
     <name>Engine</name>
     <message>
+        <source>the storefront no longer serves questions pages for this product</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the page could not be parsed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>invalid URL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the page loader got no page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no window to load the page in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TaskID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Blocked by the storefront: resuming at %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -675,6 +707,10 @@
 </context>
 <context>
     <name>Widget</name>
+    <message>
+        <source>Task</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>Resume now</source>
         <translation type="unfinished"></translation>

@@ -124,6 +124,38 @@
 <context>
     <name>Engine</name>
     <message>
+        <source>the storefront no longer serves questions pages for this product</source>
+        <translation>店铺已不再提供该商品的问答页面</translation>
+    </message>
+    <message>
+        <source>the page could not be parsed</source>
+        <translation>页面无法解析</translation>
+    </message>
+    <message>
+        <source>invalid URL</source>
+        <translation>URL 无效</translation>
+    </message>
+    <message>
+        <source>the page loader got no page</source>
+        <translation>页面加载器未取得页面</translation>
+    </message>
+    <message>
+        <source>no window to load the page in</source>
+        <translation>没有可加载页面的窗口</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>下载</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>TaskID</source>
+        <translation>任务ID</translation>
+    </message>
+    <message>
         <source>Blocked by the storefront: resuming at %1</source>
         <translation>被店铺拦截：将于 %1 恢复</translation>
     </message>
@@ -675,6 +707,10 @@
 </context>
 <context>
     <name>Widget</name>
+    <message>
+        <source>Task</source>
+        <translation>任务</translation>
+    </message>
     <message>
         <source>Resume now</source>
         <translation>立即恢复</translation>

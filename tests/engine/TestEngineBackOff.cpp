@@ -43,19 +43,19 @@ class TestEngineBackOff : public QObject
     Engine& engine() { return *f->engine; }
     Database& db() { return f->db.database(); }
 
-    quint64 addTask(const QString& url, const QString& input = QStringLiteral("lamp"))
+    quint64 addTask(const QString& url, const QString& input = QStringLiteral("lamp"), quint32 entry = Entry::Search)
     {
         AS_TASK task;
         task.task_id = nextId();
         task.site = QStringLiteral("US");
-        task.entry = Entry::Search;
+        task.entry = entry;
         task.input_str = input;
         task.start_url = url;
         task.create_time = QDateTime::currentDateTime();
         if (!db().saveTask(task))
             return 0;
         engine().resetTaskCounters(task.task_id);
-        return engine().createRequest(url, task.task_id, Entry::Search, input) ? task.task_id : 0;
+        return engine().createRequest(url, task.task_id, entry, input) ? task.task_id : 0;
     }
 
     QStringList column(const QString& statement, const QVariantList& values = {})
@@ -122,6 +122,9 @@ private slots:
     }
 
     void cleanup() { f.reset(); }
+    void failureIsSaid_data();
+    void failureIsSaid();
+    void parseFailureIsAWarning();
 
     void retryWaits_data()
     {
@@ -271,6 +274,65 @@ private slots:
         QCOMPARE(taskStatus(task), int(Status::Finished));
     }
 };
+
+// ---- saying why ----
+
+void TestEngineBackOff::failureIsSaid_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<quint32>("entry");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("503 kept") << 503 << quint32(Entry::Search) << "HTTP 503";
+    QTest::newRow("questions page gone")
+        << 404 << quint32(Entry::Questions) << "the storefront no longer serves questions pages for this product";
+}
+
+// After the last attempt: the status code stays on the row, a warning line says why, the task's
+// failure is signalled and the tasks and requests pages are listed again at once.
+void TestEngineBackOff::failureIsSaid()
+{
+    QFETCH(int, code);
+    QFETCH(quint32, entry);
+    QFETCH(QString, reason);
+    f->settings.setMaxRetryCounts(0);
+    QList<int> failed;
+    int refreshed = 0;
+    connect(f->engine.get(), &Engine::taskFailed, this, [&](quint64, int status, const QString&) { failed << status; });
+    connect(f->engine.get(), &Engine::tasksAndRequestsChanged, this, [&] { ++refreshed; });
+    f->store.setRoute("/gone", LoopbackStorefront::status(code));
+    const quint64 task = addTask(f->store.url("/gone"), QStringLiteral("B0QUESTN01"), entry);
+    const quint64 request = engine().requestQueue().last().request_id;
+    QVERIFY(runUntilIdle());
+    QCOMPARE(f->store.hitCount("/gone"), 2);
+    QCOMPARE(column(QStringLiteral("SELECT `status_code` || ':' || `status` FROM `%1_requests` WHERE `request_id`=?;"),
+                    {QVariant::fromValue<qulonglong>(request)}),
+             QStringList{QStringLiteral("%1:-2").arg(code)});
+    QCOMPARE(taskStatus(task), int(Status::DownloadFailed));
+    QCOMPARE(failed, QList<int>{Status::DownloadFailed});
+    QVERIFY(refreshed >= 1);
+    QVERIFY2(f->logger.buffer().contains(QStringLiteral("Download failed, RequestID:%1, StatusCode:%2")
+                                             .arg(request)
+                                             .arg(code)),
+             qPrintable(f->logger.buffer()));
+    QVERIFY(f->logger.buffer().contains(reason));
+}
+
+// A page that parses to nothing is a warning and the task's failure is signalled.
+void TestEngineBackOff::parseFailureIsAWarning()
+{
+    QList<int> failed;
+    connect(f->engine.get(), &Engine::taskFailed, this, [&](quint64, int status, const QString&) { failed << status; });
+    f->store.setRoute("/s", LoopbackStorefront::page("<html><body><p>nothing here</p></body></html>"));
+    const quint64 task = addTask(f->store.url("/s?k=lamp"));
+    QVERIFY(runUntilIdle());
+    QCOMPARE(taskStatus(task), int(Status::ParseFailed));
+    QCOMPARE(failed, QList<int>{Status::ParseFailed});
+    QVERIFY2(f->logger.buffer().contains(QStringLiteral("Parse search page failed, TaskID:%1").arg(task)),
+             qPrintable(f->logger.buffer()));
+    for (const QString& line : f->logger.buffer().split(QLatin1Char('\n')))
+        if (line.contains(QStringLiteral("Parse search page failed")))
+            QVERIFY2(line.contains(QStringLiteral("[WARNING]")), qPrintable(line));
+}
 
 QTEST_MAIN(TestEngineBackOff)
 #include "TestEngineBackOff.moc"
