@@ -93,7 +93,8 @@ void Logger::write(QtMsgType type, const QString& message)
     QString text = message;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     const QString line =
-        formatLine(QDateTime::currentDateTime().toString(QLatin1String(kTimeFormat)), levelName(type), text);
+        formatLine((m_now ? m_now() : QDateTime::currentDateTime()).toString(QLatin1String(kTimeFormat)),
+                   levelName(type), text);
 
     QMutexLocker lock(&m_mutex);
     if (m_stream.device()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QMap>
 #include <QMutex>
@@ -8,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+
+#include <functional>
 
 // The day's log: one file per start day in the logs folder, and the buffer the logs page shows.
 // The page is only a view of the buffer: it appends each lineWritten text as it comes, so a
@@ -30,6 +33,10 @@ public:
     // writing; lines then still reach the buffer.
     bool setup(const QString& logsFolder, const QDate& day = QDate::currentDate());
     QString fileName() const { return m_fileName; }
+
+    // Where the time of each line comes from (default: the machine's clock); the window hands in
+    // the program's clock.
+    void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
 
     // Writes "%1 [%2] %3\n" to the file (flushed at once) and to the buffer.
     void write(QtMsgType type, const QString& message);
@@ -58,4 +65,5 @@ private:
     QMap<QString, int> m_findPositions;
     // Held around every write; whoever handles lineWritten must not log again.
     QMutex m_mutex;
+    std::function<QDateTime()> m_now;
 };

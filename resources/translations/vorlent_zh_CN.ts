@@ -420,7 +420,7 @@
     <message>
         <source>:/help/manual.html</source>
         <comment>resource of the manual in this language</comment>
-        <translation>:/help/manual.html</translation>
+        <translation>:/help/manual_zh_CN.html</translation>
     </message>
     <message>
         <source>The manual is missing from this copy of the program.</source>

@@ -1,5 +1,8 @@
 # The offline manual and the window's keyboard shortcuts, on the real window.
 vorlent_add_test(TestHelp SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestHelp.cpp LIBS vorlent_app)
+# The Chinese manual, on the real window started in Chinese (its .qm beside the test program).
+vorlent_add_test(TestHelpChinese SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestHelpChinese.cpp LIBS vorlent_app)
+add_dependencies(TestHelpChinese vorlent_translations)
 vorlent_add_test(TestShortcuts SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestShortcuts.cpp LIBS vorlent_app)
 set_target_properties(TestShortcuts PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/app)
 

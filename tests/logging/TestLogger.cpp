@@ -18,6 +18,7 @@ private slots:
     void lineFormat_data();
     void lineFormat();
     void eachLineReachesTheFileAtOnce();
+    void linesTakeTheirTimeFromTheClockGiven();
     void createsOnlyTheLastFolderLevel();
     void readBackStopsAtTheFirstEmptyLine();
     void unwritableFileStillFillsTheBuffer();
@@ -263,6 +264,17 @@ void TestLogger::findInEmptyLog()
     QCOMPARE(log.find("x", Logger::Direction::Upwards, Qt::CaseSensitive), -1);
     QCOMPARE(log.find("x", Logger::Direction::Downwards, Qt::CaseSensitive), -1);
     QCOMPARE(log.find("x", Logger::Direction::Upwards, Qt::CaseSensitive), -1);
+}
+
+void TestLogger::linesTakeTheirTimeFromTheClockGiven()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Logger log;
+    log.setClock([] { return QDateTime(QDate(2030, 1, 2), QTime(3, 4, 5)); });
+    QVERIFY(log.setup(dir.filePath("logs"), QDate(2030, 1, 2)));
+    log.write(QtInfoMsg, QStringLiteral("moved"));
+    QVERIFY2(log.buffer().endsWith(QStringLiteral("2030-01-02 03:04:05 [INFO] moved\n")), qPrintable(log.buffer()));
 }
 
 QTEST_GUILESS_MAIN(TestLogger)
