@@ -217,6 +217,7 @@ void ParseDispatcher::logFailedPage(const ParseOutcome& outcome, quint64 taskId,
                            : outcome.state == PageState::SignIn   ? tr("the storefront asked to sign in")
                            : outcome.state == PageState::NotFound ? tr("the page does not exist")
                                                                   : tr("no results on this page");
+    m_db.updateFailReason(requestId, reason);
     const QString url = m_db.isOpen() ? requestUrl(taskId, requestId).value_or(QString()) : QString();
     // A page that could not be read is worth a warning, not a plain line.
     m_logger.write(QtWarningMsg, QStringLiteral("%1 %2, %3:%4, %5:%6, %7:%8, %9")

@@ -289,6 +289,7 @@ void RequestChain::onReplyFinished(const DownloadResult& result)
         // The status the storefront answered with is kept, and the reason of the failure.
         m_current->status_code = quint32(qMax(0, result.code));
         const QString reason = result.code > 0 ? QStringLiteral("HTTP %1").arg(result.code) : result.errorText;
+        m_database.updateFailReason(m_current->request_id, reason);
         if (!m_completion.retry(*m_current, m_settings.maxRetryCounts())) {
             failCurrentRequest(reason);
             return;
@@ -468,6 +469,8 @@ void RequestChain::failCurrentRequest(const QString& reason)
     request.status = Status::DownloadFailed;
     m_database.updateRequest(request);
     m_database.updateTaskStatus(request.task_id, Status::DownloadFailed);
+    if (!reason.isEmpty())
+        m_database.updateFailReason(request.request_id, reason);
     // The end of the attempts is said once, with why.
     m_logger.write(QtWarningMsg, QStringLiteral("%1 %2, %3:%4, %5:%6, %7")
                                      .arg(engineText("Download"), resultWord(false), engineText("RequestID"),

@@ -238,7 +238,28 @@ bool Database::initDatabase(const QString& connectionName, const QString& filePa
         if (!write(QString::fromLatin1(step.statement), {}, step.failureMessage))
             return false;
     }
-    return true;
+    return addLaterColumns();
+}
+
+// Columns added after a table was first made; a file from before gets them, keeping its rows.
+bool Database::addLaterColumns()
+{
+    const auto columns = select(QString::fromLatin1(sql::kRequestColumns), {});
+    if (!columns) {
+        warn(QT_TRANSLATE_NOOP("Database", "Update Table Requests failed!"));
+        return false;
+    }
+    for (const QSqlRecord& column : *columns)
+        if (column.value(QStringLiteral("name")).toString() == QLatin1String("fail_reason"))
+            return true;
+    return write(QString::fromLatin1(sql::kAddFailReason), {},
+                 QT_TRANSLATE_NOOP("Database", "Update Table Requests failed!"));
+}
+
+bool Database::updateFailReason(quint64 requestId, const QString& reason)
+{
+    return write(QString::fromLatin1(sql::kUpdateFailReason), {text(reason), u64(requestId)},
+                 QT_TRANSLATE_NOOP("Database", "Update request failed!"));
 }
 
 // Keys the open connection and checks the cipher took it; a connection left unencrypted is closed.

@@ -110,6 +110,8 @@ public:
     bool updateRequest(const AS_REQUEST& request);
     bool updateRequestStatus(quint64 requestId, qint32 status);
     bool updateTaskStatus(quint64 taskId, qint32 status);
+    // Why the request last failed: "HTTP 503", the network's error text, or the wall it met.
+    bool updateFailReason(quint64 requestId, const QString& reason);
 
     // The task row of this id: no value when there is none.
     Read<std::optional<AS_TASK>> task(quint64 taskId);
@@ -164,6 +166,7 @@ private:
     bool applyKey();
     bool cipherActive();
     bool schemaReadable();
+    bool addLaterColumns();
 
     Warn m_warn;
     QString m_key;

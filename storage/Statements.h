@@ -192,6 +192,13 @@ inline constexpr const char* kUpdateRequestStatus =
     "update `%1_requests` set `status`=?, `update_time`=? where `request_id`=?;";
 inline constexpr const char* kUpdateTaskStatus = "update `%1_tasks` set `status`=?, `update_time`=? where `task_id`=?;";
 
+// The reason a request last failed, in a column later than the table: added at start-up to a
+// file made before it (SQLite appends it, so every file has it last).
+inline constexpr const char* kRequestColumns = "PRAGMA table_info(`%1_requests`);";
+inline constexpr const char* kAddFailReason =
+    "ALTER TABLE `%1_requests` ADD COLUMN `fail_reason` varchar(255) NOT NULL DEFAULT '';";
+inline constexpr const char* kUpdateFailReason = "update `%1_requests` set `fail_reason`=? where `request_id`=?;";
+
 // ---- key and its checks ----
 
 inline constexpr const char* kKey = "PRAGMA key = '%1';";

@@ -89,6 +89,10 @@
 <context>
     <name>Database</name>
     <message>
+        <source>Update Table Requests failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Connect to database failed!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -707,6 +711,10 @@
 </context>
 <context>
     <name>Widget</name>
+    <message>
+        <source>Failure Reason</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>Task</source>
         <translation type="unfinished"></translation>

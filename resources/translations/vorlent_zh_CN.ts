@@ -89,6 +89,10 @@
 <context>
     <name>Database</name>
     <message>
+        <source>Update Table Requests failed!</source>
+        <translation>更新请求表失败!</translation>
+    </message>
+    <message>
         <source>Connect to database failed!</source>
         <translation>连接数据库失败!</translation>
     </message>
@@ -707,6 +711,10 @@
 </context>
 <context>
     <name>Widget</name>
+    <message>
+        <source>Failure Reason</source>
+        <translation>失败原因</translation>
+    </message>
     <message>
         <source>Task</source>
         <translation>任务</translation>

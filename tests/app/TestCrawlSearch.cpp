@@ -23,6 +23,7 @@ private slots:
     void depthEndsAnEndlessSearch();
     void dataPageListsTheRows();
     void captchaEndsParseFailed();
+    void failedRequestSaysWhy();
     void serverErrorIsRetried();
 
 private:
@@ -167,6 +168,30 @@ void TestCrawlSearch::serverErrorIsRetried()
              (QStringList{"0:4:200", "1:4:200", "0:5:200"}));
     QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_search` WHERE `task_id`=?;", {id(task)}), 8);
     QVERIFY(m_crawl.window()->log().buffer().contains("Request failed, RequestID:"));
+}
+
+// A page the storefront refuses for good: the requests page shows why in its own column, and the
+// window says the task failed (in the status bar, since a headless session has no tray).
+void TestCrawlSearch::failedRequestSaysWhy()
+{
+    m_crawl.window()->settings().setMaxRetryCounts(0);
+    m_store.setRoute("/s", LoopbackStorefront::status(503, "busy"));
+    const quint64 task = m_crawl.submit("US", Entry::Search, "refused");
+    QVERIFY(task);
+    QVERIFY(m_crawl.waitTaskEnd(task));
+    QCOMPARE(m_crawl.taskStatus(task), int(Status::DownloadFailed));
+
+    QTest::mouseClick(m_crawl.ui()->btnRequests, Qt::LeftButton);
+    const QAbstractItemModel* model = m_crawl.ui()->tableViewRequests->model();
+    QTRY_COMPARE(model->rowCount(), 1);
+    QCOMPARE(model->columnCount(), 16);
+    QCOMPARE(model->headerData(15, Qt::Horizontal).toString(), QStringLiteral("Failure Reason"));
+    QCOMPARE(model->index(0, 15).data().toString(), QStringLiteral("HTTP 503"));
+    QCOMPARE(model->index(0, 7).data().toString(), QStringLiteral("503"));
+
+    const QString notice = QStringLiteral("Task : %1, Download Failed! (HTTP 503)").arg(task);
+    QCOMPARE(m_crawl.window()->lastFailureNotice(), notice);
+    QVERIFY(m_crawl.window()->log().buffer().contains(QStringLiteral("Download failed, RequestID:")));
 }
 
 QTEST_MAIN(TestCrawlSearch)

@@ -252,6 +252,9 @@ private slots:
         QVERIFY2(waits[0] >= 30 && waits[1] >= 60, qPrintable(QStringLiteral("%1 %2").arg(waits[0]).arg(waits[1])));
         QCOMPARE(taskStatus(task), int(Status::ParseFailed));
         QCOMPARE(f->logger.buffer().count(QStringLiteral("the storefront asked for a captcha")), 3);
+        QCOMPARE(column(QStringLiteral("SELECT `fail_reason` FROM `%1_requests` WHERE `task_id`=?;"),
+                        {QVariant::fromValue<qulonglong>(task)}),
+                 QStringList{QStringLiteral("the storefront asked for a captcha")});
         QCOMPARE(f->store.hitCount("/other"), 1);
         QCOMPARE(taskStatus(other), int(Status::Finished));
     }
@@ -315,6 +318,10 @@ void TestEngineBackOff::failureIsSaid()
                                              .arg(code)),
              qPrintable(f->logger.buffer()));
     QVERIFY(f->logger.buffer().contains(reason));
+    // The request keeps why it failed.
+    QCOMPARE(column(QStringLiteral("SELECT `fail_reason` FROM `%1_requests` WHERE `request_id`=?;"),
+                    {QVariant::fromValue<qulonglong>(request)}),
+             QStringList{QStringLiteral("HTTP %1").arg(code)});
 }
 
 // A page that parses to nothing is a warning and the task's failure is signalled.
