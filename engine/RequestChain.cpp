@@ -160,6 +160,8 @@ bool RequestChain::downloader(const QUrl& url, const QString& outfileName, const
         writeColumn(5, QT_TRANSLATE_NOOP("Engine", "Current Request"), m_current->request_id);
 
     if (Sites::isBestsellerUrl(url.toString())) {
+        // The web view asks in the same language as the downloader.
+        m_loaderManager->setAcceptLanguage(headers.value(QStringLiteral("Accept-Language")).toString().toUtf8());
         loadWithPageLoader(url);
         return true;
     }

@@ -125,6 +125,7 @@ private slots:
     void failureIsSaid_data();
     void failureIsSaid();
     void parseFailureIsAWarning();
+    void pageLoaderAsksInTheDownloadersLanguage();
 
     void retryWaits_data()
     {
@@ -339,6 +340,26 @@ void TestEngineBackOff::parseFailureIsAWarning()
     for (const QString& line : f->logger.buffer().split(QLatin1Char('\n')))
         if (line.contains(QStringLiteral("Parse search page failed")))
             QVERIFY2(line.contains(QStringLiteral("[WARNING]")), qPrintable(line));
+}
+
+// The bestseller lists go through the web view; it sends the Accept-Language the downloader sends.
+void TestEngineBackOff::pageLoaderAsksInTheDownloadersLanguage()
+{
+    engine().setLoaderSteps(1);
+    engine().setLoaderStepMs(5);
+    QVariantMap headers = f->settings.headers();
+    headers.insert(QStringLiteral("Accept-Language"), QStringLiteral("de-DE,de;q=0.9"));
+    f->settings.setHeaderMap(headers);
+    f->store.setRoute("/gp/bestsellers/pc",
+                      LoopbackStorefront::page("<html><body>list</body></html>", LoopbackStorefront::Encoding::None));
+    f->store.setRoute("/s", LoopbackStorefront::page("<html><body>x</body></html>"));
+    addTask(f->store.url("/gp/bestsellers/pc"), QString(), Entry::Bestseller);
+    addTask(f->store.url("/s?k=x"));
+    QVERIFY(runUntilIdle(20000));
+    QCOMPARE(f->store.hitCount("/gp/bestsellers/pc"), 1);
+    QCOMPARE(f->store.hitCount("/s"), 1);
+    for (const LoopbackStorefront::Hit& hit : f->store.hits())
+        QCOMPARE(hit.headers.value("accept-language"), QByteArray("de-DE,de;q=0.9"));
 }
 
 QTEST_MAIN(TestEngineBackOff)
