@@ -380,7 +380,10 @@ void RequestChain::coolDown()
     if (!m_current)
         return;
     AS_REQUEST request = *m_current;
+    // Pending and not yet downloaded, as far as a start after a kill is concerned.
     request.status = Status::Pending;
+    request.progress = 0;
+    m_database.updateRequest(request);
     m_requests.prepend(request);
     m_current.reset();
     m_lastReplyTime = Clock::msecsSinceEpoch();

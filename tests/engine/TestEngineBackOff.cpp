@@ -214,9 +214,10 @@ private slots:
         engine().on_startRequest();
         QTRY_VERIFY(engine().queuePaused());
         QCOMPARE(engine().requestQueue().first().request_id, request);
-        QCOMPARE(column(QStringLiteral("SELECT `status` FROM `%1_requests` WHERE `request_id`=?;"),
+        // Pending and not downloaded: a start after a kill during the cool-down picks it up.
+        QCOMPARE(column(QStringLiteral("SELECT `status` || ':' || `progress` FROM `%1_requests` WHERE `request_id`=?;"),
                         {QVariant::fromValue<qulonglong>(request)}),
-                 QStringList{"0"});
+                 QStringList{"0:0"});
         QVERIFY(engine().resumesAt() > QDateTime::currentDateTime());
         QVERIFY(f->fifthColumn.contains(QStringLiteral("Blocked by the storefront: resuming at %1")
                                             .arg(engine().resumesAt().toString(QStringLiteral("hh:mm")))));
