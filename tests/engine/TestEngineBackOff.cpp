@@ -145,8 +145,7 @@ private slots:
         QTest::newRow("asked capped at an hour") << 503 << QByteArray("99999") << 20 << 1 << qint64(3600);
         QTest::newRow("500 is not asked") << 500 << QByteArray("120") << 20 << 1 << qint64(20);
         QTest::newRow("unreadable ask") << 503 << QByteArray("soon") << 20 << 2 << qint64(40);
-        QTest::newRow("date in the past") << 503 << QByteArray("Wed, 21 Oct 2015 07:28:00 GMT") << 20 << 1
-                                          << qint64(0);
+        QTest::newRow("date in the past") << 503 << QByteArray("Wed, 21 Oct 2015 07:28:00 GMT") << 20 << 1 << qint64(0);
     }
 
     void retryWaits()
@@ -288,8 +287,8 @@ void TestEngineBackOff::failureIsSaid_data()
     QTest::addColumn<quint32>("entry");
     QTest::addColumn<QString>("reason");
     QTest::newRow("503 kept") << 503 << quint32(Entry::Search) << "HTTP 503";
-    QTest::newRow("questions page gone")
-        << 404 << quint32(Entry::Questions) << "the storefront no longer serves questions pages for this product";
+    QTest::newRow("questions page gone") << 404 << quint32(Entry::Questions)
+                                         << "the storefront no longer serves questions pages for this product";
 }
 
 // After the last attempt: the status code stays on the row, a warning line says why, the task's
@@ -315,9 +314,8 @@ void TestEngineBackOff::failureIsSaid()
     QCOMPARE(taskStatus(task), int(Status::DownloadFailed));
     QCOMPARE(failed, QList<int>{Status::DownloadFailed});
     QVERIFY(refreshed >= 1);
-    QVERIFY2(f->logger.buffer().contains(QStringLiteral("Download failed, RequestID:%1, StatusCode:%2")
-                                             .arg(request)
-                                             .arg(code)),
+    QVERIFY2(f->logger.buffer().contains(
+                 QStringLiteral("Download failed, RequestID:%1, StatusCode:%2").arg(request).arg(code)),
              qPrintable(f->logger.buffer()));
     QVERIFY(f->logger.buffer().contains(reason));
     // The request keeps why it failed.

@@ -103,8 +103,9 @@ class TestEngineResume : public QObject
 
     int requestStatus(quint64 requestId)
     {
-        const QStringList s = sqlColumn(db(), QStringLiteral("SELECT `status` FROM `%1_requests` WHERE `request_id`=?;"),
-                                        {QVariant::fromValue<qulonglong>(requestId)});
+        const QStringList s =
+            sqlColumn(db(), QStringLiteral("SELECT `status` FROM `%1_requests` WHERE `request_id`=?;"),
+                      {QVariant::fromValue<qulonglong>(requestId)});
         return s.isEmpty() ? 99 : s.first().toInt();
     }
 

@@ -48,8 +48,8 @@ QByteArray TestKillResume::searchPage(int page)
     QByteArray html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>kill</title></head><body>\n"
                       "<div class=\"s-main-slot s-result-list s-search-results\">\n";
     for (int i = 1; i <= kItemsPerPage; ++i) {
-        const QByteArray asin = QStringLiteral("B0K%1%2").arg(page, 3, 10, QLatin1Char('0')).arg(i, 4, 10,
-                                                                                               QLatin1Char('0')).toLatin1();
+        const QByteArray asin =
+            QStringLiteral("B0K%1%2").arg(page, 3, 10, QLatin1Char('0')).arg(i, 4, 10, QLatin1Char('0')).toLatin1();
         html += "<div data-component-type=\"s-search-result\" data-asin=\"" + asin + "\" data-index=\"" +
                 QByteArray::number(i) + "\"><h2><a href=\"/dp/" + asin + "\"><span>Item " + asin +
                 "</span></a></h2></div>\n";
@@ -103,8 +103,8 @@ void TestKillResume::killedCrawlCompletes_data()
     QTest::newRow("mid-save") << QStringList{"save:26"};
     QTest::newRow("first page mid-save") << QStringList{"save:4"};
     QTest::newRow("last page after its download") << QStringList{"download:12"};
-    QTest::newRow("one after another")
-        << QStringList{"download:2", "save:15", "parse:1", "save:1", "download:1", "parse:3", "save:9"};
+    QTest::newRow("one after another") << QStringList{"download:2", "save:15", "parse:1", "save:1",
+                                                      "download:1", "parse:3", "save:9"};
 }
 
 void TestKillResume::killedCrawlCompletes()
@@ -136,8 +136,9 @@ void TestKillResume::killedCrawlCompletes()
     QCOMPARE(sqlColumn(db, QStringLiteral("SELECT COUNT(DISTINCT `url`) FROM `%1_requests`;")),
              QStringList{QString::number(kPages)});
     // No request holds fewer (or more) rows than its page.
-    QCOMPARE(sqlColumn(db, QStringLiteral("SELECT COUNT(*) FROM `%1_requests` r WHERE (SELECT COUNT(*) FROM "
-                                          "`%1_search` s WHERE s.`request_id`=r.`request_id`)!=?;"),
+    QCOMPARE(sqlColumn(db,
+                       QStringLiteral("SELECT COUNT(*) FROM `%1_requests` r WHERE (SELECT COUNT(*) FROM "
+                                      "`%1_search` s WHERE s.`request_id`=r.`request_id`)!=?;"),
                        {kItemsPerPage}),
              QStringList{"0"});
 
