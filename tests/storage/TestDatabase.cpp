@@ -45,6 +45,7 @@ private slots:
     void notADatabaseFileIsReported();
     void transactionLandsWhole();
     void olderFileGetsTheReasonColumn();
+    void durableDefaultsKept();
 
 private:
     static QVariantMap row(Database& db, const QString& statement, const QVariantList& values);
@@ -490,6 +491,15 @@ void TestDatabase::olderFileGetsTheReasonColumn()
     QVERIFY(again.initDatabase(name, path, QStringLiteral("as")));
     QCOMPARE(again.connection().record(QStringLiteral("as_requests")).count(), 16);
     QVERIFY(warnings.isEmpty());
+}
+
+// A committed page survives a kill or a power cut: SQLite's own full sync and rollback journal.
+void TestDatabase::durableDefaultsKept()
+{
+    TempDatabase temp;
+    QVERIFY(temp.isValid());
+    QCOMPARE(sqlColumn(temp.database(), QStringLiteral("PRAGMA synchronous;")), QStringList{"2"});
+    QCOMPARE(sqlColumn(temp.database(), QStringLiteral("PRAGMA journal_mode;")), QStringList{"delete"});
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)
