@@ -263,10 +263,10 @@ ParseDispatcher::Result ParseDispatcher::applyWrites(const ParseOutcome& outcome
     if (outcome.state == PageState::Captcha || outcome.state == PageState::SignIn) {
         const int walls = ++m_wallsInRow[taskId];
         if (walls < m_wallsBeforeFailure) {
-            // The page goes back to the queue; the log says what the storefront showed.
+            // The page goes back to the queue; the log says what the storefront showed. The task
+            // keeps its status: a Pending task would be started afresh by the next start.
             logFailedPage(outcome, taskId, requestId);
             setRequestStatus(requestId, Status::Pending, result);
-            setTaskStatus(taskId, Status::Pending);
             result.wall = true;
             return result;
         }

@@ -4,7 +4,8 @@
 //
 //   KillCrawlDriver <data folder> <origin> <point> <n>
 //   point: "none", "download" (a page is downloaded, not yet parsed), "parse" (parsed, nothing of
-//   it applied) or "save" (the n-th item of this run is being saved, the page's rows half written)
+//   it applied), "save" (the n-th item of this run is being saved, the page's rows half written),
+//   "retry" (an attempt failed, the next one waits) or "wall" (a wall was met, the queue cools down)
 //
 // Exit code 0 when the queue ran empty, 2 on a bad start. Messages the engine would show go to
 // standard error.
@@ -93,6 +94,13 @@ int main(int argc, char* argv[])
         &engine, &Engine::sigDownloadFinished, &app, [&kill] { kill.reach("download"); }, Qt::DirectConnection);
     engine.dispatcher().setParsedObserver([&kill](quint64) { kill.reach("parse"); });
     engine.dispatcher().saver().setCountObserver([&kill](quint64) { kill.reach("save"); });
+    // The log says when an attempt failed and when a wall was met; the kill follows the line.
+    QObject::connect(&logger, &Logger::lineWritten, &app, [&kill](const QString& line) {
+        if (line.contains(QLatin1String("Request failed, RequestID:")))
+            QTimer::singleShot(0, [&kill] { kill.reach("retry"); });
+        else if (line.contains(QLatin1String("the storefront asked for a captcha")))
+            QTimer::singleShot(0, [&kill] { kill.reach("wall"); });
+    });
 
     if (firstRun) {
         if (engine.createTask(sites.codes().indexOf(QStringLiteral("US")), Entry::Search, QStringLiteral("kill")) == 0)

@@ -12,7 +12,8 @@
 // at chosen points (a page downloaded but not parsed, a page parsed but not applied, a page's rows
 // half saved) and started again on the same folder until it runs to its end. Whatever the kills,
 // the task completes, every page's rows are stored once with the ranks a crawl without kills
-// gives, and no request is Parsed with fewer rows than its page holds.
+// gives, and no request is Parsed with fewer rows than its page holds. The storefront refuses one
+// page once and shows a wall once, so kills also land in a retry's wait and in a cool-down.
 class TestKillResume : public QObject
 {
     Q_OBJECT
@@ -28,6 +29,7 @@ private:
     static constexpr int kItemsPerPage = 10;
     static QByteArray searchPage(int page);
     static QString target(int page);
+    void serveStorefront();
     // Runs the driver once; its exit: 0 the queue ran empty, -9 killed, other values a failure.
     int runDriver(const QString& folder, const QString& point, int at);
 
@@ -65,8 +67,18 @@ void TestKillResume::initTestCase()
 {
     Database::registerDriver();
     QVERIFY(m_store.start());
+}
+
+// Every page answers; page 4 first refuses once with a 503 and page 6 first shows a captcha, so a
+// crawl also waits for a retry and cools down after a wall.
+void TestKillResume::serveStorefront()
+{
     for (int page = 1; page <= kPages; ++page)
         m_store.setRoute(target(page), LoopbackStorefront::page(searchPage(page)));
+    m_store.setRoute(target(4), {LoopbackStorefront::status(503, "busy"), LoopbackStorefront::page(searchPage(4))});
+    QFile captcha(QStringLiteral(VORLENT_TEST_DATA "/e2e/captcha.html"));
+    QVERIFY(captcha.open(QIODevice::ReadOnly));
+    m_store.setRoute(target(6), {LoopbackStorefront::page(captcha.readAll()), LoopbackStorefront::page(searchPage(6))});
 }
 
 int TestKillResume::runDriver(const QString& folder, const QString& point, int at)
@@ -103,6 +115,8 @@ void TestKillResume::killedCrawlCompletes_data()
     QTest::newRow("mid-save") << QStringList{"save:26"};
     QTest::newRow("first page mid-save") << QStringList{"save:4"};
     QTest::newRow("last page after its download") << QStringList{"download:12"};
+    QTest::newRow("waiting to retry") << QStringList{"retry:1"};
+    QTest::newRow("cooling down after a wall") << QStringList{"wall:1"};
     QTest::newRow("one after another") << QStringList{"download:2", "save:15", "parse:1", "save:1",
                                                       "download:1", "parse:3", "save:9"};
 }
@@ -110,6 +124,7 @@ void TestKillResume::killedCrawlCompletes_data()
 void TestKillResume::killedCrawlCompletes()
 {
     QFETCH(QStringList, kills);
+    serveStorefront();
     m_store.clearHits();
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -154,8 +169,9 @@ void TestKillResume::killedCrawlCompletes()
         sqlColumn(db, QStringLiteral("SELECT `asin` || ':' || `rank` FROM `%1_search` ORDER BY `asin`;"));
     QCOMPARE(rows, expected);
     m_rows += rows.size();
-    // Each page downloaded no more than once per kill that could have lost it.
-    QVERIFY(m_store.hits().size() <= kPages + kills.size());
+    // Each page downloaded no more than once per kill that could have lost it, beside the refused
+    // and the walled attempt.
+    QVERIFY(m_store.hits().size() <= kPages + 2 + kills.size());
 }
 
 void TestKillResume::cleanupTestCase()
