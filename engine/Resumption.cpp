@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 Resumption::Resumption(Database& database, Notifier& notifier, RequestQueue& requests)
     : m_database(database), m_notifier(notifier), m_requests(requests)
 {
@@ -33,8 +35,16 @@ QSet<quint64> Resumption::loadUnfinishedWork()
         m_notifier.warning(tr("Load pendding tasks failed!"));
         return resumed;
     }
-    for (const AS_TASK& task : tasks.value)
-        startTask(task.task_id);
+    // A pending task whose first request is still stored unfinished was stopped before that
+    // request went out: the request itself is resumed below, rather than a second first page.
+    const Database::Read<QList<AS_REQUEST>> stored = m_database.unfinishedRequests();
+    for (const AS_TASK& task : tasks.value) {
+        const bool waiting = std::any_of(stored.value.begin(), stored.value.end(), [&task](const AS_REQUEST& r) {
+            return r.task_id == task.task_id && r.url == task.start_url;
+        });
+        if (!waiting)
+            startTask(task.task_id);
+    }
 
     QSet<quint64> queued;
     for (const AS_REQUEST& request : m_requests.requests())

@@ -5,7 +5,8 @@
 //   KillCrawlDriver <data folder> <origin> <point> <n>
 //   point: "none", "download" (a page is downloaded, not yet parsed), "parse" (parsed, nothing of
 //   it applied), "save" (the n-th item of this run is being saved, the page's rows half written),
-//   "retry" (an attempt failed, the next one waits) or "wall" (a wall was met, the queue cools down)
+//   "retry" (an attempt failed, the next one waits), "wall" (a wall was met, the queue cools down)
+//   or "created" (the task is stored, nothing is downloaded yet)
 //
 // Exit code 0 when the queue ran empty, 2 on a bad start. Messages the engine would show go to
 // standard error.
@@ -105,6 +106,7 @@ int main(int argc, char* argv[])
     if (firstRun) {
         if (engine.createTask(sites.codes().indexOf(QStringLiteral("US")), Entry::Search, QStringLiteral("kill")) == 0)
             return 2;
+        kill.reach("created"); // the task and its first request stored, nothing downloaded
     } else {
         engine.loadUnfinishedWork();
     }

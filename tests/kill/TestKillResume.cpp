@@ -110,6 +110,7 @@ void TestKillResume::killedCrawlCompletes_data()
 {
     // Each kill is "point:n", the n-th time that run reaches the point; the last run has none.
     QTest::addColumn<QStringList>("kills");
+    QTest::newRow("before the first download") << QStringList{"created:1"};
     QTest::newRow("after a download") << QStringList{"download:3"};
     QTest::newRow("mid-parse") << QStringList{"parse:5"};
     QTest::newRow("mid-save") << QStringList{"save:26"};
