@@ -348,7 +348,8 @@ private:
 private slots:
     void on_btnDataExport_clicked();
 private:
-    // Held while an export runs, so a click during its waits cannot start a second one.
-    class ExcelExport* excelExport = nullptr;
+    // Set while an export runs, so a click while its progress dialog handles events cannot
+    // start a second one.
+    bool exportRunning = false;
     // export members
 };

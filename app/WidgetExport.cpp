@@ -3,97 +3,164 @@
 #include "ui_Widget.h"
 
 #include "app/SaveFileDialog.h"
+#include "engine/Ids.h"
 #include "engine/Notifier.h"
-#include "export/ExcelExport.h"
-#include "export/ExportLoop.h"
-#include "views/PageState.h"
+#include "export/DataExport.h"
+#include "views/ListingCursor.h"
+#include "views/ListingPages.h"
+#include "views/PageController.h"
 
 #include <QFileInfo>
+#include <QProgressDialog>
 #include <QSqlQueryModel>
-
-#include <memory>
 
 namespace {
 
-// A name typed without the workbook extension gets the one of the chosen file type.
+// A name typed without a known extension gets the one of the chosen file type.
 QString withExtension(const QString& fileName, const QString& selectedFilter)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xls"))
-        return fileName;
-    const bool xls = selectedFilter.contains(QLatin1String("*.xls)"));
-    return fileName + (xls ? QStringLiteral(".xls") : QStringLiteral(".xlsx"));
+    for (const char* known : {"xlsx", "xls", "csv", "jsonl"}) {
+        if (suffix == QLatin1String(known))
+            return fileName;
+    }
+    for (const char* known : {"xls", "csv", "jsonl"}) {
+        if (selectedFilter.contains(QStringLiteral("*.%1)").arg(QLatin1String(known))))
+            return fileName + QLatin1Char('.') + QLatin1String(known);
+    }
+    return fileName + QStringLiteral(".xlsx");
 }
+
+// The data page's cursor handed to the export, which knows no statement.
+class CursorRows : public ExportRowSource
+{
+public:
+    explicit CursorRows(ListingCursor& cursor) : m_cursor(cursor) {}
+    qint64 total() const override { return m_cursor.total(); }
+    bool next(int max, QVector<QVariantList>* rows) override { return m_cursor.next(max, rows); }
+    QString errorString() const override { return m_cursor.errorString(); }
+
+private:
+    ListingCursor& m_cursor;
+};
 
 } // namespace
 
 void Widget::on_btnDataExport_clicked()
 {
-    if (excelExport)
+    if (exportRunning || !pages || !pages->data)
         return;
     QString selectedFilter;
-    QString fileName = SaveFileDialog::ask(this, tr("Export Data to Excel"), QStringLiteral("."),
-                                           tr("Excel Workbook(*.xlsx);;Excel 97-2003 Workbook(*.xls)"),
-                                           &selectedFilter);
-    if (fileName.isEmpty()) {
-        notifier()->message(Notifier::Icon::Warning, QStringLiteral("Warning"), tr("Please input file name"));
+    QString fileName = SaveFileDialog::ask(
+        this, tr("Export Data to Excel"), QStringLiteral("."),
+        tr("Excel Workbook(*.xlsx);;Excel 97-2003 Workbook(*.xls);;CSV(*.csv);;JSON Lines(*.jsonl)"), &selectedFilter);
+    // Cancel in the dialog is the user's answer, not a mistake: nothing to say.
+    if (fileName.isEmpty())
         return;
-    }
+    // The dialog asked before it returned a file that exists; a name that only exists once its
+    // extension is added was not asked about, and keeps the plain write.
+    const bool confirmedReplace = QFileInfo::exists(fileName);
     fileName = withExtension(fileName, selectedFilter);
-    if (!currentDataModel())
-        return;
 
-    std::unique_ptr<ExcelExport> exporter(new ExcelExport(this));
-    excelExport = exporter.get();
+    exportRunning = true;
     struct Release
     {
-        ExcelExport*& held;
-        ~Release() { held = nullptr; }
-    } release{excelExport};
+        bool& running;
+        ~Release() { running = false; }
+    } release{exportRunning};
 
-    // The data page's own page count: the status bar shows whichever listing ran last, and a
-    // crawl re-lists the requests page on every progress report.
-    const PageState& state = dataCategoryState();
-    const qint64 pageTotal = state.totalPages;
-    const qint64 totalRows = state.totalRows;
+    // What the data page lists now: its category, and the Filter's conditions when they are in force.
+    PageController& page = *pages->data;
+    const PageState& state = page.state();
+    ListingCursor::Filter filter;
+    filter.table = page.source().table;
+    filter.statusFrom = state.statusFrom;
+    filter.statusTo = state.statusTo;
+    filter.filtered = page.mode() == PageController::Mode::Filter;
+    QString described = tr("all rows");
+    if (filter.filtered) {
+        filter.taskId = page.taskIdFromWidget();
+        filter.keywords = ui->txtDataKeywords->text();
+        filter.start = PageController::dayStart(ui->dateDataStart->date());
+        filter.end = PageController::dayEnd(ui->dateDataEnd->date());
+        QStringList parts;
+        if (filter.taskId != 0)
+            parts << QStringLiteral("%1 %2").arg(tr("TaskID")).arg(filter.taskId);
+        if (!filter.keywords.simplified().isEmpty())
+            parts << QStringLiteral("%1 '%2'").arg(tr("Keywords"), filter.keywords.simplified());
+        const QDate first = qMin(ui->dateDataStart->date(), ui->dateDataEnd->date());
+        const QDate last = qMax(ui->dateDataStart->date(), ui->dateDataEnd->date());
+        parts << QStringLiteral("%1 %2 %3").arg(first.toString("yyyy-MM-dd"), tr("To"), last.toString("yyyy-MM-dd"));
+        described = parts.join(QStringLiteral(", "));
+    } else if (page.mode() == PageController::Mode::Find) {
+        filter.keywords = ui->txtDataKeywords->text();
+        described = QStringLiteral("%1 '%2'").arg(tr("Keywords"), filter.keywords.simplified());
+    }
+    const QString category = ui->listDataCategories->currentText();
 
-    QSqlQueryModel* model = currentDataModel();
-    QStringList headers;
-    for (int c = 0; c < model->columnCount(); ++c)
-        headers << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-
-    ExportLoop::PageSource source;
-    source.showPage = [this](qint64 p) {
-        gotoDataPage(static_cast<quint64>(p));
-        ui->lblStatusBarColFifth->setText(tr("Export data, page: %1").arg(p + 1));
-    };
-    source.rows = [this] {
-        QSqlQueryModel* page = currentDataModel();
-        while (page->canFetchMore())
-            page->fetchMore();
-        QVector<QStringList> rows;
-        rows.reserve(page->rowCount());
-        for (int j = 0; j < page->rowCount(); ++j) {
-            QStringList row;
-            for (int k = 0; k < page->columnCount(); ++k)
-                row << page->data(page->index(j, k), Qt::DisplayRole).toString();
-            rows << row;
-        }
-        return rows;
-    };
-
-    ExportLoop loop;
-    loop.pageWaitMs = m_options.exportPageWaitMs;
-    const ExportLoop::Result result = loop.run(*exporter, fileName, totalRows, headers, pageTotal, source);
-    if (result == ExportLoop::Result::Refused) {
-        notifier()->message(Notifier::Icon::Warning, QStringLiteral("Warning"), exporter->errorString());
+    if (!ensureDatabaseOpen())
+        return;
+    ListingCursor cursor(m_database.connection(), filter);
+    if (!cursor.open()) {
+        notifier()->message(Notifier::Icon::Warning, QStringLiteral("Warning"), cursor.errorString());
         return;
     }
-    ui->lblStatusBarColFifth->clear();
-    if (result == ExportLoop::Result::NotSaved) {
-        notifier()->message(Notifier::Icon::Warning, QStringLiteral("Warning"), exporter->errorString());
+    if (cursor.total() == 0) {
+        notifier()->message(Notifier::Icon::Information, QStringLiteral("Information"),
+                            tr("Nothing to export under this filter"));
         return;
     }
-    notifier()->message(Notifier::Icon::Information, QStringLiteral("Information"),
-                        QStringLiteral("%1 %2 %3").arg(tr("Export data to"), fileName, tr("completed")));
+
+    // The headers the data page shows, and the stored column names as the keys of JSON Lines.
+    QVector<ExportColumn> columns;
+    const QStringList names = cursor.columnNames();
+    for (int c = 0; c < names.size(); ++c)
+        columns.append({names.at(c), page.source().headers.value(c, names.at(c))});
+
+    QProgressDialog progressDialog(tr("Exporting rows..."), tr("Cancel"), 0, 100, this);
+    progressDialog.setWindowTitle(QStringLiteral("%1 - VORLENT").arg(tr("Export")));
+    progressDialog.setWindowModality(Qt::WindowModal);
+    progressDialog.setMinimumDuration(0);
+    progressDialog.setAutoClose(false);
+    progressDialog.setAutoReset(false);
+    // The bar counts in percent, so row totals beyond int stay exact in the label.
+    const auto progress = [&](qint64 done, qint64 total) {
+        progressDialog.setLabelText(tr("%1 of %2 rows").arg(done).arg(total));
+        progressDialog.setValue(total > 0 ? static_cast<int>(done * 100 / total) : 0);
+        QCoreApplication::processEvents();
+        return !progressDialog.wasCanceled();
+    };
+
+    DataExport out;
+    out.batchRows = m_options.exportBatchRows;
+    out.replacing = confirmedReplace;
+    CursorRows rows(cursor);
+    const DataExport::Result result = out.run(fileName, columns, rows, progress);
+    progressDialog.close();
+
+    const qint64 written = result == DataExport::Result::Written ? out.rowsWritten() : 0;
+    const QString figures = QStringLiteral("%1:%2, %3:%4, %5:%6, %7:%8")
+                                .arg(tr("Category"), category, tr("Filter"), described, tr("Rows"),
+                                     QString::number(written), tr("File"), fileName);
+    switch (result) {
+    case DataExport::Result::Written:
+        ui->lblStatusBarColFifth->setText(tr("Exported %1 rows of %2 (%3)").arg(written).arg(category, described));
+        logger(QtInfoMsg, QStringLiteral("%1 %2, %3").arg(tr("Export data"), resultWord(true), figures));
+        notifier()->message(Notifier::Icon::Information, QStringLiteral("Information"),
+                            QStringLiteral("%1 %2 %3").arg(tr("Export data to"), fileName, tr("completed")));
+        break;
+    case DataExport::Result::NothingToExport:
+        notifier()->message(Notifier::Icon::Information, QStringLiteral("Information"),
+                            tr("Nothing to export under this filter"));
+        break;
+    case DataExport::Result::Cancelled:
+        ui->lblStatusBarColFifth->setText(tr("Export cancelled, nothing written"));
+        logger(QtInfoMsg, QStringLiteral("%1 %2, %3").arg(tr("Export data"), tr("cancelled"), figures));
+        break;
+    case DataExport::Result::Failed:
+        ui->lblStatusBarColFifth->clear();
+        logger(QtWarningMsg, QStringLiteral("%1 %2, %3").arg(tr("Export data"), resultWord(false), figures));
+        notifier()->message(Notifier::Icon::Warning, QStringLiteral("Warning"), out.errorString());
+        break;
+    }
 }

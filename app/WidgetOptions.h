@@ -22,14 +22,15 @@ struct WidgetOptions
     QString imagesFolder;
 
     // Waits, in milliseconds (one "second" of RequestsInterval; the skip after a stopped request;
-    // one page-loader scroll step and their number; a download that receives nothing; the pause
-    // after each exported page).
+    // one page-loader scroll step and their number; a download that receives nothing).
     int intervalUnitMs = 1000;
     int skipDelayMs = 1000;
     int loaderStepMs = 1000;
     int loaderSteps = 19;
     int noDataTimeoutMs = 60000;
-    int exportPageWaitMs = 5000;
+
+    // Rows an export reads from the database at a time (tests make it small to see several).
+    int exportBatchRows = 2000;
 
     // Requests to other hosts fail at once (empty: any host).
     QStringList allowedHosts;

@@ -9,6 +9,7 @@
 #include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-utils.h>
 
+#include <cstring>
 #include <memory>
 
 // An Excel 97-2003 workbook: one "Workbook" stream of BIFF8 records inside an OLE2 container.
@@ -33,6 +34,7 @@ enum Record : quint16 {
     Dimensions = 0x0200,
     Window2 = 0x023E,
     LabelSst = 0x00FD,
+    Number = 0x0203,
 };
 
 class Stream
@@ -146,13 +148,15 @@ QByteArray buildStream(const WorkbookCells& cells)
     int lastRow = 0, lastCol = 0;
     for (const auto& row : cells) {
         for (const auto& cell : row.second) {
-            const QString text = cleanCellText(cell.second);
+            lastCol = qMax(lastCol, cell.first);
+            if (cell.second.isNumber)
+                continue;
+            const QString text = cleanCellText(cell.second.text);
             if (!indexOf.contains(text)) {
                 indexOf.insert(text, static_cast<quint32>(strings.size()));
                 strings << text;
             }
             ++total;
-            lastCol = qMax(lastCol, cell.first);
         }
         lastRow = qMax(lastRow, row.first);
     }
@@ -233,11 +237,24 @@ QByteArray buildStream(const WorkbookCells& cells)
     }));
     for (const auto& row : cells) {
         for (const auto& cell : row.second) {
+            if (cell.second.isNumber) {
+                sheet.record(Number, bytesOf([&](Stream& s) {
+                    s.u16(row.first - 1);
+                    s.u16(cell.first - 1);
+                    s.u16(15);
+                    quint64 bits = 0;
+                    static_assert(sizeof(bits) == sizeof(double), "IEEE double");
+                    std::memcpy(&bits, &cell.second.number, sizeof(bits));
+                    s.u32(static_cast<quint32>(bits & 0xFFFFFFFFu));
+                    s.u32(static_cast<quint32>(bits >> 32));
+                }));
+                continue;
+            }
             sheet.record(LabelSst, bytesOf([&](Stream& s) {
                 s.u16(row.first - 1);
                 s.u16(cell.first - 1);
                 s.u16(15);
-                s.u32(indexOf.value(cleanCellText(cell.second)));
+                s.u32(indexOf.value(cleanCellText(cell.second.text)));
             }));
         }
     }

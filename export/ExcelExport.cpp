@@ -12,7 +12,7 @@
 #include <cstdio>
 #endif
 
-namespace {
+namespace workbook {
 
 // Replaces `target` by `source` in one step, so the target is either the old or the new file.
 bool replaceFile(const QString& source, const QString& target)
@@ -27,7 +27,9 @@ bool replaceFile(const QString& source, const QString& target)
 #endif
 }
 
-} // namespace
+} // namespace workbook
+
+using workbook::replaceFile;
 
 ExcelExport::ExcelExport(QObject* parent) : QObject(parent) {}
 
@@ -96,6 +98,14 @@ bool ExcelExport::setCellValue(int row, int column, const QString& text)
     return true;
 }
 
+bool ExcelExport::setCell(int row, int column, const WorkbookCell& cell)
+{
+    if (!m_open || row < 1 || column < 1)
+        return false;
+    m_cells[row][column] = cell;
+    return true;
+}
+
 bool ExcelExport::saveAndClose(const QString& fileName)
 {
     if (!m_open)
@@ -124,7 +134,7 @@ bool ExcelExport::saveAndClose(const QString& fileName)
         ok = QFile::copy(fileName, tempPath);
         if (!ok)
             reason = tr("the file cannot be copied");
-        ok = ok && workbook::editXlsx(tempPath, m_cells, &reason);
+        ok = ok && workbook::editXlsx(tempPath, m_cells, &reason, m_replacing);
     } else if (format == Format::Xls) {
         ok = workbook::writeBiff8(tempPath, m_cells, &reason);
     } else {

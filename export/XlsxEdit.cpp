@@ -207,9 +207,15 @@ void removeChildren(xmlNode* node)
     }
 }
 
-void writeCell(xmlNode* cell, xmlNs* ns, const QString& text)
+void writeCell(xmlNode* cell, xmlNs* ns, const WorkbookCell& value)
 {
     removeChildren(cell); // value, formula or old inline string
+    if (value.isNumber) {
+        xmlUnsetProp(cell, x("t")); // a plain number
+        xmlNewTextChild(cell, ns, x("v"), x(numberText(value.number).toUtf8().constData()));
+        return;
+    }
+    const QString& text = value.text;
     setAttribute(cell, "t", QStringLiteral("inlineStr"));
     xmlNode* is = xmlNewChild(cell, ns, x("is"), nullptr);
     const QByteArray utf8 = cleanCellText(text).toUtf8();
@@ -229,7 +235,31 @@ void insertOrdered(std::map<int, xmlNode*>& index, int key, xmlNode* parent, xml
     index[key] = node;
 }
 
-bool editSheet(xmlDoc* doc, const WorkbookCells& cells, QString* error)
+// Removes every cell the export does not write: rows below `lastRow`, cells right of `lastColumn`.
+void clearBeyond(std::map<int, xmlNode*>& rows, int lastRow, int lastColumn)
+{
+    for (auto it = rows.begin(); it != rows.end();) {
+        xmlNode* row = it->second;
+        if (it->first > lastRow) {
+            xmlUnlinkNode(row);
+            xmlFreeNode(row);
+            it = rows.erase(it);
+            continue;
+        }
+        for (xmlNode* n = row->children; n;) {
+            xmlNode* next = n->next;
+            int col = 0, refRow = 0;
+            if (named(n, "c") && parseReference(attribute(n, "r"), &col, &refRow) && col > lastColumn) {
+                xmlUnlinkNode(n);
+                xmlFreeNode(n);
+            }
+            n = next;
+        }
+        ++it;
+    }
+}
+
+bool editSheet(xmlDoc* doc, const WorkbookCells& cells, QString* error, bool clearRest)
 {
     xmlNode* root = xmlDocGetRootElement(doc);
     xmlNode* sheetData = firstChild(root, "sheetData");
@@ -299,11 +329,16 @@ bool editSheet(xmlDoc* doc, const WorkbookCells& cells, QString* error)
         minRow = minRow ? qMin(minRow, r) : r;
         maxRow = qMax(maxRow, r);
     }
+    if (clearRest) {
+        clearBeyond(rows, maxRow, maxCol);
+        for (auto& kept : rows)
+            xmlUnsetProp(kept.second, x("spans"));
+    }
     if (cells.empty())
         return true;
 
     xmlNode* dimension = firstChild(root, "dimension");
-    if (dimension) {
+    if (dimension && !clearRest) {
         const QStringList ends = attribute(dimension, "ref").split(QLatin1Char(':'));
         int c = 0, r = 0;
         if (!ends.isEmpty() && parseReference(ends.first(), &c, &r)) {
@@ -317,7 +352,7 @@ bool editSheet(xmlDoc* doc, const WorkbookCells& cells, QString* error)
                 maxRow = qMax(maxRow, r);
             }
         }
-    } else {
+    } else if (!dimension) {
         dimension = xmlNewDocNode(doc, ns, x("dimension"), nullptr);
         xmlNode* sheetPr = firstChild(root, "sheetPr");
         if (sheetPr)
@@ -393,7 +428,7 @@ bool probeXlsx(const QString& path, QString* error)
     return locateFirstSheet(archive.get(), &pkg, error);
 }
 
-bool editXlsx(const QString& path, const WorkbookCells& cells, QString* error)
+bool editXlsx(const QString& path, const WorkbookCells& cells, QString* error, bool clearRest)
 {
     int code = 0;
     Archive archive(zip_open(path.toLocal8Bit().constData(), 0, &code));
@@ -410,7 +445,7 @@ bool editXlsx(const QString& path, const WorkbookCells& cells, QString* error)
         *error = tr(kFirstSheetUnreadable);
         return false;
     }
-    if (!editSheet(sheet.get(), cells, error))
+    if (!editSheet(sheet.get(), cells, error, clearRest))
         return false;
     requestRecalculation(pkg.workbook.get());
 

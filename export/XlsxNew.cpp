@@ -1,6 +1,9 @@
 #include "export/WorkbookCells.h"
 
 #include <QCoreApplication>
+#include <QLocale>
+
+#include <cmath>
 
 #include <xlsxwriter.h>
 
@@ -37,6 +40,42 @@ QString columnName(int column)
     return name;
 }
 
+QString displayText(const QVariant& value)
+{
+    return value.toString();
+}
+
+QString numberText(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+WorkbookCell cellOf(const QVariant& value)
+{
+    // Spreadsheets keep 15 significant digits; longer integers would come back changed.
+    constexpr qint64 kExactDigits = 1000000000000000LL;
+    switch (static_cast<QMetaType::Type>(value.userType())) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: {
+        bool ok = false;
+        const qint64 n = value.toLongLong(&ok);
+        if (ok && n < kExactDigits && n > -kExactDigits && !value.isNull())
+            return WorkbookCell::numberCell(static_cast<double>(n), displayText(value));
+        break;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        if (!value.isNull() && std::isfinite(value.toDouble()))
+            return WorkbookCell::numberCell(value.toDouble(), displayText(value));
+        break;
+    default:
+        break;
+    }
+    return WorkbookCell(displayText(value));
+}
+
 bool writeNewXlsx(const QString& path, const WorkbookCells& cells, QString* error)
 {
     const QByteArray file = path.toLocal8Bit();
@@ -49,9 +88,14 @@ bool writeNewXlsx(const QString& path, const WorkbookCells& cells, QString* erro
     lxw_error failure = sheet ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
     for (auto row = cells.begin(); failure == LXW_NO_ERROR && row != cells.end(); ++row) {
         for (const auto& cell : row->second) {
-            const QByteArray text = cleanCellText(cell.second).toUtf8();
-            failure = worksheet_write_string(sheet, static_cast<lxw_row_t>(row->first - 1),
-                                             static_cast<lxw_col_t>(cell.first - 1), text.constData(), nullptr);
+            const auto r = static_cast<lxw_row_t>(row->first - 1);
+            const auto c = static_cast<lxw_col_t>(cell.first - 1);
+            if (cell.second.isNumber) {
+                failure = worksheet_write_number(sheet, r, c, cell.second.number, nullptr);
+            } else {
+                const QByteArray text = cleanCellText(cell.second.text).toUtf8();
+                failure = worksheet_write_string(sheet, r, c, text.constData(), nullptr);
+            }
             if (failure != LXW_NO_ERROR)
                 break;
         }

@@ -63,13 +63,16 @@ public:
     // The stored rating and review totals of one product (0 and 0 when none are stored).
     bool reviewRatingCounts(const QString& asin, qint64* ratings, qint64* reviews);
 
-private:
+    // The task and date conditions of a filtered listing ("AND ..." text and its bound values),
+    // shared with ListingCursor so an export selects exactly the rows the page lists.
     struct Extra
     {
         QString text;
         QVariantList values;
     };
     static Extra extraCondition(quint64 taskId, qint64 start, qint64 end);
+
+private:
     bool runCount(const QString& statement, const QVariantList& values, quint64* count);
     bool runPage(QSqlQueryModel* model, const QString& statement, const QVariantList& values);
     void showStatus(const PageState& state);

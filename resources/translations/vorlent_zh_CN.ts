@@ -353,6 +353,25 @@
     </message>
 </context>
 <context>
+    <name>DataExport</name>
+    <message>
+        <source>the folder cannot be written (%1)</source>
+        <translation>无法写入该文件夹 (%1)</translation>
+    </message>
+    <message>
+        <source>cannot create the workbook</source>
+        <translation>无法创建工作簿</translation>
+    </message>
+    <message>
+        <source>the finished workbook cannot replace the file</source>
+        <translation>完成的工作簿无法替换该文件</translation>
+    </message>
+    <message>
+        <source>%1 rows do not fit, this kind of workbook holds at most %2 rows</source>
+        <translation>%1 行无法容纳，此类工作簿最多容纳 %2 行</translation>
+    </message>
+</context>
+<context>
     <name>ExcelExport</name>
     <message>
         <source>an Excel 97-2003 sheet holds at most %1 rows</source>
@@ -1198,6 +1217,58 @@
     <message>
         <source>Please input file name</source>
         <translation>请输入文件名</translation>
+    </message>
+    <message>
+        <source>Excel Workbook(*.xlsx);;Excel 97-2003 Workbook(*.xls);;CSV(*.csv);;JSON Lines(*.jsonl)</source>
+        <translation>Excel 工作簿(*.xlsx);;Excel 97-2003 工作簿(*.xls);;CSV(*.csv);;JSON Lines(*.jsonl)</translation>
+    </message>
+    <message>
+        <source>all rows</source>
+        <translation>全部行</translation>
+    </message>
+    <message>
+        <source>Nothing to export under this filter</source>
+        <translation>此筛选条件下没有可导出的数据</translation>
+    </message>
+    <message>
+        <source>Exporting rows...</source>
+        <translation>正在导出数据行...</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>%1 of %2 rows</source>
+        <translation>%1 / %2 行</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>类别</translation>
+    </message>
+    <message>
+        <source>Rows</source>
+        <translation>行数</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>Exported %1 rows of %2 (%3)</source>
+        <translation>已导出 %1 行 %2 数据 (%3)</translation>
+    </message>
+    <message>
+        <source>Export data</source>
+        <translation>导出数据</translation>
+    </message>
+    <message>
+        <source>cancelled</source>
+        <translation>已取消</translation>
+    </message>
+    <message>
+        <source>Export cancelled, nothing written</source>
+        <translation>导出已取消，未写入任何文件</translation>
     </message>
     <message>
         <source>Export data, page: %1</source>

@@ -182,7 +182,8 @@ void TestShortcuts::exportFromAnyPage()
     press(QKeySequence(QStringLiteral("Ctrl+E")));
     QCOMPARE(ui->stackedWidget->currentIndex(), 2);
     QCOMPARE(m_exportCaptions, QStringList{QStringLiteral("Export Data to Excel")});
-    QCOMPARE(notifier()->texts(), QStringList{QStringLiteral("Please input file name")});
+    // The test's dialog answers Cancel, which ends the export without a box.
+    QCOMPARE(notifier()->texts(), QStringList());
 }
 
 void TestShortcuts::toolTipsListTheKeys_data()

@@ -27,6 +27,7 @@ private slots:
     void xlsRowLimitIsReportedFirst();
     void longStringsContinueInXls();
     void emptyExportGivesEmptySheet();
+    void typedCellsAreNumbers();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -56,6 +57,11 @@ void TestExcelExport::cellTextsSurvive_data()
         QTest::addRow("%s asin", ext) << e << QStringLiteral("B00E12345X");
         QTest::addRow("%s spaces kept", ext) << e << QStringLiteral("  two lines\nand  ");
         QTest::addRow("%s empty", ext) << e << QString();
+        // A text that a spreadsheet would take for a formula stays the text it is.
+        QTest::addRow("%s equals", ext) << e << QStringLiteral("=SUM(A1:A3)");
+        QTest::addRow("%s plus", ext) << e << QStringLiteral("+A1");
+        QTest::addRow("%s minus", ext) << e << QStringLiteral("-12");
+        QTest::addRow("%s at", ext) << e << QStringLiteral("@cmd");
     }
 }
 
@@ -310,6 +316,38 @@ void TestExcelExport::emptyExportGivesEmptySheet()
     const XlsxSheet sheet = readers::readXlsxSheet(file);
     QCOMPARE(sheet.cells.size(), 1);
     QCOMPARE(sheet.cells.value(QStringLiteral("A1")).text, QStringLiteral("ASIN"));
+}
+
+void TestExcelExport::typedCellsAreNumbers()
+{
+    for (const QString& name : {QStringLiteral("typed.xlsx"), QStringLiteral("typed-existing.xlsx"),
+                                QStringLiteral("typed.xls")}) {
+        const QString file = path(name);
+        if (name.contains(QLatin1String("existing")))
+            makeExistingWorkbook(file);
+        ExcelExport out;
+        QVERIFY2(out.openWorkbook(file), qPrintable(out.errorString()));
+        QVERIFY(out.setCell(1, 1, workbook::cellOf(QVariant(19.99))));
+        QVERIFY(out.setCell(1, 2, workbook::cellOf(QVariant(qint64(1734567890123)))));
+        QVERIFY(out.setCell(1, 3, workbook::cellOf(QVariant(QStringLiteral("=1+1")))));
+        QVERIFY2(out.saveAndClose(file), qPrintable(out.errorString()));
+        if (name.endsWith(QLatin1String(".xls"))) {
+            const readers::XlsBook book = readers::readXls(file);
+            QCOMPARE(book.numbers.value({1, 1}), 19.99);
+            QCOMPARE(book.numbers.value({1, 2}), 1734567890123.0);
+            QVERIFY(!book.numbers.contains({1, 3}));
+            QCOMPARE(book.cells.value({1, 3}), QStringLiteral("=1+1"));
+        } else {
+            const XlsxSheet sheet = readers::readXlsxSheet(file);
+            QCOMPARE(sheet.cells.value(QStringLiteral("A1")).type, QString());
+            QCOMPARE(sheet.cells.value(QStringLiteral("A1")).text, QStringLiteral("19.99"));
+            QCOMPARE(sheet.cells.value(QStringLiteral("B1")).text, QStringLiteral("1734567890123"));
+            const QString type = sheet.cells.value(QStringLiteral("C1")).type; // shared or inline string
+            QVERIFY2(type == QLatin1String("s") || type == QLatin1String("inlineStr"), qPrintable(type));
+            QCOMPARE(sheet.cells.value(QStringLiteral("C1")).text, QStringLiteral("=1+1"));
+            QVERIFY(sheet.cells.value(QStringLiteral("C1")).formula.isEmpty());
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestExcelExport)

@@ -9,7 +9,12 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QSqlQueryModel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -24,10 +29,13 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void cancelledDialogWarnsAndWritesNothing();
+    void cancelledDialogEndsQuietly();
     void allPagesOfTheCategoryNewestFirst();
-    void emptyListingGivesHeaderOnly();
+    void emptyListingWritesNoFile();
     void existingXlsIsRefusedAndKept();
+    void filteredRowsToCsvAndJsonLines();
+    void cancelInTheProgressDialogKeepsTheOldFile();
+    void confirmedReplaceLeavesNoOldRow();
 
 private:
     RecordingNotifier* notifier() const { return static_cast<RecordingNotifier*>(m_window->notifier()); }
@@ -55,7 +63,7 @@ void TestWidgetExport::init()
     QVERIFY(m_data->isValid());
     WidgetOptions options;
     options.dataFolder = m_data->path();
-    options.exportPageWaitMs = 2;
+    options.exportBatchRows = 7; // several batches even for a few rows
     m_window.reset(new Widget(options));
     QVERIFY2(notifier()->boxes().isEmpty(), qPrintable(notifier()->texts().join('|')));
     QVERIFY(m_window->database().isOpen());
@@ -72,7 +80,9 @@ void TestWidgetExport::answerDialog(const QString& name, const QString& filter)
     SaveFileDialog::setHandler([name, filter](QWidget*, const QString& caption, const QString& folder,
                                               const QString& filters, QString* selected) {
         if (caption != QLatin1String("Export Data to Excel") || folder != QLatin1String(".")
-            || filters != QLatin1String("Excel Workbook(*.xlsx);;Excel 97-2003 Workbook(*.xls)"))
+            || filters
+                   != QLatin1String(
+                       "Excel Workbook(*.xlsx);;Excel 97-2003 Workbook(*.xls);;CSV(*.csv);;JSON Lines(*.jsonl)"))
             return QString();
         *selected = filter;
         return name;
@@ -97,12 +107,17 @@ void TestWidgetExport::showCategory(int index)
     emit ui()->listDataCategories->activated(index);
 }
 
-void TestWidgetExport::cancelledDialogWarnsAndWritesNothing()
+void TestWidgetExport::cancelledDialogEndsQuietly()
 {
+    insertSearchRows(3);
+    showCategory(0);
+    const QString status = ui()->lblStatusBarColFifth->text();
+    const QStringList files = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
     answerDialog(QString(), QString());
     ui()->btnDataExport->click();
-    QCOMPARE(notifier()->texts(), QStringList{QStringLiteral("Please input file name")});
-    QCOMPARE(notifier()->boxes().first().titleWord, QStringLiteral("Warning"));
+    QVERIFY2(notifier()->boxes().isEmpty(), qPrintable(notifier()->texts().join('|')));
+    QCOMPARE(ui()->lblStatusBarColFifth->text(), status);
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), files);
 }
 
 void TestWidgetExport::allPagesOfTheCategoryNewestFirst()
@@ -117,7 +132,8 @@ void TestWidgetExport::allPagesOfTheCategoryNewestFirst()
     const QString file = base + QStringLiteral(".xlsx");
     QCOMPARE(notifier()->texts(), QStringList{QStringLiteral("Export data to %1 completed").arg(file)});
     QCOMPARE(notifier()->boxes().first().titleWord, QStringLiteral("Information"));
-    QVERIFY(ui()->lblStatusBarColFifth->text().isEmpty());
+    // The status bar names the category, the filter and the rows written.
+    QCOMPARE(ui()->lblStatusBarColFifth->text(), QStringLiteral("Exported 45 rows of Search (all rows)"));
 
     const XlsxSheet sheet = readers::readXlsxSheet(file);
     QVERIFY(sheet.ok);
@@ -128,12 +144,18 @@ void TestWidgetExport::allPagesOfTheCategoryNewestFirst()
     for (int c = 0; c < columns; ++c)
         QCOMPARE(sheet.cells.value(QStringLiteral("%1%2").arg(QChar('A' + c)).arg(1)).text,
                  model->headerData(c, Qt::Horizontal).toString());
-    // The window shows the last page (5 rows): rows 42 to 46 are exactly what it displays.
-    QCOMPARE(model->rowCount(), 5);
-    for (int j = 0; j < 5; ++j)
+    // The export reads the database, not the window: the page shown stays the first one (20
+    // rows), and rows 2 to 21 are exactly what it displays.
+    QCOMPARE(model->rowCount(), 20);
+    for (int j = 0; j < 20; ++j)
         for (int c = 0; c < columns; ++c)
-            QCOMPARE(sheet.cells.value(QStringLiteral("%1%2").arg(QChar('A' + c)).arg(42 + j)).text,
+            QCOMPARE(sheet.cells.value(QStringLiteral("%1%2").arg(QChar('A' + c)).arg(2 + j)).text,
                      model->data(model->index(j, c)).toString());
+    // Prices, counts and ids are numbers; ASIN and title are text.
+    QCOMPARE(sheet.cells.value(QStringLiteral("A2")).type, QString());
+    QCOMPARE(sheet.cells.value(QStringLiteral("I2")).type, QString());
+    QCOMPARE(sheet.cells.value(QStringLiteral("I2")).text, QStringLiteral("9.5"));
+    QCOMPARE(sheet.cells.value(QStringLiteral("F2")).type, QStringLiteral("inlineStr"));
     // Newest first: row 2 holds the last row inserted, row 46 the first.
     QStringList texts;
     for (auto it = sheet.cells.begin(); it != sheet.cells.end(); ++it)
@@ -148,19 +170,16 @@ void TestWidgetExport::allPagesOfTheCategoryNewestFirst()
              QStringLiteral("B000000000"));
 }
 
-void TestWidgetExport::emptyListingGivesHeaderOnly()
+void TestWidgetExport::emptyListingWritesNoFile()
 {
     showCategory(1);
     const QString file = m_dir.filePath(QStringLiteral("empty.xls"));
+    const QStringList files = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
     answerDialog(file, QStringLiteral("Excel 97-2003 Workbook(*.xls)"));
     ui()->btnDataExport->click();
-    QCOMPARE(notifier()->texts(), QStringList{QStringLiteral("Export data to %1 completed").arg(file)});
-    const readers::XlsBook book = readers::readXls(file);
-    QVERIFY(book.ok);
-    QVERIFY(!book.cells.isEmpty());
-    for (auto it = book.cells.begin(); it != book.cells.end(); ++it)
-        QCOMPARE(it.key().first, 1);
-    QCOMPARE(book.cells.size(), m_window->currentDataModel()->columnCount());
+    QCOMPARE(notifier()->texts(), QStringList{QStringLiteral("Nothing to export under this filter")});
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), files);
 }
 
 void TestWidgetExport::existingXlsIsRefusedAndKept()
@@ -179,6 +198,120 @@ void TestWidgetExport::existingXlsIsRefusedAndKept()
     QVERIFY(notifier()->texts().first().contains(QStringLiteral("old.xls")));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("an old workbook"));
+}
+
+void TestWidgetExport::filteredRowsToCsvAndJsonLines()
+{
+    insertSearchRows(30);
+    // Rows of another task and another day that the filter leaves out.
+    const QVariantList other{9, 2, QStringLiteral("mouse"), 1, QStringLiteral("B999999999"), QStringLiteral("Title 9"),
+                             QStringLiteral("$"), 1.25, 4.0, 3, 0, 0, 0, 1, 1, 45, 1,
+                             QStringLiteral("2023-06-01 00:00:00"), QStringLiteral("2023-06-01 00:00:00")};
+    QVERIFY(m_window->database().exec(records::insertStatement<AS_SEARCH_ITEM>(), other));
+    showCategory(0);
+    ui()->txtDataTaskID->setText(QStringLiteral("1"));
+    ui()->txtDataKeywords->setText(QStringLiteral("Title"));
+    ui()->dateDataStart->setDate(QDate(2024, 1, 1));
+    ui()->dateDataEnd->setDate(QDate(2024, 1, 1));
+    ui()->btnDataFilter->click();
+    QSqlQueryModel* model = m_window->currentDataModel();
+    QCOMPARE(model->rowCount(), 20); // the first filtered page, oldest first
+
+    const QString csv = m_dir.filePath(QStringLiteral("filtered"));
+    answerDialog(csv, QStringLiteral("CSV(*.csv)"));
+    ui()->btnDataExport->click();
+    QCOMPARE(notifier()->texts(), QStringList{QStringLiteral("Export data to %1.csv completed").arg(csv)});
+    QFile file(csv + QStringLiteral(".csv"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 1 + 30 + 1);
+    QVERIFY(lines.first().startsWith("\xEF\xBB\xBFID,TaskID,RequestID,Keywords,Rank,ASIN,Title,"));
+    // Same order and cell texts as the page shows.
+    for (int j = 0; j < 20; ++j) {
+        QStringList texts;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QString text = model->data(model->index(j, c)).toString();
+            texts << (text.contains(QLatin1Char('"')) ? QLatin1Char('"') + QString(text).replace("\"", "\"\"") + '"'
+                                                      : text);
+        }
+        QCOMPARE(QString::fromUtf8(lines.at(1 + j)), texts.join(QLatin1Char(',')) + QLatin1Char('\r'));
+    }
+    QVERIFY(ui()->lblStatusBarColFifth->text().startsWith(QStringLiteral("Exported 30 rows of Search (TaskID 1, ")));
+    QVERIFY(m_window->log().buffer().contains(QStringLiteral("Export data completed, Category:Search, Filter:TaskID 1, "
+                                                           "Keywords 'Title', 2024-01-01 To 2024-01-01, Rows:30")));
+
+    notifier()->clear();
+    const QString jsonl = m_dir.filePath(QStringLiteral("filtered.jsonl"));
+    answerDialog(jsonl, QStringLiteral("JSON Lines(*.jsonl)"));
+    ui()->btnDataExport->click();
+    QCOMPARE(notifier()->texts(), QStringList{QStringLiteral("Export data to %1 completed").arg(jsonl)});
+    QFile json(jsonl);
+    QVERIFY(json.open(QIODevice::ReadOnly));
+    const QList<QByteArray> objects = json.readAll().trimmed().split('\n');
+    QCOMPARE(objects.size(), 30);
+    const QJsonObject first = QJsonDocument::fromJson(objects.first()).object();
+    QCOMPARE(first.value(QStringLiteral("asin")).toString(), QStringLiteral("B000000000"));
+    QVERIFY(first.value(QStringLiteral("price")).isDouble());
+    QCOMPARE(first.value(QStringLiteral("price")).toDouble(), 9.5);
+    QVERIFY(first.value(QStringLiteral("task_id")).isDouble());
+    QCOMPARE(first.value(QStringLiteral("create_time")).toString(), QStringLiteral("2024-01-01 00:00:00"));
+}
+
+void TestWidgetExport::cancelInTheProgressDialogKeepsTheOldFile()
+{
+    insertSearchRows(30);
+    showCategory(0);
+    const QString file = m_dir.filePath(QStringLiteral("kept.csv"));
+    QFile old(file);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("an old export\r\n");
+    old.close();
+    const QStringList files = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+    answerDialog(file, QStringLiteral("CSV(*.csv)"));
+    bool cancelled = false;
+    QString label;
+    // The user presses Cancel while the rows are being written.
+    QTimer::singleShot(0, m_window.data(), [&] {
+        if (QProgressDialog* dialog = m_window->findChild<QProgressDialog*>()) {
+            label = dialog->labelText();
+            dialog->cancel();
+            cancelled = true;
+        }
+    });
+    ui()->btnDataExport->click();
+    QVERIFY(cancelled);
+    QCOMPARE(label, QStringLiteral("0 of 30 rows")); // rows done of the total
+    QVERIFY2(notifier()->boxes().isEmpty(), qPrintable(notifier()->texts().join('|')));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("an old export\r\n"));
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), files);
+    QCOMPARE(ui()->lblStatusBarColFifth->text(), QStringLiteral("Export cancelled, nothing written"));
+}
+
+void TestWidgetExport::confirmedReplaceLeavesNoOldRow()
+{
+    // An export of 32 rows, then one of 3 into the same workbook, the dialog's replace answered Yes.
+    insertSearchRows(32);
+    showCategory(0);
+    const QString file = m_dir.filePath(QStringLiteral("replace.xlsx"));
+    answerDialog(file, QStringLiteral("Excel Workbook(*.xlsx)"));
+    ui()->btnDataExport->click();
+    QCOMPARE(readers::readXlsxSheet(file).dimension, QStringLiteral("A1:T33"));
+
+    ui()->txtDataKeywords->setText(QStringLiteral("<3")); // titles <3>, <30> and <31>
+    ui()->txtDataTaskID->clear();
+    ui()->dateDataStart->setDate(QDate(2024, 1, 1));
+    ui()->dateDataEnd->setDate(QDate(2024, 1, 1));
+    ui()->btnDataFilter->click();
+    notifier()->clear();
+    ui()->btnDataExport->click();
+    QCOMPARE(notifier()->texts(), QStringList{QStringLiteral("Export data to %1 completed").arg(file)});
+    const XlsxSheet sheet = readers::readXlsxSheet(file);
+    QCOMPARE(sheet.dimension, QStringLiteral("A1:T4"));
+    QCOMPARE(sheet.cells.size(), 4 * 20);
+    for (auto it = sheet.cells.cbegin(); it != sheet.cells.cend(); ++it)
+        QVERIFY2(it.key().mid(1).toInt() <= 4, qPrintable(it.key()));
+    QCOMPARE(sheet.cells.value(QStringLiteral("G2")).text, QStringLiteral("Title <3> & \"q\""));
 }
 
 QTEST_MAIN(TestWidgetExport)

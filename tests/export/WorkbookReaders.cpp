@@ -8,8 +8,12 @@
 #include <libxml/tree.h>
 #include <zip.h>
 
+#include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QVector>
+
+#include <cstring>
 
 namespace readers {
 namespace {
@@ -43,6 +47,22 @@ QString content(xmlNode* n)
     const QString s = QString::fromUtf8(reinterpret_cast<char*>(v));
     xmlFree(v);
     return s;
+}
+
+// Cell text as a spreadsheet reads it: "_xHHHH_" stands for the character HHHH (how a carriage
+// return survives XML, which turns a bare one into a line feed).
+QString unescapeCellText(const QString& text)
+{
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString out;
+    int at = 0;
+    for (auto it = escape.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += text.midRef(at, m.capturedStart() - at);
+        out += QChar(m.captured(1).toUShort(nullptr, 16));
+        at = m.capturedEnd();
+    }
+    return out + text.midRef(at);
 }
 
 xmlDoc* parse(const QByteArray& b)
@@ -140,11 +160,12 @@ XlsxSheet readXlsxSheet(const QString& path, int index)
                 XlsxCell cell;
                 cell.style = attr(c, "s");
                 const QString t = attr(c, "t");
+                cell.type = t;
                 eachElement(c, [&](xmlNode* v) {
                     if (is(v, "f"))
                         cell.formula = content(v);
                     else if (is(v, "is"))
-                        cell.text = content(v);
+                        cell.text = unescapeCellText(content(v));
                     else if (is(v, "v"))
                         cell.text = t == QLatin1String("s") ? shared.value(content(v).toInt()) : content(v);
                 });
@@ -212,6 +233,12 @@ XlsBook readXls(const QString& path)
         }
         if (type == 0x00FD)
             labels.append({{u16(body, 0) + 1, u16(body, 2) + 1}, u32(body, 6)});
+        if (type == 0x0203 && body.size() >= 14) {
+            const quint64 bits = u32(body, 6) | (static_cast<quint64>(u32(body, 10)) << 32);
+            double value = 0;
+            std::memcpy(&value, &bits, sizeof(value));
+            book.numbers.insert({u16(body, 0) + 1, u16(body, 2) + 1}, value);
+        }
     }
     QStringList strings;
     if (!sstPieces.isEmpty()) {
@@ -247,6 +274,8 @@ XlsBook readXls(const QString& path)
     book.sharedStrings = strings.size();
     for (const auto& l : labels)
         book.cells.insert(l.first, strings.value(static_cast<int>(l.second)));
+    for (auto it = book.numbers.cbegin(); it != book.numbers.cend(); ++it)
+        book.cells.insert(it.key(), QString::number(it.value(), 'g', QLocale::FloatingPointShortest));
     book.ok = true;
     return book;
 }

@@ -10,6 +10,7 @@ struct XlsxCell
     QString text;    // shown text (inline, shared or plain value)
     QString formula; // the <f> text, if any
     QString style;   // the "s" attribute
+    QString type;    // the "t" attribute: "" for a number, "inlineStr", "s", "str" ...
 };
 
 struct XlsxSheet
@@ -30,7 +31,8 @@ bool zipHasEntry(const QString& path, const QString& entry);
 struct XlsBook
 {
     bool ok = false;
-    QMap<QPair<int, int>, QString> cells; // (row, column) counted from 1
+    QMap<QPair<int, int>, QString> cells; // (row, column) counted from 1; a number as its shortest text
+    QMap<QPair<int, int>, double> numbers; // the cells that are NUMBER records
     int sharedStrings = 0;
     int continueRecords = 0;
 };

@@ -7,3 +7,6 @@ vorlent_add_test(TestControlRules SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestControlR
 # The real window, driven through its object names.
 vorlent_add_test(TestControlPages SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestControlPages.cpp LIBS vorlent_app)
 set_target_properties(TestControlPages PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/app)
+# The export's batches against the listing's own pages.
+vorlent_add_test(TestListingCursor SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestListingCursor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ListingTestTables.h LIBS vorlent_views Qt5::Sql)

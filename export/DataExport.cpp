@@ -1,0 +1,454 @@
+#include "export/DataExport.h"
+
+#include "export/ExcelExport.h"
+#include "export/WorkbookCells.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <cmath>
+#include <memory>
+
+namespace dataexport {
+
+QByteArray csvField(const QString& text)
+{
+    QByteArray utf8 = text.toUtf8();
+    bool quote = false;
+    for (const char c : utf8) {
+        if (c == '"' || c == ',' || c == '\n' || c == '\r') {
+            quote = true;
+            break;
+        }
+    }
+    if (!quote)
+        return utf8;
+    utf8.replace('"', "\"\"");
+    utf8.prepend('"');
+    utf8.append('"');
+    return utf8;
+}
+
+QByteArray jsonString(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray out;
+    out.reserve(utf8.size() + 2);
+    out.append('"');
+    static const char hex[] = "0123456789abcdef";
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"':
+            out.append("\\\"");
+            break;
+        case '\\':
+            out.append("\\\\");
+            break;
+        case '\n':
+            out.append("\\n");
+            break;
+        case '\r':
+            out.append("\\r");
+            break;
+        case '\t':
+            out.append("\\t");
+            break;
+        default:
+            if (c < 0x20) {
+                out.append("\\u00");
+                out.append(hex[c >> 4]);
+                out.append(hex[c & 0xF]);
+            } else {
+                out.append(ch);
+            }
+        }
+    }
+    out.append('"');
+    return out;
+}
+
+QByteArray jsonValue(const QVariant& value)
+{
+    if (value.isNull())
+        return QByteArrayLiteral("null");
+    switch (static_cast<QMetaType::Type>(value.userType())) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return QByteArray::number(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return QByteArray::number(value.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        // JSON has no NaN or infinity.
+        return std::isfinite(d) ? workbook::numberText(d).toLatin1() : QByteArrayLiteral("null");
+    }
+    default:
+        return jsonString(workbook::displayText(value));
+    }
+}
+
+} // namespace dataexport
+
+namespace {
+
+QString tr(const char* text)
+{
+    return DataExport::tr(text);
+}
+
+// Where the rows go. A sink writes beside the target; destroyed without commit() it leaves
+// nothing behind.
+class Sink
+{
+public:
+    virtual ~Sink() = default;
+    virtual bool begin(const QVector<ExportColumn>& columns) = 0;
+    virtual bool write(const QVariantList& row) = 0;
+    virtual bool commit() = 0;
+    QString error;
+};
+
+// CSV and JSON Lines: bytes through QSaveFile, which renames its temporary file over the target
+// on commit and removes it otherwise.
+class TextSink : public Sink
+{
+public:
+    explicit TextSink(const QString& fileName) : m_file(fileName) {}
+    bool commit() override
+    {
+        if (!flush())
+            return false;
+        if (!m_file.commit()) {
+            error = m_file.errorString();
+            return false;
+        }
+        return true;
+    }
+
+protected:
+    bool open()
+    {
+        if (!m_file.open(QIODevice::WriteOnly)) {
+            error = m_file.errorString();
+            return false;
+        }
+        return true;
+    }
+    // Written in large pieces: one write per row would cost more than the rows themselves.
+    bool put(const QByteArray& bytes)
+    {
+        m_buffer.append(bytes);
+        return m_buffer.size() < (1 << 20) || flush();
+    }
+    QByteArray& buffer() { return m_buffer; }
+    bool flush()
+    {
+        if (!m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size()) {
+            error = m_file.errorString();
+            return false;
+        }
+        m_buffer.clear();
+        return true;
+    }
+    bool filled() { return m_buffer.size() < (1 << 20) || flush(); }
+
+private:
+    QSaveFile m_file;
+    QByteArray m_buffer;
+};
+
+class CsvSink : public TextSink
+{
+public:
+    using TextSink::TextSink;
+    bool begin(const QVector<ExportColumn>& columns) override
+    {
+        if (!open())
+            return false;
+        // The byte-order mark makes Excel read the file as UTF-8.
+        QByteArray line("\xEF\xBB\xBF");
+        for (int c = 0; c < columns.size(); ++c) {
+            if (c)
+                line.append(',');
+            line.append(dataexport::csvField(columns.at(c).header));
+        }
+        line.append("\r\n");
+        return put(line);
+    }
+    bool write(const QVariantList& row) override
+    {
+        QByteArray& out = buffer();
+        for (int c = 0; c < row.size(); ++c) {
+            if (c)
+                out.append(',');
+            out.append(dataexport::csvField(workbook::displayText(row.at(c))));
+        }
+        out.append("\r\n");
+        return filled();
+    }
+};
+
+class JsonLinesSink : public TextSink
+{
+public:
+    using TextSink::TextSink;
+    bool begin(const QVector<ExportColumn>& columns) override
+    {
+        for (const ExportColumn& column : columns)
+            m_keys << dataexport::jsonString(column.name) + ':';
+        return open();
+    }
+    bool write(const QVariantList& row) override
+    {
+        QByteArray& out = buffer();
+        out.append('{');
+        for (int c = 0; c < row.size() && c < m_keys.size(); ++c) {
+            if (c)
+                out.append(',');
+            out.append(m_keys.at(c));
+            out.append(dataexport::jsonValue(row.at(c)));
+        }
+        out.append("}\n");
+        return filled();
+    }
+
+private:
+    QVector<QByteArray> m_keys;
+};
+
+// A new .xlsx streamed row by row (libxlsxwriter's constant-memory mode), so its memory does not
+// grow with the rows.
+class XlsxStreamSink : public Sink
+{
+public:
+    explicit XlsxStreamSink(const QString& fileName) : m_target(fileName) {}
+    ~XlsxStreamSink() override
+    {
+        if (m_book)
+            lxw_workbook_free(m_book);
+        if (!m_tempPath.isEmpty())
+            QFile::remove(m_tempPath);
+    }
+    bool begin(const QVector<ExportColumn>& columns) override
+    {
+        const QFileInfo info(m_target);
+        QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral("-XXXXXX"));
+        if (!temp.open()) {
+            error = tr("the folder cannot be written (%1)").arg(temp.errorString());
+            return false;
+        }
+        temp.setAutoRemove(false);
+        m_tempPath = temp.fileName();
+        temp.close();
+        m_folder = QFile::encodeName(info.absolutePath());
+        const QByteArray path = QFile::encodeName(m_tempPath);
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        options.tmpdir = m_folder.data();
+        m_book = workbook_new_opt(path.constData(), &options);
+        m_sheet = m_book ? workbook_add_worksheet(m_book, nullptr) : nullptr;
+        if (!m_sheet) {
+            error = tr("cannot create the workbook");
+            return false;
+        }
+        for (int c = 0; c < columns.size(); ++c) {
+            if (!text(0, c, columns.at(c).header))
+                return false;
+        }
+        return true;
+    }
+    bool write(const QVariantList& row) override
+    {
+        ++m_row;
+        for (int c = 0; c < row.size(); ++c) {
+            const WorkbookCell cell = workbook::cellOf(row.at(c));
+            if (cell.isNumber) {
+                if (!check(worksheet_write_number(m_sheet, m_row, static_cast<lxw_col_t>(c), cell.number, nullptr)))
+                    return false;
+            } else if (!text(m_row, c, cell.text)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    bool commit() override
+    {
+        lxw_workbook* book = m_book;
+        m_book = nullptr; // workbook_close frees it in every case
+        if (!check(workbook_close(book)))
+            return false;
+        QFile::setPermissions(m_tempPath, QFileInfo::exists(m_target)
+                                              ? QFile(m_target).permissions()
+                                              : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        if (!workbook::replaceFile(m_tempPath, m_target)) {
+            error = tr("the finished workbook cannot replace the file");
+            return false;
+        }
+        m_tempPath.clear();
+        return true;
+    }
+
+private:
+    bool text(lxw_row_t row, int column, const QString& value)
+    {
+        if (value.isEmpty())
+            return true;
+        const QByteArray utf8 = workbook::cleanCellText(value).toUtf8();
+        return check(worksheet_write_string(m_sheet, row, static_cast<lxw_col_t>(column), utf8.constData(), nullptr));
+    }
+    bool check(lxw_error code)
+    {
+        if (code == LXW_NO_ERROR)
+            return true;
+        error = QString::fromUtf8(lxw_strerror(code));
+        return false;
+    }
+
+    QString m_target;
+    QString m_tempPath;
+    QByteArray m_folder;
+    lxw_workbook* m_book = nullptr;
+    lxw_worksheet* m_sheet = nullptr;
+    lxw_row_t m_row = 0;
+};
+
+// A new .xls or an existing .xlsx: the cells are collected and written at the end by the
+// workbook writers, which edit an existing workbook on a copy.
+class WorkbookSink : public Sink
+{
+public:
+    WorkbookSink(const QString& fileName, bool replacing) : m_target(fileName) { m_book.setReplacing(replacing); }
+    bool begin(const QVector<ExportColumn>& columns) override
+    {
+        if (!m_book.openWorkbook(m_target))
+            return fail();
+        for (int c = 0; c < columns.size(); ++c)
+            m_book.setCellValue(1, c + 1, columns.at(c).header);
+        return true;
+    }
+    bool write(const QVariantList& row) override
+    {
+        ++m_row;
+        for (int c = 0; c < row.size(); ++c)
+            m_book.setCell(m_row, c + 1, workbook::cellOf(row.at(c)));
+        return true;
+    }
+    bool commit() override { return m_book.saveAndClose(m_target) || fail(); }
+
+private:
+    bool fail()
+    {
+        // ExcelExport names the file itself; keep only its reason.
+        const QString prefix = QDir::toNativeSeparators(m_target) + QStringLiteral(": ");
+        error = m_book.errorString();
+        if (error.startsWith(prefix))
+            error = error.mid(prefix.size());
+        return false;
+    }
+
+    ExcelExport m_book;
+    QString m_target;
+    int m_row = 1;
+};
+
+} // namespace
+
+DataExport::Format DataExport::formatOf(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("xls"))
+        return Format::Xls;
+    if (suffix == QLatin1String("csv"))
+        return Format::Csv;
+    if (suffix == QLatin1String("jsonl"))
+        return Format::JsonLines;
+    return Format::Xlsx;
+}
+
+qint64 DataExport::maxRows(Format format)
+{
+    switch (format) {
+    case Format::Xls:
+        return ExcelExport::maxRows(ExcelExport::Format::Xls);
+    case Format::Xlsx:
+        return ExcelExport::maxRows(ExcelExport::Format::Xlsx);
+    default:
+        return 0;
+    }
+}
+
+DataExport::Result DataExport::fail(const QString& fileName, const QString& reason)
+{
+    m_error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), reason);
+    return Result::Failed;
+}
+
+DataExport::Result DataExport::run(const QString& fileName, const QVector<ExportColumn>& columns,
+                                   ExportRowSource& source, const Progress& progress)
+{
+    m_rows = 0;
+    m_error.clear();
+    const qint64 total = source.total();
+    if (total <= 0)
+        return Result::NothingToExport;
+
+    const Format format = formatOf(fileName);
+    const qint64 limit = maxRows(format);
+    const QString tooMany = tr("%1 rows do not fit, this kind of workbook holds at most %2 rows");
+    if (limit > 0 && total + 1 > limit)
+        return fail(fileName, tooMany.arg(total + 1).arg(limit));
+
+    std::unique_ptr<Sink> sink;
+    switch (format) {
+    case Format::Csv:
+        sink = std::make_unique<CsvSink>(fileName);
+        break;
+    case Format::JsonLines:
+        sink = std::make_unique<JsonLinesSink>(fileName);
+        break;
+    case Format::Xlsx:
+        if (!QFileInfo::exists(fileName)) {
+            sink = std::make_unique<XlsxStreamSink>(fileName);
+            break;
+        }
+        Q_FALLTHROUGH();
+    case Format::Xls:
+        sink = std::make_unique<WorkbookSink>(fileName, replacing);
+        break;
+    }
+    if (!sink->begin(columns))
+        return fail(fileName, sink->error);
+    if (progress && !progress(0, total))
+        return Result::Cancelled;
+
+    QVector<QVariantList> batch;
+    for (;;) {
+        batch.clear();
+        if (!source.next(qMax(1, batchRows), &batch))
+            return fail(fileName, source.errorString());
+        if (batch.isEmpty())
+            break;
+        if (limit > 0 && m_rows + batch.size() + 1 > limit)
+            return fail(fileName, tooMany.arg(m_rows + batch.size() + 1).arg(limit));
+        for (const QVariantList& row : qAsConst(batch)) {
+            if (!sink->write(row))
+                return fail(fileName, sink->error);
+            ++m_rows;
+        }
+        if (progress && !progress(m_rows, qMax(total, m_rows)))
+            return Result::Cancelled;
+    }
+    if (m_rows == 0)
+        return Result::NothingToExport;
+    if (!sink->commit())
+        return fail(fileName, sink->error);
+    return Result::Written;
+}

@@ -1,0 +1,429 @@
+#include "export/DataExport.h"
+#include "export/ExcelExport.h"
+#include "tests/export/WorkbookReaders.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <xlsxwriter.h>
+
+// DataExport's four formats read back with our own readers, and what a cancel, a failure and a
+// replace leave on disk.
+class TestDataExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void awkwardCellsReadBack_data();
+    void awkwardCellsReadBack();
+    void csvHeaderBomAndLineEnds();
+    void rowsComeInBatches();
+    void cancelKeepsTheOldFile_data();
+    void cancelKeepsTheOldFile();
+    void failureKeepsTheOldFile_data();
+    void failureKeepsTheOldFile();
+    void nothingToExportWritesNoFile_data();
+    void nothingToExportWritesNoFile();
+    void tooManyRowsForXlsIsRefusedFirst();
+    void replaceClearsTheOldRows();
+    void plainWriteIntoAWorkbookKeepsOldRows();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+// Rows of our own; `failAt` makes the batch that starts at that row fail.
+class VectorSource : public ExportRowSource
+{
+public:
+    explicit VectorSource(QVector<QVariantList> rows, qint64 total = -1)
+        : m_rows(std::move(rows)), m_total(total < 0 ? m_rows.size() : total)
+    {
+    }
+    qint64 total() const override { return m_total; }
+    bool next(int max, QVector<QVariantList>* rows) override
+    {
+        if (m_failAt >= 0 && m_at >= m_failAt)
+            return false;
+        batches << max;
+        for (int i = 0; i < max && m_at < m_rows.size(); ++i)
+            rows->append(m_rows.at(m_at++));
+        return true;
+    }
+    QString errorString() const override { return QStringLiteral("the disk went away"); }
+
+    int m_failAt = -1;
+    QVector<int> batches;
+
+private:
+    QVector<QVariantList> m_rows;
+    qint64 m_total;
+    int m_at = 0;
+};
+
+const QVector<ExportColumn> kColumns{{QStringLiteral("id"), QStringLiteral("ID")},
+                                     {QStringLiteral("value"), QStringLiteral("Value")}};
+
+QVector<QVariantList> numberedRows(int count)
+{
+    QVector<QVariantList> rows;
+    for (int i = 1; i <= count; ++i)
+        rows << QVariantList{qint64(i), QStringLiteral("row %1").arg(i)};
+    return rows;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// RFC 4180 read back: quoted fields with doubled quotes, CRLF between records.
+QVector<QStringList> readCsv(const QByteArray& bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QVector<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            record << field;
+            field.clear();
+        } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) {
+            record << field;
+            field.clear();
+            records << record;
+            record.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !record.isEmpty())
+        records << (record << field);
+    return records;
+}
+
+QStringList folderFiles(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+void TestDataExport::awkwardCellsReadBack_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");  // what the data page shows, and CSV keeps
+    QTest::addColumn<bool>("isNumber"); // a number cell in workbooks, a JSON number
+
+    const QString longText = QString(32767, QChar('x')) + QStringLiteral("+tail");
+    for (const char* ext : {"xlsx", "xls", "csv", "jsonl"}) {
+        const QString e = QString::fromLatin1(ext);
+        QTest::addRow("%s quotes", ext) << e << QVariant(QStringLiteral("say \"hi\" it's")) << "say \"hi\" it's"
+                                        << false;
+        QTest::addRow("%s commas", ext) << e << QVariant(QStringLiteral("a, b,,c")) << "a, b,,c" << false;
+        QTest::addRow("%s newlines", ext)
+            << e << QVariant(QStringLiteral("one\ntwo\r\nthree")) << "one\ntwo\r\nthree" << false;
+        QTest::addRow("%s non-Latin", ext) << e << QVariant(QStringLiteral("无线鼠标 Ünïcødé ключ 🙂"))
+                                           << QStringLiteral("无线鼠标 Ünïcødé ключ 🙂") << false;
+        QTest::addRow("%s 32767+ characters", ext) << e << QVariant(longText) << longText << false;
+        QTest::addRow("%s integer", ext) << e << QVariant(qint64(1734567890123)) << "1734567890123" << true;
+        QTest::addRow("%s price", ext) << e << QVariant(19.99) << "19.99" << true;
+        QTest::addRow("%s negative", ext) << e << QVariant(-3.5) << "-3.5" << true;
+        QTest::addRow("%s empty", ext) << e << QVariant(QString()) << QString() << false;
+        QTest::addRow("%s formula text", ext)
+            << e << QVariant(QStringLiteral("=HYPERLINK(\"x\")")) << "=HYPERLINK(\"x\")" << false;
+        QTest::addRow("%s plus text", ext) << e << QVariant(QStringLiteral("+1 555")) << "+1 555" << false;
+        QTest::addRow("%s minus text", ext) << e << QVariant(QStringLiteral("-5")) << "-5" << false;
+        QTest::addRow("%s at text", ext) << e << QVariant(QStringLiteral("@SUM(A1)")) << "@SUM(A1)" << false;
+        QTest::addRow("%s leading zeros", ext) << e << QVariant(QStringLiteral("007")) << "007" << false;
+        // More digits than a spreadsheet keeps exactly: text there, so no digit changes.
+        QTest::addRow("%s 17 digits", ext)
+            << e << QVariant(qint64(12345678901234567)) << "12345678901234567" << (e == QLatin1String("jsonl"));
+    }
+}
+
+void TestDataExport::awkwardCellsReadBack()
+{
+    QFETCH(QString, extension);
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    QFETCH(bool, isNumber);
+    static int n = 0;
+    const QString file = m_dir.filePath(QStringLiteral("awkward-%1.%2").arg(++n).arg(extension));
+    VectorSource source({{qint64(7), value}});
+    DataExport out;
+    QCOMPARE(out.run(file, kColumns, source), DataExport::Result::Written);
+    QCOMPARE(out.rowsWritten(), qint64(1));
+
+    const bool workbook = extension.startsWith(QLatin1String("xls"));
+    // A workbook cell holds at most 32,767 characters; CSV and JSON Lines keep every one.
+    const QString expected = workbook ? text.left(32767) : text;
+    if (extension == QLatin1String("xlsx")) {
+        const XlsxSheet sheet = readers::readXlsxSheet(file);
+        QVERIFY(sheet.ok);
+        QCOMPARE(sheet.cells.value(QStringLiteral("B1")).text, QStringLiteral("Value"));
+        QCOMPARE(sheet.cells.value(QStringLiteral("A2")).text, QStringLiteral("7"));
+        QCOMPARE(sheet.cells.value(QStringLiteral("B2")).text, expected);
+        QVERIFY(sheet.cells.value(QStringLiteral("B2")).formula.isEmpty());
+        if (!expected.isEmpty())
+            QCOMPARE(sheet.cells.value(QStringLiteral("B2")).type.isEmpty(), isNumber);
+    } else if (extension == QLatin1String("xls")) {
+        const readers::XlsBook book = readers::readXls(file);
+        QVERIFY(book.ok);
+        QCOMPARE(book.cells.value({1, 2}), QStringLiteral("Value"));
+        QCOMPARE(book.numbers.value({2, 1}), 7.0);
+        QCOMPARE(book.cells.value({2, 2}), expected);
+        QCOMPARE(book.numbers.contains({2, 2}), isNumber);
+    } else if (extension == QLatin1String("csv")) {
+        const QVector<QStringList> records = readCsv(fileBytes(file));
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records.at(0), (QStringList{QStringLiteral("ID"), QStringLiteral("Value")}));
+        QCOMPARE(records.at(1), (QStringList{QStringLiteral("7"), expected}));
+    } else {
+        const QList<QByteArray> lines = fileBytes(file).split('\n');
+        QCOMPARE(lines.size(), 2); // one object, then the final line feed
+        QVERIFY(lines.at(1).isEmpty());
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(lines.at(0), &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        const QJsonObject object = doc.object();
+        QCOMPARE(object.keys(), (QStringList{QStringLiteral("id"), QStringLiteral("value")}));
+        QVERIFY(object.value(QStringLiteral("id")).isDouble());
+        QCOMPARE(object.value(QStringLiteral("id")).toInt(), 7);
+        QCOMPARE(object.value(QStringLiteral("value")).isDouble(), isNumber);
+        if (isNumber) // the digits as written, since a double could not hold 17 of them
+            QVERIFY(lines.at(0).contains("\"value\":" + text.toLatin1() + "}"));
+        else
+            QCOMPARE(object.value(QStringLiteral("value")).toString(), expected);
+    }
+}
+
+void TestDataExport::csvHeaderBomAndLineEnds()
+{
+    const QString file = m_dir.filePath(QStringLiteral("plain.csv"));
+    VectorSource source({{qint64(1), QVariant(QVariant::String)}, {qint64(2), 4.5}});
+    DataExport out;
+    QCOMPARE(out.run(file, kColumns, source), DataExport::Result::Written);
+    QCOMPARE(fileBytes(file), QByteArray("\xEF\xBB\xBFID,Value\r\n1,\r\n2,4.5\r\n"));
+
+    const QString jsonl = m_dir.filePath(QStringLiteral("plain.jsonl"));
+    VectorSource again({{qint64(1), QVariant(QVariant::String)}, {qint64(2), 4.5}});
+    QCOMPARE(out.run(jsonl, kColumns, again), DataExport::Result::Written);
+    QCOMPARE(fileBytes(jsonl), QByteArray("{\"id\":1,\"value\":null}\n{\"id\":2,\"value\":4.5}\n"));
+}
+
+void TestDataExport::rowsComeInBatches()
+{
+    const QString file = m_dir.filePath(QStringLiteral("batches.jsonl"));
+    VectorSource source(numberedRows(10));
+    DataExport out;
+    out.batchRows = 4;
+    QVector<qint64> reported;
+    QCOMPARE(out.run(file, kColumns, source,
+                     [&](qint64 done, qint64 total) {
+                         reported << done;
+                         return total == 10;
+                     }),
+             DataExport::Result::Written);
+    QCOMPARE(reported, (QVector<qint64>{0, 4, 8, 10}));
+    QCOMPARE(source.batches, (QVector<int>{4, 4, 4, 4}));
+    QCOMPARE(fileBytes(file).count('\n'), 10);
+}
+
+void TestDataExport::cancelKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<bool>("withOld"); // an old export of the same format is there
+    for (const char* ext : {"xlsx", "xls", "csv", "jsonl"}) {
+        // An existing .xls is refused, not replaced: only a new one is written.
+        if (qstrcmp(ext, "xls") != 0)
+            QTest::addRow("%s over an old one", ext) << QString::fromLatin1(ext) << true;
+        QTest::addRow("%s new", ext) << QString::fromLatin1(ext) << false;
+    }
+}
+
+void TestDataExport::cancelKeepsTheOldFile()
+{
+    QFETCH(QString, extension);
+    QFETCH(bool, withOld);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("old.") + extension);
+    // An old export of the same format, so the workbook formats would open it.
+    {
+        VectorSource old(numberedRows(3));
+        DataExport first;
+        if (withOld)
+            QCOMPARE(first.run(file, kColumns, old), DataExport::Result::Written);
+    }
+    const QByteArray before = fileBytes(file);
+    const QStringList files = folderFiles(folder.path());
+
+    VectorSource source(numberedRows(50));
+    DataExport out;
+    out.batchRows = 10;
+    out.replacing = true;
+    int calls = 0;
+    QCOMPARE(out.run(file, kColumns, source, [&](qint64 done, qint64) { return ++calls < 3 && done < 20; }),
+             DataExport::Result::Cancelled);
+    QCOMPARE(fileBytes(file), before);
+    QCOMPARE(folderFiles(folder.path()), files); // no temporary file left beside it
+}
+
+void TestDataExport::failureKeepsTheOldFile_data()
+{
+    cancelKeepsTheOldFile_data();
+}
+
+void TestDataExport::failureKeepsTheOldFile()
+{
+    QFETCH(QString, extension);
+    QFETCH(bool, withOld);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("kept.") + extension);
+    {
+        VectorSource old(numberedRows(3));
+        DataExport first;
+        if (withOld)
+            QCOMPARE(first.run(file, kColumns, old), DataExport::Result::Written);
+    }
+    const QByteArray before = fileBytes(file);
+    const QStringList files = folderFiles(folder.path());
+
+    VectorSource source(numberedRows(50));
+    source.m_failAt = 20;
+    DataExport out;
+    out.batchRows = 10;
+    QCOMPARE(out.run(file, kColumns, source), DataExport::Result::Failed);
+    QVERIFY(out.errorString().contains(QStringLiteral("the disk went away")));
+    QVERIFY(out.errorString().contains(QStringLiteral("kept.")));
+    QCOMPARE(fileBytes(file), before);
+    QCOMPARE(folderFiles(folder.path()), files);
+}
+
+void TestDataExport::nothingToExportWritesNoFile_data()
+{
+    QTest::addColumn<QString>("extension");
+    for (const char* ext : {"xlsx", "xls", "csv", "jsonl"})
+        QTest::newRow(ext) << QString::fromLatin1(ext);
+}
+
+void TestDataExport::nothingToExportWritesNoFile()
+{
+    QFETCH(QString, extension);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("none.") + extension);
+    VectorSource empty({});
+    DataExport out;
+    QCOMPARE(out.run(file, kColumns, empty), DataExport::Result::NothingToExport);
+    // A count that promised rows the reads no longer find is nothing to export as well.
+    VectorSource vanished({}, 5);
+    QCOMPARE(out.run(file, kColumns, vanished), DataExport::Result::NothingToExport);
+    QCOMPARE(folderFiles(folder.path()), QStringList());
+}
+
+void TestDataExport::tooManyRowsForXlsIsRefusedFirst()
+{
+    const QString file = m_dir.filePath(QStringLiteral("big.xls"));
+    // The header takes one of the 65,536 rows.
+    VectorSource source({}, 65536);
+    DataExport out;
+    QCOMPARE(out.run(file, kColumns, source), DataExport::Result::Failed);
+    QVERIFY(out.errorString().contains(QStringLiteral("65536")));
+    QVERIFY(source.batches.isEmpty());
+    QVERIFY(!QFile::exists(file));
+}
+
+namespace {
+// A 33-row export in the first sheet (bold header), a second sheet of notes.
+void makeOldWorkbook(const QString& file)
+{
+    lxw_workbook* book = workbook_new(file.toLocal8Bit().constData());
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
+    lxw_worksheet* data = workbook_add_worksheet(book, "Data");
+    lxw_worksheet* notes = workbook_add_worksheet(book, "Notes");
+    worksheet_write_string(data, 0, 0, "ID", bold);
+    worksheet_write_string(data, 0, 1, "Value", bold);
+    worksheet_write_string(data, 0, 2, "Old column", bold);
+    for (int r = 1; r < 33; ++r) {
+        worksheet_write_number(data, r, 0, 1000 + r, nullptr);
+        worksheet_write_string(data, r, 1, "old row", nullptr);
+        worksheet_write_string(data, r, 2, "old extra", nullptr);
+    }
+    worksheet_write_string(notes, 0, 0, "my notes", nullptr);
+    workbook_close(book);
+}
+} // namespace
+
+void TestDataExport::replaceClearsTheOldRows()
+{
+    const QString file = m_dir.filePath(QStringLiteral("replaced.xlsx"));
+    makeOldWorkbook(file);
+    const QByteArray styles = readers::readZipEntry(file, QStringLiteral("xl/styles.xml"));
+    const QString boldStyle = readers::readXlsxSheet(file).cells.value(QStringLiteral("A1")).style;
+    QVERIFY(!boldStyle.isEmpty());
+
+    VectorSource source(numberedRows(4));
+    DataExport out;
+    out.replacing = true;
+    QCOMPARE(out.run(file, kColumns, source), DataExport::Result::Written);
+
+    const XlsxSheet sheet = readers::readXlsxSheet(file);
+    QVERIFY(sheet.ok);
+    QCOMPARE(sheet.name, QStringLiteral("Data"));
+    // Header and four rows of two columns: nothing of the old export is left.
+    QCOMPARE(sheet.cells.size(), 5 * 2);
+    QCOMPARE(sheet.dimension, QStringLiteral("A1:B5"));
+    QCOMPARE(sheet.cells.value(QStringLiteral("A1")).style, boldStyle);
+    QCOMPARE(sheet.cells.value(QStringLiteral("A5")).text, QStringLiteral("4"));
+    QCOMPARE(sheet.cells.value(QStringLiteral("B5")).text, QStringLiteral("row 4"));
+    QVERIFY(!sheet.cells.contains(QStringLiteral("A6")));
+    QVERIFY(!sheet.cells.contains(QStringLiteral("C2")));
+    QCOMPARE(readers::readXlsxSheet(file, 1).cells.value(QStringLiteral("A1")).text, QStringLiteral("my notes"));
+    QCOMPARE(readers::readZipEntry(file, QStringLiteral("xl/styles.xml")), styles);
+}
+
+void TestDataExport::plainWriteIntoAWorkbookKeepsOldRows()
+{
+    // Without the user's replace answer only the written cells change, as before.
+    const QString file = m_dir.filePath(QStringLiteral("merged.xlsx"));
+    makeOldWorkbook(file);
+    VectorSource source(numberedRows(4));
+    DataExport out;
+    QCOMPARE(out.run(file, kColumns, source), DataExport::Result::Written);
+    const XlsxSheet sheet = readers::readXlsxSheet(file);
+    QCOMPARE(sheet.cells.value(QStringLiteral("B5")).text, QStringLiteral("row 4"));
+    QCOMPARE(sheet.cells.value(QStringLiteral("B6")).text, QStringLiteral("old row"));
+    QCOMPARE(sheet.cells.value(QStringLiteral("A33")).text, QStringLiteral("1032"));
+    QCOMPARE(sheet.cells.value(QStringLiteral("C2")).text, QStringLiteral("old extra"));
+}
+
+QTEST_GUILESS_MAIN(TestDataExport)
+#include "TestDataExport.moc"
