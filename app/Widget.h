@@ -239,6 +239,13 @@ public:
 
 private:
     QMap<int, QString> m_statusNames;
+    // The last "task failed" notice shown (tray message or status bar).
+    QString m_lastFailureNotice;
+
+public:
+    const QString& lastFailureNotice() const { return m_lastFailureNotice; }
+
+private:
     Sites m_sites;
     void initSites();
     void initStatusNames();

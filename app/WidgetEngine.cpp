@@ -6,10 +6,12 @@
 #include "app/StartupGate.h"
 #include "engine/Engine.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QSystemTrayIcon>
 
 
 void Widget::EngineDeleter::operator()(Engine* e) const
@@ -77,6 +79,29 @@ void Widget::connectEngineSignals()
     });
     connect(m_engine.get(), &Engine::requestsChanged, this, &Widget::on_btnRequestAll_clicked);
     connect(m_engine.get(), &Engine::statusesChanged, this, &Widget::refreshVisibleStatusPage);
+
+    // A task that ends failed is said at once: in the tray where there is one, in the status bar
+    // otherwise.
+    connect(m_engine.get(), &Engine::taskFailed, this, [this](quint64 taskId, int status, const QString& reason) {
+        const QString text = QStringLiteral("%1 : %2, %3!")
+                                 .arg(tr("Task"), QString::number(taskId), m_statusNames.value(status))
+                                 .append(reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason));
+        const bool trayExists =
+            m_systemTrayAvailable ? m_systemTrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+        if (trayExists && m_trayIcon && m_trayIcon->isVisible())
+            m_trayIcon->showMessage(windowTitle(), text, QSystemTrayIcon::Warning);
+        else
+            ui->lblStatusBarColFifth->setText(text);
+        m_lastFailureNotice = text;
+    });
+
+    // While the storefront's wall holds the queue, a button beside its countdown ends the wait.
+    auto* resume = new QPushButton(tr("Resume now"), ui->statusBar);
+    resume->setObjectName(QStringLiteral("btnQueueResume"));
+    resume->setVisible(false);
+    ui->statusBarLayout->insertWidget(ui->statusBarLayout->indexOf(ui->lblStatusBarColFifth) + 1, resume);
+    connect(resume, &QPushButton::clicked, m_engine.get(), &Engine::resumeQueue);
+    connect(m_engine.get(), &Engine::queuePausedChanged, resume, &QWidget::setVisible);
     connect(m_engine.get(), &Engine::tasksAndRequestsChanged, this, [this] {
         emit ui->btnTaskAll->clicked();
         emit ui->btnRequestAll->clicked();

@@ -83,7 +83,9 @@ void Widget::setupListingModels()
                     ListingFilter::TaskTrash, ListingHeaders::tasks(), ListingHeaders::taskWidths(), ui->tableViewTasks,
                     ui->spinTaskPageSize, ui->txtTaskKeywords, ui->txtTaskPage);
     p.requests = statusPages(QStringLiteral("as_requests"), new RequestSqlModel(m_entryNames, m_statusNames, this),
-                             ListingFilter::RequestAll, ListingFilter::RequestTrash, ListingHeaders::requests(),
+                             ListingFilter::RequestAll, ListingFilter::RequestTrash,
+                             // The reason of the last failure: the column added after the others.
+                             ListingHeaders::requests() << tr("Failure Reason"),
                              ListingHeaders::requestWidths(), ui->tableViewRequests, ui->spinRequestPageSize,
                              ui->txtRequestKeywords, ui->txtRequestPage);
 

@@ -5,6 +5,9 @@
 #include "logging/Logger.h"
 #include "storage/Database.h"
 
+#include <QFileInfo>
+#include <QSaveFile>
+
 #include <cstring>
 
 DownloadCompletion::DownloadCompletion(Database& database, Logger& logger)
@@ -56,6 +59,9 @@ bool DownloadCompletion::finishPage(AS_REQUEST& request, const DownloadResult& r
     Decoder::decode(result.contentEncoding, result.body.constData(), result.body.size(), m_buffer.data(),
                     Decoder::kLimit, &length);
     m_used = length;
+    // The cache holds the decoded page, up to its first NUL. It is complete before the row says
+    // Downloaded, so a start after a kill can parse it again instead of fetching it.
+    writeCacheFile(cacheFile, m_buffer.constData(), qint64(qstrnlen(m_buffer.constData(), uint(length))));
     request.progress = 100;
     request.status = Status::Downloaded;
     request.status_code = quint32(result.code);
@@ -63,11 +69,6 @@ bool DownloadCompletion::finishPage(AS_REQUEST& request, const DownloadResult& r
     updateTiming(request, elapsedMs);
     m_database.updateRequest(request);
     m_database.updateTaskStatus(request.task_id, Status::Downloaded);
-    // The cache holds the decoded page, up to its first NUL.
-    if (cacheFile.isOpen()) {
-        cacheFile.write(m_buffer.constData(), qstrnlen(m_buffer.constData(), uint(length)));
-        cacheFile.close();
-    }
     logCompleted(request);
     return true;
 }
@@ -75,6 +76,7 @@ bool DownloadCompletion::finishPage(AS_REQUEST& request, const DownloadResult& r
 void DownloadCompletion::finishLoadedPage(AS_REQUEST& request, const QByteArray& html, int statusCode, qint64 elapsedMs,
                                           QFile& cacheFile)
 {
+    writeCacheFile(cacheFile, html.constData(), html.size());
     request.progress = 100;
     request.status = Status::Downloaded;
     request.status_code = quint32(statusCode);
@@ -82,14 +84,42 @@ void DownloadCompletion::finishLoadedPage(AS_REQUEST& request, const QByteArray&
     updateTiming(request, elapsedMs);
     m_database.updateRequest(request);
     m_database.updateTaskStatus(request.task_id, Status::Downloaded);
-    if (cacheFile.isOpen()) {
-        cacheFile.write(html);
-        cacheFile.close();
-    }
     const qint64 length = qMin<qint64>(html.size(), Decoder::kLimit);
     std::memcpy(m_buffer.data(), html.constData(), size_t(length));
     m_used = length;
     logCompleted(request);
+}
+
+// Written beside the file and renamed over it: the cache file of a page is either whole or absent.
+void DownloadCompletion::writeCacheFile(QFile& cacheFile, const char* data, qint64 length)
+{
+    if (!cacheFile.isOpen())
+        return;
+    const QString path = cacheFile.fileName();
+    cacheFile.close();
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(data, length) == length)
+        file.commit();
+}
+
+bool DownloadCompletion::isCompleteCacheFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.size() > 0;
+}
+
+bool DownloadCompletion::reloadPage(const QString& path)
+{
+    clearBuffer();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray page = file.read(Decoder::kLimit);
+    if (page.isEmpty())
+        return false;
+    std::memcpy(m_buffer.data(), page.constData(), size_t(page.size()));
+    m_used = page.size();
+    return true;
 }
 
 void DownloadCompletion::logCompleted(const AS_REQUEST& request)

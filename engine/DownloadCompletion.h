@@ -35,9 +35,15 @@ public:
     void finishLoadedPage(AS_REQUEST& request, const QByteArray& html, int statusCode, qint64 elapsedMs,
                           QFile& cacheFile);
 
+    // A page downloaded before a restart, read back from its cache file into the buffer.
+    bool reloadPage(const QString& path);
+    // The cache file of a page is only ever whole or absent (see writeCacheFile).
+    static bool isCompleteCacheFile(const QString& path);
+
     static void updateTiming(AS_REQUEST& request, qint64 elapsedMs);
 
 private:
+    static void writeCacheFile(QFile& cacheFile, const char* data, qint64 length);
     void logCompleted(const AS_REQUEST& request);
 
     Database& m_database;

@@ -103,6 +103,9 @@ void Downloader::onFinished(QNetworkReply* reply)
     if (!result.hasCode)
         result.code = 0;
     result.contentEncoding = reply->rawHeader("Content-Encoding");
+    result.retryAfter = reply->rawHeader("Retry-After");
+    if (result.error != QNetworkReply::NoError)
+        result.errorText = reply->errorString();
     if (reply->isOpen() && m_file.isOpen() && m_streamToFile)
         m_file.write(reply->readAll());
     result.body = reply->isOpen() ? reply->readAll() : QByteArray();

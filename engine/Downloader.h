@@ -23,6 +23,8 @@ struct DownloadResult
     int code = 0;               // the HTTP status (0 when the reply had none)
     QByteArray contentEncoding; // the "Content-Encoding" header as received
     QByteArray body;            // the body of a page (images are streamed to the file)
+    QByteArray retryAfter;      // the "Retry-After" header as received
+    QString errorText;          // the network layer's words for the error
     bool ok() const { return error == QNetworkReply::NoError; }
 };
 

@@ -69,6 +69,14 @@ Engine::Engine(Database& database, const Settings& settings, Logger& logger, Not
     connect(d->chain, &RequestChain::statusColumn, this, &Engine::statusColumn);
     connect(d->chain, &RequestChain::requestsChanged, this, &Engine::requestsChanged);
     connect(d->chain, &RequestChain::statusesChanged, this, &Engine::statusesChanged);
+    connect(d->chain, &RequestChain::pausedChanged, this, &Engine::queuePausedChanged);
+    // A failure shows at once on the tasks and requests pages, and as a notice.
+    connect(d->chain, &RequestChain::taskFailed, this, [this](quint64 taskId, int status, const QString& reason) {
+        emit tasksAndRequestsChanged();
+        emit taskFailed(taskId, status, reason);
+    });
+    // A task meets three walls in a row before it ends Parse Failed; the first two pause the queue.
+    d->dispatcher.setWallsBeforeFailure(3);
 }
 
 Engine::~Engine()
@@ -82,6 +90,8 @@ Engine::~Engine()
 void Engine::setCacheFolder(const QString& folder)
 {
     d->requests.setCacheFolder(folder);
+    // Beside the pages: the time of the last reply, so the interval holds across a restart.
+    d->chain->setLastRequestFile(folder + QStringLiteral("/last-request"));
 }
 
 void Engine::addCaCertificates(const QList<QSslCertificate>& certificates)
@@ -188,14 +198,25 @@ void Engine::resetTaskCounters(quint64 taskId)
     d->dispatcher.saver().resetTask(taskId);
 }
 
+// A task started again is a new run: its pages and ranks count from the start.
 bool Engine::startTask(quint64 taskId)
 {
+    resetTaskCounters(taskId);
     return d->resumption.startTask(taskId);
 }
 
 void Engine::loadUnfinishedWork()
 {
-    d->resumption.loadUnfinishedWork();
+    const QSet<quint64> resumed = d->resumption.loadUnfinishedWork();
+    // The counts of a task that goes on are what its stored rows say it had reached, so its ranks
+    // and its depth continue where the earlier run stopped.
+    for (quint64 taskId : resumed) {
+        const std::optional<Resumption::Counts> counts = d->resumption.storedCounts(taskId);
+        if (!counts)
+            continue;
+        d->chain->setPageCount(taskId, counts->pages);
+        d->dispatcher.saver().setSavedItemCount(taskId, counts->items);
+    }
 }
 
 bool Engine::stopTask(quint64 taskId, qint32 newStatus)
@@ -242,6 +263,12 @@ void Engine::on_parserStarted(quint64 taskID, quint64 requestID, uint entry, con
                       : d->dispatcher.parsePage(taskID, requestID, entry, buffer, downloadedPageCount(taskID));
     if (result.requestStatus)
         d->chain->setCurrentStatus(requestID, *result.requestStatus);
+    if (result.wall) {
+        d->chain->coolDown();
+        emit tasksAndRequestsChanged();
+        return;
+    }
+    d->chain->clearWalls();
     if (result.pendingImages)
         d->chain->setPendingImageCount(taskID, *result.pendingImages);
     if (result.endsTask)
@@ -279,6 +306,26 @@ bool Engine::on_startNextRequest()
 bool Engine::queueRunning() const
 {
     return d->chain->running();
+}
+
+bool Engine::queuePaused() const
+{
+    return d->chain->paused();
+}
+
+QDateTime Engine::resumesAt() const
+{
+    return d->chain->resumesAt();
+}
+
+void Engine::resumeQueue()
+{
+    d->chain->resumeNow();
+}
+
+void Engine::setWallCoolDownSeconds(int seconds)
+{
+    d->chain->setWallCoolDownSeconds(seconds);
 }
 
 const QList<AS_REQUEST>& Engine::requestQueue() const

@@ -3,6 +3,7 @@
 #include "engine/ParseDispatcher.h"
 #include "records/Records.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -35,7 +36,8 @@ public:
     ~Engine() override;
 
     // ---- folders and seams ----
-    void setCacheFolder(const QString& folder);                         // page cache ("<data>/VORLENT/cache")
+    // The page cache ("<data>/VORLENT/cache"); it also keeps the time of the last reply.
+    void setCacheFolder(const QString& folder);
     void addCaCertificates(const QList<QSslCertificate>& certificates); // tests' own authority
     // Requests to hosts outside this list fail at once, the page loader's included (empty: any).
     void setAllowedHosts(const QStringList& hosts);
@@ -59,7 +61,8 @@ public:
     // the task, 0 when none was stored (the reason was shown).
     quint64 createTask(int siteIndex, int entry, const QString& input);
     void resetTaskCounters(quint64 taskId); // a new task: its counts start at 0
-    bool startTask(quint64 taskId);
+    bool startTask(quint64 taskId); // a new run: the task's counts start at 0
+    // Queues what an earlier run left; a task that goes on continues its counts from its rows.
     void loadUnfinishedWork();
     bool stopTask(quint64 taskId, qint32 newStatus);
     bool stopRequest(quint64 requestId, qint32 newStatus);
@@ -70,6 +73,12 @@ public:
     bool on_startRequest();
     bool on_startNextRequest();
     bool queueRunning() const;
+    // After a captcha or sign-in wall the whole queue waits for a cool-down (600 "seconds" of the
+    // interval unit, doubled on each wall in a row, at most 7200); it can be ended by hand.
+    bool queuePaused() const;
+    QDateTime resumesAt() const;
+    void resumeQueue();
+    void setWallCoolDownSeconds(int seconds);
     const QList<AS_REQUEST>& requestQueue() const;
     std::optional<AS_REQUEST> currentRequest() const;
     bool isQueued(quint64 requestId) const;
@@ -105,6 +114,10 @@ signals:
     // Tasks and requests took new statuses (a download started, a page was parsed): the rows on
     // screen are stale.
     void statusesChanged();
+    // A task ended failed: the window says so (`reason`: why its request failed).
+    void taskFailed(quint64 taskID, int status, const QString& reason);
+    // The queue waits for a cool-down after a wall (true), or goes on again (false).
+    void queuePausedChanged(bool paused);
 
 private:
     struct Private;

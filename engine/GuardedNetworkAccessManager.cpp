@@ -30,6 +30,8 @@ QNetworkReply* GuardedNetworkAccessManager::createRequest(Operation op, const QN
         guarded.setUrl(QUrl(QStringLiteral("refused:") + request.url().host()));
         return QNetworkAccessManager::createRequest(op, guarded, outgoingData);
     }
+    if (!m_acceptLanguage.isEmpty())
+        guarded.setRawHeader("Accept-Language", m_acceptLanguage);
     if (!m_extraCa.isEmpty() && request.url().scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) {
         QSslConfiguration tls = request.sslConfiguration();
         tls.setCaCertificates(tls.caCertificates() + m_extraCa);

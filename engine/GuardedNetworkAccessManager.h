@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QSslCertificate>
@@ -21,6 +22,8 @@ public:
     void setAllowedHosts(const QStringList& hosts) { m_allowedHosts = hosts; }
     const QStringList& allowedHosts() const { return m_allowedHosts; }
     bool isAllowed(const QUrl& url) const;
+    // Sent with every request the manager makes (empty: left as the caller set it).
+    void setAcceptLanguage(const QByteArray& value) { m_acceptLanguage = value; }
 
 protected:
     QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* outgoingData) override;
@@ -28,4 +31,5 @@ protected:
 private:
     QList<QSslCertificate> m_extraCa;
     QStringList m_allowedHosts;
+    QByteArray m_acceptLanguage;
 };

@@ -29,6 +29,8 @@ public:
     quint32 savedItemCount(quint64 taskId) const { return m_saved.value(taskId, 0); }
     // A new task: its count starts at 0.
     void resetTask(quint64 taskId) { m_saved[taskId] = 0; }
+    // A resumed task: the count its stored rows show.
+    void setSavedItemCount(quint64 taskId, quint32 count) { m_saved[taskId] = count; }
     // Called whenever a task's count changes (tests look at the statuses at that moment).
     void setCountObserver(std::function<void(quint64 taskId)> observer) { m_observer = std::move(observer); }
 

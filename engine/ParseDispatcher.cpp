@@ -81,6 +81,8 @@ ParseDispatcher::Result ParseDispatcher::parsePage(quint64 taskId, quint64 reque
             giveUp(taskId, requestId, result);
         return result;
     }
+    if (m_parsedObserver)
+        m_parsedObserver(requestId);
     return apply(*outcome, taskId, requestId, result);
 }
 
@@ -228,11 +230,17 @@ void ParseDispatcher::setRequestStatus(quint64 requestId, qint32 status, Result&
     result.requestStatus = status;
 }
 
+void ParseDispatcher::setTaskStatus(quint64 taskId, qint32 status)
+{
+    m_db.updateTaskStatus(taskId, status);
+    m_taskStatus = status;
+}
+
 void ParseDispatcher::setStatuses(const ParseOutcome::Statuses& statuses, quint64 taskId, quint64 requestId,
                                   Result& result)
 {
     if (statuses.task != ParseOutcome::kKeep)
-        m_db.updateTaskStatus(taskId, statuses.task);
+        setTaskStatus(taskId, statuses.task);
     if (statuses.request != ParseOutcome::kKeep)
         setRequestStatus(requestId, statuses.request, result);
 }
@@ -247,31 +255,84 @@ void ParseDispatcher::endFailedPage(const ParseOutcome& outcome, quint64 taskId,
     switch (outcome.state) {
     case PageState::DocumentFailed:
         m_notifier.error(tr("Create html doc from memory failed"));
-        m_db.updateTaskStatus(taskId, Status::ParseFailed);
+        setTaskStatus(taskId, Status::ParseFailed);
         return;
     case PageState::ContextFailed:
-        m_db.updateTaskStatus(taskId, Status::ParseFailed);
+        setTaskStatus(taskId, Status::ParseFailed);
         return;
     default:
         break;
     }
     // A blocked or empty page ends the crawl visibly instead of leaving it at Parsing; the log
     // says which page it was and what the storefront showed instead.
-    m_db.updateTaskStatus(taskId, Status::ParseFailed);
+    setTaskStatus(taskId, Status::ParseFailed);
     setRequestStatus(requestId, Status::ParseFailed, result);
+    logFailedPage(outcome, taskId, requestId);
+}
+
+void ParseDispatcher::logFailedPage(const ParseOutcome& outcome, quint64 taskId, quint64 requestId)
+{
     const QString reason = outcome.state == PageState::Captcha    ? tr("the storefront asked for a captcha")
                            : outcome.state == PageState::SignIn   ? tr("the storefront asked to sign in")
                            : outcome.state == PageState::NotFound ? tr("the page does not exist")
                                                                   : tr("no results on this page");
+    m_db.updateFailReason(requestId, reason);
     const QString url = m_db.isOpen() ? requestUrl(taskId, requestId).value_or(QString()) : QString();
-    log(QStringLiteral("%1 %2, %3:%4, %5:%6, %7:%8, %9")
-            .arg(tr(outcome.pageKind), resultWord(false), tr("TaskID"), QString::number(taskId), tr("RequestID"),
-                 QString::number(requestId), tr("URL"), url, reason));
+    // A page that could not be read is worth a warning, not a plain line.
+    m_logger.write(QtWarningMsg, QStringLiteral("%1 %2, %3:%4, %5:%6, %7:%8, %9")
+                                     .arg(tr(outcome.pageKind), resultWord(false), tr("TaskID"),
+                                          QString::number(taskId), tr("RequestID"), QString::number(requestId),
+                                          tr("URL"), url, reason));
 }
 
+// A page is one unit of writes: its rows, its follow-up request and the statuses of the request
+// and the task land together or not at all, so a kill can never leave a page Parsed with part
+// of its rows, or Parsed without the request that continues its task. The statuses are written
+// once more after the rows, so the last word of the unit is always the page's final status.
 ParseDispatcher::Result ParseDispatcher::apply(const ParseOutcome& outcome, quint64 taskId, quint64 requestId,
                                                Result result)
 {
+    const int queued = m_requests.size();
+    m_taskStatus.reset();
+    Database::Transaction unit(m_db);
+    Result applied = applyWrites(outcome, taskId, requestId, result);
+    if (applied.endsTask)
+        setTaskStatus(taskId, Status::Finished);
+    if (applied.requestStatus)
+        m_db.updateRequestStatus(requestId, *applied.requestStatus);
+    if (m_taskStatus)
+        m_db.updateTaskStatus(taskId, *m_taskStatus);
+    if (!unit.isOpen() || unit.commit())
+        return applied;
+
+    // Nothing of the page was stored: the follow-ups whose rows were undone are not downloaded,
+    // and the page, still Parsing, ends Parse Failed in the download's tail.
+    m_requests.dropNewest(queued);
+    m_logger.write(QtWarningMsg, QStringLiteral("%1 %2, %3:%4, %5:%6")
+                                     .arg(tr(outcome.pageKind), resultWord(false), tr("TaskID"),
+                                          QString::number(taskId), tr("RequestID"), QString::number(requestId)));
+    Result undone = result;
+    undone.requestStatus = Status::Parsing;
+    return undone;
+}
+
+ParseDispatcher::Result ParseDispatcher::applyWrites(const ParseOutcome& outcome, quint64 taskId, quint64 requestId,
+                                                     Result result)
+{
+    if (outcome.state == PageState::Captcha || outcome.state == PageState::SignIn) {
+        const int walls = ++m_wallsInRow[taskId];
+        if (walls < m_wallsBeforeFailure) {
+            // The page goes back to the queue; the log says what the storefront showed. The task
+            // keeps its status: a Pending task would be started afresh by the next start.
+            logFailedPage(outcome, taskId, requestId);
+            setRequestStatus(requestId, Status::Pending, result);
+            result.wall = true;
+            return result;
+        }
+        m_wallsInRow.remove(taskId);
+    } else if (outcome.state == PageState::Ok) {
+        m_wallsInRow.remove(taskId);
+    }
     if (outcome.state != PageState::Ok) {
         endFailedPage(outcome, taskId, requestId, result);
         return result;

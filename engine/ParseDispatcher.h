@@ -4,6 +4,7 @@
 #include "engine/ParseOutcome.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -35,7 +36,13 @@ public:
         std::optional<qint32> requestStatus; // the request's status when the parse set one
         std::optional<qint32> pendingImages; // the image downloads the task now waits for
         bool endsTask = false;               // the task is Finished
+        // The storefront showed a wall (captcha, sign-in) and the task may still go on: the request
+        // is Pending again, to be tried after a cool-down.
+        bool wall = false;
     };
+
+    // How many walls in a row a task meets before it ends Parse Failed (1: the first ends it).
+    void setWallsBeforeFailure(int walls) { m_wallsBeforeFailure = qMax(1, walls); }
 
     ParseDispatcher(Database& database, Notifier& notifier, Logger& logger, const Settings& settings,
                     const Sites& sites, RequestQueue& requests, QObject* parent = nullptr);
@@ -54,6 +61,9 @@ public:
     Result parsePage(quint64 taskId, quint64 requestId, uint entry, const char* buffer, quint32 downloadedPages);
 
     ItemSaver& saver() { return m_saver; }
+    // Called when a page is parsed and its outcome not yet applied (the request is Parsing): the
+    // kill test ends the program there.
+    void setParsedObserver(std::function<void(quint64 requestId)> observer) { m_parsedObserver = std::move(observer); }
     // Newest stored row of each ASIN, field by field (kept for the whole run).
     const QMap<QString, QStringList>& reviewMarkers() const { return m_reviewMarkers; }
     const QMap<QString, QStringList>& questionMarkers() const { return m_questionMarkers; }
@@ -73,7 +83,10 @@ private:
 
     // ---- the one place an outcome is applied ----
     Result apply(const ParseOutcome& outcome, quint64 taskId, quint64 requestId, Result result);
+    Result applyWrites(const ParseOutcome& outcome, quint64 taskId, quint64 requestId, Result result);
+    void setTaskStatus(quint64 taskId, qint32 status);
     void endFailedPage(const ParseOutcome& outcome, quint64 taskId, quint64 requestId, Result& result);
+    void logFailedPage(const ParseOutcome& outcome, quint64 taskId, quint64 requestId);
     void setStatuses(const ParseOutcome::Statuses& statuses, quint64 taskId, quint64 requestId, Result& result);
     void setRequestStatus(quint64 requestId, qint32 status, Result& result);
     bool createRequest(const NewRequest& request);
@@ -93,6 +106,10 @@ private:
     int m_parseTimeoutMs = 30000;
     QThreadPool* m_pool;
 
+    std::function<void(quint64)> m_parsedObserver;
+    int m_wallsBeforeFailure = 1;
+    QHash<quint64, int> m_wallsInRow; // per task, the walls met since its last page that parsed
+    std::optional<qint32> m_taskStatus; // the task's last status written by the outcome being applied
     QMap<QString, QStringList> m_reviewMarkers;
     QMap<QString, QStringList> m_questionMarkers;
 };

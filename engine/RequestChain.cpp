@@ -2,7 +2,9 @@
 
 #include "engine/GuardedNetworkAccessManager.h"
 #include "engine/Notifier.h"
+#include "engine/Ids.h"
 #include "engine/RequestQueue.h"
+#include "logging/Logger.h"
 #include "records/Clock.h"
 #include "settings/Settings.h"
 #include "sites/Sites.h"
@@ -11,8 +13,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLocale>
+#include <QSaveFile>
 #include <QTimer>
 
+#include <climits>
 #include <random>
 
 namespace {
@@ -30,7 +35,8 @@ bool isStopped(qint32 status)
 
 RequestChain::RequestChain(Database& database, const Settings& settings, Logger& logger, Notifier& notifier,
                            RequestQueue& requests, QObject* parent)
-    : QObject(parent), m_database(database), m_settings(settings), m_notifier(notifier), m_requests(requests),
+    : QObject(parent), m_database(database), m_settings(settings), m_notifier(notifier), m_logger(logger),
+      m_requests(requests),
       m_completion(database, logger), m_downloader(new Downloader(this)),
       m_loaderManager(new GuardedNetworkAccessManager(this)),
       m_pageLoader(std::make_unique<PageLoader>(m_loaderManager))
@@ -39,11 +45,20 @@ RequestChain::RequestChain(Database& database, const Settings& settings, Logger&
     connect(m_downloader, &Downloader::finished, this, &RequestChain::onReplyFinished);
     m_skipTimer.setSingleShot(true);
     connect(&m_skipTimer, &QTimer::timeout, this, [this] { on_startNextRequest(); });
+    // The waits of the back-off and the cool-down are the least the storefront is given: never early.
+    m_coolDownTimer.setTimerType(Qt::PreciseTimer);
+    m_retryTimer.setTimerType(Qt::PreciseTimer);
+    m_coolDownTimer.setSingleShot(true);
+    connect(&m_coolDownTimer, &QTimer::timeout, this, &RequestChain::resumeNow);
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, &RequestChain::retryNow);
 }
 
 RequestChain::~RequestChain()
 {
     m_skipTimer.stop();
+    m_retryTimer.stop();
+    m_coolDownTimer.stop();
     delete m_downloader;
     m_pageLoader.reset();
 }
@@ -70,6 +85,8 @@ void RequestChain::stopRequest(quint64 requestId, qint32 newStatus)
 
 bool RequestChain::on_startRequest()
 {
+    if (m_paused)
+        return false; // the cool-down's end goes on with the queue
     if (m_requests.isEmpty()) {
         writeColumn(4, QT_TRANSLATE_NOOP("Engine", "Pending Requests"), 0);
         m_running = false;
@@ -85,6 +102,8 @@ bool RequestChain::on_startRequest()
 
 bool RequestChain::on_startNextRequest()
 {
+    if (m_paused)
+        return false;
     if (m_requests.isEmpty()) {
         writeColumn(4, QT_TRANSLATE_NOOP("Engine", "Pending Requests"), 0);
         m_running = false;
@@ -102,6 +121,10 @@ bool RequestChain::on_startNextRequest()
         m_skipTimer.start(m_skipDelayMs);
         return false;
     }
+
+    // A page downloaded before a restart whose parse had not ended is parsed again from its cache.
+    if (m_current->status == Status::Downloaded || m_current->status == Status::Parsing)
+        return parseCachedPage();
 
     m_current->status = Status::Downloading;
     m_database.updateRequest(*m_current);
@@ -121,7 +144,7 @@ bool RequestChain::downloader(const QUrl& url, const QString& outfileName, const
         return false;
     m_downloader->forgetFile();
     if (!url.isValid()) {
-        failCurrentRequest();
+        failCurrentRequest(engineText("invalid URL"));
         return false;
     }
     if (!outfileName.isEmpty() && !m_downloader->openFile(outfileName)) {
@@ -138,6 +161,8 @@ bool RequestChain::downloader(const QUrl& url, const QString& outfileName, const
         writeColumn(5, QT_TRANSLATE_NOOP("Engine", "Current Request"), m_current->request_id);
 
     if (Sites::isBestsellerUrl(url.toString())) {
+        // The web view asks in the same language as the downloader.
+        m_loaderManager->setAcceptLanguage(headers.value(QStringLiteral("Accept-Language")).toString().toUtf8());
         loadWithPageLoader(url);
         return true;
     }
@@ -152,8 +177,12 @@ void RequestChain::loadWithPageLoader(const QUrl& url)
         url, [this](qint64 ms) { waitMs(ms); }, [this] { return !m_current || isStopped(m_current->status); });
     switch (loaded.end) {
     case PageLoader::Loaded::End::NoWindow:
+        failCurrentRequest(engineText("no window to load the page in"));
+        return;
     case PageLoader::Loaded::End::Empty:
-        failCurrentRequest();
+        m_current->status_code = quint32(loaded.statusCode);
+        failCurrentRequest(loaded.statusCode > 0 ? QStringLiteral("HTTP %1").arg(loaded.statusCode)
+                                                 : engineText("the page loader got no page"));
         return;
     case PageLoader::Loaded::End::Stopped:
         m_current.reset();
@@ -167,6 +196,8 @@ void RequestChain::loadWithPageLoader(const QUrl& url)
                                   m_downloader->file());
     const quint64 taskId = m_current->task_id;
     handOn(*m_current);
+    if (!m_current)
+        return; // a wall: the cool-down goes on with the queue
 
     // As after a network page.
     countDownloadedPage(taskId);
@@ -175,6 +206,54 @@ void RequestChain::loadWithPageLoader(const QUrl& url)
     m_current.reset();
     // From the event loop, so that a run of such pages does not nest one call per page.
     QTimer::singleShot(0, this, [this] { on_startNextRequest(); });
+}
+
+bool RequestChain::parseCachedPage()
+{
+    const QString file = m_requests.requestFilePath(m_current->url, m_current->input_str);
+    if (!m_completion.reloadPage(file)) {
+        // The cache is gone after all: the page is fetched again.
+        m_current->status = Status::Pending;
+        m_current->progress = 0;
+        m_database.updateRequest(*m_current);
+        m_requests.prepend(*m_current);
+        m_current.reset();
+        continueChainLater();
+        return false;
+    }
+    const quint64 taskId = m_current->task_id;
+    handOn(*m_current);
+    if (!m_current)
+        return true; // a wall: the cool-down goes on with the queue
+    countDownloadedPage(taskId);
+    failUnparsedPage();
+    m_current.reset();
+    // No request went out: the next one waits only for the interval since the last reply.
+    continueChainLater();
+    return true;
+}
+
+void RequestChain::setLastRequestFile(const QString& path)
+{
+    m_lastRequestFile = path;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    bool ok = false;
+    const qint64 stored = file.readAll().trimmed().toLongLong(&ok);
+    // A time ahead of the clock (the clock was set back) would stall the queue.
+    if (ok && stored > m_lastReplyTime)
+        m_lastReplyTime = qMin(stored, Clock::msecsSinceEpoch());
+}
+
+// The interval between two requests holds across a restart.
+void RequestChain::storeLastReplyTime()
+{
+    if (m_lastRequestFile.isEmpty())
+        return;
+    QSaveFile file(m_lastRequestFile);
+    if (file.open(QIODevice::WriteOnly) && file.write(QByteArray::number(m_lastReplyTime)) > 0)
+        file.commit();
 }
 
 // The page goes to its parser; the outcome is applied before the emission returns.
@@ -210,13 +289,16 @@ void RequestChain::onReplyFinished(const DownloadResult& result)
 
     if (!result.ok()) {
         m_downloader->file().close();
+        // The status the storefront answered with is kept, and the reason of the failure.
+        m_current->status_code = quint32(qMax(0, result.code));
+        const QString reason = result.code > 0 ? QStringLiteral("HTTP %1").arg(result.code) : result.errorText;
+        m_database.updateFailReason(m_current->request_id, reason);
         if (!m_completion.retry(*m_current, m_settings.maxRetryCounts())) {
-            failCurrentRequest();
+            failCurrentRequest(reason);
             return;
         }
-        const QString agent = chooseUserAgent();
-        const QString file = m_requests.requestFilePath(m_current->url, m_current->input_str);
-        downloader(QUrl(m_current->url, QUrl::TolerantMode), file, m_settings.headers(), agent);
+        // The storefront is given time before it is asked again (a stop meanwhile ends the wait).
+        m_retryTimer.start(int(qMin<qint64>(retryDelayMs(result, m_current->retry_count), INT_MAX)));
         return;
     }
 
@@ -239,6 +321,102 @@ void RequestChain::onReplyFinished(const DownloadResult& result)
     finishReply(imageUrl);
 }
 
+void RequestChain::retryNow()
+{
+    if (!m_current)
+        return;
+    if (isStopped(m_current->status)) {
+        m_current.reset();
+        continueChainLater();
+        return;
+    }
+    const QString agent = chooseUserAgent();
+    const QString file = m_requests.requestFilePath(m_current->url, m_current->input_str);
+    downloader(QUrl(m_current->url, QUrl::TolerantMode), file, m_settings.headers(), agent);
+}
+
+// Seconds a server asks for in "Retry-After": a number, or a date (-1: none or unreadable).
+qint64 RequestChain::retryAfterSeconds(const QByteArray& value)
+{
+    const QByteArray text = value.trimmed();
+    if (text.isEmpty())
+        return -1;
+    bool number = false;
+    const qint64 seconds = text.toLongLong(&number);
+    if (number)
+        return seconds < 0 ? -1 : seconds;
+    QDateTime date = QLocale::c().toDateTime(QString::fromLatin1(text).replace(QLatin1String(" GMT"), QString()),
+                                             QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"));
+    if (!date.isValid())
+        return -1;
+    date.setTimeSpec(Qt::UTC);
+    return qMax<qint64>(0, (date.toMSecsSinceEpoch() - Clock::msecsSinceEpoch() + 999) / 1000);
+}
+
+// The wait before retry number `retry` (1 for the first), in seconds: what a 429 or 503 asks for
+// with Retry-After (at most an hour); otherwise the request interval (at least one second),
+// doubled on each further failure up to ten minutes.
+qint64 RequestChain::retryWaitSeconds(int code, const QByteArray& retryAfter, int intervalSeconds, int retry)
+{
+    if (code == 429 || code == 503) {
+        const qint64 asked = retryAfterSeconds(retryAfter);
+        if (asked >= 0)
+            return qMin<qint64>(asked, kRetryAfterCapSeconds);
+    }
+    qint64 seconds = qMax(1, intervalSeconds);
+    for (int n = 1; n < retry && seconds < kBackOffCapSeconds; ++n)
+        seconds *= 2;
+    return qMin<qint64>(seconds, kBackOffCapSeconds);
+}
+
+qint64 RequestChain::retryDelayMs(const DownloadResult& result, int retry) const
+{
+    return retryWaitSeconds(result.code, result.retryAfter, m_settings.requestsInterval(), retry) * m_intervalUnitMs;
+}
+
+// ---- walls ----
+
+void RequestChain::coolDown()
+{
+    if (!m_current)
+        return;
+    AS_REQUEST request = *m_current;
+    // Pending and not yet downloaded, as far as a start after a kill is concerned.
+    request.status = Status::Pending;
+    request.progress = 0;
+    m_database.updateRequest(request);
+    m_requests.prepend(request);
+    m_current.reset();
+    m_lastReplyTime = Clock::msecsSinceEpoch();
+    storeLastReplyTime();
+
+    qint64 seconds = m_coolDownSeconds;
+    for (int n = 0; n < m_wallsInRow && seconds < kCoolDownCapSeconds; ++n)
+        seconds *= 2;
+    seconds = qMin(seconds, kCoolDownCapSeconds);
+    ++m_wallsInRow;
+    const qint64 ms = seconds * m_intervalUnitMs;
+    m_paused = true;
+    m_resumesAt = Clock::now().addMSecs(ms);
+    m_coolDownTimer.start(int(qMin<qint64>(ms, INT_MAX)));
+    emit statusColumn(5, engineText("Blocked by the storefront: resuming at %1")
+                             .arg(m_resumesAt.toString(QStringLiteral("hh:mm"))));
+    emit pausedChanged(true);
+}
+
+void RequestChain::resumeNow()
+{
+    if (!m_paused)
+        return;
+    m_coolDownTimer.stop();
+    m_paused = false;
+    m_resumesAt = QDateTime();
+    emit statusColumn(5, QString());
+    emit pausedChanged(false);
+    // The interval since the wall still applies.
+    continueChainLater();
+}
+
 // ---- the tail of a download ----
 
 // The tail of a completed network download: counts, pause, the parse verdict, the next request.
@@ -249,6 +427,7 @@ void RequestChain::finishReply(bool imageUrl)
         return;
     countDownloadedPage(m_current->task_id);
     m_lastReplyTime = Clock::msecsSinceEpoch();
+    storeLastReplyTime();
     pauseAfterReply();
     if (!imageUrl)
         failUnparsedPage();
@@ -281,11 +460,12 @@ void RequestChain::failUnparsedPage()
         m_current->status = Status::ParseFailed;
         m_database.updateRequestStatus(m_current->request_id, Status::ParseFailed);
         m_database.updateTaskStatus(m_current->task_id, Status::ParseFailed);
+        emit taskFailed(m_current->task_id, Status::ParseFailed, engineText("the page could not be parsed"));
     }
 }
 
 // Ends the current request Download Failed and lets the chain go on after the usual pause.
-void RequestChain::failCurrentRequest()
+void RequestChain::failCurrentRequest(const QString& reason)
 {
     QFile& file = m_downloader->file();
     file.close();
@@ -295,6 +475,19 @@ void RequestChain::failCurrentRequest()
     request.status = Status::DownloadFailed;
     m_database.updateRequest(request);
     m_database.updateTaskStatus(request.task_id, Status::DownloadFailed);
+    if (!reason.isEmpty())
+        m_database.updateFailReason(request.request_id, reason);
+    // The end of the attempts is said once, with why.
+    m_logger.write(QtWarningMsg, QStringLiteral("%1 %2, %3:%4, %5:%6, %7")
+                                     .arg(engineText("Download"), resultWord(false), engineText("RequestID"),
+                                          QString::number(request.request_id), engineText("StatusCode"),
+                                          QString::number(request.status_code), reason));
+    if (request.entry == Entry::Questions && request.status_code == 404)
+        m_logger.write(QtWarningMsg,
+                       QStringLiteral("%1 %2, %3:%4, %5:%6, %7")
+                           .arg(engineText("Download"), resultWord(false), engineText("TaskID"),
+                                QString::number(request.task_id), engineText("URL"), request.url,
+                                engineText("the storefront no longer serves questions pages for this product")));
     if (Sites::isImageUrl(request.url)) {
         // No partial or error body is left behind as if it were the image.
         if (!file.fileName().isEmpty())
@@ -303,14 +496,22 @@ void RequestChain::failCurrentRequest()
     } else if (request.progress != 100 && !file.fileName().isEmpty()) {
         QFile::remove(file.fileName());
     }
+    const quint64 taskId = request.task_id;
     m_current.reset();
     emit requestsChanged();
+    emit taskFailed(taskId, Status::DownloadFailed, reason);
     continueChainLater();
 }
 
 void RequestChain::stopCurrentRequest(qint32 newStatus)
 {
     m_current->status = newStatus;
+    if (m_retryTimer.isActive()) {
+        // Stopped while it waited to be tried again: the chain goes on now.
+        m_retryTimer.stop();
+        QTimer::singleShot(0, this, &RequestChain::retryNow);
+        return;
+    }
     QFile& file = m_downloader->file();
     file.close();
     if (!file.fileName().isEmpty())

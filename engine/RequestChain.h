@@ -5,6 +5,7 @@
 #include "engine/PageLoader.h"
 #include "records/Records.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QTimer>
@@ -43,10 +44,33 @@ public:
     void setLoaderStepMs(int ms) { m_pageLoader->setStepMs(ms); }
     void setLoaderSteps(int steps) { m_pageLoader->setSteps(steps); }
     void setNoDataTimeoutMs(int ms);
+    // Where the time of the last reply is kept between runs (read now, written after each reply).
+    void setLastRequestFile(const QString& path);
 
     bool on_startRequest();
     bool on_startNextRequest();
+
+    // Waits before a retry, in "seconds" of the interval unit: the back-off's cap, and the cap on
+    // what a server asks for with Retry-After.
+    static constexpr qint64 kBackOffCapSeconds = 600;
+    static constexpr qint64 kRetryAfterCapSeconds = 3600;
+    static qint64 retryAfterSeconds(const QByteArray& value);
+    static qint64 retryWaitSeconds(int code, const QByteArray& retryAfter, int intervalSeconds, int retry);
     bool running() const { return m_running; }
+
+    // ---- the storefront's walls ----
+    // The current request met a wall: it goes back to the front of the queue and the whole queue
+    // waits for the cool-down, doubled on each wall in a row (capped).
+    void coolDown();
+    // A page parsed: the next wall waits the first cool-down again.
+    void clearWalls() { m_wallsInRow = 0; }
+    bool paused() const { return m_paused; }
+    QDateTime resumesAt() const { return m_resumesAt; }
+    // Ends the cool-down now and goes on with the queue.
+    void resumeNow();
+    // The first cool-down and its cap, in "seconds" of the interval unit (600 and 7200).
+    void setWallCoolDownSeconds(int seconds) { m_coolDownSeconds = qMax(0, seconds); }
+    static constexpr qint64 kCoolDownCapSeconds = 7200;
     const std::optional<AS_REQUEST>& current() const { return m_current; }
     // The parse of the current page set its status.
     void setCurrentStatus(quint64 requestId, qint32 status);
@@ -57,6 +81,8 @@ public:
     quint64 downloadedRequestCount() const { return m_downloadedRequestCount; }
     quint32 downloadedPageCount(quint64 taskId) const { return m_downloadedPageCount.value(taskId, 0); }
     void resetPageCount(quint64 taskId) { m_downloadedPageCount[taskId] = 0; }
+    void setPageCount(quint64 taskId, quint32 count) { m_downloadedPageCount[taskId] = count; }
+    qint64 lastReplyTime() const { return m_lastReplyTime; }
     qint32 pendingImageCount(quint64 taskId) const { return m_pendingImageCount.value(taskId, 0); }
     void setPendingImageCount(quint64 taskId, qint32 count) { m_pendingImageCount[taskId] = count; }
 
@@ -66,22 +92,30 @@ signals:
     // A stopped request was taken off the queue: the save step of its kind runs.
     void skipped(uint entry);
     void taskFinished(quint64 taskID, int status);
+    // A task ended Download Failed or Parse Failed (`reason`: why its request failed).
+    void taskFailed(quint64 taskID, int status, const QString& reason);
     void statusColumn(int column, const QString& text);
     void requestsChanged();
     // A request and its task took a new status (the download started).
     void statusesChanged();
+    // The queue waits for a cool-down (true) or goes on (false).
+    void pausedChanged(bool paused);
 
 private:
     bool downloader(const QUrl& url, const QString& outfileName, const QVariantMap& headers, const QString& userAgent);
     void loadWithPageLoader(const QUrl& url);
     void handOn(const AS_REQUEST& request);
+    bool parseCachedPage();
+    void storeLastReplyTime();
     void onProgress(qint64 bytesReceived);
     void onReplyFinished(const DownloadResult& result);
+    void retryNow();
+    qint64 retryDelayMs(const DownloadResult& result, int retry) const;
     void finishReply(bool imageUrl);
     void countDownloadedPage(quint64 taskId);
     void pauseAfterReply();
     void failUnparsedPage();
-    void failCurrentRequest();
+    void failCurrentRequest(const QString& reason = QString());
     void stopCurrentRequest(qint32 newStatus);
     void continueChainLater();
     void waitMs(qint64 ms);
@@ -92,6 +126,7 @@ private:
     Database& m_database;
     const Settings& m_settings;
     Notifier& m_notifier;
+    Logger& m_logger;
     RequestQueue& m_requests;
     DownloadCompletion m_completion;
     Downloader* m_downloader;
@@ -102,10 +137,18 @@ private:
     int m_skipDelayMs = 1000;
 
     std::optional<AS_REQUEST> m_current;
+    QString m_failReason; // why the current request's last attempt failed
     bool m_running = false;
     qint64 m_lastReplyTime = 0;
     quint64 m_downloadedRequestCount = 0;
     QHash<quint64, quint32> m_downloadedPageCount;
     QHash<quint64, qint32> m_pendingImageCount;
     QTimer m_skipTimer;
+    QTimer m_retryTimer;
+    QTimer m_coolDownTimer;
+    bool m_paused = false;
+    int m_wallsInRow = 0;
+    int m_coolDownSeconds = 600;
+    QDateTime m_resumesAt;
+    QString m_lastRequestFile;
 };

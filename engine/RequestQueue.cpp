@@ -81,10 +81,16 @@ bool RequestQueue::createRequest(const QString& url, quint64 taskId, quint32 ent
     request.url = url;
     request.status = Status::Pending;
     request.create_time = Clock::now();
-    m_queue.append(request);
 
-    // The database has said so already: one box for one failed save.
-    if (!m_database.saveRequest(request) || (Sites::isImageUrl(url) && !storeImageRow(request))) {
+    // The row comes first: a request the database does not know of could never be resumed,
+    // stopped or shown, so it is not downloaded either. The database has said so already: one box
+    // for one failed save.
+    if (!m_database.saveRequest(request)) {
+        m_failureShown = true;
+        return false;
+    }
+    m_queue.append(request);
+    if (Sites::isImageUrl(url) && !storeImageRow(request)) {
         m_failureShown = true;
         return false;
     }
@@ -144,4 +150,10 @@ void RequestQueue::remove(const QList<quint64>& requestIds)
     m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
                                  [&ids](const AS_REQUEST& r) { return ids.contains(r.request_id); }),
                   m_queue.end());
+}
+
+void RequestQueue::dropNewest(int keep)
+{
+    while (m_queue.size() > qMax(0, keep))
+        m_queue.removeLast();
 }

@@ -24,7 +24,7 @@ public:
 
     void setCacheFolder(const QString& folder) { m_cacheFolder = folder; }
 
-    // Stores and queues a request (the record stays queued even when its row could not be stored).
+    // Stores and queues a request; a request whose row could not be stored is not queued.
     virtual bool createRequest(const QString& url, quint64 taskId, quint32 entry, const QString& inputStr);
     // True when the last failed createRequest has already told the user why (its box was shown),
     // so that a caller does not show a second box for the same failed save.
@@ -37,8 +37,11 @@ public:
     int size() const { return m_queue.size(); }
     AS_REQUEST takeFirst() { return m_queue.takeFirst(); }
     void append(const AS_REQUEST& request) { m_queue.append(request); }
+    void prepend(const AS_REQUEST& request) { m_queue.prepend(request); }
     bool isQueued(quint64 requestId) const;
     bool hasQueuedRequestOfTask(quint64 taskId) const;
+    // Takes the newest requests out until `keep` are left (their rows were rolled back).
+    void dropNewest(int keep);
     // Takes every queued copy of these requests out.
     void remove(const QList<quint64>& requestIds);
 

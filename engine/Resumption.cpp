@@ -1,10 +1,13 @@
 #include "engine/Resumption.h"
 
+#include "engine/DownloadCompletion.h"
 #include "engine/Notifier.h"
 #include "engine/RequestQueue.h"
 #include "storage/Database.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 Resumption::Resumption(Database& database, Notifier& notifier, RequestQueue& requests)
     : m_database(database), m_notifier(notifier), m_requests(requests)
@@ -24,15 +27,24 @@ bool Resumption::startTask(quint64 taskId)
     return m_requests.createRequest(task.value->start_url, taskId, task.value->entry, task.value->input_str);
 }
 
-void Resumption::loadUnfinishedWork()
+QSet<quint64> Resumption::loadUnfinishedWork()
 {
+    QSet<quint64> resumed;
     const Database::Read<QList<AS_TASK>> tasks = m_database.pendingTasks();
     if (!tasks.ok) {
         m_notifier.warning(tr("Load pendding tasks failed!"));
-        return;
+        return resumed;
     }
-    for (const AS_TASK& task : tasks.value)
-        startTask(task.task_id);
+    // A pending task whose first request is still stored unfinished was stopped before that
+    // request went out: the request itself is resumed below, rather than a second first page.
+    const Database::Read<QList<AS_REQUEST>> stored = m_database.unfinishedRequests();
+    for (const AS_TASK& task : tasks.value) {
+        const bool waiting = std::any_of(stored.value.begin(), stored.value.end(), [&task](const AS_REQUEST& r) {
+            return r.task_id == task.task_id && r.url == task.start_url;
+        });
+        if (!waiting)
+            startTask(task.task_id);
+    }
 
     QSet<quint64> queued;
     for (const AS_REQUEST& request : m_requests.requests())
@@ -41,12 +53,49 @@ void Resumption::loadUnfinishedWork()
     const Database::Read<QList<AS_REQUEST>> requests = m_database.unfinishedRequests();
     if (!requests.ok) {
         m_notifier.warning(tr("Load unfinished requests failed!"));
-        return;
+        return resumed;
     }
     for (const AS_REQUEST& request : requests.value) {
         if (queued.contains(request.request_id))
             continue;
         m_requests.append(request);
         queued.insert(request.request_id);
+        resumed.insert(request.task_id);
     }
+
+    // Pages downloaded whose parse had not ended when the program stopped: parsed again from their
+    // cache file when it is whole, downloaded again otherwise. Their tasks go on from there.
+    const Database::Read<QList<AS_REQUEST>> interrupted = m_database.interruptedRequests();
+    if (!interrupted.ok) {
+        m_notifier.warning(tr("Load unfinished requests failed!"));
+        return resumed;
+    }
+    for (AS_REQUEST request : interrupted.value) {
+        if (queued.contains(request.request_id))
+            continue;
+        if (!DownloadCompletion::isCompleteCacheFile(m_requests.requestFilePath(request.url, request.input_str))) {
+            request.status = Status::Pending;
+            request.progress = 0;
+            m_database.updateRequest(request);
+        }
+        m_requests.append(request);
+        queued.insert(request.request_id);
+        resumed.insert(request.task_id);
+    }
+    return resumed;
+}
+
+std::optional<Resumption::Counts> Resumption::storedCounts(quint64 taskId)
+{
+    const Database::Read<std::optional<AS_TASK>> task = m_database.task(taskId);
+    if (!task.ok || !task.value)
+        return std::nullopt;
+    const Database::Read<quint64> start = m_database.runStartRequestId(taskId, task.value->start_url);
+    if (!start.ok)
+        return std::nullopt;
+    const Database::Read<quint32> pages = m_database.completedDownloadCount(taskId, start.value);
+    const Database::Read<quint32> items = m_database.savedItemCount(task.value->entry, taskId, start.value);
+    if (!pages.ok || !items.ok)
+        return std::nullopt;
+    return Counts{pages.value, items.value};
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QSet>
+
+#include <optional>
 
 class Database;
 class Notifier;
@@ -17,7 +20,17 @@ public:
     Resumption(Database& database, Notifier& notifier, RequestQueue& requests);
 
     bool startTask(quint64 taskId);
-    void loadUnfinishedWork();
+    // Queues the work an earlier run left; the tasks whose old requests go on (not started anew).
+    QSet<quint64> loadUnfinishedWork();
+
+    // What a task had reached in its current run, read from its stored rows: downloads completed
+    // and items used up (the counts a resumed task continues from).
+    struct Counts
+    {
+        quint32 pages = 0;
+        quint32 items = 0;
+    };
+    std::optional<Counts> storedCounts(quint64 taskId);
 
 private:
     Database& m_database;

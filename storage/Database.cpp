@@ -275,7 +275,28 @@ bool Database::initDatabase(const QString& connectionName, const QString& filePa
         if (!write(QString::fromLatin1(step.statement), {}, step.failureMessage))
             return false;
     }
-    return true;
+    return addLaterColumns();
+}
+
+// Columns added after a table was first made; a file from before gets them, keeping its rows.
+bool Database::addLaterColumns()
+{
+    const auto columns = select(QString::fromLatin1(sql::kRequestColumns), {});
+    if (!columns) {
+        warn(QT_TRANSLATE_NOOP("Database", "Update Table Requests failed!"));
+        return false;
+    }
+    for (const QSqlRecord& column : *columns)
+        if (column.value(QStringLiteral("name")).toString() == QLatin1String("fail_reason"))
+            return true;
+    return write(QString::fromLatin1(sql::kAddFailReason), {},
+                 QT_TRANSLATE_NOOP("Database", "Update Table Requests failed!"));
+}
+
+bool Database::updateFailReason(quint64 requestId, const QString& reason)
+{
+    return write(QString::fromLatin1(sql::kUpdateFailReason), {text(reason), u64(requestId)},
+                 QT_TRANSLATE_NOOP("Database", "Update request failed!"));
 }
 
 // Keys the open connection and checks the cipher took it; a connection left unencrypted is closed.
@@ -474,5 +495,108 @@ Database::Read<QStringList> Database::newestRow(quint32 entry, const QString& as
         for (int i = 0; i < row.count(); ++i)
             read.value << row.value(i).toString();
     }
+    return read;
+}
+
+// ---- transactions ----
+
+bool Database::beginTransaction()
+{
+    if (m_transactionDepth > 0) {
+        ++m_transactionDepth;
+        return true;
+    }
+    QSqlDatabase db = connection();
+    if (!db.isOpen() || !db.transaction()) {
+        *m_lastError = db.lastError();
+        return false;
+    }
+    m_transactionDepth = 1;
+    m_transactionFailed = false;
+    return true;
+}
+
+bool Database::commitTransaction()
+{
+    if (m_transactionDepth == 0)
+        return false;
+    if (--m_transactionDepth > 0)
+        return !m_transactionFailed;
+    QSqlDatabase db = connection();
+    if (m_transactionFailed) {
+        db.rollback();
+        return false;
+    }
+    if (db.commit())
+        return true;
+    *m_lastError = db.lastError();
+    db.rollback();
+    return false;
+}
+
+void Database::rollbackTransaction()
+{
+    if (m_transactionDepth == 0)
+        return;
+    m_transactionFailed = true;
+    if (--m_transactionDepth > 0)
+        return;
+    connection().rollback();
+}
+
+// ---- what a resumed task starts from ----
+
+Database::Read<QList<AS_REQUEST>> Database::interruptedRequests()
+{
+    Read<QList<AS_REQUEST>> read;
+    const QString statement = QString::fromLatin1(sql::kSelectInterruptedRequests)
+                                  .replace(QLatin1String("%2"), QString::number(Status::Downloaded))
+                                  .replace(QLatin1String("%3"), QString::number(Status::Parsing));
+    const auto rows = select(statement, {});
+    read.ok = rows.has_value();
+    for (const QSqlRecord& row : rows.value_or(QVector<QSqlRecord>()))
+        read.value.append(requestOf(row));
+    return read;
+}
+
+Database::Read<quint64> Database::runStartRequestId(quint64 taskId, const QString& startUrl)
+{
+    Read<quint64> read;
+    const auto rows = select(QString::fromLatin1(sql::kSelectRunStart), {u64(taskId), text(startUrl)});
+    read.ok = rows.has_value();
+    if (rows && !rows->isEmpty())
+        read.value = rows->first().value(0).toULongLong();
+    return read;
+}
+
+Database::Read<quint32> Database::completedDownloadCount(quint64 taskId, quint64 fromRequestId)
+{
+    Read<quint32> read;
+    const QString statement = QString::fromLatin1(sql::kCountCompletedDownloads)
+                                  .replace(QLatin1String("%2"), QString::number(Status::Downloaded))
+                                  .replace(QLatin1String("%3"), QString::number(Status::Parsing));
+    const auto rows = select(statement, {u64(taskId), u64(fromRequestId)});
+    read.ok = rows.has_value();
+    if (rows && !rows->isEmpty())
+        read.value = rows->first().value(0).toUInt();
+    return read;
+}
+
+Database::Read<quint32> Database::savedItemCount(quint32 entry, quint64 taskId, quint64 fromRequestId)
+{
+    static const char* const kTables[] = {"search", "bestseller", "product", "advertisement", "reviews", "questions"};
+    Read<quint32> read;
+    if (entry >= sizeof(kTables) / sizeof(kTables[0])) {
+        read.ok = true; // images keep no item count
+        return read;
+    }
+    const QString statement =
+        entry == Entry::Search
+            ? QString::fromLatin1(sql::kMaxSearchRank)
+            : QString::fromLatin1(sql::kCountTaskItems).replace(QLatin1String("%2"), QLatin1String(kTables[entry]));
+    const auto rows = select(statement, {u64(taskId), u64(fromRequestId)});
+    read.ok = rows.has_value();
+    if (rows && !rows->isEmpty())
+        read.value = rows->first().value(0).toUInt();
     return read;
 }

@@ -83,6 +83,41 @@ public:
     // The error of the last failed statement (native code: SQLite's result code, e.g. "26").
     QSqlError lastError() const;
 
+    // ---- transactions ----
+    // The writes between begin and commit land together or not at all (a kill in between leaves
+    // none of them). A begin inside an open transaction joins it; only the outermost commit
+    // writes, and a rollback anywhere undoes the whole unit.
+    bool beginTransaction();
+    bool commitTransaction();
+    void rollbackTransaction();
+    bool inTransaction() const { return m_transactionDepth > 0; }
+
+    // One unit of writes: begun when made, rolled back when it ends without commit().
+    class Transaction
+    {
+    public:
+        explicit Transaction(Database& database) : m_database(database), m_open(database.beginTransaction()) {}
+        ~Transaction()
+        {
+            if (m_open)
+                m_database.rollbackTransaction();
+        }
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        bool isOpen() const { return m_open; }
+        bool commit()
+        {
+            if (!m_open)
+                return false;
+            m_open = false;
+            return m_database.commitTransaction();
+        }
+
+    private:
+        Database& m_database;
+        bool m_open;
+    };
+
     // ---- tasks, requests and images ----
     bool saveTask(const AS_TASK& task);
     bool saveRequest(const AS_REQUEST& request);
@@ -91,6 +126,8 @@ public:
     bool updateRequest(const AS_REQUEST& request);
     bool updateRequestStatus(quint64 requestId, qint32 status);
     bool updateTaskStatus(quint64 taskId, qint32 status);
+    // Why the request last failed: "HTTP 503", the network's error text, or the wall it met.
+    bool updateFailReason(quint64 requestId, const QString& reason);
 
     // The task row of this id: no value when there is none.
     Read<std::optional<AS_TASK>> task(quint64 taskId);
@@ -98,6 +135,17 @@ public:
     Read<QList<AS_TASK>> pendingTasks();
     // Requests that had not completed and were Pending or Downloading, in table order.
     Read<QList<AS_REQUEST>> unfinishedRequests();
+    // Requests whose page was downloaded but whose parse had not ended (Downloaded or Parsing,
+    // progress 100), in table order.
+    Read<QList<AS_REQUEST>> interruptedRequests();
+    // The newest request of the task for its start URL: where the task's current run began (0: none).
+    Read<quint64> runStartRequestId(quint64 taskId, const QString& startUrl);
+    // The task's downloads completed since `fromRequestId` whose handling had ended (not Downloaded
+    // or Parsing: those are handled again and counted then).
+    Read<quint32> completedDownloadCount(quint64 taskId, quint64 fromRequestId);
+    // The items of kind `entry` the task has used up since `fromRequestId`: the highest rank for
+    // search results (every result takes a rank, stored or not), the stored rows otherwise.
+    Read<quint32> savedItemCount(quint32 entry, quint64 taskId, quint64 fromRequestId);
     // Ids of the task's requests that are Pending, Downloading, Downloaded or Parsing.
     Read<QList<quint64>> activeRequestIds(quint64 taskId);
     // The URL of a stored request ("" when there is no row).
@@ -134,6 +182,7 @@ private:
     bool applyKey();
     bool cipherActive();
     bool schemaReadable();
+    bool addLaterColumns();
 
     Warn m_warn;
     QString m_key;
@@ -143,4 +192,6 @@ private:
     QString m_driverName = QStringLiteral("QSQLCIPHER");
     std::unique_ptr<QSqlError> m_lastError;
     bool m_hasHandle = false;
+    int m_transactionDepth = 0;
+    bool m_transactionFailed = false;
 };

@@ -27,6 +27,22 @@ inline constexpr const char* kSelectPendingTasks = "SELECT * FROM `%1_tasks` WHE
 inline constexpr const char* kSelectUnfinishedRequests =
     "SELECT * FROM `%1_requests` WHERE `progress`!=100 AND `status` BETWEEN %2 AND %3;";
 
+// Pages downloaded whose parse had not ended; %2 and %3 are the status bounds "2" and "3".
+inline constexpr const char* kSelectInterruptedRequests =
+    "SELECT * FROM `%1_requests` WHERE `progress`=100 AND `status` BETWEEN %2 AND %3;";
+
+// The counts a resumed task starts from (bound: task id, first request id of the run).
+inline constexpr const char* kSelectRunStart =
+    "SELECT COALESCE(MAX(`request_id`), 0) FROM `%1_requests` WHERE `task_id`=? AND `url`=?;";
+// %2 and %3: the statuses Downloaded and Parsing, handled again after a restart.
+inline constexpr const char* kCountCompletedDownloads =
+    "SELECT COUNT(*) FROM `%1_requests` WHERE `task_id`=? AND `request_id`>=? AND `progress`=100 "
+    "AND `status` NOT BETWEEN %2 AND %3;";
+inline constexpr const char* kMaxSearchRank =
+    "SELECT COALESCE(MAX(`rank`), 0) FROM `%1_search` WHERE `task_id`=? AND `request_id`>=?;";
+// %2: the item table after the prefix.
+inline constexpr const char* kCountTaskItems = "SELECT COUNT(*) FROM `%1_%2` WHERE `task_id`=? AND `request_id`>=?;";
+
 // The task's requests that are Pending, Downloading, Downloaded or Parsing (bound: task id, 0, 3).
 inline constexpr const char* kSelectTaskRequestIds =
     "SELECT `request_id` FROM `%1_requests` WHERE `task_id`=? and `status` between ? and ?;";
@@ -175,6 +191,13 @@ inline constexpr const char* kUpdateRequest =
 inline constexpr const char* kUpdateRequestStatus =
     "update `%1_requests` set `status`=?, `update_time`=? where `request_id`=?;";
 inline constexpr const char* kUpdateTaskStatus = "update `%1_tasks` set `status`=?, `update_time`=? where `task_id`=?;";
+
+// The reason a request last failed, in a column later than the table: added at start-up to a
+// file made before it (SQLite appends it, so every file has it last).
+inline constexpr const char* kRequestColumns = "PRAGMA table_info(`%1_requests`);";
+inline constexpr const char* kAddFailReason =
+    "ALTER TABLE `%1_requests` ADD COLUMN `fail_reason` varchar(255) NOT NULL DEFAULT '';";
+inline constexpr const char* kUpdateFailReason = "update `%1_requests` set `fail_reason`=? where `request_id`=?;";
 
 // ---- key and its checks ----
 

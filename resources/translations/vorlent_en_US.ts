@@ -89,6 +89,10 @@
 <context>
     <name>Database</name>
     <message>
+        <source>Update Table Requests failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Connect to database failed!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -125,6 +129,41 @@
     <name>Engine</name>
     <message>
         <source>Incorrect ASIN! An ASIN has 10 letters or digits.</source>
+    </message>
+    <message>
+        <source>the storefront no longer serves questions pages for this product</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the page could not be parsed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>invalid URL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the page loader got no page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no window to load the page in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TaskID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blocked by the storefront: resuming at %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -712,6 +751,17 @@
     </message>
     <message>
         <source>The file %1 is not a database this program can read: it is damaged, unencrypted or another kind of file. The file is left untouched; move it elsewhere to start with an empty database.</source>
+    </message>
+    <message>
+        <source>Failure Reason</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Task</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume now</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -89,6 +89,10 @@
 <context>
     <name>Database</name>
     <message>
+        <source>Update Table Requests failed!</source>
+        <translation>更新请求表失败!</translation>
+    </message>
+    <message>
         <source>Connect to database failed!</source>
         <translation>连接数据库失败!</translation>
     </message>
@@ -126,6 +130,42 @@
     <message>
         <source>Incorrect ASIN! An ASIN has 10 letters or digits.</source>
         <translation>ASIN 不正确! ASIN 由 10 个字母或数字组成。</translation>
+    </message>
+    <message>
+        <source>the storefront no longer serves questions pages for this product</source>
+        <translation>店铺已不再提供该商品的问答页面</translation>
+    </message>
+    <message>
+        <source>the page could not be parsed</source>
+        <translation>页面无法解析</translation>
+    </message>
+    <message>
+        <source>invalid URL</source>
+        <translation>URL 无效</translation>
+    </message>
+    <message>
+        <source>the page loader got no page</source>
+        <translation>页面加载器未取得页面</translation>
+    </message>
+    <message>
+        <source>no window to load the page in</source>
+        <translation>没有可加载页面的窗口</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>下载</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>TaskID</source>
+        <translation>任务ID</translation>
+    </message>
+    <message>
+        <source>Blocked by the storefront: resuming at %1</source>
+        <translation>被店铺拦截：将于 %1 恢复</translation>
     </message>
     <message>
         <source>Create request failed!</source>
@@ -713,6 +753,18 @@
     <message>
         <source>The file %1 is not a database this program can read: it is damaged, unencrypted or another kind of file. The file is left untouched; move it elsewhere to start with an empty database.</source>
         <translation>文件 %1 不是本程序可读取的数据库: 它已损坏、未加密或是其他类型的文件。该文件保持原样; 将其移到别处即可从空数据库开始。</translation>
+    </message>
+    <message>
+        <source>Failure Reason</source>
+        <translation>失败原因</translation>
+    </message>
+    <message>
+        <source>Task</source>
+        <translation>任务</translation>
+    </message>
+    <message>
+        <source>Resume now</source>
+        <translation>立即恢复</translation>
     </message>
     <message>
         <source>Select Site</source>

@@ -25,6 +25,7 @@ private slots:
     void depthEndsAnEndlessSearch();
     void dataPageListsTheRows();
     void captchaEndsParseFailed();
+    void failedRequestSaysWhy();
     void serverErrorIsRetried();
     void keywordsArriveAsTyped_data();
     void keywordsArriveAsTyped();
@@ -148,7 +149,10 @@ void TestCrawlSearch::captchaEndsParseFailed()
     QStringList targets;
     for (const LoopbackStorefront::Hit& hit : m_store.hits())
         targets << hit.target;
-    QCOMPARE(targets, QStringList{"/s?k=robot&ref=nb_sb_noss"});
+    // The wall pauses the queue and the same request is tried again after each cool-down; the
+    // third wall in a row ends the task.
+    const QString start = QStringLiteral("/s?k=robot&ref=nb_sb_noss");
+    QCOMPARE(targets, (QStringList{start, start, start}));
     QCOMPARE(m_crawl.taskStatus(task), int(Status::ParseFailed));
     QCOMPARE(m_crawl.requestStatuses(task), QList<int>{Status::ParseFailed});
     QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_search`;"), 0);
@@ -242,6 +246,30 @@ void TestCrawlSearch::failedFollowUpSaveShowsOneBox()
     const int failedSaves = m_crawl.window()->log().buffer().count(QStringLiteral("Save request failed, URL:"));
     QVERIFY(failedSaves >= 1);
     QCOMPARE(texts, QStringList(QVector<QString>(failedSaves, QStringLiteral("Save request failed!")).toList()));
+}
+
+// A page the storefront refuses for good: the requests page shows why in its own column, and the
+// window says the task failed (in the status bar, since a headless session has no tray).
+void TestCrawlSearch::failedRequestSaysWhy()
+{
+    m_crawl.window()->settings().setMaxRetryCounts(0);
+    m_store.setRoute("/s", LoopbackStorefront::status(503, "busy"));
+    const quint64 task = m_crawl.submit("US", Entry::Search, "refused");
+    QVERIFY(task);
+    QVERIFY(m_crawl.waitTaskEnd(task));
+    QCOMPARE(m_crawl.taskStatus(task), int(Status::DownloadFailed));
+
+    QTest::mouseClick(m_crawl.ui()->btnRequests, Qt::LeftButton);
+    const QAbstractItemModel* model = m_crawl.ui()->tableViewRequests->model();
+    QTRY_COMPARE(model->rowCount(), 1);
+    QCOMPARE(model->columnCount(), 16);
+    QCOMPARE(model->headerData(15, Qt::Horizontal).toString(), QStringLiteral("Failure Reason"));
+    QCOMPARE(model->index(0, 15).data().toString(), QStringLiteral("HTTP 503"));
+    QCOMPARE(model->index(0, 7).data().toString(), QStringLiteral("503"));
+
+    const QString notice = QStringLiteral("Task : %1, Download Failed! (HTTP 503)").arg(task);
+    QCOMPARE(m_crawl.window()->lastFailureNotice(), notice);
+    QVERIFY(m_crawl.window()->log().buffer().contains(QStringLiteral("Download failed, RequestID:")));
 }
 
 QTEST_MAIN(TestCrawlSearch)

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
 // Starts the real program as separate processes, each with a private HOME, XDG tree and
 // temporary folder (which also keys the shared memory), so the user's running copy is never seen.
 class TestSingleInstance : public QObject
@@ -16,6 +18,8 @@ private slots:
     void cleanup();
     void secondCopyExitsWithOne();
     void staleSegmentDoesNotBlock();
+    void terminationSignalEndsCleanly_data();
+    void terminationSignalEndsCleanly();
     void secondCopyRaisesTheFirst();
     void raiseIsAnsweredOnTheSocket();
     void refusalSpeaksTheStoredLanguage();
@@ -128,6 +132,29 @@ void TestSingleInstance::staleSegmentDoesNotBlock()
     QCOMPARE(refused->exitCode(), 1);
     QCOMPARE(next->state(), QProcess::Running);
     QVERIFY(!next->readAllStandardError().contains("vorlent is running already!"));
+}
+
+void TestSingleInstance::terminationSignalEndsCleanly_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+// A copy told to end by a signal leaves as the quit action does: exit code 0, and no segment left
+// behind (a killed copy leaves one, see staleSegmentDoesNotBlock).
+void TestSingleInstance::terminationSignalEndsCleanly()
+{
+    QFETCH(int, signal);
+    const QString autostart = QDir(m_root->path()).filePath("config/autostart/vorlent.desktop");
+    QProcess* running = start();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(autostart) || running->state() == QProcess::NotRunning, 30000);
+    QCOMPARE(running->state(), QProcess::Running);
+    QVERIFY(::kill(pid_t(running->processId()), signal) == 0);
+    QVERIFY(running->waitForFinished(30000));
+    QCOMPARE(running->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(running->exitCode(), 0);
+    QVERIFY(!segmentPresent());
 }
 
 // The second copy asks the first one, through the local socket, to bring its window forward,

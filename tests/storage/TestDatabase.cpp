@@ -43,6 +43,9 @@ private slots:
     void reopenAppliesKeyAgain();
     void missingFolderCannotConnect();
     void notADatabaseFileIsReported();
+    void transactionLandsWhole();
+    void olderFileGetsTheReasonColumn();
+    void durableDefaultsKept();
 
 private:
     static QVariantMap row(Database& db, const QString& statement, const QVariantList& values);
@@ -107,7 +110,8 @@ void TestDatabase::schemaHasEveryTable_data()
     QTest::newRow("questions") << "as_questions" << 12 << 8 << "publish_time";
     QTest::newRow("images") << "as_images" << 11 << 7 << "size";
     QTest::newRow("tasks") << "as_tasks" << 9 << 2 << "site";
-    QTest::newRow("requests") << "as_requests" << 15 << 11 << "retry_count";
+    // The reason of the last failure is added after the table's own columns.
+    QTest::newRow("requests") << "as_requests" << 16 << 11 << "retry_count";
     QTest::newRow("reviews_count") << "as_reviews_count" << 9 << 5 << "global_reviews";
 }
 
@@ -125,7 +129,10 @@ void TestDatabase::schemaHasEveryTable()
     QCOMPARE(r.count(), columns);
     QCOMPARE(r.fieldName(position), column);
     QCOMPARE(r.fieldName(0), QStringLiteral("id"));
-    QCOMPARE(r.fieldName(columns - 1), QStringLiteral("update_time"));
+    const bool reasonLast = table == QLatin1String("as_requests");
+    QCOMPARE(r.fieldName(columns - 1), reasonLast ? QStringLiteral("fail_reason") : QStringLiteral("update_time"));
+    if (reasonLast)
+        QCOMPARE(r.fieldName(columns - 2), QStringLiteral("update_time"));
 }
 
 void TestDatabase::schemaHasTwoUniqueIndexes()
@@ -381,6 +388,118 @@ void TestDatabase::notADatabaseFileIsReported()
     QCOMPARE(db.lastError().nativeErrorCode(), QStringLiteral("26")); // SQLITE_NOTADB
     file.open(QIODevice::ReadOnly);
     QCOMPARE(file.readAll(), QByteArray(8192, 'x')); // not ours: left as it was
+}
+
+// The writes of a unit are all stored on commit and none on rollback; an inner unit joins the
+// outer one, and a unit dropped without commit is undone.
+void TestDatabase::transactionLandsWhole()
+{
+    TempDatabase temp;
+    QVERIFY(temp.isValid());
+    Database& db = temp.database();
+    auto saveTask = [&db](quint64 id) {
+        AS_TASK task;
+        task.task_id = id;
+        task.site = QStringLiteral("US");
+        task.create_time = QDateTime::currentDateTime();
+        return db.saveTask(task);
+    };
+    auto ids = [&db] { return sqlColumn(db, QStringLiteral("SELECT `task_id` FROM `%1_tasks` ORDER BY `task_id`;")); };
+
+    QVERIFY(db.beginTransaction());
+    QVERIFY(saveTask(1));
+    QVERIFY(db.inTransaction());
+    db.rollbackTransaction();
+    QVERIFY(!db.inTransaction());
+    QCOMPARE(ids(), QStringList());
+
+    QVERIFY(db.beginTransaction());
+    QVERIFY(saveTask(2));
+    QVERIFY(db.beginTransaction());
+    QVERIFY(saveTask(3));
+    QVERIFY(db.commitTransaction());
+    QVERIFY(db.inTransaction());
+    QVERIFY(db.commitTransaction());
+    QCOMPARE(ids(), (QStringList{"2", "3"}));
+
+    {
+        Database::Transaction unit(db);
+        QVERIFY(unit.isOpen());
+        QVERIFY(saveTask(4));
+    }
+    QCOMPARE(ids(), (QStringList{"2", "3"}));
+
+    // An inner rollback undoes the outer unit too.
+    QVERIFY(db.beginTransaction());
+    QVERIFY(saveTask(5));
+    QVERIFY(db.beginTransaction());
+    db.rollbackTransaction();
+    QVERIFY(!db.commitTransaction());
+    QCOMPARE(ids(), (QStringList{"2", "3"}));
+
+    Database::Transaction unit(db);
+    QVERIFY(saveTask(6));
+    QVERIFY(unit.commit());
+    QCOMPARE(ids(), (QStringList{"2", "3", "6"}));
+}
+
+// A file written before the reason column existed: the start adds it, every row stays, and the
+// reason of a request can then be kept.
+void TestDatabase::olderFileGetsTheReasonColumn()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("older.db"));
+    {
+        Database older;
+        const QString name = TempDatabase::uniqueConnectionName();
+        older.setKey(QStringLiteral("older-key"));
+        QVERIFY(older.connectDatabase(name, path));
+        QVERIFY(older.initDatabase(name, path, QStringLiteral("as")));
+        // Back to the table as an earlier version made it, with two rows.
+        QVERIFY(older.exec(QStringLiteral("DROP TABLE `%1_requests`;"), {}));
+        QVERIFY(older.exec(QString::fromLatin1(sql::kCreateRequests), {}));
+        for (quint64 id : {7u, 8u}) {
+            AS_REQUEST request;
+            request.task_id = 1;
+            request.request_id = id;
+            request.url = QStringLiteral("https://www.amazon.com/s?k=%1").arg(id);
+            request.status = Status::DownloadFailed;
+            request.create_time = QDateTime::currentDateTime();
+            QVERIFY(older.saveRequest(request));
+        }
+        QCOMPARE(older.connection().record(QStringLiteral("as_requests")).count(), 15);
+        older.close();
+    }
+    Database again;
+    QStringList warnings;
+    again.setWarn([&warnings](const QString& t) { warnings << t; });
+    again.setKey(QStringLiteral("older-key"));
+    const QString name = TempDatabase::uniqueConnectionName();
+    QVERIFY(again.connectDatabase(name, path));
+    QVERIFY(again.initDatabase(name, path, QStringLiteral("as")));
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    QCOMPARE(again.connection().record(QStringLiteral("as_requests")).fieldName(15), QStringLiteral("fail_reason"));
+    QCOMPARE(sqlColumn(again, QStringLiteral("SELECT `request_id` || ':' || `url` || ':' || `fail_reason` FROM "
+                                             "`%1_requests` ORDER BY `request_id`;")),
+             (QStringList{"7:https://www.amazon.com/s?k=7:", "8:https://www.amazon.com/s?k=8:"}));
+    QVERIFY(again.updateFailReason(8, QStringLiteral("HTTP 503")));
+    QCOMPARE(sqlColumn(again, QStringLiteral("SELECT `fail_reason` FROM `%1_requests` WHERE `request_id`=8;")),
+             QStringList{"HTTP 503"});
+    // A second start finds the column and changes nothing.
+    again.close();
+    QVERIFY(again.initDatabase(name, path, QStringLiteral("as")));
+    QCOMPARE(again.connection().record(QStringLiteral("as_requests")).count(), 16);
+    QVERIFY(warnings.isEmpty());
+}
+
+// A committed page survives a kill or a power cut: SQLite's own full sync and rollback journal.
+void TestDatabase::durableDefaultsKept()
+{
+    TempDatabase temp;
+    QVERIFY(temp.isValid());
+    QCOMPARE(sqlColumn(temp.database(), QStringLiteral("PRAGMA synchronous;")), QStringList{"2"});
+    QCOMPARE(sqlColumn(temp.database(), QStringLiteral("PRAGMA journal_mode;")), QStringList{"delete"});
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)
