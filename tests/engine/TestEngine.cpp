@@ -6,6 +6,7 @@
 #include "tests/support/LoopbackStorefront.h"
 #include "tests/support/SqlColumn.h"
 #include "tests/support/RecordingNotifier.h"
+#include "tests/support/EngineRun.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QCryptographicHash>
@@ -87,12 +88,7 @@ class TestEngine : public QObject
         return r;
     }
 
-    int taskStatus(quint64 taskId)
-    {
-        const QStringList status = sqlColumn(db(), QStringLiteral("SELECT `status` FROM `%1_tasks` WHERE `task_id`=?;"),
-                                             {QVariant::fromValue<qulonglong>(taskId)});
-        return status.isEmpty() ? 99 : status.first().toInt();
-    }
+    int taskStatus(quint64 taskId) { return storedStatus(db(), "tasks", "task_id", taskId); }
 
     QVariantList imageRow(quint64 requestId)
     {
@@ -107,16 +103,7 @@ class TestEngine : public QObject
         return row;
     }
 
-    bool runUntilIdle(int timeoutMs = 10000)
-    {
-        if (!engine().queueRunning())
-            engine().on_startRequest();
-        QElapsedTimer t;
-        t.start();
-        while ((engine().queueRunning() || engine().currentRequest()) && t.elapsed() < timeoutMs)
-            QTest::qWait(2);
-        return !engine().queueRunning();
-    }
+    bool runUntilIdle(int timeoutMs = 10000) { return runEngineUntilIdle(engine(), timeoutMs); }
 
     // A stand-in parser: keeps each page and, when asked, ends the request Parsed.
     void connectParser()

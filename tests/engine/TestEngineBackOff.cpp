@@ -7,6 +7,7 @@
 #include "tests/support/LoopbackStorefront.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/SqlColumn.h"
+#include "tests/support/EngineRun.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QDir>
@@ -63,23 +64,9 @@ class TestEngineBackOff : public QObject
         return sqlColumn(db(), statement, values);
     }
 
-    int taskStatus(quint64 taskId)
-    {
-        const QStringList s = column(QStringLiteral("SELECT `status` FROM `%1_tasks` WHERE `task_id`=?;"),
-                                     {QVariant::fromValue<qulonglong>(taskId)});
-        return s.isEmpty() ? 99 : s.first().toInt();
-    }
+    int taskStatus(quint64 taskId) { return storedStatus(db(), "tasks", "task_id", taskId); }
 
-    bool runUntilIdle(int timeoutMs = 15000)
-    {
-        if (!engine().queueRunning())
-            engine().on_startRequest();
-        QElapsedTimer t;
-        t.start();
-        while ((engine().queueRunning() || engine().currentRequest()) && t.elapsed() < timeoutMs)
-            QTest::qWait(2);
-        return !engine().queueRunning();
-    }
+    bool runUntilIdle(int timeoutMs = 15000) { return runEngineUntilIdle(engine(), timeoutMs); }
 
     static QByteArray page(const QString& name)
     {

@@ -6,6 +6,7 @@
 #include "tests/support/LoopbackStorefront.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/SqlColumn.h"
+#include "tests/support/EngineRun.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QDir>
@@ -101,24 +102,9 @@ class TestEngineResume : public QObject
         return db().saveItem(item);
     }
 
-    int requestStatus(quint64 requestId)
-    {
-        const QStringList s =
-            sqlColumn(db(), QStringLiteral("SELECT `status` FROM `%1_requests` WHERE `request_id`=?;"),
-                      {QVariant::fromValue<qulonglong>(requestId)});
-        return s.isEmpty() ? 99 : s.first().toInt();
-    }
+    int requestStatus(quint64 requestId) { return storedStatus(db(), "requests", "request_id", requestId); }
 
-    bool runUntilIdle(int timeoutMs = 10000)
-    {
-        if (!engine().queueRunning())
-            engine().on_startRequest();
-        QElapsedTimer t;
-        t.start();
-        while ((engine().queueRunning() || engine().currentRequest()) && t.elapsed() < timeoutMs)
-            QTest::qWait(2);
-        return !engine().queueRunning();
-    }
+    bool runUntilIdle(int timeoutMs = 10000) { return runEngineUntilIdle(engine(), timeoutMs); }
 
 private slots:
     void init()
