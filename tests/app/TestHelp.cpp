@@ -1,6 +1,7 @@
 #include "app/HelpDialog.h"
 #include "app/UrlOpener.h"
 #include "app/Widget.h"
+#include "tests/app/ShownWindow.h"
 #include "tests/support/RecordingNotifier.h"
 
 #include <QAction>
@@ -62,38 +63,28 @@ private:
     HelpDialog* openHelp();
     void clickText(QTextBrowser* browser, const QString& text);
 
-    QScopedPointer<Widget> m_window;
-    QList<QUrl> m_opened;
+    ShownWindow m_shown;
 };
 
 void TestHelp::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication::setQuitOnLastWindowClosed(false);
-    Widget::setNotifierFactory([](QWidget*) { return std::make_unique<RecordingNotifier>(); });
-    UrlOpener::setHandler([this](const QUrl& url) {
-        m_opened << url;
-        return true;
-    });
+    m_shown.prepare();
 }
 
 void TestHelp::init()
 {
-    m_opened.clear();
-    m_window.reset(new Widget);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.data()));
+    QVERIFY(m_shown.open());
 }
 
 void TestHelp::cleanup()
 {
-    m_window.reset();
+    m_shown.close();
 }
 
 HelpDialog* TestHelp::openHelp()
 {
-    m_window->helpAct()->trigger();
-    auto* help = m_window->findChild<HelpDialog*>();
+    m_shown.window->helpAct()->trigger();
+    auto* help = m_shown.window->findChild<HelpDialog*>();
     if (help && !QTest::qWaitForWindowExposed(help))
         return nullptr;
     return help;
@@ -114,12 +105,12 @@ void TestHelp::clickText(QTextBrowser* browser, const QString& text)
 
 void TestHelp::helpShowsTheManualWithoutBrowser()
 {
-    m_window->hide();
+    m_shown.window->hide();
     HelpDialog* help = openHelp();
     QVERIFY(help);
-    QVERIFY(m_opened.isEmpty());
+    QVERIFY(m_shown.opened.isEmpty());
     QVERIFY(help->isVisible());
-    QVERIFY(m_window->isVisible());
+    QVERIFY(m_shown.window->isVisible());
     QCOMPARE(help->windowTitle(), QStringLiteral("Help - VORLENT"));
     QCOMPARE(help->manualResource(), QStringLiteral(":/help/manual.html"));
 
@@ -127,7 +118,7 @@ void TestHelp::helpShowsTheManualWithoutBrowser()
     QVERIFY(shown.contains(QStringLiteral("Entry kinds and what to type")));
     QVERIFY(shown.contains(QStringLiteral("vorlent-1.0.db")));
     QVERIFY(!shown.contains(QLatin1String(HelpDialog::kDocumentationMark)));
-    QVERIFY(help->browser()->toHtml().contains(QStringLiteral("href=\"%1\"").arg(m_window->documentationAddress())));
+    QVERIFY(help->browser()->toHtml().contains(QStringLiteral("href=\"%1\"").arg(m_shown.window->documentationAddress())));
 }
 
 void TestHelp::manualHoldsTheReadmeUserSections()
@@ -149,7 +140,7 @@ void TestHelp::documentationLinkOpensInBrowser()
     QVERIFY(help);
     // The address shows as the text of its own link at the end of the manual.
     clickText(help->browser(), QStringLiteral("vorlent.app/docs"));
-    QCOMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://vorlent.app/docs"))});
+    QCOMPARE(m_shown.opened, QList<QUrl>{QUrl(QStringLiteral("https://vorlent.app/docs"))});
     QVERIFY(help->isVisible());
 }
 
@@ -171,7 +162,7 @@ void TestHelp::contentsLinkMovesWithinManual()
 
     QTest::mouseClick(browser->viewport(), Qt::LeftButton, Qt::NoModifier, point);
     QVERIFY(scroll->value() > 0);
-    QVERIFY(m_opened.isEmpty());
+    QVERIFY(m_shown.opened.isEmpty());
     QCOMPARE(browser->toHtml(), before);
 }
 
@@ -186,7 +177,7 @@ void TestHelp::dialogIsKeptAndCloses()
     QVERIFY(!first->isVisible());
     QCOMPARE(openHelp(), first);
     QVERIFY(first->isVisible());
-    QCOMPARE(m_window->findChildren<HelpDialog*>().size(), 1);
+    QCOMPARE(m_shown.window->findChildren<HelpDialog*>().size(), 1);
 }
 
 QTEST_MAIN(TestHelp)

@@ -3,6 +3,7 @@
 #include "app/Themes.h"
 #include "app/UrlOpener.h"
 #include "app/Widget.h"
+#include "tests/app/ShownWindow.h"
 #include "tests/support/RecordingNotifier.h"
 
 #include "ui_About.h"
@@ -57,37 +58,27 @@ private slots:
     void unknownThemeChangesNothing();
 
 private:
-    QScopedPointer<Widget> m_window;
-    QList<QUrl> m_opened;
+    ShownWindow m_shown;
 };
 
 void TestShell::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication::setQuitOnLastWindowClosed(false);
-    Widget::setNotifierFactory([](QWidget*) { return std::make_unique<RecordingNotifier>(); });
-    UrlOpener::setHandler([this](const QUrl& url) {
-        m_opened << url;
-        return true;
-    });
+    m_shown.prepare();
 }
 
 void TestShell::init()
 {
-    m_opened.clear();
-    m_window.reset(new Widget);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.data()));
+    QVERIFY(m_shown.open());
 }
 
 void TestShell::cleanup()
 {
-    m_window.reset();
+    m_shown.close();
 }
 
 void TestShell::formHasItsPagesInOrder()
 {
-    Ui::Widget* ui = m_window->form();
+    Ui::Widget* ui = m_shown.window->form();
     const QStringList pages = {"pageTasks", "pageRequests", "pageData", "pageImages", "pageLogs", "pageSettings"};
     QCOMPARE(ui->stackedWidget->count(), pages.size());
     for (int i = 0; i < pages.size(); ++i)
@@ -98,8 +89,8 @@ void TestShell::formHasItsPagesInOrder()
     // The icons come from the program's own resources, which must be linked in and registered.
     QVERIFY(!ui->btnDownload->icon().pixmap(16, 16).isNull());
     QVERIFY(!ui->btnTasks->icon().pixmap(16, 16).isNull());
-    QCOMPARE(m_window->minimumSize(), QSize(1088, 612));
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("VORLENT"));
+    QCOMPARE(m_shown.window->minimumSize(), QSize(1088, 612));
+    QCOMPARE(m_shown.window->windowTitle(), QStringLiteral("VORLENT"));
 }
 
 void TestShell::closeToTray_data()
@@ -119,18 +110,18 @@ void TestShell::closeToTray()
     QFETCH(bool, minimizeOnTray);
     QFETCH(bool, keepsRunning);
 
-    m_window->setSystemTrayAvailable(trayExists ? &trayPresent : &trayAbsent);
-    m_window->form()->chkCloseMinimized->setChecked(minimizeOnTray);
-    m_window->form()->stackedWidget->setCurrentIndex(3);
+    m_shown.window->setSystemTrayAvailable(trayExists ? &trayPresent : &trayAbsent);
+    m_shown.window->form()->chkCloseMinimized->setChecked(minimizeOnTray);
+    m_shown.window->form()->stackedWidget->setCurrentIndex(3);
 
     QCloseEvent event;
-    QApplication::sendEvent(m_window.data(), &event);
+    QApplication::sendEvent(m_shown.window.data(), &event);
     QCOMPARE(event.isAccepted(), !keepsRunning);
     if (keepsRunning) {
-        QVERIFY(!m_window->isVisible());
-        m_window->restoreAct()->trigger();
-        QVERIFY(m_window->isVisible());
-        QCOMPARE(m_window->form()->stackedWidget->currentIndex(), 3);
+        QVERIFY(!m_shown.window->isVisible());
+        m_shown.window->restoreAct()->trigger();
+        QVERIFY(m_shown.window->isVisible());
+        QCOMPARE(m_shown.window->form()->stackedWidget->currentIndex(), 3);
     }
 }
 
@@ -148,9 +139,9 @@ void TestShell::trayActivationRestores()
 {
     QFETCH(int, reason);
     QFETCH(bool, shown);
-    m_window->hide();
-    m_window->systemTrayActivated(reason);
-    QCOMPARE(m_window->isVisible(), shown);
+    m_shown.window->hide();
+    m_shown.window->systemTrayActivated(reason);
+    QCOMPARE(m_shown.window->isVisible(), shown);
 }
 
 void TestShell::navigationClearsColumnFive_data()
@@ -168,10 +159,10 @@ void TestShell::navigationClearsColumnFive()
 {
     QFETCH(QString, button);
     QFETCH(int, page);
-    Ui::Widget* ui = m_window->form();
+    Ui::Widget* ui = m_shown.window->form();
     ui->stackedWidget->setCurrentIndex(5);
     ui->lblStatusBarColFifth->setText(QStringLiteral("Current Request: 42"));
-    auto* navigation = m_window->findChild<QPushButton*>(button);
+    auto* navigation = m_shown.window->findChild<QPushButton*>(button);
     QVERIFY(navigation);
     QTest::mouseClick(navigation, Qt::LeftButton);
     QCOMPARE(ui->stackedWidget->currentIndex(), page);
@@ -181,15 +172,15 @@ void TestShell::navigationClearsColumnFive()
 
 void TestShell::settingsActionRemembersPage()
 {
-    Ui::Widget* ui = m_window->form();
+    Ui::Widget* ui = m_shown.window->form();
     ui->stackedWidget->setCurrentIndex(2);
-    m_window->hide();
-    m_window->settingsAct()->trigger();
-    QVERIFY(m_window->isVisible());
+    m_shown.window->hide();
+    m_shown.window->settingsAct()->trigger();
+    QVERIFY(m_shown.window->isVisible());
     QCOMPARE(ui->stackedWidget->currentIndex(), 5);
-    QCOMPARE(m_window->settingsReturnPage(), 2);
-    m_window->settingsAction();
-    QCOMPARE(m_window->settingsReturnPage(), 2);
+    QCOMPARE(m_shown.window->settingsReturnPage(), 2);
+    m_shown.window->settingsAction();
+    QCOMPARE(m_shown.window->settingsReturnPage(), 2);
 }
 
 void TestShell::menusAndTray()
@@ -200,47 +191,47 @@ void TestShell::menusAndTray()
             list << action->text();
         return list;
     };
-    QCOMPARE(m_window->form()->btnOptionsMenu->menu(), m_window->optionsMenu());
-    QCOMPARE(texts(m_window->optionsMenu()), QStringList({" Settings", " About", " Help", " Quit"}));
-    QCOMPARE(texts(m_window->trayMenu()), QStringList({" Restore Window", " Settings", " About", " Help", " Quit"}));
-    QCOMPARE(m_window->trayIcon()->toolTip(), QStringLiteral("VORLENT 1.0.0.0"));
-    QCOMPARE(m_window->trayIcon()->contextMenu(), m_window->trayMenu());
-    QVERIFY(m_window->trayIcon()->isVisible());
+    QCOMPARE(m_shown.window->form()->btnOptionsMenu->menu(), m_shown.window->optionsMenu());
+    QCOMPARE(texts(m_shown.window->optionsMenu()), QStringList({" Settings", " About", " Help", " Quit"}));
+    QCOMPARE(texts(m_shown.window->trayMenu()), QStringList({" Restore Window", " Settings", " About", " Help", " Quit"}));
+    QCOMPARE(m_shown.window->trayIcon()->toolTip(), QStringLiteral("VORLENT 1.0.0.0"));
+    QCOMPARE(m_shown.window->trayIcon()->contextMenu(), m_shown.window->trayMenu());
+    QVERIFY(m_shown.window->trayIcon()->isVisible());
 }
 
 void TestShell::helpOpensDocumentation()
 {
-    m_window->hide();
-    m_window->helpAct()->trigger();
+    m_shown.window->hide();
+    m_shown.window->helpAct()->trigger();
     // Help shows the manual offline; the documentation address is a link inside it.
-    QVERIFY(m_opened.isEmpty());
-    auto* help = m_window->findChild<HelpDialog*>();
+    QVERIFY(m_shown.opened.isEmpty());
+    auto* help = m_shown.window->findChild<HelpDialog*>();
     QVERIFY(help && help->isVisible());
-    emit help->browser()->anchorClicked(QUrl(m_window->documentationAddress()));
-    QCOMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://vorlent.app/docs"))});
-    QVERIFY(m_window->isVisible());
+    emit help->browser()->anchorClicked(QUrl(m_shown.window->documentationAddress()));
+    QCOMPARE(m_shown.opened, QList<QUrl>{QUrl(QStringLiteral("https://vorlent.app/docs"))});
+    QVERIFY(m_shown.window->isVisible());
 }
 
 void TestShell::aboutDialogIsKept()
 {
-    About* first = m_window->aboutDialog();
+    About* first = m_shown.window->aboutDialog();
     QVERIFY(first);
-    m_window->aboutAct()->trigger();
+    m_shown.window->aboutAct()->trigger();
     QVERIFY(first->isVisible());
     QVERIFY(first->isModal());
     QCOMPARE(first->windowTitle(), QStringLiteral("About - VORLENT"));
     QCOMPARE(first->form()->lblVersion->text(), QStringLiteral("Version: 1.0.0.0"));
     QTest::mouseClick(first->form()->btnAboutClose, Qt::LeftButton);
     QVERIFY(!first->isVisible());
-    m_window->aboutAction();
-    QCOMPARE(m_window->aboutDialog(), first);
+    m_shown.window->aboutAction();
+    QCOMPARE(m_shown.window->aboutDialog(), first);
     QVERIFY(first->isVisible());
     first->hide();
 }
 
 void TestShell::aboutDialogKeepsItsTextsOnLanguageChange()
 {
-    About* about = m_window->aboutDialog();
+    About* about = m_shown.window->aboutDialog();
     QEvent change(QEvent::LanguageChange);
     QApplication::sendEvent(about, &change);
     QCOMPARE(about->form()->lblProgramName->text(), QStringLiteral("VORLENT"));
@@ -251,15 +242,15 @@ void TestShell::aboutDialogKeepsItsTextsOnLanguageChange()
 
 void TestShell::themeSwitch()
 {
-    Ui::Widget* ui = m_window->form();
-    m_window->applyTheme(QStringLiteral("Dark"));
-    QCOMPARE(m_window->currentTheme(), QStringLiteral("Dark"));
-    QCOMPARE(m_window->styleSheet(), m_window->styleSheets().at(3));
+    Ui::Widget* ui = m_shown.window->form();
+    m_shown.window->applyTheme(QStringLiteral("Dark"));
+    QCOMPARE(m_shown.window->currentTheme(), QStringLiteral("Dark"));
+    QCOMPARE(m_shown.window->styleSheet(), m_shown.window->styleSheets().at(3));
     QCOMPARE(iconImage(ui->btnTasks->icon()), iconImage(QIcon(":/images/list_white.ico")));
     QCOMPARE(iconImage(ui->btnTaskStart->icon()), iconImage(QIcon(":/images/play_white.ico")));
 
-    m_window->applyTheme(QStringLiteral("Light"));
-    QCOMPARE(m_window->styleSheet(), m_window->styleSheets().at(0));
+    m_shown.window->applyTheme(QStringLiteral("Light"));
+    QCOMPARE(m_shown.window->styleSheet(), m_shown.window->styleSheets().at(0));
     QCOMPARE(iconImage(ui->btnTasks->icon()), iconImage(QIcon(":/images/list_black.ico")));
     QCOMPARE(iconImage(ui->btnRequests->icon()), iconImage(QIcon(":/images/todo_list_black.ico")));
     QCOMPARE(iconImage(ui->btnDataExport->icon()), iconImage(QIcon(":/images/export_black.ico")));
@@ -267,12 +258,12 @@ void TestShell::themeSwitch()
 
 void TestShell::unknownThemeChangesNothing()
 {
-    m_window->applyTheme(QStringLiteral("Blue"));
-    const QString sheet = m_window->styleSheet();
-    m_window->applyTheme(QStringLiteral("Purple"));
-    m_window->applyTheme(QString());
-    QCOMPARE(m_window->currentTheme(), QStringLiteral("Blue"));
-    QCOMPARE(m_window->styleSheet(), sheet);
+    m_shown.window->applyTheme(QStringLiteral("Blue"));
+    const QString sheet = m_shown.window->styleSheet();
+    m_shown.window->applyTheme(QStringLiteral("Purple"));
+    m_shown.window->applyTheme(QString());
+    QCOMPARE(m_shown.window->currentTheme(), QStringLiteral("Blue"));
+    QCOMPARE(m_shown.window->styleSheet(), sheet);
 }
 
 QTEST_MAIN(TestShell)
