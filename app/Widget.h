@@ -139,9 +139,10 @@ private:
     void createFolders();
     void applyLanguage(const QString& name);
     void afterSettingSaved(Settings::Key key);
+    void applyWallCoolDown();
 
 public:
-    // The thirteen values and their store.
+    // The fourteen values and their store.
     Settings& settings() { return m_settings; }
 
 private:

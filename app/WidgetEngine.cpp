@@ -55,6 +55,7 @@ void Widget::initEngine()
     m_engine->setNoDataTimeoutMs(m_options.noDataTimeoutMs);
     m_engine->setAllowedHosts(m_options.allowedHosts);
     m_engine->addCaCertificates(m_options.caCertificates);
+    applyWallCoolDown();
     // The images folder is read from the settings at each request, so a changed setting applies.
     m_engine->setRequestsPageShowing([this] { return ui->stackedWidget->currentWidget() == ui->pageRequests; });
 }
