@@ -8,7 +8,6 @@
 #include "records/Records.h"
 
 #include <QMap>
-#include <QTranslator>
 #include <QWidget>
 
 #include <functional>
@@ -147,7 +146,6 @@ public:
 
 private:
     Settings m_settings;
-    QTranslator translator;
     // settings members
 
     // ---- logger and logs page (WidgetLogs.cpp) ----
@@ -197,7 +195,6 @@ private:
 
     // ---- crawl engine: start URLs, task creation, queue, downloads, parsing (WidgetEngine.cpp) ----
 public:
-    QString buildStartUrl(int siteIndex, int entry, const QString& input);
     bool createTask();
     bool createRequest(const QString& url, quint64 taskId, quint32 entry, const QString& inputStr);
     QString requestFilePath(const QString& url, const QString& inputStr) const;
