@@ -203,10 +203,10 @@ int Settings::setWallCoolDown(int minutes)
         m_wallCoolDown = minutes;
         return Accepted;
     }
-    if (minutes < MinWallCoolDown)
-        warn(QStringLiteral("%1 %2 !").arg(tr("Wall Cool-down should not lower than")).arg(MinWallCoolDown));
-    else
-        warn(QStringLiteral("%1 %2 !").arg(tr("Wall Cool-down should not higher than")).arg(MaxWallCoolDown));
+    const bool below = minutes < MinWallCoolDown;
+    const char* sentence = below ? QT_TRANSLATE_NOOP("Settings", "Wall Cool-down should not lower than")
+                                 : QT_TRANSLATE_NOOP("Settings", "Wall Cool-down should not higher than");
+    warn(QStringLiteral("%1 %2 !").arg(tr(sentence)).arg(below ? MinWallCoolDown : MaxWallCoolDown));
     m_wallCoolDown = qBound(MinWallCoolDown, m_wallCoolDown, MaxWallCoolDown);
     return Rejected;
 }
