@@ -43,7 +43,8 @@ void MessageBoxNotifier::message(Icon icon, const QString& titleWord, const QStr
 
 bool MessageBoxNotifier::question(const QString& titleWord, const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, identity::windowTitle(titleWord), text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    QMessageBox box(QMessageBox::Warning, identity::windowTitle(titleWord), text, QMessageBox::Yes | QMessageBox::No,
+                    m_parent);
     box.setDefaultButton(QMessageBox::NoButton);
     return run(box) == QMessageBox::Yes;
 }
@@ -63,7 +64,8 @@ void MessageBoxNotifier::showWithoutWaiting(QMessageBox::Icon icon, const QStrin
         m_notice->setWindowModality(Qt::NonModal);
     }
     ++m_burstTotal;
-    auto said = std::find_if(m_burst.begin(), m_burst.end(), [&text](const auto& entry) { return entry.first == text; });
+    auto said =
+        std::find_if(m_burst.begin(), m_burst.end(), [&text](const auto& entry) { return entry.first == text; });
     if (said != m_burst.end()) {
         ++said->second;
     } else {

@@ -265,7 +265,8 @@ void TestCrawlKinds::warningsDoNotHoldTheQueueNorPileUp()
         m_crawl.openWithBoxes(m_store, [](QWidget* parent) { return std::make_unique<MessageBoxNotifier>(parent); }));
     m_store.setRoute("/s?k=gone&ref=nb_sb_noss",
                      LoopbackStorefront::page(TestCrawlHarness::page("search-untitled.html")));
-    m_store.setRoute("/s?k=lamp&ref=nb_sb_noss", LoopbackStorefront::page(TestCrawlHarness::page("search-lamp-3.html")));
+    m_store.setRoute("/s?k=lamp&ref=nb_sb_noss",
+                     LoopbackStorefront::page(TestCrawlHarness::page("search-lamp-3.html")));
     const quint64 first = m_crawl.submit("US", Entry::Search, "gone");
     const quint64 second = m_crawl.submit("US", Entry::Search, "gone");
     const quint64 behind = m_crawl.submit("US", Entry::Search, "lamp");

@@ -45,7 +45,8 @@ private:
 
 QStringList TestSettingsPage::settingsBoxes() const
 {
-    static const QRegularExpression ours("should not lower than|should not higher than|^Parse headers failed!$|^Create directory|language");
+    static const QRegularExpression ours(
+        "should not lower than|should not higher than|^Parse headers failed!$|^Create directory|language");
     return boxes()->texts().filter(ours);
 }
 
