@@ -3,10 +3,12 @@
 #include "app/Identity.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 int MessageBoxNotifier::run(QMessageBox& box)
@@ -30,7 +32,7 @@ void MessageBoxNotifier::message(Icon icon, const QString& titleWord, const QStr
     const QMessageBox::Icon boxIcon = icon == Icon::Information ? QMessageBox::Information
                                       : icon == Icon::Critical  ? QMessageBox::Critical
                                                                 : QMessageBox::Warning;
-    if (icon == Icon::Information && m_busy && m_busy()) {
+    if (m_busy && m_busy()) {
         showWithoutWaiting(boxIcon, identity::windowTitle(titleWord), text);
         return;
     }
@@ -41,18 +43,50 @@ void MessageBoxNotifier::message(Icon icon, const QString& titleWord, const QStr
 
 bool MessageBoxNotifier::question(const QString& titleWord, const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, identity::windowTitle(titleWord), text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    QMessageBox box(QMessageBox::Warning, identity::windowTitle(titleWord), text, QMessageBox::Yes | QMessageBox::No,
+                    m_parent);
     box.setDefaultButton(QMessageBox::NoButton);
     return run(box) == QMessageBox::Yes;
 }
 
-// The same box, left open while the caller goes on; it deletes itself when its OK closes it.
+// The same box, left open while the caller goes on; it deletes itself when its OK closes it. A
+// message that comes while it is still open takes its place in the same box, and the earlier ones
+// stay in its details.
 void MessageBoxNotifier::showWithoutWaiting(QMessageBox::Icon icon, const QString& title, const QString& text)
 {
     std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
-    auto* box = new QMessageBox(icon, title, text, QMessageBox::Ok, m_parent);
-    box->setDefaultButton(QMessageBox::NoButton);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::NonModal);
-    box->show();
+    if (!m_notice) {
+        m_burst.clear();
+        m_burstTotal = 0;
+        m_notice = new QMessageBox(icon, title, text, QMessageBox::Ok, m_parent);
+        m_notice->setDefaultButton(QMessageBox::NoButton);
+        m_notice->setAttribute(Qt::WA_DeleteOnClose);
+        m_notice->setWindowModality(Qt::NonModal);
+    }
+    ++m_burstTotal;
+    auto said =
+        std::find_if(m_burst.begin(), m_burst.end(), [&text](const auto& entry) { return entry.first == text; });
+    if (said != m_burst.end()) {
+        ++said->second;
+    } else {
+        m_burst.append({text, 1});
+        if (m_burst.size() > kNoticeDetailsKept)
+            m_burst.removeFirst();
+    }
+
+    m_notice->setIcon(icon);
+    m_notice->setWindowTitle(title);
+    m_notice->setText(text);
+    if (m_burstTotal > 1) {
+        QStringList lines;
+        for (const auto& [line, times] : qAsConst(m_burst))
+            lines << (times > 1 ? QStringLiteral("%1 (\u00d7%2)").arg(line).arg(times) : line);
+        m_notice->setInformativeText(
+            QCoreApplication::translate("MessageBoxNotifier", "Messages while the crawl ran: %1").arg(m_burstTotal));
+        m_notice->setDetailedText(lines.join(QLatin1Char('\n')));
+    }
+    // Shown once; later messages change it in place without bringing it forward over the user's
+    // work again.
+    if (!m_notice->isVisible())
+        m_notice->show();
 }

@@ -36,7 +36,8 @@ Widget::Widget(const WidgetOptions& options, QWidget* parent)
     const NotifierFactory& factory = m_options.notifierFactory ? m_options.notifierFactory : notifierFactory();
     m_notifier = factory ? factory(this) : std::make_unique<MessageBoxNotifier>(this);
     m_gate = std::make_unique<StartupGate>(*m_notifier);
-    // An information box raised while the queue runs must not hold the queue until someone clicks.
+    // A box raised while the queue runs (a page's notice, a row that could not be saved) must not
+    // hold the queue until someone clicks; questions still wait for their answer.
     if (auto* boxes = dynamic_cast<MessageBoxNotifier*>(m_notifier.get()))
         boxes->setBusy([this] { return m_engine && m_engine->queueRunning(); });
 

@@ -8,7 +8,6 @@
 #include "records/Records.h"
 
 #include <QMap>
-#include <QTranslator>
 #include <QWidget>
 
 #include <functional>
@@ -139,14 +138,14 @@ private:
     void createFolders();
     void applyLanguage(const QString& name);
     void afterSettingSaved(Settings::Key key);
+    void applyWallCoolDown();
 
 public:
-    // The thirteen values and their store.
+    // The fourteen values and their store.
     Settings& settings() { return m_settings; }
 
 private:
     Settings m_settings;
-    QTranslator translator;
     // settings members
 
     // ---- logger and logs page (WidgetLogs.cpp) ----
@@ -196,7 +195,6 @@ private:
 
     // ---- crawl engine: start URLs, task creation, queue, downloads, parsing (WidgetEngine.cpp) ----
 public:
-    QString buildStartUrl(int siteIndex, int entry, const QString& input);
     bool createTask();
     bool createRequest(const QString& url, quint64 taskId, quint32 entry, const QString& inputStr);
     QString requestFilePath(const QString& url, const QString& inputStr) const;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 
 void Widget::EngineDeleter::operator()(Engine* e) const
@@ -55,6 +56,7 @@ void Widget::initEngine()
     m_engine->setNoDataTimeoutMs(m_options.noDataTimeoutMs);
     m_engine->setAllowedHosts(m_options.allowedHosts);
     m_engine->addCaCertificates(m_options.caCertificates);
+    applyWallCoolDown();
     // The images folder is read from the settings at each request, so a changed setting applies.
     m_engine->setRequestsPageShowing([this] { return ui->stackedWidget->currentWidget() == ui->pageRequests; });
 }
@@ -64,10 +66,13 @@ void Widget::resumeUnfinishedWork()
     if (!m_settings.unfinishedAutorun())
         return;
     loadUnfinishedWork();
-    // The engine parses and saves by itself and the status bar is connected: the first request
-    // starts at once.
-    if (!m_engine->queueRunning())
-        on_startRequest();
+    // The work is queued now, but its first request goes out only once the event loop runs, after
+    // the window is shown: started here, the interval wait and the download would run their
+    // event loops inside the constructor, before the window exists on screen.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_engine->queueRunning())
+            on_startRequest();
+    });
 }
 
 void Widget::connectEngineSignals()

@@ -4,6 +4,7 @@
 
 #include "app/Language.h"
 #include "app/Platform.h"
+#include "engine/Engine.h"
 #include "engine/Notifier.h"
 
 #include <QApplication>
@@ -77,6 +78,7 @@ void Widget::restoreDefaults()
     m_settings.saveAll();
     showSettings();
     applyTheme(m_settings.theme());
+    applyWallCoolDown();
 }
 
 void Widget::showSettings()
@@ -94,6 +96,7 @@ void Widget::showSettings()
     ui->txtMaxRetryCount->setText(page.maxRetryCount);
     ui->txtMaxCrawlDepth->setText(page.maxCrawlDepth);
     ui->txtRequestInterval->setText(page.requestsInterval);
+    ui->txtWallCoolDown->setText(page.wallCoolDown);
     ui->txtHeaders->setPlainText(page.headers);
     ui->txtUserAgent->setPlainText(page.userAgents);
     ui->txtImagesPath->setText(page.imagesPath);
@@ -115,6 +118,9 @@ void Widget::afterSettingSaved(Settings::Key key)
     case Settings::Key::Theme:
         applyTheme(m_settings.theme());
         break;
+    case Settings::Key::WallCoolDown:
+        applyWallCoolDown();
+        break;
     default:
         break;
     }
@@ -132,6 +138,7 @@ int Widget::applySettings()
     page.maxRetryCount = ui->txtMaxRetryCount->text();
     page.maxCrawlDepth = ui->txtMaxCrawlDepth->text();
     page.requestsInterval = ui->txtRequestInterval->text();
+    page.wallCoolDown = ui->txtWallCoolDown->text();
     page.headers = ui->txtHeaders->toPlainText();
     page.userAgents = ui->txtUserAgent->toPlainText();
     page.imagesPath = ui->txtImagesPath->text();
@@ -151,6 +158,10 @@ int Widget::applySettings()
         ui->txtRequestInterval->setText(QString::number(m_settings.requestsInterval()));
         ui->txtRequestInterval->setFocus();
         return result;
+    case Settings::RejectedWallCoolDown:
+        ui->txtWallCoolDown->setText(QString::number(m_settings.wallCoolDown()));
+        ui->txtWallCoolDown->setFocus();
+        return result;
     case Settings::RejectedHeaders:
         ui->txtHeaders->setPlainText(m_settings.headersText());
         ui->txtHeaders->setFocus();
@@ -160,6 +171,13 @@ int Widget::applySettings()
     }
     setStartAtLogon(programFolder, m_settings.startupAutorun());
     return 0;
+}
+
+// The engine counts its waits in seconds; the setting is in minutes.
+void Widget::applyWallCoolDown()
+{
+    if (m_engine)
+        m_engine->setWallCoolDownSeconds(m_settings.wallCoolDown() * 60);
 }
 
 void Widget::on_btnSettingGeneral_clicked()

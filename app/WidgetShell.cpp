@@ -242,6 +242,6 @@ void Widget::initValidators()
     const QRegularExpression digits(QStringLiteral("[0-9]+$"));
     for (QLineEdit* field : {ui->txtTaskPage, ui->txtRequestPage, ui->txtDataPage, ui->txtImagePage,
                              ui->txtDataTaskID, ui->txtImageTaskID, ui->txtMaxRetryCount, ui->txtMaxCrawlDepth,
-                             ui->txtRequestInterval})
+                             ui->txtRequestInterval, ui->txtWallCoolDown})
         field->setValidator(new QRegularExpressionValidator(digits, field));
 }

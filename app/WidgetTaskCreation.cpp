@@ -30,17 +30,6 @@ void Widget::initStatusNames()
     m_statusNames = makeStatusNames();
 }
 
-QString Widget::buildStartUrl(int siteIndex, int entry, const QString& input)
-{
-    // The form's lists bound the indexes; the site table bounds them as well.
-    if (siteIndex >= ui->listSites->count() || entry >= ui->listEntries->count())
-        return {};
-    const starturl::Result result = starturl::build(m_sites, siteIndex, entry, input);
-    if (!result.error.isEmpty())
-        notifier()->message(Notifier::Icon::Warning, Notifier::tr("Error"), result.error);
-    return result.url;
-}
-
 bool Widget::createTask()
 {
     const QString input = ui->txtInputString->text();

@@ -328,6 +328,11 @@ void Engine::setWallCoolDownSeconds(int seconds)
     d->chain->setWallCoolDownSeconds(seconds);
 }
 
+int Engine::wallCoolDownSeconds() const
+{
+    return d->chain->wallCoolDownSeconds();
+}
+
 const QList<AS_REQUEST>& Engine::requestQueue() const
 {
     return d->requests.requests();

@@ -79,6 +79,7 @@ public:
     QDateTime resumesAt() const;
     void resumeQueue();
     void setWallCoolDownSeconds(int seconds);
+    int wallCoolDownSeconds() const;
     const QList<AS_REQUEST>& requestQueue() const;
     std::optional<AS_REQUEST> currentRequest() const;
     bool isQueued(quint64 requestId) const;

@@ -3,9 +3,10 @@
 #include <QCoreApplication>
 #include <QString>
 
-// Every message box of the program goes through this interface. The program shows modal
-// QMessageBox windows titled "<kind> - VORLENT"; tests install a recorder that keeps each
-// text and answers questions from a script.
+// Every message box of the program goes through this interface. The program shows QMessageBox
+// windows titled "<kind> - VORLENT" (modal, except messages raised while a crawl runs, which
+// must not hold it); tests install a recorder that keeps each text and answers questions from a
+// script.
 class Notifier
 {
 public:

@@ -70,6 +70,7 @@ public:
     void resumeNow();
     // The first cool-down and its cap, in "seconds" of the interval unit (600 and 7200).
     void setWallCoolDownSeconds(int seconds) { m_coolDownSeconds = qMax(0, seconds); }
+    int wallCoolDownSeconds() const { return m_coolDownSeconds; }
     static constexpr qint64 kCoolDownCapSeconds = 7200;
     const std::optional<AS_REQUEST>& current() const { return m_current; }
     // The parse of the current page set its status.

@@ -48,14 +48,17 @@ bool has(const QString& input, const char* marker, Qt::CaseSensitivity cs)
 
 // Keywords as the value of the query's "k": the query's own delimiters are percent-encoded, since
 // "&" and "=" would split the value into other parameters, "#" would end the query and "+" reads
-// as a space. Everything else stays as typed; the request's URL parsing (tolerant mode) encodes
-// spaces and the like when the page is fetched, and the stored URL stays readable.
+// as a space. "%" is encoded too: the request's URL parsing (tolerant mode) keeps a "%" followed
+// by two hex digits as an escape, so a typed "%20" would reach the server as a space. Everything
+// else stays as typed; that parsing encodes spaces and the like when the page is fetched, and the
+// stored URL stays readable.
 QString keywordValue(const QString& keywords)
 {
     QString value;
     value.reserve(keywords.size());
     for (const QChar c : keywords) {
-        if (c == QLatin1Char('&') || c == QLatin1Char('=') || c == QLatin1Char('#') || c == QLatin1Char('+'))
+        if (c == QLatin1Char('&') || c == QLatin1Char('=') || c == QLatin1Char('#') || c == QLatin1Char('+') ||
+            c == QLatin1Char('%'))
             value += QString::fromLatin1(QUrl::toPercentEncoding(QString(c)));
         else
             value += c;

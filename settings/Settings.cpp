@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <climits>
+
 namespace {
 constexpr const char* kStoreOrganisation = "Korvane";
 constexpr const char* kStoreApplication = "VORLENT";
@@ -70,6 +72,8 @@ QString Settings::keyName(Key key)
         return QStringLiteral("ImagesPath");
     case Key::LogsPath:
         return QStringLiteral("LogsPath");
+    case Key::WallCoolDown:
+        return QStringLiteral("WallCoolDown");
     }
     return {};
 }
@@ -79,7 +83,7 @@ const QList<Settings::Key>& Settings::allKeys()
     static const QList<Key> keys{Key::DefaultWebsite,    Key::Language,       Key::Theme,          Key::StartupAutorun,
                                  Key::UnfinishedAutorun, Key::CloseMinimized, Key::MaxRetryCounts, Key::MaxCrawlDepth,
                                  Key::RequestsInterval,  Key::Headers,        Key::UserAgentList,  Key::ImagesPath,
-                                 Key::LogsPath};
+                                 Key::LogsPath,          Key::WallCoolDown};
     return keys;
 }
 
@@ -191,6 +195,20 @@ int Settings::setRequestsInterval(int value)
 {
     return setNumber(m_requestsInterval, value, MinRequestsInterval,
                      QT_TRANSLATE_NOOP("Settings", "Requests Interval should not lower than"));
+}
+
+int Settings::setWallCoolDown(int minutes)
+{
+    if (minutes >= MinWallCoolDown && minutes <= MaxWallCoolDown) {
+        m_wallCoolDown = minutes;
+        return Accepted;
+    }
+    const bool below = minutes < MinWallCoolDown;
+    const char* sentence = below ? QT_TRANSLATE_NOOP("Settings", "Wall Cool-down should not lower than")
+                                 : QT_TRANSLATE_NOOP("Settings", "Wall Cool-down should not higher than");
+    warn(QStringLiteral("%1 %2 !").arg(tr(sentence)).arg(below ? MinWallCoolDown : MaxWallCoolDown));
+    m_wallCoolDown = qBound(MinWallCoolDown, m_wallCoolDown, MaxWallCoolDown);
+    return Rejected;
 }
 
 int Settings::setHeaders(const QString& jsonText)
@@ -306,6 +324,7 @@ void Settings::restoreDefaults()
     m_maxRetryCounts = 10;
     m_maxCrawlDepth = 10;
     m_requestsInterval = 20;
+    m_wallCoolDown = DefaultWallCoolDown;
     m_headers = defaultHeaders();
     m_userAgentList = defaultUserAgents();
     m_imagesPath = m_defaultImagesPath;
@@ -354,6 +373,16 @@ void Settings::load(const std::function<void()>& languageRead)
         m_logsPath = m_defaultLogsPath;
     setImagesPath(text(Key::ImagesPath));
     setLogsPath(text(Key::LogsPath));
+    // A store written before the cool-down was a setting has no such key: it takes the default
+    // without a warning. A stored value out of range warns and is brought into it.
+    const QString coolDownKey = keyName(Key::WallCoolDown);
+    if (m_store->contains(coolDownKey)) {
+        const qint64 minutes = m_store->value(coolDownKey).toLongLong();
+        m_wallCoolDown = int(qBound<qint64>(MinWallCoolDown, minutes, MaxWallCoolDown));
+        setWallCoolDown(int(qBound<qint64>(INT_MIN, minutes, INT_MAX))); // the warning, if any
+    } else {
+        m_wallCoolDown = DefaultWallCoolDown;
+    }
 }
 
 void Settings::save(Key key)
@@ -404,6 +433,9 @@ void Settings::save(Key key)
     case Key::LogsPath:
         m_store->setValue(name, m_logsPath);
         break;
+    case Key::WallCoolDown:
+        m_store->setValue(name, qint32(m_wallCoolDown));
+        break;
     }
 }
 
@@ -428,6 +460,7 @@ SettingsPageValues Settings::pageValues() const
     page.maxRetryCount = QString::number(m_maxRetryCounts);
     page.maxCrawlDepth = QString::number(m_maxCrawlDepth);
     page.requestsInterval = QString::number(m_requestsInterval);
+    page.wallCoolDown = QString::number(m_wallCoolDown);
     page.headers = headersText();
     page.userAgents = userAgentsText();
     page.imagesPath = m_imagesPath;
@@ -497,10 +530,17 @@ int Settings::applyChangedFields(const SettingsPageValues& page, const SavedHook
          RejectedCrawlDepth},
         {page.requestsInterval, &Settings::requestsInterval, &Settings::setRequestsInterval, Key::RequestsInterval,
          RejectedInterval},
+        {page.wallCoolDown, &Settings::wallCoolDown, &Settings::setWallCoolDown, Key::WallCoolDown,
+         RejectedWallCoolDown},
     };
     for (const NumberField& field : numbers) {
-        // Text that is no decimal integer (an emptied field, too many digits) counts as 0.
-        const int value = field.text.toInt(nullptr, 10);
+        // Text that is no decimal integer (an emptied field, too many digits) counts as 0; the
+        // cool-down has a ceiling, so a run of digits too long for an integer is above it instead.
+        int value = field.text.toInt(nullptr, 10);
+        bool wide = false;
+        const qint64 wideValue = field.text.toLongLong(&wide, 10);
+        if (field.key == Key::WallCoolDown && wide)
+            value = int(qBound<qint64>(INT_MIN, wideValue, INT_MAX));
         if (value == (this->*field.get)())
             continue;
         if ((this->*field.set)(value) != Accepted)

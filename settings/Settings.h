@@ -11,7 +11,7 @@
 
 class QSettings;
 
-// The thirteen settings: in-memory values, defaults, rules and the per-user store.
+// The fourteen settings: in-memory values, defaults, rules and the per-user store.
 // Readers use the getters below; only the settings page logic changes them.
 //
 // A default-constructed object holds cleared values (names empty, flags false, numbers 0) and
@@ -27,6 +27,11 @@ public:
     static constexpr int MinRetryCounts = 0;
     static constexpr int MinCrawlDepth = 3;
     static constexpr int MinRequestsInterval = 20;
+    // Minutes the queue waits after a captcha or sign-in wall. The engine doubles the wait on each
+    // wall in a row up to two hours, so a first wait beyond that could never be kept.
+    static constexpr int MinWallCoolDown = 1;
+    static constexpr int MaxWallCoolDown = 120;
+    static constexpr int DefaultWallCoolDown = 10;
 
     // The store keys, in the order restoreDefaults() writes them.
     enum class Key
@@ -44,6 +49,7 @@ public:
         UserAgentList,
         ImagesPath,
         LogsPath,
+        WallCoolDown,
     };
     static QString keyName(Key key);
     static const QList<Key>& allKeys();
@@ -66,6 +72,7 @@ public:
     int maxRetryCounts() const { return m_maxRetryCounts; }
     int maxCrawlDepth() const { return m_maxCrawlDepth; }
     int requestsInterval() const { return m_requestsInterval; } // seconds
+    int wallCoolDown() const { return m_wallCoolDown; }         // minutes
     QVariantMap headers() const { return m_headers; }
     QStringList userAgentList() const { return m_userAgentList; }
     QString imagesPath() const { return m_imagesPath; }
@@ -99,6 +106,9 @@ public:
     int setMaxCrawlDepth(int value);
     int setRequestsInterval(int value);
     int setHeaders(const QString& jsonText);
+    // Accepted within MinWallCoolDown..MaxWallCoolDown; otherwise Rejected with a warning, and a
+    // current value outside the range is brought to its nearest end.
+    int setWallCoolDown(int minutes);
     // Names outside their list change nothing; true when the name was taken.
     bool setDefaultWebsite(const QString& name);
     bool setLanguage(const QString& name);
@@ -129,6 +139,7 @@ public:
     static constexpr int RejectedCrawlDepth = -2;
     static constexpr int RejectedInterval = -3;
     static constexpr int RejectedHeaders = -4;
+    static constexpr int RejectedWallCoolDown = -5;
     // Takes over every field that differs from the in-memory value, in the page's order, and
     // writes its key; onSaved runs right after each key is written, so the window can follow
     // (translation, theme, input bar) in the same order. Returns 0 or the first rejection.
@@ -164,6 +175,7 @@ private:
     int m_maxRetryCounts = 0;
     int m_maxCrawlDepth = 0;
     int m_requestsInterval = 0;
+    int m_wallCoolDown = 0;
     QVariantMap m_headers;
     QStringList m_userAgentList;
     QString m_imagesPath;

@@ -15,6 +15,7 @@ struct SettingsPageValues
     QString maxRetryCount;
     QString maxCrawlDepth;
     QString requestsInterval;
+    QString wallCoolDown;
     QString headers;
     QString userAgents;
     QString imagesPath;

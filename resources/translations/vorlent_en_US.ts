@@ -520,6 +520,13 @@
     </message>
 </context>
 <context>
+    <name>MessageBoxNotifier</name>
+    <message>
+        <source>Messages while the crawl ran: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Notifier</name>
     <message>
         <source>Error</source>
@@ -725,6 +732,14 @@
     </message>
     <message>
         <source>Requests Interval should not lower than</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wall Cool-down should not lower than</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wall Cool-down should not higher than</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1130,6 +1145,14 @@
     </message>
     <message>
         <source>Requests Interval:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wall Cool-down:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Minutes the queue waits after a captcha or sign-in page (1 to 120), doubled on each such page in a row, at most 2 hours</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

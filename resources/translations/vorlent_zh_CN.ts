@@ -521,6 +521,13 @@
     </message>
 </context>
 <context>
+    <name>MessageBoxNotifier</name>
+    <message>
+        <source>Messages while the crawl ran: %1</source>
+        <translation>爬取期间的消息: %1</translation>
+    </message>
+</context>
+<context>
     <name>Notifier</name>
     <message>
         <source>Error</source>
@@ -727,6 +734,14 @@
     <message>
         <source>Requests Interval should not lower than</source>
         <translation>请求间隔不应低于</translation>
+    </message>
+    <message>
+        <source>Wall Cool-down should not lower than</source>
+        <translation>拦截冷却不应低于</translation>
+    </message>
+    <message>
+        <source>Wall Cool-down should not higher than</source>
+        <translation>拦截冷却不应高于</translation>
     </message>
     <message>
         <source>Parse headers failed!</source>
@@ -1133,6 +1148,14 @@
     <message>
         <source>Requests Interval:</source>
         <translation>请求间隔:</translation>
+    </message>
+    <message>
+        <source>Wall Cool-down:</source>
+        <translation>拦截冷却:</translation>
+    </message>
+    <message>
+        <source>Minutes the queue waits after a captcha or sign-in page (1 to 120), doubled on each such page in a row, at most 2 hours</source>
+        <translation>遇到验证码或登录页面后队列等待的分钟数 (1 到 120), 连续每遇到一次加倍, 最多 2 小时</translation>
     </message>
     <message>
         <source>Headers:</source>

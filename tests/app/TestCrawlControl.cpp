@@ -21,6 +21,7 @@ private slots:
     void cleanup();
     void stopHangingTaskThenStartItAgain();
     void pagesShowTheirOwnFigures();
+    void resumedWorkStartsOnceTheWindowRuns();
 
 private:
     QVariant id(quint64 value) const { return QVariant::fromValue(value); }
@@ -114,6 +115,36 @@ void TestCrawlControl::stopHangingTaskThenStartItAgain()
     QCOMPARE(m_crawl.requestStatuses(stuck), (QList<int>{Status::Canceled, Status::Finished}));
     QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_search` WHERE `task_id`=?;", {id(stuck)}), 2);
     QVERIFY2(m_crawl.notifier()->boxes().isEmpty(), qPrintable(m_crawl.notifier()->texts().join('\n')));
+}
+
+// A restart finds the request an earlier run left mid-download. The window queues it while it is
+// built, but the request goes out only once the event loop runs, after the window is shown.
+void TestCrawlControl::resumedWorkStartsOnceTheWindowRuns()
+{
+    m_store.setRoute("/s?k=lamp&ref=nb_sb_noss", LoopbackStorefront::hang());
+    const quint64 task = m_crawl.submit("US", Entry::Search, "lamp");
+    QVERIFY(task);
+    QTRY_COMPARE(m_store.hitCount("/s"), 1);
+    QCOMPARE(m_crawl.taskStatus(task), int(Status::Downloading));
+
+    m_store.setRoute("/s?k=lamp&ref=nb_sb_noss",
+                     LoopbackStorefront::page(TestCrawlHarness::page("search-lamp-3.html")));
+    bool queuedNotStarted = false;
+    QStringList queuedUrls;
+    QVERIFY(m_crawl.reopen(m_store, [&](Widget& window) {
+        const Engine& engine = *window.engine();
+        for (const AS_REQUEST& request : engine.requestQueue())
+            queuedUrls << request.url;
+        queuedNotStarted = !engine.queueRunning() && !engine.currentRequest();
+    }));
+    QCOMPARE(queuedUrls.size(), 1);
+    QVERIFY(queuedUrls.first().endsWith("/s?k=lamp&ref=nb_sb_noss"));
+    QVERIFY(queuedNotStarted);
+
+    QVERIFY(m_crawl.waitTaskEnd(task));
+    QCOMPARE(m_crawl.taskStatus(task), int(Status::Finished));
+    QCOMPARE(m_store.hitCount("/s"), 2);
+    QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_search` WHERE `task_id`=?;", {id(task)}), 2);
 }
 
 // The tasks page on screen shows its own totals whichever page the engine lists, and its rows

@@ -41,12 +41,22 @@ bool TestCrawlHarness::openWithBoxes(LoopbackStorefront& store, const WidgetOpti
     return openWith(store, false, factory);
 }
 
-bool TestCrawlHarness::openWith(LoopbackStorefront& store, bool secure, const WidgetOptions::NotifierFactory& factory)
+bool TestCrawlHarness::reopen(LoopbackStorefront& store, const std::function<void(Widget&)>& built)
+{
+    if (!m_data)
+        return false;
+    m_window.reset();
+    return openWith(store, false, {}, true, built);
+}
+
+bool TestCrawlHarness::openWith(LoopbackStorefront& store, bool secure, const WidgetOptions::NotifierFactory& factory,
+                                bool keepData, const std::function<void(Widget&)>& built)
 {
     if (!m_images.isValid())
         return false;
     // A data folder of its own, so nothing of an earlier case is resumed or counted.
-    m_data.reset(new QTemporaryDir);
+    if (!keepData)
+        m_data.reset(new QTemporaryDir);
     if (!m_data->isValid())
         return false;
     WidgetOptions options;
@@ -62,6 +72,8 @@ bool TestCrawlHarness::openWith(LoopbackStorefront& store, bool secure, const Wi
     options.noDataTimeoutMs = 10000;
     options.notifierFactory = factory;
     m_window.reset(new Widget(options));
+    if (built)
+        built(*m_window);
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window.data()))
         return false;

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QVariantList>
 
+#include <functional>
+
 namespace Ui {
 class Widget;
 }
@@ -28,6 +30,9 @@ public:
     bool open(LoopbackStorefront& store, bool secure = false);
     // The same with the window's boxes from `factory` (notifier() is then not a recorder).
     bool openWithBoxes(LoopbackStorefront& store, const WidgetOptions::NotifierFactory& factory);
+    // Closes the window and builds a new one over the same data folder, as a restart finds it.
+    // `built` runs right after construction, before the window is shown or any event is handled.
+    bool reopen(LoopbackStorefront& store, const std::function<void(Widget&)>& built = {});
     void close();
 
     Widget* window() const { return m_window.data(); }
@@ -50,7 +55,8 @@ public:
     QList<int> requestStatuses(quint64 taskId) const;
 
 private:
-    bool openWith(LoopbackStorefront& store, bool secure, const WidgetOptions::NotifierFactory& factory);
+    bool openWith(LoopbackStorefront& store, bool secure, const WidgetOptions::NotifierFactory& factory,
+                  bool keepData = false, const std::function<void(Widget&)>& built = {});
 
     QScopedPointer<QTemporaryDir> m_data;
     QScopedPointer<Widget> m_window;

@@ -29,6 +29,7 @@ private slots:
     void questions();
     void imagesIntoTheAsinFolder();
     void informationDoesNotHoldTheQueue();
+    void warningsDoNotHoldTheQueueNorPileUp();
 
 private:
     QVariant id(quint64 value) const { return QVariant::fromValue(value); }
@@ -252,6 +253,57 @@ void TestCrawlKinds::informationDoesNotHoldTheQueue()
     QCOMPARE(notice->icon(), QMessageBox::Information);
     notice->button(QMessageBox::Ok)->click();
     QTRY_VERIFY(m_crawl.window()->findChildren<QMessageBox*>().isEmpty());
+}
+
+// Results that can no longer be stored are reported as warnings while the crawl runs. Nobody
+// clicks: both crawls and the one queued behind them run to their end, and the whole burst is one
+// box on screen, showing the latest text and listing every text with its repeats.
+void TestCrawlKinds::warningsDoNotHoldTheQueueNorPileUp()
+{
+    m_crawl.close();
+    QVERIFY(
+        m_crawl.openWithBoxes(m_store, [](QWidget* parent) { return std::make_unique<MessageBoxNotifier>(parent); }));
+    m_store.setRoute("/s?k=gone&ref=nb_sb_noss",
+                     LoopbackStorefront::page(TestCrawlHarness::page("search-untitled.html")));
+    m_store.setRoute("/s?k=lamp&ref=nb_sb_noss",
+                     LoopbackStorefront::page(TestCrawlHarness::page("search-lamp-3.html")));
+    const quint64 first = m_crawl.submit("US", Entry::Search, "gone");
+    const quint64 second = m_crawl.submit("US", Entry::Search, "gone");
+    const quint64 behind = m_crawl.submit("US", Entry::Search, "lamp");
+    QVERIFY(first && second && behind);
+    for (quint64 task : {first, second, behind}) {
+        QVERIFY(m_crawl.waitTaskEnd(task));
+        QCOMPARE(m_crawl.taskStatus(task), int(Status::Finished));
+    }
+    QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_search`;"), 4);
+
+    const QList<QMessageBox*> shown = m_crawl.window()->findChildren<QMessageBox*>();
+    QCOMPARE(shown.size(), 1);
+    QMessageBox* box = shown.first();
+    auto* boxes = static_cast<MessageBoxNotifier*>(m_crawl.window()->notifier());
+    QCOMPARE(boxes->notice(), box);
+    QVERIFY(box->isVisible());
+    QVERIFY(!box->isModal());
+    QCOMPARE(box->icon(), QMessageBox::Warning);
+    QCOMPARE(box->windowTitle(), QStringLiteral("Warning - VORLENT"));
+    QCOMPARE(box->text(), QStringLiteral("#4, this item is no longer available."));
+    QCOMPARE(box->informativeText(), QStringLiteral("Messages while the crawl ran: 6"));
+    const QString times = QStringLiteral(" (\u00d72)");
+    QCOMPARE(box->detailedText(), QStringList({"#2, this item is no longer available." + times,
+                                               "#3, this item is no longer available." + times,
+                                               "#4, this item is no longer available." + times})
+                                      .join('\n'));
+
+    // Its OK closes it; what the next crawl says starts a box of its own.
+    box->button(QMessageBox::Ok)->click();
+    QTRY_VERIFY(m_crawl.window()->findChildren<QMessageBox*>().isEmpty());
+    QVERIFY(!boxes->notice());
+    const quint64 again = m_crawl.submit("US", Entry::Search, "gone");
+    QVERIFY(m_crawl.waitTaskEnd(again));
+    QCOMPARE(m_crawl.taskStatus(again), int(Status::Finished));
+    QVERIFY(boxes->notice());
+    QCOMPARE(boxes->notice()->informativeText(), QStringLiteral("Messages while the crawl ran: 3"));
+    QCOMPARE(m_crawl.window()->findChildren<QMessageBox*>().size(), 1);
 }
 
 QTEST_MAIN(TestCrawlKinds)

@@ -185,6 +185,10 @@ void TestCrawlSearch::keywordsArriveAsTyped_data()
     QTest::newRow("ampersand") << "AT&T";
     QTest::newRow("equals") << "size=10";
     QTest::newRow("percent sign") << "100% cotton";
+    QTest::newRow("typed escape of a space") << "50%20off";
+    QTest::newRow("typed escape of an ampersand") << "M%26M";
+    QTest::newRow("typed escape of UTF-8") << "%E6%B5%8B";
+    QTest::newRow("trailing percent") << "lamp 100%";
 }
 
 // The storefront reads the query as every server does: "&" splits, "+" is a space, "#" never arrives.

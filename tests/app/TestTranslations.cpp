@@ -217,6 +217,15 @@ void TestTranslations::knownTexts_data()
     QTest::newRow("status column") << "Engine"
                                    << "Pending Requests"
                                    << "待处理请求";
+    QTest::newRow("cool-down label") << "Widget"
+                                     << "Wall Cool-down:"
+                                     << "拦截冷却:";
+    QTest::newRow("cool-down warning") << "Settings"
+                                       << "Wall Cool-down should not higher than"
+                                       << "拦截冷却不应高于";
+    QTest::newRow("burst of boxes") << "MessageBoxNotifier"
+                                    << "Messages while the crawl ran: %1"
+                                    << "爬取期间的消息: %1";
 }
 
 void TestTranslations::knownTexts()

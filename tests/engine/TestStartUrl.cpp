@@ -40,8 +40,9 @@ void TestStartUrl::build_data()
     QTest::newRow("search keywords kept as typed")
         << kUS << int(Entry::Search) << "wireless mouse" << us + "/s?k=wireless mouse&ref=nb_sb_noss" << "";
     QTest::newRow("search keywords of spaces") << kUS << int(Entry::Search) << "   " << us + "/s?k=   &ref=nb_sb_noss" << "";
+    // The typed "%" goes out as "%25" (so the server gets it back), and the template is filled once.
     QTest::newRow("search keywords with %1 are not re-filled")
-        << kDE << int(Entry::Search) << "a%1b%2" << de + "/s?k=a%1b%2&ref=nb_sb_noss" << "";
+        << kDE << int(Entry::Search) << "a%1b%2" << de + "/s?k=a%251b%252&ref=nb_sb_noss" << "";
     QTest::newRow("search url") << kUS << int(Entry::Search) << us + "/s?k=shoes" << us + "/s?k=shoes" << "";
     QTest::newRow("search url capitals") << kUS << int(Entry::Search) << "HTTPS://x.test/S?K=shoes"
                                          << "HTTPS://x.test/S?K=shoes" << "";
@@ -84,8 +85,8 @@ void TestStartUrl::build_data()
     QTest::newRow("images capital extension is not an image") << kUS << int(Entry::Images)
                                                               << "https://m.test/images/I/a.JPG" << ""
                                                               << "Incorrect Product URL!";
-    QTest::newRow("quotes and percent kept") << kUS << int(Entry::Search) << "a'b\"c%20d"
-                                             << us + "/s?k=a'b\"c%20d&ref=nb_sb_noss" << "";
+    QTest::newRow("quotes kept, a typed escape encoded") << kUS << int(Entry::Search) << "a'b\"c%20d"
+                                                         << us + "/s?k=a'b\"c%2520d&ref=nb_sb_noss" << "";
     QTest::newRow("backslash and non-Latin asin") << kUS << int(Entry::Product) << "\\测试"
                                                   << "" << badAsin;
     const QString longInput(10000, QLatin1Char('x'));
@@ -116,6 +117,12 @@ void TestStartUrl::build_data()
                                          << "";
     QTest::newRow("search equals encoded") << kUS << int(Entry::Search) << "a=b" << us + "/s?k=a%3Db&ref=nb_sb_noss"
                                            << "";
+    QTest::newRow("search typed escape kept as typed")
+        << kUS << int(Entry::Search) << "50%20off" << us + "/s?k=50%2520off&ref=nb_sb_noss" << "";
+    QTest::newRow("search percent sign encoded")
+        << kUS << int(Entry::Search) << "100% cotton" << us + "/s?k=100%25 cotton&ref=nb_sb_noss" << "";
+    QTest::newRow("search typed encoded ampersand")
+        << kUS << int(Entry::Search) << "M%26M" << us + "/s?k=M%2526M&ref=nb_sb_noss" << "";
     QTest::newRow("images capital extension with dp") << kUS << int(Entry::Images) << "https://m.test/dp/a.JPG"
                                                       << "https://m.test/dp/a.JPG" << "";
 }
@@ -174,6 +181,12 @@ void TestStartUrl::keywordsDecodeToWhatWasTyped_data()
     QTest::newRow("equals and question mark") << "a=b?c";
     QTest::newRow("non-Latin") << QStringLiteral("\u6d4b\u8bd5 & more");
     QTest::newRow("spaces") << "wireless mouse";
+    QTest::newRow("typed escape of a space") << "50%20off";
+    QTest::newRow("typed escape of an ampersand") << "M%26M";
+    QTest::newRow("typed escapes of letters") << "%41%42C";
+    QTest::newRow("typed escape of UTF-8") << "%E6%B5%8B";
+    QTest::newRow("lone percent signs") << "100% % cotton %";
+    QTest::newRow("percent and a plus") << "%2B+";
 }
 
 // What the request sends: the start URL parsed as the chain parses it, its query read as a server

@@ -4,6 +4,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <climits>
+
 class TestSettings : public QObject
 {
     Q_OBJECT
@@ -28,6 +30,8 @@ private slots:
     void firstStartHasNoStoredLogsPath();
     void storeWithMissingKeys();
     void storeWithNonsense();
+    void wallCoolDownFromTheStore_data();
+    void wallCoolDownFromTheStore();
     void namesOutsideTheirListAreNotSaved();
     void pageShowsTheValues();
     void applyUnchangedPageWritesNothing();
@@ -80,6 +84,7 @@ void TestSettings::defaults()
     QCOMPARE(s.maxRetryCounts(), 10);
     QCOMPARE(s.maxCrawlDepth(), 10);
     QCOMPARE(s.requestsInterval(), 20);
+    QCOMPARE(s.wallCoolDown(), 10);
     QCOMPARE(s.headers().keys(), QStringList({"Accept", "Accept-Encoding", "Accept-Language"}));
     QCOMPARE(s.headers().value("Accept-Encoding").toString(), QString("gzip, deflate, br"));
     QCOMPARE(s.userAgentList().size(), 11);
@@ -90,6 +95,7 @@ void TestSettings::defaults()
     const Settings cleared;
     QVERIFY(cleared.defaultWebsite().isEmpty());
     QCOMPARE(cleared.requestsInterval(), 0);
+    QCOMPARE(cleared.wallCoolDown(), 0);
     QVERIFY(!cleared.startupAutorun());
 }
 
@@ -114,6 +120,15 @@ void TestSettings::numberSetters_data()
     QTest::newRow("interval at minimum") << "interval" << 30 << 20 << 0 << 20 << "";
     QTest::newRow("interval zero rejected") << "interval" << 30 << 0 << -1 << 30 << interval;
     QTest::newRow("interval negative raises cleared") << "interval" << 0 << -5 << -1 << 20 << interval;
+    const QString coolLow = "Wall Cool-down should not lower than 1 !";
+    const QString coolHigh = "Wall Cool-down should not higher than 120 !";
+    QTest::newRow("cool-down at minimum") << "cool" << 10 << 1 << 0 << 1 << "";
+    QTest::newRow("cool-down at maximum") << "cool" << 10 << 120 << 0 << 120 << "";
+    QTest::newRow("cool-down zero keeps current") << "cool" << 10 << 0 << -1 << 10 << coolLow;
+    QTest::newRow("cool-down negative keeps current") << "cool" << 25 << -30 << -1 << 25 << coolLow;
+    QTest::newRow("cool-down negative raises cleared") << "cool" << 0 << -1 << -1 << 1 << coolLow;
+    QTest::newRow("cool-down above two hours keeps current") << "cool" << 10 << 121 << -1 << 10 << coolHigh;
+    QTest::newRow("cool-down absurd keeps current") << "cool" << 10 << INT_MAX << -1 << 10 << coolHigh;
 }
 
 void TestSettings::numberSetters()
@@ -128,12 +143,14 @@ void TestSettings::numberSetters()
     Settings s = makeSettings();
     using Setter = int (Settings::*)(int);
     using Getter = int (Settings::*)() const;
-    Setter set = field == "retry"   ? &Settings::setMaxRetryCounts
-                 : field == "depth" ? &Settings::setMaxCrawlDepth
-                                    : &Settings::setRequestsInterval;
-    Getter get = field == "retry"   ? &Settings::maxRetryCounts
-                 : field == "depth" ? &Settings::maxCrawlDepth
-                                    : &Settings::requestsInterval;
+    Setter set = field == "retry"      ? &Settings::setMaxRetryCounts
+                 : field == "depth"    ? &Settings::setMaxCrawlDepth
+                 : field == "interval" ? &Settings::setRequestsInterval
+                                       : &Settings::setWallCoolDown;
+    Getter get = field == "retry"      ? &Settings::maxRetryCounts
+                 : field == "depth"    ? &Settings::maxCrawlDepth
+                 : field == "interval" ? &Settings::requestsInterval
+                                       : &Settings::wallCoolDown;
     if (current > 0)
         QCOMPARE((s.*set)(current), 0);
     m_warnings.clear();
@@ -295,13 +312,15 @@ void TestSettings::storeRoundTrip()
         s.setCloseMinimized(false);
         QCOMPARE(s.setMaxCrawlDepth(7), 0);
         QCOMPARE(s.setRequestsInterval(45), 0);
+        QCOMPARE(s.setWallCoolDown(25), 0);
         QCOMPARE(s.setHeaders(R"({"X-A": "1"})"), 0);
         s.setUserAgents("UA one\nUA two");
         s.setImagesPath("/tmp/vorlent/images/");
         s.saveAll();
     }
     QSettings raw(QSettings::NativeFormat, QSettings::UserScope, "Korvane", "VORLENT");
-    QCOMPARE(raw.allKeys().size(), 13);
+    QCOMPARE(raw.allKeys().size(), 14);
+    QCOMPARE(raw.value("WallCoolDown").toInt(), 25);
     QCOMPARE(raw.value("UserAgentList").toString(), QString("UA one\nUA two"));
     QCOMPARE(raw.value("Headers").toString(), QString("{\n    \"X-A\": \"1\"\n}\n"));
 
@@ -319,6 +338,7 @@ void TestSettings::storeRoundTrip()
     QCOMPARE(s.maxRetryCounts(), 10);
     QCOMPARE(s.maxCrawlDepth(), 7);
     QCOMPARE(s.requestsInterval(), 45);
+    QCOMPARE(s.wallCoolDown(), 25);
     QCOMPARE(s.headers(), QVariantMap({{"X-A", "1"}}));
     QCOMPARE(s.userAgentList(), QStringList({"UA one", "UA two"}));
     QCOMPARE(s.imagesPath(), QString("/tmp/vorlent/images"));
@@ -348,6 +368,8 @@ void TestSettings::storeWithMissingKeys()
     QCOMPARE(s.maxRetryCounts(), 0);
     QCOMPARE(s.maxCrawlDepth(), 3);
     QCOMPARE(s.requestsInterval(), 20);
+    // A store from before the cool-down was a setting: its default, without a warning.
+    QCOMPARE(s.wallCoolDown(), Settings::DefaultWallCoolDown);
     QVERIFY(s.headers().isEmpty());
     QVERIFY(s.defaultWebsite().isEmpty());
     QVERIFY(s.theme().isEmpty());
@@ -389,6 +411,49 @@ void TestSettings::storeWithNonsense()
     QCOMPARE(s.imagesPath(), QString("/tmp/images"));
 }
 
+void TestSettings::wallCoolDownFromTheStore_data()
+{
+    QTest::addColumn<QVariant>("stored"); // invalid: no such key
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<QStringList>("warnings");
+    const QStringList low{"Wall Cool-down should not lower than 1 !"};
+    const QStringList high{"Wall Cool-down should not higher than 120 !"};
+    QTest::newRow("missing is the default") << QVariant() << 10 << QStringList();
+    QTest::newRow("stored value") << QVariant(45) << 45 << QStringList();
+    QTest::newRow("stored as text") << QVariant("30") << 30 << QStringList();
+    QTest::newRow("zero") << QVariant(0) << 1 << low;
+    QTest::newRow("negative") << QVariant(-20) << 1 << low;
+    QTest::newRow("not a number") << QVariant("soon") << 1 << low;
+    QTest::newRow("above two hours") << QVariant(121) << 120 << high;
+    QTest::newRow("beyond an integer") << QVariant(qint64(5000000000)) << 120 << high;
+}
+
+void TestSettings::wallCoolDownFromTheStore()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, minutes);
+    QFETCH(QStringList, warnings);
+    {
+        Settings s = makeSettings();
+        s.openStore();
+        s.restoreDefaults();
+        s.saveAll();
+        if (stored.isValid())
+            s.store()->setValue("WallCoolDown", stored);
+        else
+            s.store()->remove("WallCoolDown");
+        s.store()->sync();
+    }
+    m_warnings.clear();
+    Settings s = makeSettings();
+    s.openStore();
+    s.load();
+    QCOMPARE(m_warnings, warnings);
+    QCOMPARE(s.wallCoolDown(), minutes);
+    // Reading never writes.
+    QCOMPARE(s.store()->value("WallCoolDown").toString(), stored.toString());
+}
+
 void TestSettings::namesOutsideTheirListAreNotSaved()
 {
     Settings s = makeSettings();
@@ -409,6 +474,7 @@ void TestSettings::pageShowsTheValues()
     QCOMPARE(page.languageIndex, 0);
     QCOMPARE(page.themeIndex, 0);
     QCOMPARE(page.requestsInterval, QString("20"));
+    QCOMPARE(page.wallCoolDown, QString("10"));
     QCOMPARE(page.headers, s.headersText());
     QCOMPARE(page.userAgents.count('\n'), 10);
     QCOMPARE(page.logsPath, s.logsPath());
@@ -451,6 +517,20 @@ void TestSettings::applyPage_data()
         << "" << -3 << "" << QStringList{"Requests Interval should not lower than 20 !"};
     QTest::newRow("interval 60") << "interval"
                                  << "60" << 0 << "60" << none;
+    const QStringList coolLow{"Wall Cool-down should not lower than 1 !"};
+    const QStringList coolHigh{"Wall Cool-down should not higher than 120 !"};
+    QTest::newRow("cool-down 30") << "cool"
+                                  << "30" << 0 << "30" << none;
+    QTest::newRow("cool-down 0 rejected") << "cool"
+                                          << "0" << -5 << "" << coolLow;
+    QTest::newRow("cool-down emptied rejected") << "cool"
+                                                << "" << -5 << "" << coolLow;
+    QTest::newRow("cool-down negative rejected") << "cool"
+                                                 << "-3" << -5 << "" << coolLow;
+    QTest::newRow("cool-down 121 rejected") << "cool"
+                                            << "121" << -5 << "" << coolHigh;
+    QTest::newRow("cool-down too many digits rejected") << "cool"
+                                                        << "99999999999" << -5 << "" << coolHigh;
     QTest::newRow("headers empty array") << "headers"
                                          << "[]" << 0 << "{\n}\n"
                                          << none;
@@ -482,6 +562,7 @@ void TestSettings::applyPage()
     const QMap<QString, QPair<QString*, QString>> fields{{"retry", {&page.maxRetryCount, "MaxRetryCounts"}},
                                                          {"depth", {&page.maxCrawlDepth, "MaxCrawlDepth"}},
                                                          {"interval", {&page.requestsInterval, "RequestsInterval"}},
+                                                         {"cool", {&page.wallCoolDown, "WallCoolDown"}},
                                                          {"headers", {&page.headers, "Headers"}},
                                                          {"agents", {&page.userAgents, "UserAgentList"}},
                                                          {"images", {&page.imagesPath, "ImagesPath"}},

@@ -1,4 +1,5 @@
 #include "app/Widget.h"
+#include "engine/Engine.h"
 #include "tests/support/RecordingNotifier.h"
 
 #include "ui_Widget.h"
@@ -23,6 +24,8 @@ private slots:
     void emptiedNumberFields_data();
     void emptiedNumberFields();
     void headersAndAgentsThroughThePage();
+    void wallCoolDownThroughThePage();
+    void storedWallCoolDownReachesTheEngine();
     void cancelRestoresTheFieldsAndThePage();
     void restoreDefaultButton();
     void languageChangeIsStoredAndAnnounced();
@@ -42,7 +45,8 @@ private:
 
 QStringList TestSettingsPage::settingsBoxes() const
 {
-    static const QRegularExpression ours("should not lower than|^Parse headers failed!$|^Create directory|language");
+    static const QRegularExpression ours(
+        "should not lower than|should not higher than|^Parse headers failed!$|^Create directory|language");
     return boxes()->texts().filter(ours);
 }
 
@@ -86,7 +90,10 @@ void TestSettingsPage::firstStartWritesAndShowsDefaults()
 {
     start();
     QCOMPARE(settingsBoxes(), QStringList());
-    QCOMPARE(store().allKeys().size(), 13);
+    QCOMPARE(store().allKeys().size(), 14);
+    QCOMPARE(store().value("WallCoolDown").toInt(), 10);
+    QCOMPARE(ui()->txtWallCoolDown->text(), QString("10"));
+    QCOMPARE(m_window->engine()->wallCoolDownSeconds(), 600);
     QCOMPARE(store().value("DefaultWebsite").toString(), QString("United States"));
     QCOMPARE(store().value("RequestsInterval").toInt(), 20);
     QCOMPARE(m_window->settings().theme(), QString("Light"));
@@ -212,6 +219,54 @@ void TestSettingsPage::headersAndAgentsThroughThePage()
     QCOMPARE(m_window->settings().userAgentList(), QStringList({"UA one", "UA two"}));
     QCOMPARE(ui()->txtUserAgent->toPlainText(), QString("UA one\nUA two"));
     QCOMPARE(store().value("UserAgentList").toString(), QString("UA one\nUA two"));
+}
+
+// The cool-down after a wall: shown in minutes, checked, stored and handed to the engine in seconds.
+void TestSettingsPage::wallCoolDownThroughThePage()
+{
+    start();
+    m_window->settingsAction();
+    ui()->txtWallCoolDown->setText("25");
+    QTest::mouseClick(ui()->btnSettingsApply, Qt::LeftButton);
+    QCOMPARE(settingsBoxes(), QStringList());
+    QCOMPARE(store().value("WallCoolDown").toInt(), 25);
+    QCOMPARE(m_window->settings().wallCoolDown(), 25);
+    QCOMPARE(m_window->engine()->wallCoolDownSeconds(), 25 * 60);
+
+    // The field takes digits only; what gets through out of range is refused and shown again.
+    QTest::keyClicks(ui()->txtWallCoolDown, "-");
+    QCOMPARE(ui()->txtWallCoolDown->text(), QString("25"));
+    const QList<QPair<QString, QString>> refused{{"0", "Wall Cool-down should not lower than 1 !"},
+                                                 {"", "Wall Cool-down should not lower than 1 !"},
+                                                 {"121", "Wall Cool-down should not higher than 120 !"},
+                                                 {"99999999999", "Wall Cool-down should not higher than 120 !"}};
+    for (const auto& [text, warning] : refused) {
+        ui()->txtWallCoolDown->setText(text);
+        boxes()->clear();
+        QTest::mouseClick(ui()->btnSettingsOK, Qt::LeftButton);
+        QCOMPARE(settingsBoxes(), QStringList{warning});
+        QCOMPARE(ui()->stackedWidget->currentIndex(), 5);
+        QCOMPARE(ui()->txtWallCoolDown->text(), QString("25"));
+        QTRY_VERIFY(ui()->txtWallCoolDown->hasFocus());
+        QCOMPARE(store().value("WallCoolDown").toInt(), 25);
+        QCOMPARE(m_window->engine()->wallCoolDownSeconds(), 25 * 60);
+    }
+
+    QTest::mouseClick(ui()->btnSettingsDefault, Qt::LeftButton);
+    QCOMPARE(ui()->txtWallCoolDown->text(), QString("10"));
+    QCOMPARE(store().value("WallCoolDown").toInt(), 10);
+    QCOMPARE(m_window->engine()->wallCoolDownSeconds(), 600);
+}
+
+void TestSettingsPage::storedWallCoolDownReachesTheEngine()
+{
+    start();
+    store().setValue("WallCoolDown", 45);
+    store().sync();
+    start();
+    QCOMPARE(settingsBoxes(), QStringList());
+    QCOMPARE(ui()->txtWallCoolDown->text(), QString("45"));
+    QCOMPARE(m_window->engine()->wallCoolDownSeconds(), 45 * 60);
 }
 
 void TestSettingsPage::cancelRestoresTheFieldsAndThePage()
