@@ -5,7 +5,7 @@
 
 #include "TestCrawlHarness.h"
 #include "app/ScreenFit.h"
-#include "storage/Records.h"
+#include "records/Records.h"
 
 #include "ui_Widget.h"
 
