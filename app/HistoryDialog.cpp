@@ -33,7 +33,7 @@ constexpr int kMaxMarkedPoints = 400;
 
 // Where each field's axis goes: the prices left, the rest right.
 constexpr Qt::Alignment kAxisSide[HistoryPoints::FieldCount] = {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight,
-                                                                 Qt::AlignRight, Qt::AlignRight};
+                                                                Qt::AlignRight, Qt::AlignRight};
 
 // The rows the CSV file is written from, all at once: a history is small enough to hold.
 class PointRows : public ExportRowSource
@@ -169,7 +169,7 @@ HistoryDialog::Series HistoryDialog::fillChart(QChart& chart, const HistoryPoint
     }
     auto* timeAxis = new QDateTimeAxis;
     timeAxis->setFormat(last - first > 3 * 24 * 3600 * 1000LL ? QStringLiteral("yyyy-MM-dd")
-                                                                : QStringLiteral("MM-dd hh:mm"));
+                                                              : QStringLiteral("MM-dd hh:mm"));
     timeAxis->setTickCount(6);
     timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
     chart.addAxis(timeAxis, Qt::AlignBottom);

@@ -10,8 +10,10 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTime>
+#include <QTimeZone>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -38,10 +40,50 @@ int twoDigits(const QChar* s)
     return (s[0].unicode() - '0') * 10 + (s[1].unicode() - '0');
 }
 
+// Local times as ms since the epoch. The C library's conversion costs microseconds a call, too
+// much for thousands of rows; between two changes of the zone's offset (summer time) one offset
+// holds, so a run of rows in time order needs the library only when it crosses a change.
+class LocalClock
+{
+public:
+    qint64 toMSecs(const QDate& date, const QTime& time)
+    {
+        // The local wall time read as if it were UTC, and the instant it stands for.
+        const qint64 wall = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+        if (wall >= m_from && wall < m_to)
+            return wall - m_offset;
+        const QDateTime local(date, time);
+        // A wall time the clock skipped (the hour summer time leaves out) was never written.
+        if (!local.isValid())
+            return -1;
+        const qint64 instant = local.toMSecsSinceEpoch();
+        m_offset = wall - instant;
+        m_from = m_to = wall;
+        if (!m_zone.isValid() ||
+            m_zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(instant, Qt::UTC)) * 1000LL != m_offset)
+            return instant;
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(instant, Qt::UTC);
+        const QTimeZone::OffsetData before = m_zone.previousTransition(at.addMSecs(1));
+        const QTimeZone::OffsetData after = m_zone.nextTransition(at);
+        constexpr qint64 kOpen = std::numeric_limits<qint64>::max() / 2;
+        // Wall times near a change can be read two ways (or not at all); they keep the library's answer.
+        constexpr qint64 kMargin = 3 * 3600 * 1000LL;
+        m_from = before.atUtc.isValid() ? before.atUtc.toMSecsSinceEpoch() + m_offset + kMargin : -kOpen;
+        m_to = after.atUtc.isValid() ? after.atUtc.toMSecsSinceEpoch() + m_offset - kMargin : kOpen;
+        return instant;
+    }
+
+private:
+    QTimeZone m_zone = QTimeZone::systemTimeZone();
+    qint64 m_offset = 0;
+    qint64 m_from = 0; // the wall times [m_from, m_to) keep m_offset
+    qint64 m_to = 0;
+};
+
 // A stored time "yyyy-MM-dd hh:mm:ss" as ms since the epoch; -1 when it is no time (the column's
 // default "0000-00-00 00:00:00" among them). Read by position: thousands of rows are read at once,
 // and the format is always the one the program writes.
-qint64 timeOf(const QVariant& stored)
+qint64 timeOf(const QVariant& stored, LocalClock& clock)
 {
     const QString text = stored.toString();
     if (text.size() != 19)
@@ -57,7 +99,7 @@ qint64 timeOf(const QVariant& stored)
     const QTime time(twoDigits(s + 11), twoDigits(s + 14), twoDigits(s + 17));
     if (!date.isValid() || !time.isValid())
         return -1;
-    return QDateTime(date, time).toMSecsSinceEpoch();
+    return clock.toMSecs(date, time);
 }
 
 // A value the export would write as a number cell (an integer or a real the database returned).
@@ -150,6 +192,7 @@ HistoryPoints HistoryPoints::read(Database& database, const QString& asin)
     HistoryPoints points;
     points.asin = asin;
     QSqlDatabase db = database.connection();
+    LocalClock clock;
     for (int s = 0; s < SourceCount; ++s) {
         const Source source = Source(s);
         QSqlQuery query(db);
@@ -161,7 +204,7 @@ HistoryPoints HistoryPoints::read(Database& database, const QString& asin)
             return HistoryPoints{};
         while (query.next()) {
             ++points.rows;
-            const qint64 time = timeOf(query.value(0));
+            const qint64 time = timeOf(query.value(0), clock);
             if (time < 0)
                 continue;
             const QString site = source == Product ? query.value(6).toString() : QString();

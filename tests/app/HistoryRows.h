@@ -47,18 +47,18 @@ inline bool storeRow(Database& db, const StoredRow& row)
     auto orZero = [](const QVariant& v) { return v.isValid() ? v : QVariant(0); };
     switch (row.source) {
     case HistoryPoints::Search:
-        return db.exec(QStringLiteral("INSERT INTO `%1_search` (`task_id`, `request_id`, `keywords`, `rank`, `asin`, "
-                                      "`title`, `price`, `product_score`, `reviews_count`, `rank_in_page`, `status`, "
-                                      "`create_time`, `update_time`) VALUES (?, 2, 'mouse', 1, ?, 'A mouse', ?, ?, ?, "
-                                      "1, 1, ?, ?);"),
-                       {row.taskId, row.asin, orZero(row.price), orZero(row.score), orZero(row.count), row.time,
-                        row.time});
+        return db.exec(
+            QStringLiteral("INSERT INTO `%1_search` (`task_id`, `request_id`, `keywords`, `rank`, `asin`, "
+                           "`title`, `price`, `product_score`, `reviews_count`, `rank_in_page`, `status`, "
+                           "`create_time`, `update_time`) VALUES (?, 2, 'mouse', 1, ?, 'A mouse', ?, ?, ?, "
+                           "1, 1, ?, ?);"),
+            {row.taskId, row.asin, orZero(row.price), orZero(row.score), orZero(row.count), row.time, row.time});
     case HistoryPoints::Bestseller:
         return db.exec(QStringLiteral("INSERT INTO `%1_bestseller` (`task_id`, `request_id`, `rank`, `asin`, `title`, "
                                       "`price`, `product_score`, `reviews_count`, `status`, `create_time`, "
                                       "`update_time`) VALUES (?, 2, ?, ?, 'A mouse', ?, ?, ?, 1, ?, ?);"),
-                       {row.taskId, orZero(row.rank), row.asin, orZero(row.price), orZero(row.score),
-                        orZero(row.count), row.time, row.time});
+                       {row.taskId, orZero(row.rank), row.asin, orZero(row.price), orZero(row.score), orZero(row.count),
+                        row.time, row.time});
     case HistoryPoints::Product:
     case HistoryPoints::SourceCount:
         break;
@@ -68,8 +68,7 @@ inline bool storeRow(Database& db, const StoredRow& row)
                                   "`bestsellers_rank`, `status`, `create_time`, `update_time`) VALUES (?, 2, ?, "
                                   "'A mouse', '', ?, ?, ?, ?, ?, 1, ?, ?);"),
                    {row.taskId, row.asin, orZero(row.price), row.listPrice.isValid() ? row.listPrice : nothing,
-                    orZero(row.score), orZero(row.count), row.rank.isValid() ? row.rank : nothing, row.time,
-                    row.time});
+                    orZero(row.score), orZero(row.count), row.rank.isValid() ? row.rank : nothing, row.time, row.time});
 }
 
 inline qint64 storedTime(const QString& text)

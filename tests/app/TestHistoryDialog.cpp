@@ -260,13 +260,13 @@ void TestHistoryDialog::exportButtonWritesTheChosenFile()
     const QString base = m_dir.filePath(QStringLiteral("chosen"));
     QString askedCaption;
     QString askedFilters;
-    SaveFileDialog::setHandler([&](QWidget*, const QString& caption, const QString&, const QString& filters,
-                                   QString* selected) {
-        askedCaption = caption;
-        askedFilters = filters;
-        *selected = filters;
-        return base;
-    });
+    SaveFileDialog::setHandler(
+        [&](QWidget*, const QString& caption, const QString&, const QString& filters, QString* selected) {
+            askedCaption = caption;
+            askedFilters = filters;
+            *selected = filters;
+            return base;
+        });
     auto* button = dialog.findChild<QPushButton*>(QStringLiteral("btnHistoryExport"));
     QVERIFY(button && button->isEnabled());
     button->click();
@@ -301,7 +301,8 @@ void TestHistoryDialog::unwritableFileIsReported()
 {
     HistoryDialog dialog(storedHistory(), &m_notifier, false);
     const QString path = m_dir.filePath(QStringLiteral("no/such/folder/history.csv"));
-    SaveFileDialog::setHandler([&](QWidget*, const QString&, const QString&, const QString&, QString*) { return path; });
+    SaveFileDialog::setHandler(
+        [&](QWidget*, const QString&, const QString&, const QString&, QString*) { return path; });
     dialog.exportCsv();
     QCOMPARE(m_notifier.boxes().size(), 1);
     QCOMPARE(m_notifier.boxes().first().icon, Notifier::Icon::Warning);

@@ -4,6 +4,7 @@
 #include "tests/support/SqlColumn.h"
 #include "tests/support/TempDatabase.h"
 
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
@@ -17,6 +18,7 @@ private slots:
     void pointsOfStoredRows_data();
     void pointsOfStoredRows();
     void otherAsinsAndBadTimesAreLeftOut();
+    void timesAcrossSummerTimeChanges();
     void productReadAsTheCrawlStoresIt();
     void priceOf_data();
     void priceOf();
@@ -121,7 +123,8 @@ void TestHistoryPoints::pointsOfStoredRows_data()
         << "US" << QVector<StoredRow>{row(S, t1, 9.0, 4.5), row(B, t2, 9.0, 0), row(P, t3, 9.0, 4.6)}
         << HistoryPoints::Rating << QVector<Expected>{{t1, 4.5, S}, {t3, 4.6, P}};
     QTest::newRow("rating count from every table")
-        << "US" << QVector<StoredRow>{row(B, t2, 9.0, 4.5, 1250), row(S, t1, 9.0, 4.5, 1203), row(P, t3, 9.0, 4.5, 1301)}
+        << "US"
+        << QVector<StoredRow>{row(B, t2, 9.0, 4.5, 1250), row(S, t1, 9.0, 4.5, 1203), row(P, t3, 9.0, 4.5, 1301)}
         << HistoryPoints::RatingCount << QVector<Expected>{{t1, 1203, S}, {t2, 1250, B}, {t3, 1301, P}};
     QTest::newRow("rank of the bestseller list and of the product page, not of the search")
         << "US"
@@ -169,9 +172,11 @@ void TestHistoryPoints::otherAsinsAndBadTimesAreLeftOut()
     QVERIFY(temp.isValid());
     QVERIFY(storeTask(temp.database(), 1, QStringLiteral("US")));
     const QString t1 = QStringLiteral("2024-03-01 09:00:00");
-    QVector<StoredRow> rows = {row(S, t1, 10.0, 4.0, 100), row(S, QStringLiteral("0000-00-00 00:00:00"), 11.0, 4.1, 101),
+    QVector<StoredRow> rows = {row(S, t1, 10.0, 4.0, 100),
+                               row(S, QStringLiteral("0000-00-00 00:00:00"), 11.0, 4.1, 101),
                                row(B, QStringLiteral("yesterday"), 12.0, 4.2, 102, {}, 4)};
-    for (const QString& other : {QStringLiteral("B0OTHER001"), QStringLiteral("b0target01"), QStringLiteral("B0TARGET0")}) {
+    for (const QString& other :
+         {QStringLiteral("B0OTHER001"), QStringLiteral("b0target01"), QStringLiteral("B0TARGET0")}) {
         for (HistoryPoints::Source source : {S, B, P}) {
             StoredRow r = row(source, t1, 99.0, 3.0, 5, QStringLiteral("120.00"), 1);
             r.asin = other;
@@ -197,6 +202,57 @@ void TestHistoryPoints::otherAsinsAndBadTimesAreLeftOut()
     QVERIFY(none.ok);
     QVERIFY(none.isEmpty());
     QCOMPARE(none.rows, 0);
+}
+
+// A stored time is the local time of the machine; every point lands on the instant Qt reads from
+// its text, on both sides of a change of the offset, in a zone that has them.
+void TestHistoryPoints::timesAcrossSummerTimeChanges()
+{
+    if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/Europe/Berlin")))
+        QSKIP("no time zone data (package tzdata)");
+    const QByteArray zone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    struct Restore
+    {
+        QByteArray zone;
+        bool had;
+        ~Restore()
+        {
+            if (had)
+                qputenv("TZ", zone);
+            else
+                qunsetenv("TZ");
+        }
+    } restore{zone, hadZone};
+
+    TempDatabase temp;
+    QVERIFY(temp.isValid());
+    QStringList times = {"2024-03-30 12:00:00", "2024-03-31 01:59:59", "2024-03-31 03:00:00", "2024-03-31 03:30:00",
+                         "2024-03-31 12:00:00", "2024-06-01 12:00:00", "2024-10-27 01:30:00", "2024-10-27 03:00:01",
+                         "2024-10-27 04:00:00", "2024-12-01 00:00:00"};
+    // Every 7 hours over a year and a half: the rows cross four changes.
+    const QDateTime start(QDate(2023, 11, 1), QTime(0, 0), Qt::UTC);
+    for (int i = 0; i < 1900; ++i) {
+        const QString time = start.addSecs(qint64(i) * 7 * 3600).toString(QLatin1String(kTimeFormat));
+        // The hour the clock skips in spring is never written.
+        if (QDateTime::fromString(time, QLatin1String(kTimeFormat)).isValid())
+            times << time;
+    }
+    for (const QString& time : times)
+        QVERIFY(storeRow(temp.database(), row(S, time, 10.0)));
+
+    const HistoryPoints points = HistoryPoints::read(temp.database(), kAsin);
+    QVERIFY(points.ok);
+    QVector<qint64> expected;
+    for (const QString& time : times)
+        expected << storedTime(time);
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(QDateTime::fromMSecsSinceEpoch(storedTime("2024-06-01 12:00:00"), Qt::UTC).time().hour(), 10);
+    const QVector<HistoryPoints::Point>& got = points.fields[HistoryPoints::Price];
+    QCOMPARE(got.size(), expected.size());
+    for (int i = 0; i < got.size(); ++i)
+        QCOMPARE(got.at(i).time, expected.at(i));
 }
 
 // The product row written the way a crawl writes it: the list price is a number the text
@@ -281,7 +337,8 @@ void TestHistoryPoints::rankOf_data()
     QTest::addColumn<bool>("has");
     QTest::addColumn<double>("rank");
     QTest::newRow("bestseller rank") << QVariant(qint64(12)) << "US" << true << 12.0;
-    QTest::newRow("first of several") << QVariant(QStringLiteral("#2,031 in Home & Kitchen (See Top 100) #14 in Kettles"))
+    QTest::newRow("first of several") << QVariant(
+                                             QStringLiteral("#2,031 in Home & Kitchen (See Top 100) #14 in Kettles"))
                                       << "US" << true << 2031.0;
     QTest::newRow("German") << QVariant(QStringLiteral("Nr. 15.402 in K\u00fcche")) << "DE" << true << 15402.0;
     QTest::newRow("Japanese") << QVariant(QStringLiteral("- 1,234\u4f4d\u5bb6\u96fb")) << "JP" << true << 1234.0;
@@ -312,9 +369,10 @@ void TestHistoryPoints::asinIndexesExistAndAreUsed()
                                                        "type='index' AND name LIKE '%asin_time' ORDER BY name;")),
              (QStringList{QStringLiteral("bestseller_asin_time/as_bestseller"),
                           QStringLiteral("search_asin_time/as_search")}));
-    const QVector<QPair<HistoryPoints::Source, QString>> plans = {{HistoryPoints::Search, "search_asin_time"},
-                                                                  {HistoryPoints::Bestseller, "bestseller_asin_time"},
-                                                                  {HistoryPoints::Product, "sqlite_autoindex_as_product"}};
+    const QVector<QPair<HistoryPoints::Source, QString>> plans = {
+        {HistoryPoints::Search, "search_asin_time"},
+        {HistoryPoints::Bestseller, "bestseller_asin_time"},
+        {HistoryPoints::Product, "sqlite_autoindex_as_product"}};
     for (const auto& plan : plans) {
         const QStringList steps = [&] {
             QSqlQuery query(temp.connection());
