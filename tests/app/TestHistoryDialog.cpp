@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtCharts/QChart>
 #include <QtCharts/QDateTimeAxis>
 #include <QtCharts/QLineSeries>
@@ -34,6 +35,7 @@ private slots:
     void cancelledSaveDialogEndsQuietly();
     void unwritableFileIsReported();
     void emptyHistory();
+    void chineseTexts();
 
 private:
     HistoryPoints storedHistory();
@@ -324,6 +326,40 @@ void TestHistoryDialog::emptyHistory()
     QVERIFY(!HistoryDialog::writeCsv(m_dir.filePath(QStringLiteral("empty.csv")), points, &error));
     QCOMPARE(error, QStringLiteral("No point to export"));
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("empty.csv"))));
+}
+
+// The texts reach the translation under the contexts they are collected in.
+void TestHistoryDialog::chineseTexts()
+{
+    QTranslator chinese;
+    QVERIFY2(chinese.load(QStringLiteral(VORLENT_QM_DIR "/vorlent_zh_CN.qm")), "vorlent_zh_CN.qm is not built");
+    QVERIFY(QCoreApplication::installTranslator(&chinese));
+    struct Remove
+    {
+        QTranslator& translator;
+        ~Remove() { QCoreApplication::removeTranslator(&translator); }
+    } remove{chinese};
+
+    const HistoryPoints points = storedHistory();
+    QVERIFY(points.ok);
+    HistoryDialog dialog(points, &m_notifier, false);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("%1 \u7684\u5386\u53f2 - VORLENT").arg(kAsin));
+    QCOMPARE(dialog.series()[HistoryPoints::Price]->name(), QStringLiteral("\u4ef7\u683c"));
+    QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("btnHistoryExport"))->text(),
+             QStringLiteral("\u5bfc\u51fa CSV"));
+    QCOMPARE(dialog.toolTipAt(HistoryPoints::Price, QPointF(double(storedTime(kT1)), 0)),
+             QStringLiteral("\u4ef7\u683c: 21.99\n2024-03-01 09:00:00, \u641c\u7d22"));
+
+    const QString path = m_dir.filePath(QStringLiteral("chinese.csv"));
+    QString error;
+    QVERIFY2(HistoryDialog::writeCsv(path, points, &error), qPrintable(error));
+    QByteArray head;
+    const QList<QStringList> lines = readCsv(path, &head);
+    QVERIFY(lines.size() > 2);
+    QCOMPARE(lines.first(), (QStringList{QStringLiteral("\u65f6\u95f4"), QStringLiteral("\u5b57\u6bb5"),
+                                         QStringLiteral("\u6570\u503c"), QStringLiteral("\u6765\u6e90")}));
+    QCOMPARE(lines.at(1), (QStringList{kT1, QStringLiteral("\u4ef7\u683c"), "21.99", QStringLiteral("\u641c\u7d22")}));
+    QVERIFY(QFile::remove(path));
 }
 
 QTEST_MAIN(TestHistoryDialog)
