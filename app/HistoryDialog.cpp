@@ -159,17 +159,21 @@ HistoryDialog::Series HistoryDialog::fillChart(QChart& chart, const HistoryPoint
         last = any ? std::max(last, field.last().time) : field.last().time;
         any = true;
     }
-    if (!any) {
+    if (!any)
         first = last = QDateTime::currentMSecsSinceEpoch();
-    }
-    // A single moment still gets a day on either side to stand in.
+    // A single moment still gets a day on either side to stand in; the first and last points keep
+    // off the frame.
+    constexpr qint64 kDay = 24 * 3600 * 1000LL;
     if (last - first < 60 * 1000) {
-        first -= 24 * 3600 * 1000LL;
-        last += 24 * 3600 * 1000LL;
+        first -= kDay;
+        last += kDay;
     }
+    const qint64 pad = std::max<qint64>((last - first) / 50, 30 * 60 * 1000);
+    first -= pad;
+    last += pad;
     auto* timeAxis = new QDateTimeAxis;
-    timeAxis->setFormat(last - first > 3 * 24 * 3600 * 1000LL ? QStringLiteral("yyyy-MM-dd")
-                                                              : QStringLiteral("MM-dd hh:mm"));
+    // Over a few days the ticks fall within days: they show the hour too.
+    timeAxis->setFormat(last - first > 10 * kDay ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("MM-dd hh:mm"));
     timeAxis->setTickCount(6);
     timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
     chart.addAxis(timeAxis, Qt::AlignBottom);
