@@ -2,6 +2,7 @@
 
 #include "ui_Widget.h"
 
+#include "app/HistoryMenu.h"
 #include "app/MessageBoxNotifier.h"
 #include "app/Platform.h"
 #include "app/StartupGate.h"
@@ -48,6 +49,7 @@ Widget::Widget(const WidgetOptions& options, QWidget* parent)
     setupTray();
     shortcuts::install(*this);
     texts::install(*this);
+    history::install(*this);
     on_btnTaskAll_clicked();
     connectEngineSignals();
     resumeUnfinishedWork();

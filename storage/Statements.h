@@ -5,6 +5,8 @@
 // statement are the program's own ids and fixed status bounds. The INSERT statements are built
 // from the records' column tables (records/Columns.h); listing statements are in views/.
 
+#include <QtGlobal>
+
 namespace sql {
 
 inline constexpr const char* kTablePrefix = "as";
@@ -160,6 +162,13 @@ inline constexpr const char* kCreateQuestionIndex =
     "CREATE UNIQUE INDEX IF NOT EXISTS `unique_question` on `%1_questions`(`asin`, `question`, `answer`, "
     "`publish_time`);";
 
+// The rows of one ASIN in time order, for its history; a file made before them gets them at its
+// next start like every statement of kSchema.
+inline constexpr const char* kCreateSearchAsinIndex =
+    "CREATE INDEX IF NOT EXISTS `search_asin_time` on `%1_search`(`asin`, `create_time`);";
+inline constexpr const char* kCreateBestsellerAsinIndex =
+    "CREATE INDEX IF NOT EXISTS `bestseller_asin_time` on `%1_bestseller`(`asin`, `create_time`);";
+
 struct SchemaStatement
 {
     const char* statement;
@@ -179,6 +188,8 @@ inline constexpr SchemaStatement kSchema[] = {
     {kCreateTasks, "Create Table Tasks failed!"},
     {kCreateRequests, "Create Table Requests failed!"},
     {kCreateReviewsCount, "Create Table ReviewsCount failed!"},
+    {kCreateSearchAsinIndex, QT_TRANSLATE_NOOP("Database", "Create Search Index failed!")},
+    {kCreateBestsellerAsinIndex, QT_TRANSLATE_NOOP("Database", "Create Bestseller Index failed!")},
 };
 
 // ---- task, request and image rows ----

@@ -124,6 +124,14 @@
         <source>Update task failed!</source>
         <translation>更新任务失败!</translation>
     </message>
+    <message>
+        <source>Create Search Index failed!</source>
+        <translation>创建搜索索引失败!</translation>
+    </message>
+    <message>
+        <source>Create Bestseller Index failed!</source>
+        <translation>创建畅销榜索引失败!</translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -460,6 +468,107 @@
     <message>
         <source>Close</source>
         <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryDialog</name>
+    <message>
+        <source>History of %1</source>
+        <translation>%1 的历史</translation>
+    </message>
+    <message>
+        <source>No price, rating or rank is stored for this ASIN</source>
+        <translation>此 ASIN 没有存储价格、评分或排名</translation>
+    </message>
+    <message>
+        <source>%1 points from %2 stored rows</source>
+        <translation>%1 个数据点，来自 %2 条存储记录</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>导出 CSV</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Field</source>
+        <translation>字段</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>数值</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>来源</translation>
+    </message>
+    <message>
+        <source>No point to export</source>
+        <translation>没有可导出的数据点</translation>
+    </message>
+    <message>
+        <source>Export History</source>
+        <translation>导出历史</translation>
+    </message>
+    <message>
+        <source>CSV(*.csv)</source>
+        <translation>CSV(*.csv)</translation>
+    </message>
+    <message>
+        <source>Exported %1 points to %2</source>
+        <translation>已导出 %1 个数据点到 %2</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryMenu</name>
+    <message>
+        <source>Get history failed!</source>
+        <translation>获取历史失败!</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>历史</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryPoints</name>
+    <message>
+        <source>Price</source>
+        <translation>价格</translation>
+    </message>
+    <message>
+        <source>List Price</source>
+        <translation>标价</translation>
+    </message>
+    <message>
+        <source>Rating</source>
+        <translation>评分</translation>
+    </message>
+    <message>
+        <source>Rating Count</source>
+        <translation>评分数</translation>
+    </message>
+    <message>
+        <source>Best Sellers Rank</source>
+        <translation>畅销排名</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>Bestseller</source>
+        <translation>畅销榜</translation>
+    </message>
+    <message>
+        <source>Product</source>
+        <translation>商品</translation>
     </message>
 </context>
 <context>

@@ -36,8 +36,8 @@ struct Layer
 
 const QStringList kAllFolders = {"records", "sites",  "storage", "parsers", "settings", "logging",
                                  "engine",  "export", "views",   "app",     "tools"};
-const QStringList kAllModules = {"QtCore", "QtGui",    "QtWidgets",       "QtNetwork",   "QtSql",
-                                 "QtSvg",  "QtWebKit", "QtWebKitWidgets", "QtConcurrent"};
+const QStringList kAllModules = {"QtCore", "QtGui",    "QtWidgets",       "QtNetwork",    "QtSql",
+                                 "QtSvg",  "QtWebKit", "QtWebKitWidgets", "QtConcurrent", "QtCharts"};
 
 // Bottom to top. Each folder may always include its own headers.
 const QVector<Layer> kTable = {
@@ -188,6 +188,10 @@ void TestLayering::verdicts_data()
                                            << "#include <QtSql/QSqlQuery>" << false;
     QTest::addRow("qtwebkit outside the engine") << "storage"
                                                  << "#include <QWebView>" << false;
+    QTest::addRow("qt charts in the window") << "app"
+                                             << "#include <QtCharts/QChartView>" << true;
+    QTest::addRow("qt charts below the window") << "views"
+                                                << "#include <QChartView>" << false;
     QTest::addRow("unknown folder") << "tests"
                                     << "#include \"storage/Database.h\"" << false;
 }

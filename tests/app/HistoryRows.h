@@ -1,0 +1,77 @@
+#pragma once
+
+// Rows of the three tables a history reads, stored as the columns hold them: the values are bound
+// as given, so a test can store what a crawl stores (numbers) or what an older file may hold
+// (a price text with its currency, an empty or unreadable text).
+
+#include "app/HistoryPoints.h"
+#include "records/Records.h"
+#include "storage/Database.h"
+
+#include <QDateTime>
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+struct StoredRow
+{
+    HistoryPoints::Source source = HistoryPoints::Search;
+    QString asin;
+    QString time; // create_time as stored
+    QVariant price;
+    QVariant score;
+    QVariant count;
+    QVariant listPrice; // product only
+    QVariant rank;      // bestseller: its rank; product: its best sellers rank text
+    quint64 taskId = 1;
+};
+Q_DECLARE_METATYPE(StoredRow)
+Q_DECLARE_METATYPE(QVector<StoredRow>)
+
+inline bool storeTask(Database& db, quint64 taskId, const QString& site)
+{
+    AS_TASK task;
+    task.task_id = taskId;
+    task.site = site;
+    task.entry = 2;
+    task.input_str = QStringLiteral("B0TARGET01");
+    task.start_url = QStringLiteral("https://127.0.0.1/dp/B0TARGET01");
+    task.create_time = task.update_time = QDateTime::currentDateTime();
+    return db.saveTask(task);
+}
+
+inline bool storeRow(Database& db, const StoredRow& row)
+{
+    const QVariant nothing = QVariant(QStringLiteral(""));
+    auto orZero = [](const QVariant& v) { return v.isValid() ? v : QVariant(0); };
+    switch (row.source) {
+    case HistoryPoints::Search:
+        return db.exec(
+            QStringLiteral("INSERT INTO `%1_search` (`task_id`, `request_id`, `keywords`, `rank`, `asin`, "
+                           "`title`, `price`, `product_score`, `reviews_count`, `rank_in_page`, `status`, "
+                           "`create_time`, `update_time`) VALUES (?, 2, 'mouse', 1, ?, 'A mouse', ?, ?, ?, "
+                           "1, 1, ?, ?);"),
+            {row.taskId, row.asin, orZero(row.price), orZero(row.score), orZero(row.count), row.time, row.time});
+    case HistoryPoints::Bestseller:
+        return db.exec(QStringLiteral("INSERT INTO `%1_bestseller` (`task_id`, `request_id`, `rank`, `asin`, `title`, "
+                                      "`price`, `product_score`, `reviews_count`, `status`, `create_time`, "
+                                      "`update_time`) VALUES (?, 2, ?, ?, 'A mouse', ?, ?, ?, 1, ?, ?);"),
+                       {row.taskId, orZero(row.rank), row.asin, orZero(row.price), orZero(row.score), orZero(row.count),
+                        row.time, row.time});
+    case HistoryPoints::Product:
+    case HistoryPoints::SourceCount:
+        break;
+    }
+    return db.exec(QStringLiteral("INSERT OR REPLACE INTO `%1_product` (`task_id`, `request_id`, `asin`, `title`, "
+                                  "`feature_bullets`, `price`, `list_price`, `product_score`, `reviews_count`, "
+                                  "`bestsellers_rank`, `status`, `create_time`, `update_time`) VALUES (?, 2, ?, "
+                                  "'A mouse', '', ?, ?, ?, ?, ?, 1, ?, ?);"),
+                   {row.taskId, row.asin, orZero(row.price), row.listPrice.isValid() ? row.listPrice : nothing,
+                    orZero(row.score), orZero(row.count), row.rank.isValid() ? row.rank : nothing, row.time, row.time});
+}
+
+inline qint64 storedTime(const QString& text)
+{
+    return QDateTime::fromString(text, QLatin1String(kTimeFormat)).toMSecsSinceEpoch();
+}
