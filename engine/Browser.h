@@ -22,6 +22,9 @@ public:
     // view's own.
     explicit Browser(QNetworkAccessManager* manager = nullptr, QWidget* parent = nullptr);
 
+    // The user agent the page sends and shows to its scripts (empty: the view's own).
+    void setUserAgent(const QString& agent);
+    QString userAgent() const;
     void load(const QUrl& url);
     void stop();
     void scroll(const QPoint& point);

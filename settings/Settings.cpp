@@ -70,6 +70,14 @@ QString Settings::keyName(Key key)
         return QStringLiteral("ImagesPath");
     case Key::LogsPath:
         return QStringLiteral("LogsPath");
+    case Key::ProxyType:
+        return QStringLiteral("ProxyType");
+    case Key::ProxyHost:
+        return QStringLiteral("ProxyHost");
+    case Key::ProxyPort:
+        return QStringLiteral("ProxyPort");
+    case Key::ProxyUser:
+        return QStringLiteral("ProxyUser");
     }
     return {};
 }
@@ -79,8 +87,23 @@ const QList<Settings::Key>& Settings::allKeys()
     static const QList<Key> keys{Key::DefaultWebsite,    Key::Language,       Key::Theme,          Key::StartupAutorun,
                                  Key::UnfinishedAutorun, Key::CloseMinimized, Key::MaxRetryCounts, Key::MaxCrawlDepth,
                                  Key::RequestsInterval,  Key::Headers,        Key::UserAgentList,  Key::ImagesPath,
-                                 Key::LogsPath};
+                                 Key::LogsPath,          Key::ProxyType,      Key::ProxyHost,      Key::ProxyPort,
+                                 Key::ProxyUser};
     return keys;
+}
+
+const QStringList& Settings::proxyTypes()
+{
+    static const QStringList types{QStringLiteral("None"), QStringLiteral("HTTP"), QStringLiteral("SOCKS5")};
+    return types;
+}
+
+void Settings::setProxy(const QString& type, const QString& host, int port, const QString& user)
+{
+    m_proxyType = proxyTypes().contains(type) ? type : proxyTypes().first();
+    m_proxyHost = host.trimmed();
+    m_proxyPort = port >= 0 && port <= 65535 ? port : 0;
+    m_proxyUser = user.trimmed();
 }
 
 const QStringList& Settings::languageNames()
@@ -310,6 +333,7 @@ void Settings::restoreDefaults()
     m_userAgentList = defaultUserAgents();
     m_imagesPath = m_defaultImagesPath;
     m_logsPath = m_defaultLogsPath;
+    setProxy(QString(), QString(), 0, QString());
 }
 
 void Settings::openStore()
@@ -354,6 +378,7 @@ void Settings::load(const std::function<void()>& languageRead)
         m_logsPath = m_defaultLogsPath;
     setImagesPath(text(Key::ImagesPath));
     setLogsPath(text(Key::LogsPath));
+    setProxy(text(Key::ProxyType), text(Key::ProxyHost), number(Key::ProxyPort), text(Key::ProxyUser));
 }
 
 void Settings::save(Key key)
@@ -403,6 +428,18 @@ void Settings::save(Key key)
         break;
     case Key::LogsPath:
         m_store->setValue(name, m_logsPath);
+        break;
+    case Key::ProxyType:
+        m_store->setValue(name, m_proxyType);
+        break;
+    case Key::ProxyHost:
+        m_store->setValue(name, m_proxyHost);
+        break;
+    case Key::ProxyPort:
+        m_store->setValue(name, qint32(m_proxyPort));
+        break;
+    case Key::ProxyUser:
+        m_store->setValue(name, m_proxyUser);
         break;
     }
 }

@@ -86,7 +86,7 @@ void TestSettingsPage::firstStartWritesAndShowsDefaults()
 {
     start();
     QCOMPARE(settingsBoxes(), QStringList());
-    QCOMPARE(store().allKeys().size(), 13);
+    QCOMPARE(store().allKeys().size(), 17);
     QCOMPARE(store().value("DefaultWebsite").toString(), QString("United States"));
     QCOMPARE(store().value("RequestsInterval").toInt(), 20);
     QCOMPARE(m_window->settings().theme(), QString("Light"));

@@ -124,7 +124,7 @@ void TestDatabase::schemaHasEveryTable()
     TempDatabase temp;
     QVERIFY(temp.isValid());
     QVERIFY(temp.warnings().isEmpty());
-    QCOMPARE(temp.connection().tables().size(), 10);
+    QCOMPARE(temp.connection().tables().size(), 12);
     const QSqlRecord r = temp.connection().record(table);
     QCOMPARE(r.count(), columns);
     QCOMPARE(r.fieldName(position), column);
@@ -298,7 +298,7 @@ void TestDatabase::hostileTextIsBoundNotSpliced()
     QCOMPARE(
         row(temp.database(), QString::fromLatin1(sql::kSelectTaskById), {quint64(1)}).value("input_str").toString(),
         task.input_str);
-    QCOMPARE(temp.connection().tables().size(), 10);
+    QCOMPARE(temp.connection().tables().size(), 12);
 }
 
 void TestDatabase::failuresShowTheirMessage_data()
