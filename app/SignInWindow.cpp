@@ -1,5 +1,6 @@
 #include "app/SignInWindow.h"
 
+#include "engine/Browser.h"
 #include "engine/CookieStore.h"
 #include "engine/Engine.h"
 #include "engine/GuardedNetworkAccessManager.h"
@@ -11,7 +12,6 @@
 #include <QWebElement>
 #include <QWebFrame>
 #include <QWebPage>
-#include <QWebSettings>
 #include <QWebView>
 
 SignInWindow::SignInWindow(Engine& engine, QWidget* parent) : QWidget(parent, Qt::Window), m_engine(engine)
@@ -34,12 +34,12 @@ SignInWindow::SignInWindow(Engine& engine, QWidget* parent) : QWidget(parent, Qt
     bar->addWidget(m_done);
     layout->addLayout(bar);
 
-    m_view = new QWebView(this);
+    // The page loader's own view, so the storefront meets the same browser at sign-in as later.
+    m_browser = new Browser(engine.createSessionManager(this), this);
+    m_browser->setWindowFlags(Qt::Widget);
+    m_view = m_browser->view();
     m_view->setObjectName(QStringLiteral("signInView"));
-    m_view->page()->setNetworkAccessManager(engine.createSessionManager(this));
-    m_view->page()->settings()->setAttribute(QWebSettings::PluginsEnabled, false);
-    m_view->page()->settings()->setAttribute(QWebSettings::JavaEnabled, false);
-    layout->addWidget(m_view, 1);
+    layout->addWidget(m_browser, 1);
 
     connect(m_view, &QWebView::urlChanged, this, [this](const QUrl& url) { m_address->setText(url.toString()); });
     connect(m_view, &QWebView::loadFinished, this, [this] { keepAccountName(); });
@@ -56,9 +56,10 @@ void SignInWindow::retranslate()
     m_done->setText(tr("Done"));
 }
 
-void SignInWindow::open(const QString& origin)
+void SignInWindow::open(const QString& origin, const QString& userAgent)
 {
     m_origin = origin;
+    m_browser->setUserAgent(userAgent);
     m_view->load(QUrl(origin + QStringLiteral("/ap/signin")));
     show();
     raise();

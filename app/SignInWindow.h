@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <QWidget>
 
+class Browser;
 class Engine;
 class QLabel;
 class QWebView;
@@ -19,8 +20,8 @@ class SignInWindow : public QWidget
 public:
     SignInWindow(Engine& engine, QWidget* parent = nullptr);
 
-    // Shows the window on `<origin>/ap/signin`.
-    void open(const QString& origin);
+    // Shows the window on `<origin>/ap/signin`, asking as the browser `userAgent` names.
+    void open(const QString& origin, const QString& userAgent);
     QWebView* view() const { return m_view; }
     QString origin() const { return m_origin; }
     // The storefront's greeting on the page showing ("" when it shows none).
@@ -37,6 +38,7 @@ private:
     void keepAccountName();
 
     Engine& m_engine;
+    Browser* m_browser = nullptr;
     QWebView* m_view = nullptr;
     QLabel* m_address = nullptr;
     class QPushButton* m_home = nullptr;

@@ -15,6 +15,7 @@
 #include <QNetworkProxy>
 #include <QSettings>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -50,11 +51,13 @@ void Widget::initSessions()
             tr("%1 asked to sign in: use Options → Sign in to storefront, then Start the task again").arg(host);
         const bool trayExists =
             m_systemTrayAvailable ? m_systemTrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
-        if (trayExists && m_trayIcon && m_trayIcon->isVisible())
-            m_trayIcon->showMessage(windowTitle(), text, QSystemTrayIcon::Warning);
-        else
-            ui->lblStatusBarColFifth->setText(text);
         m_lastSignInNotice = text;
+        if (trayExists && m_trayIcon && m_trayIcon->isVisible()) {
+            m_trayIcon->showMessage(windowTitle(), text, QSystemTrayIcon::Warning);
+            return;
+        }
+        // After the download's own tail, which clears the column.
+        QTimer::singleShot(0, this, [this, text] { ui->lblStatusBarColFifth->setText(text); });
     });
 
     if (m_database.isOpen())
@@ -78,7 +81,8 @@ void Widget::signInAction()
         m_signInWindow = new SignInWindow(*m_engine, this);
         connect(m_signInWindow, &SignInWindow::closed, this, &Widget::showSessions);
     }
-    m_signInWindow->open(origin);
+    // The first browser of the user-agent list: one browser for the whole sign-in.
+    m_signInWindow->open(origin, m_settings.userAgentList().value(0));
 }
 
 void Widget::signOutAction()

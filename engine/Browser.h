@@ -34,6 +34,7 @@ public:
     double zoomFactor() const { return m_zoomFactor; }
     QUrl url() const { return m_url; }
     bool isLoading() const { return m_loading; }
+    QWebView* view() const { return m_view; }
     // False when the last load ended without a page (host unreachable, refused, aborted).
     bool loadSucceeded() const { return m_loadOk; }
 

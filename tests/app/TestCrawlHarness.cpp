@@ -49,6 +49,19 @@ bool TestCrawlHarness::openWith(LoopbackStorefront& store, bool secure, const Wi
     m_data.reset(new QTemporaryDir);
     if (!m_data->isValid())
         return false;
+    return openWindow(store, secure, factory);
+}
+
+bool TestCrawlHarness::reopen(LoopbackStorefront& store)
+{
+    if (!m_data || !m_data->isValid())
+        return false;
+    m_window.reset();
+    return openWindow(store, false, {});
+}
+
+bool TestCrawlHarness::openWindow(LoopbackStorefront& store, bool secure, const WidgetOptions::NotifierFactory& factory)
+{
     WidgetOptions options;
     options.dataFolder = m_data->path();
     options.imagesFolder = m_images.path();

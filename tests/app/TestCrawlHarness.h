@@ -29,6 +29,8 @@ public:
     // The same with the window's boxes from `factory` (notifier() is then not a recorder).
     bool openWithBoxes(LoopbackStorefront& store, const WidgetOptions::NotifierFactory& factory);
     void close();
+    // The next start of the program: a new window on the same data folder (and settings store).
+    bool reopen(LoopbackStorefront& store);
 
     Widget* window() const { return m_window.data(); }
     Ui::Widget* ui() const;
@@ -51,6 +53,7 @@ public:
 
 private:
     bool openWith(LoopbackStorefront& store, bool secure, const WidgetOptions::NotifierFactory& factory);
+    bool openWindow(LoopbackStorefront& store, bool secure, const WidgetOptions::NotifierFactory& factory);
 
     QScopedPointer<QTemporaryDir> m_data;
     QScopedPointer<Widget> m_window;
