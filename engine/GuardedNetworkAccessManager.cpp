@@ -38,8 +38,8 @@ QNetworkReply* GuardedNetworkAccessManager::createRequest(Operation op, const QN
     // A Cookie header of the user's own goes out together with the jar's cookies for the site;
     // the manager would otherwise replace it with the jar's alone.
     if (request.hasRawHeader("Cookie") && cookieJar()) {
-        guarded.setRawHeader("Cookie",
-                             CookieStore::mergedHeader(cookieJar()->cookiesForUrl(request.url()), request.rawHeader("Cookie")));
+        const QList<QNetworkCookie> jar = cookieJar()->cookiesForUrl(request.url());
+        guarded.setRawHeader("Cookie", CookieStore::mergedHeader(jar, request.rawHeader("Cookie")));
         guarded.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     }
     if (!m_extraCa.isEmpty() && request.url().scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) {

@@ -119,7 +119,8 @@ void TestSessions::cleanup()
 
 QString TestSessions::notice() const
 {
-    return QStringLiteral("127.0.0.1 asked to sign in: use Options → Sign in to storefront, then Start the task again");
+    return QStringLiteral("127.0.0.1 asked to sign in: use Options → Sign in to storefront, "
+                          "then Start the task again");
 }
 
 QStringList TestSessions::logFileText() const
@@ -149,10 +150,10 @@ bool TestSessions::signIn()
     if (signInWindow->view()->url().path() != QLatin1String("/ap/signin"))
         return false;
     loaded.clear();
-    signInWindow->view()->page()->mainFrame()->evaluateJavaScript(QStringLiteral(
-        "document.getElementById('ap_email').value = 'ana@example.com';"
-        "document.getElementById('ap_password').value = 'pw';"
-        "document.getElementById('signInSubmit').click();"));
+    signInWindow->view()->page()->mainFrame()->evaluateJavaScript(
+        QStringLiteral("document.getElementById('ap_email').value = 'ana@example.com';"
+                       "document.getElementById('ap_password').value = 'pw';"
+                       "document.getElementById('signInSubmit').click();"));
     // The post, its redirect, and the home page greeting the account.
     for (int i = 0; i < 3 && signInWindow->view()->url().path() != QLatin1String("/"); ++i)
         loaded.wait(10000);
@@ -199,8 +200,9 @@ void TestSessions::signInThroughTheWebViewThenCrawl()
     QCOMPARE(m_crawl.window()->networkPanel()->sessionLines(), QStringList{"127.0.0.1 (Ana)"});
     // The web view asked as the downloader does.
     for (const LoopbackStorefront::Hit& hit : m_store.hits())
-        QVERIFY2(m_crawl.window()->settings().userAgentList().contains(QString::fromUtf8(hit.headers.value("user-agent"))),
-                 hit.headers.value("user-agent").constData());
+        QVERIFY2(
+            m_crawl.window()->settings().userAgentList().contains(QString::fromUtf8(hit.headers.value("user-agent"))),
+            hit.headers.value("user-agent").constData());
 
     // Started again, the same task stores its reviews with the session's cookie.
     m_store.clearHits();

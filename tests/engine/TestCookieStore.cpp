@@ -54,11 +54,10 @@ private slots:
         QTest::addColumn<QByteArray>("sent");
         QTest::newRow("jar only") << QStringList{"a=1", "b=2"} << QByteArray() << QByteArray("a=1; b=2");
         QTest::newRow("user only") << QStringList{} << QByteArray("x=9; y=8") << QByteArray("x=9; y=8");
-        QTest::newRow("user wins by name") << QStringList{"a=1", "session-id=jar"}
-                                           << QByteArray("session-id=mine;c=3")
+        QTest::newRow("user wins by name") << QStringList{"a=1", "session-id=jar"} << QByteArray("session-id=mine;c=3")
                                            << QByteArray("a=1; session-id=mine; c=3");
-        QTest::newRow("spaces and empty parts") << QStringList{"a=1"} << QByteArray(" ;  a = 7 ; ; d=")
-                                                << QByteArray("a=7; d=");
+        QTest::newRow("spaces and empty parts")
+            << QStringList{"a=1"} << QByteArray(" ;  a = 7 ; ; d=") << QByteArray("a=7; d=");
     }
 
     void mergedHeader()
@@ -76,10 +75,14 @@ private slots:
     {
         QTest::addColumn<QString>("domain");
         QTest::addColumn<QString>("site");
-        QTest::newRow("parent domain") << ".amazon.com" << "www.amazon.com";
-        QTest::newRow("the host itself") << "www.amazon.de" << "www.amazon.de";
-        QTest::newRow("another country") << ".amazon.co.uk" << "amazon.co.uk";
-        QTest::newRow("another site") << ".example.org" << "example.org";
+        QTest::newRow("parent domain") << ".amazon.com"
+                                       << "www.amazon.com";
+        QTest::newRow("the host itself") << "www.amazon.de"
+                                         << "www.amazon.de";
+        QTest::newRow("another country") << ".amazon.co.uk"
+                                         << "amazon.co.uk";
+        QTest::newRow("another site") << ".example.org"
+                                      << "example.org";
     }
 
     void sitesAreTheStorefronts()

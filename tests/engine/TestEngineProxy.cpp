@@ -180,8 +180,8 @@ private slots:
         engine().setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), f->proxy.port(),
                                         QStringLiteral("crawler"), QStringLiteral("pr0xy-Secret")));
         f->store.setRoute("/s", LoopbackStorefront::page("<html><body>results</body></html>"));
-        f->store.setRoute("/gp/bestsellers/pc",
-                          LoopbackStorefront::page("<html><body>list</body></html>", LoopbackStorefront::Encoding::None));
+        f->store.setRoute("/gp/bestsellers/pc", LoopbackStorefront::page("<html><body>list</body></html>",
+                                                                         LoopbackStorefront::Encoding::None));
         addTask(f->store.url("/s?k=lamp"), Entry::Search, QStringLiteral("lamp"));
         addTask(f->store.url("/gp/bestsellers/pc"), Entry::Bestseller, QString());
         QVERIFY(runEngineUntilIdle(engine(), 20000));
