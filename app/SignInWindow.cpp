@@ -26,8 +26,10 @@ SignInWindow::SignInWindow(Engine& engine, QWidget* parent) : QWidget(parent, Qt
     m_address->setObjectName(QStringLiteral("lblSignInAddress"));
     m_address->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_home = new QPushButton(this);
+    m_home->setMinimumSize(100, 35);
     m_home->setObjectName(QStringLiteral("btnSignInHome"));
     m_done = new QPushButton(this);
+    m_done->setMinimumSize(100, 35);
     m_done->setObjectName(QStringLiteral("btnSignInDone"));
     bar->addWidget(m_address, 1);
     bar->addWidget(m_home);

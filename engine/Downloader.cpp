@@ -64,6 +64,10 @@ QNetworkRequest Downloader::request(const QUrl& url, const QVariantMap& headers,
     // Every other header the user set goes out as well (a Cookie from another browser, say); a
     // name or value that could split the request into more headers never does.
     for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
+        // The three above are already there, in their place.
+        if (it.key() == QLatin1String("Accept") || it.key() == QLatin1String("Accept-Encoding") ||
+            it.key() == QLatin1String("Accept-Language"))
+            continue;
         const QByteArray name = it.key().toUtf8();
         const QByteArray value = it.value().toString().toUtf8();
         if (!isSendableHeader(name, value))

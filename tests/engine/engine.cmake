@@ -8,3 +8,4 @@ vorlent_add_test(TestCookieStore SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestCookieSto
     LIBS vorlent_engine vorlent_storage)
 vorlent_add_test(TestEngineProxy SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestEngineProxy.cpp
     LIBS vorlent_engine vorlent_storage vorlent_settings Qt5::Widgets)
+vorlent_add_test(TestDownloaderRequest SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestDownloaderRequest.cpp LIBS vorlent_engine)
