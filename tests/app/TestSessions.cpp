@@ -35,6 +35,7 @@ private slots:
     void init();
     void cleanup();
     void loggedOutCrawlStopsAtTheWall();
+    void otherTasksGoOnPastTheWall();
     void signInThroughTheWebViewThenCrawl();
     void sessionOutlivesRestartNotSignOut();
     void forgetAllSessions();
@@ -55,6 +56,7 @@ private:
 
 namespace {
 const QString kAsin = QStringLiteral("B0SESSION1");
+const QString kOpenAsin = QStringLiteral("B0OPENREV1"); // its reviews need no session
 const QByteArray kToken = "tok-4711-SeCrEt";
 const QByteArray kUserCookie = "pref-5522-UsErVaLuE";
 
@@ -79,6 +81,8 @@ void TestSessions::initTestCase()
         return signedIn(hit) ? LoopbackStorefront::page(testpages::reviewsPage(kAsin, 8, 1))
                              : LoopbackStorefront::page(kSignInPage);
     });
+    m_store.setRoute(QStringLiteral("/product-reviews/%1/").arg(kOpenAsin),
+                     LoopbackStorefront::page(testpages::reviewsPage(kOpenAsin, 5, 1)));
     m_store.setHandler(QStringLiteral("/ap/signin"), [](const LoopbackStorefront::Hit& hit) {
         if (hit.method != "POST")
             return LoopbackStorefront::page(kSignInPage, LoopbackStorefront::Encoding::None);
@@ -187,6 +191,22 @@ void TestSessions::loggedOutCrawlStopsAtTheWall()
     QTRY_COMPARE(m_crawl.ui()->lblStatusBarColFifth->text(), notice());
     QVERIFY(m_crawl.window()->log().buffer().contains(QStringLiteral("the storefront asked to sign in")));
     QVERIFY(!m_crawl.window()->engine()->queuePaused()); // the other tasks go on
+}
+
+// The wall stops its own task only: a task queued behind it runs at once, without a cool-down.
+void TestSessions::otherTasksGoOnPastTheWall()
+{
+    const quint64 walled = m_crawl.submit(QStringLiteral("US"), Entry::Reviews, kAsin);
+    const quint64 open = m_crawl.submit(QStringLiteral("US"), Entry::Reviews, kOpenAsin);
+    QVERIFY(walled && open);
+    QVERIFY(m_crawl.waitTaskEnd(open));
+    QVERIFY(m_crawl.waitTaskEnd(walled));
+    QCOMPARE(m_crawl.taskStatus(walled), int(Status::Canceled));
+    QCOMPARE(m_crawl.taskStatus(open), int(Status::Finished));
+    QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_reviews` WHERE `task_id`=?;", {id(open)}), 5);
+    QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_reviews` WHERE `task_id`=?;", {id(walled)}), 0);
+    QVERIFY(!m_crawl.window()->engine()->queuePaused());
+    QCOMPARE(m_crawl.window()->lastSignInNotice(), notice());
 }
 
 void TestSessions::signInThroughTheWebViewThenCrawl()
