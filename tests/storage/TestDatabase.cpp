@@ -113,6 +113,9 @@ void TestDatabase::schemaHasEveryTable_data()
     // The reason of the last failure is added after the table's own columns.
     QTest::newRow("requests") << "as_requests" << 16 << 11 << "retry_count";
     QTest::newRow("reviews_count") << "as_reviews_count" << 9 << 5 << "global_reviews";
+    // The signed-in storefronts' cookies and the secrets that stay out of the settings file.
+    QTest::newRow("sessions") << "as_sessions" << 5 << 3 << "cookies";
+    QTest::newRow("secrets") << "as_secrets" << 4 << 2 << "value";
 }
 
 void TestDatabase::schemaHasEveryTable()
