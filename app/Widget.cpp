@@ -52,6 +52,7 @@ Widget::Widget(const WidgetOptions& options, QWidget* parent)
     history::install(*this);
     on_btnTaskAll_clicked();
     connectEngineSignals();
+    initSessions();
     resumeUnfinishedWork();
     writeStartupEntry();
     // From here on each failure is the user's next step, and is shown.

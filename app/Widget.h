@@ -228,6 +228,36 @@ private:
     std::unique_ptr<class Engine, EngineDeleter> m_engine;
     // engine members
 
+    // ---- storefront sessions and the proxy (WidgetSession.cpp) ----
+public slots:
+    void signInAction();
+    void signOutAction();
+    void forgetSessionsAction();
+
+public:
+    class SignInWindow* signInWindow() const { return m_signInWindow; }
+    class NetworkSettingsPanel* networkPanel() const { return m_networkPanel; }
+    class QAction* signInAct() const { return m_signInAct; }
+    class QAction* signOutAct() const { return m_signOutAct; }
+    class QAction* forgetSessionsAct() const { return m_forgetSessionsAct; }
+    // The last "asked to sign in" notice shown (tray message or status bar).
+    const QString& lastSignInNotice() const { return m_lastSignInNotice; }
+
+private:
+    void initSessions();
+    void showNetworkSettings();
+    void applyNetworkSettings();
+    void applyProxy();
+    void showSessions();
+    QString selectedOrigin() const;
+    class SignInWindow* m_signInWindow = nullptr;
+    class NetworkSettingsPanel* m_networkPanel = nullptr;
+    class QAction* m_signInAct = nullptr;
+    class QAction* m_signOutAct = nullptr;
+    class QAction* m_forgetSessionsAct = nullptr;
+    QString m_lastSignInNotice;
+    // session members
+
     // ---- sites, status names and task creation (WidgetTaskCreation.cpp) ----
 public:
     // Display names of the status codes, in the language active at start-up.

@@ -101,6 +101,7 @@ void Widget::showSettings()
     ui->txtUserAgent->setPlainText(page.userAgents);
     ui->txtImagesPath->setText(page.imagesPath);
     ui->txtLogsPath->setText(page.logsPath);
+    showNetworkSettings();
 }
 
 // Follows each stored change at once, in the order the pass stores them.
@@ -169,6 +170,7 @@ int Widget::applySettings()
     default:
         break;
     }
+    applyNetworkSettings();
     setStartAtLogon(programFolder, m_settings.startupAutorun());
     return 0;
 }

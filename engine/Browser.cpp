@@ -8,6 +8,24 @@
 #include <QWebSettings>
 #include <QWebView>
 
+namespace {
+// A page that names the browser the downloader names, to the server and to the page's scripts
+// alike, rather than the program.
+class AgentPage : public QWebPage
+{
+public:
+    using QWebPage::QWebPage;
+    QString agent;
+    QString agentFor(const QUrl& url) const { return userAgentForUrl(url); }
+
+protected:
+    QString userAgentForUrl(const QUrl& url) const override
+    {
+        return agent.isEmpty() ? QWebPage::userAgentForUrl(url) : agent;
+    }
+};
+} // namespace
+
 Browser::Browser(QNetworkAccessManager* manager, QWidget* parent) : QWidget(parent)
 {
     setWindowTitle(tr("Browser"));
@@ -21,7 +39,8 @@ Browser::Browser(QNetworkAccessManager* manager, QWidget* parent) : QWidget(pare
     m_view->setObjectName(QStringLiteral("centralWidget"));
     layout->addWidget(m_view);
 
-    m_page = m_view->page();
+    m_page = new AgentPage(m_view);
+    m_view->setPage(m_page);
     if (manager)
         m_page->setNetworkAccessManager(manager);
     // Only the page's markup matters; nothing of the page runs outside the view's own engine.
@@ -34,6 +53,16 @@ Browser::Browser(QNetworkAccessManager* manager, QWidget* parent) : QWidget(pare
         m_loading = false;
         m_loadOk = ok;
     });
+}
+
+void Browser::setUserAgent(const QString& agent)
+{
+    static_cast<AgentPage*>(m_page)->agent = agent;
+}
+
+QString Browser::userAgent() const
+{
+    return static_cast<AgentPage*>(m_page)->agentFor(m_url);
 }
 
 void Browser::load(const QUrl& url)

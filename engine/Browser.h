@@ -22,6 +22,9 @@ public:
     // view's own.
     explicit Browser(QNetworkAccessManager* manager = nullptr, QWidget* parent = nullptr);
 
+    // The user agent the page sends and shows to its scripts (empty: the view's own).
+    void setUserAgent(const QString& agent);
+    QString userAgent() const;
     void load(const QUrl& url);
     void stop();
     void scroll(const QPoint& point);
@@ -31,6 +34,7 @@ public:
     double zoomFactor() const { return m_zoomFactor; }
     QUrl url() const { return m_url; }
     bool isLoading() const { return m_loading; }
+    QWebView* view() const { return m_view; }
     // False when the last load ended without a page (host unreachable, refused, aborted).
     bool loadSucceeded() const { return m_loadOk; }
 

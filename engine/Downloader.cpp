@@ -5,6 +5,16 @@
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 
+namespace {
+bool isSendableHeader(const QByteArray& name, const QByteArray& value)
+{
+    const auto unsafe = [](const QByteArray& text) {
+        return text.contains('\r') || text.contains('\n') || text.contains('\0');
+    };
+    return !name.trimmed().isEmpty() && !name.contains(':') && !unsafe(name) && !unsafe(value);
+}
+} // namespace
+
 Downloader::Downloader(QObject* parent) : QObject(parent), m_manager(new GuardedNetworkAccessManager(this))
 {
     m_noDataTimer.setSingleShot(true);
@@ -51,6 +61,19 @@ QNetworkRequest Downloader::request(const QUrl& url, const QVariantMap& headers,
         request.setRawHeader(name, headers.value(QLatin1String(name)).toString().toUtf8());
     if (!userAgent.isEmpty())
         request.setRawHeader("User-Agent", userAgent.toUtf8());
+    // Every other header the user set goes out as well (a Cookie from another browser, say); a
+    // name or value that could split the request into more headers never does.
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
+        // The three above are already there, in their place.
+        if (it.key() == QLatin1String("Accept") || it.key() == QLatin1String("Accept-Encoding") ||
+            it.key() == QLatin1String("Accept-Language"))
+            continue;
+        const QByteArray name = it.key().toUtf8();
+        const QByteArray value = it.value().toString().toUtf8();
+        if (!isSendableHeader(name, value))
+            continue;
+        request.setRawHeader(name, value);
+    }
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     return request;
 }

@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include "engine/CookieStore.h"
 #include "engine/GuardedNetworkAccessManager.h"
 #include "engine/Ids.h"
 #include "engine/Notifier.h"
@@ -12,6 +13,10 @@
 #include "settings/Settings.h"
 #include "sites/Sites.h"
 #include "storage/Database.h"
+
+#include <QNetworkProxy>
+#include <QPointer>
+#include <QUrl>
 
 namespace {
 
@@ -54,6 +59,27 @@ struct Engine::Private
     ParseDispatcher dispatcher;
     RequestChain* chain = nullptr;
     PageParser pageParser;
+    CookieStore* cookies = nullptr;
+    QNetworkProxy proxy{QNetworkProxy::NoProxy};
+    QList<QSslCertificate> caCertificates;
+    QStringList allowedHosts;
+    QList<QPointer<GuardedNetworkAccessManager>> sessionManagers;
+
+    // A manager given the jar takes it as its child; the engine keeps it, so that the jar outlives
+    // every manager that shares it and is deleted once.
+    void shareJar(GuardedNetworkAccessManager* manager, QObject* owner)
+    {
+        manager->setCookieJar(cookies);
+        cookies->setParent(owner);
+    }
+    QList<GuardedNetworkAccessManager*> managers() const
+    {
+        QList<GuardedNetworkAccessManager*> all{chain->networkManager(), chain->loaderManager()};
+        for (const auto& manager : sessionManagers)
+            if (manager)
+                all.append(manager.data());
+        return all;
+    }
 };
 
 Engine::Engine(Database& database, const Settings& settings, Logger& logger, Notifier& notifier, const Sites& sites,
@@ -77,12 +103,63 @@ Engine::Engine(Database& database, const Settings& settings, Logger& logger, Not
     });
     // A task meets three walls in a row before it ends Parse Failed; the first two pause the queue.
     d->dispatcher.setWallsBeforeFailure(3);
+    d->dispatcher.setSignInPausesTask(true);
+
+    d->cookies = new CookieStore(database, this);
+    d->shareJar(d->chain->networkManager(), this);
+    d->shareJar(d->chain->loaderManager(), this);
 }
 
 Engine::~Engine()
 {
     delete d->chain;
+    // A sign-in window that outlives the engine must not ask a jar that is gone.
+    for (const auto& manager : d->sessionManagers)
+        if (manager)
+            manager->setCookieJar(nullptr);
+    // Written before the database closes (the window closes it after the engine is gone).
+    d->cookies->flush();
+    delete d->cookies;
     delete d;
+}
+
+// ---- sessions and proxy ----
+
+CookieStore* Engine::cookieStore() const
+{
+    return d->cookies;
+}
+
+bool Engine::loadSessions()
+{
+    QStringList hosts;
+    for (const QString& code : d->sites.codes()) {
+        const QString host = QUrl(d->sites.origin(code)).host();
+        if (!host.isEmpty() && !hosts.contains(host))
+            hosts.append(host);
+    }
+    d->cookies->setStorefrontHosts(hosts);
+    if (!d->database.isOpen())
+        return false;
+    return d->cookies->load();
+}
+
+void Engine::setProxy(const QNetworkProxy& proxy)
+{
+    d->proxy = proxy;
+    for (GuardedNetworkAccessManager* manager : d->managers())
+        manager->setProxy(proxy);
+}
+
+GuardedNetworkAccessManager* Engine::createSessionManager(QObject* parent)
+{
+    auto* manager = new GuardedNetworkAccessManager(parent);
+    manager->addCaCertificates(d->caCertificates);
+    manager->setAllowedHosts(d->allowedHosts);
+    manager->setProxy(d->proxy);
+    d->shareJar(manager, this);
+    d->sessionManagers.append(manager);
+    return manager;
 }
 
 // ---- folders and seams ----
@@ -96,12 +173,14 @@ void Engine::setCacheFolder(const QString& folder)
 
 void Engine::addCaCertificates(const QList<QSslCertificate>& certificates)
 {
+    d->caCertificates += certificates;
     d->chain->networkManager()->addCaCertificates(certificates);
     d->chain->loaderManager()->addCaCertificates(certificates);
 }
 
 void Engine::setAllowedHosts(const QStringList& hosts)
 {
+    d->allowedHosts = hosts;
     d->chain->networkManager()->setAllowedHosts(hosts);
     d->chain->loaderManager()->setAllowedHosts(hosts);
 }
@@ -263,6 +342,10 @@ void Engine::on_parserStarted(quint64 taskID, quint64 requestID, uint entry, con
                       : d->dispatcher.parsePage(taskID, requestID, entry, buffer, downloadedPageCount(taskID));
     if (result.requestStatus)
         d->chain->setCurrentStatus(requestID, *result.requestStatus);
+    if (result.signIn) {
+        pauseTaskForSignIn(taskID, requestID);
+        return;
+    }
     if (result.wall) {
         d->chain->coolDown();
         emit tasksAndRequestsChanged();
@@ -274,6 +357,25 @@ void Engine::on_parserStarted(quint64 taskID, quint64 requestID, uint entry, con
     if (result.endsTask)
         on_taskFinished(taskID, Status::Finished);
     emit statusesChanged();
+}
+
+// Waiting does not get past a sign-in page, so the task stops where it is: its queued requests
+// leave the queue, its unfinished ones are stopped, and it shows as stopped, neither Finished nor
+// up to date. Started again after signing in, it begins afresh from its start page.
+void Engine::pauseTaskForSignIn(quint64 taskId, quint64 requestId)
+{
+    const Database::Read<QList<quint64>> active = d->database.activeRequestIds(taskId);
+    QList<quint64> ids = active.value;
+    if (!ids.contains(requestId))
+        ids.append(requestId);
+    d->requests.remove(ids);
+    for (quint64 id : ids)
+        d->database.updateRequestStatus(id, Status::Canceled);
+    d->chain->setCurrentStatus(requestId, Status::Canceled);
+    d->database.updateTaskStatus(taskId, Status::Canceled);
+    const Database::Read<QString> url = d->database.requestUrl(requestId);
+    emit signInRequired(taskId, QUrl(url.value).host());
+    emit tasksAndRequestsChanged();
 }
 
 void Engine::on_parseFinished(uint entry)

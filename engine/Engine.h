@@ -16,8 +16,11 @@
 #include <functional>
 #include <optional>
 
+class CookieStore;
 class Database;
+class GuardedNetworkAccessManager;
 class Logger;
+class QNetworkProxy;
 class Notifier;
 class Settings;
 class Sites;
@@ -41,6 +44,18 @@ public:
     void addCaCertificates(const QList<QSslCertificate>& certificates); // tests' own authority
     // Requests to hosts outside this list fail at once, the page loader's included (empty: any).
     void setAllowedHosts(const QStringList& hosts);
+    // ---- sessions and proxy ----
+    // The one cookie jar of every request (the downloader's, the page loader's, the sign-in
+    // window's); owned by the engine.
+    CookieStore* cookieStore() const;
+    // Reads the stored sessions into the jar (after the database is open).
+    bool loadSessions();
+    // Every request goes through this proxy from now on (QNetworkProxy::NoProxy: none).
+    void setProxy(const QNetworkProxy& proxy);
+    // A network access manager that asks as the engine's do: same jar, proxy, authorities and
+    // allowed hosts (the sign-in window's). Owned by `parent`.
+    GuardedNetworkAccessManager* createSessionManager(QObject* parent);
+
     // Asked when a download starts: is the requests page showing (status column 5)?
     void setRequestsPageShowing(std::function<bool()> isShowing);
     // The parse of a downloaded page (default: the parse stage); tests put a stand-in here.
@@ -117,10 +132,15 @@ signals:
     void statusesChanged();
     // A task ended failed: the window says so (`reason`: why its request failed).
     void taskFailed(quint64 taskID, int status, const QString& reason);
+    // The storefront at `host` asked to sign in: the task is paused (stopped, not Finished) until
+    // the user signs in and starts it again.
+    void signInRequired(quint64 taskID, const QString& host);
     // The queue waits for a cool-down after a wall (true), or goes on again (false).
     void queuePausedChanged(bool paused);
 
 private:
+    void pauseTaskForSignIn(quint64 taskId, quint64 requestId);
+
     struct Private;
     Private* d;
 };

@@ -1,5 +1,8 @@
 #include "engine/GuardedNetworkAccessManager.h"
 
+#include "engine/CookieStore.h"
+
+#include <QNetworkCookieJar>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 
@@ -32,6 +35,13 @@ QNetworkReply* GuardedNetworkAccessManager::createRequest(Operation op, const QN
     }
     if (!m_acceptLanguage.isEmpty())
         guarded.setRawHeader("Accept-Language", m_acceptLanguage);
+    // A Cookie header of the user's own goes out together with the jar's cookies for the site;
+    // the manager would otherwise replace it with the jar's alone.
+    if (request.hasRawHeader("Cookie") && cookieJar()) {
+        const QList<QNetworkCookie> jar = cookieJar()->cookiesForUrl(request.url());
+        guarded.setRawHeader("Cookie", CookieStore::mergedHeader(jar, request.rawHeader("Cookie")));
+        guarded.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    }
     if (!m_extraCa.isEmpty() && request.url().scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) {
         QSslConfiguration tls = request.sslConfiguration();
         tls.setCaCertificates(tls.caCertificates() + m_extraCa);

@@ -24,6 +24,7 @@ PageLoader::Loaded PageLoader::load(const QUrl& url, const std::function<void(qi
         m_browser->zoom(0.5);
     }
     Browser& browser = *m_browser;
+    browser.setUserAgent(m_userAgent);
     browser.load(url);
     for (int step = 1; step <= m_steps; ++step) {
         browser.scroll(QPoint(0, 500 * step));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QUrl>
 
 #include <functional>
@@ -22,6 +23,8 @@ public:
     void setSteps(int steps) { m_steps = qMax(0, steps); }
     // How long a page still loading after the steps may take.
     void setLateLimitMs(int ms) { m_lateLimitMs = qMax(1, ms); }
+    // The user agent of the next loads: the one the downloader sends.
+    void setUserAgent(const QString& agent) { m_userAgent = agent; }
 
     struct Loaded
     {
@@ -44,4 +47,5 @@ private:
     int m_stepMs = 1000;
     int m_steps = 19;
     int m_lateLimitMs = 60000;
+    QString m_userAgent;
 };

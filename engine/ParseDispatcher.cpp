@@ -319,6 +319,13 @@ ParseDispatcher::Result ParseDispatcher::apply(const ParseOutcome& outcome, quin
 ParseDispatcher::Result ParseDispatcher::applyWrites(const ParseOutcome& outcome, quint64 taskId, quint64 requestId,
                                                      Result result)
 {
+    if (outcome.state == PageState::SignIn && m_signInPausesTask) {
+        // The log says what the storefront showed; the engine pauses the task.
+        logFailedPage(outcome, taskId, requestId);
+        m_wallsInRow.remove(taskId);
+        result.signIn = true;
+        return result;
+    }
     if (outcome.state == PageState::Captcha || outcome.state == PageState::SignIn) {
         const int walls = ++m_wallsInRow[taskId];
         if (walls < m_wallsBeforeFailure) {

@@ -39,7 +39,13 @@ public:
         // The storefront showed a wall (captcha, sign-in) and the task may still go on: the request
         // is Pending again, to be tried after a cool-down.
         bool wall = false;
+        // The storefront asked to sign in, and sign-in pages pause the task (below): the request is
+        // left for the user to start again once signed in.
+        bool signIn = false;
     };
+    // A sign-in page pauses its task instead of counting as a wall: waiting does not get past
+    // it, signing in does (off: it is a wall like a captcha).
+    void setSignInPausesTask(bool on) { m_signInPausesTask = on; }
 
     // How many walls in a row a task meets before it ends Parse Failed (1: the first ends it).
     void setWallsBeforeFailure(int walls) { m_wallsBeforeFailure = qMax(1, walls); }
@@ -108,6 +114,7 @@ private:
 
     std::function<void(quint64)> m_parsedObserver;
     int m_wallsBeforeFailure = 1;
+    bool m_signInPausesTask = false;
     QHash<quint64, int> m_wallsInRow; // per task, the walls met since its last page that parsed
     std::optional<qint32> m_taskStatus; // the task's last status written by the outcome being applied
     QMap<QString, QStringList> m_reviewMarkers;

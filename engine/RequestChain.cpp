@@ -163,6 +163,8 @@ bool RequestChain::downloader(const QUrl& url, const QString& outfileName, const
     if (Sites::isBestsellerUrl(url.toString())) {
         // The web view asks in the same language as the downloader.
         m_loaderManager->setAcceptLanguage(headers.value(QStringLiteral("Accept-Language")).toString().toUtf8());
+        // And as the same browser: the agent the downloader would have sent.
+        m_pageLoader->setUserAgent(QString::fromUtf8(request.rawHeader("User-Agent")));
         loadWithPageLoader(url);
         return true;
     }

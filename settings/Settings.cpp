@@ -74,6 +74,14 @@ QString Settings::keyName(Key key)
         return QStringLiteral("LogsPath");
     case Key::WallCoolDown:
         return QStringLiteral("WallCoolDown");
+    case Key::ProxyType:
+        return QStringLiteral("ProxyType");
+    case Key::ProxyHost:
+        return QStringLiteral("ProxyHost");
+    case Key::ProxyPort:
+        return QStringLiteral("ProxyPort");
+    case Key::ProxyUser:
+        return QStringLiteral("ProxyUser");
     }
     return {};
 }
@@ -83,8 +91,23 @@ const QList<Settings::Key>& Settings::allKeys()
     static const QList<Key> keys{Key::DefaultWebsite,    Key::Language,       Key::Theme,          Key::StartupAutorun,
                                  Key::UnfinishedAutorun, Key::CloseMinimized, Key::MaxRetryCounts, Key::MaxCrawlDepth,
                                  Key::RequestsInterval,  Key::Headers,        Key::UserAgentList,  Key::ImagesPath,
-                                 Key::LogsPath,          Key::WallCoolDown};
+                                 Key::LogsPath,          Key::WallCoolDown,   Key::ProxyType,      Key::ProxyHost,
+                                 Key::ProxyPort,         Key::ProxyUser};
     return keys;
+}
+
+const QStringList& Settings::proxyTypes()
+{
+    static const QStringList types{QStringLiteral("None"), QStringLiteral("HTTP"), QStringLiteral("SOCKS5")};
+    return types;
+}
+
+void Settings::setProxy(const QString& type, const QString& host, int port, const QString& user)
+{
+    m_proxyType = proxyTypes().contains(type) ? type : proxyTypes().first();
+    m_proxyHost = host.trimmed();
+    m_proxyPort = port >= 0 && port <= 65535 ? port : 0;
+    m_proxyUser = user.trimmed();
 }
 
 const QStringList& Settings::languageNames()
@@ -329,6 +352,7 @@ void Settings::restoreDefaults()
     m_userAgentList = defaultUserAgents();
     m_imagesPath = m_defaultImagesPath;
     m_logsPath = m_defaultLogsPath;
+    setProxy(QString(), QString(), 0, QString());
 }
 
 void Settings::openStore()
@@ -383,6 +407,7 @@ void Settings::load(const std::function<void()>& languageRead)
     } else {
         m_wallCoolDown = DefaultWallCoolDown;
     }
+    setProxy(text(Key::ProxyType), text(Key::ProxyHost), number(Key::ProxyPort), text(Key::ProxyUser));
 }
 
 void Settings::save(Key key)
@@ -435,6 +460,18 @@ void Settings::save(Key key)
         break;
     case Key::WallCoolDown:
         m_store->setValue(name, qint32(m_wallCoolDown));
+        break;
+    case Key::ProxyType:
+        m_store->setValue(name, m_proxyType);
+        break;
+    case Key::ProxyHost:
+        m_store->setValue(name, m_proxyHost);
+        break;
+    case Key::ProxyPort:
+        m_store->setValue(name, qint32(m_proxyPort));
+        break;
+    case Key::ProxyUser:
+        m_store->setValue(name, m_proxyUser);
         break;
     }
 }

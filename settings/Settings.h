@@ -50,6 +50,10 @@ public:
         ImagesPath,
         LogsPath,
         WallCoolDown,
+        ProxyType,
+        ProxyHost,
+        ProxyPort,
+        ProxyUser,
     };
     static QString keyName(Key key);
     static const QList<Key>& allKeys();
@@ -77,6 +81,15 @@ public:
     QStringList userAgentList() const { return m_userAgentList; }
     QString imagesPath() const { return m_imagesPath; }
     QString logsPath() const { return m_logsPath; }
+    // The proxy of every request: its kind (one of proxyTypes()), host, port and user. Its
+    // password is no setting: it is kept in the encrypted database.
+    QString proxyType() const { return m_proxyType; }
+    QString proxyHost() const { return m_proxyHost; }
+    int proxyPort() const { return m_proxyPort; }
+    QString proxyUser() const { return m_proxyUser; }
+    static const QStringList& proxyTypes(); // "None", "HTTP", "SOCKS5"
+    // A kind outside the list reads as "None"; a port outside 0..65535 as 0; names are trimmed.
+    void setProxy(const QString& type, const QString& host, int port, const QString& user);
 
     // ---- fixed lists (a name's index is the index of its combo box item) ----
     static const QStringList& languageNames();    // "English", "Chinese Simplified"
@@ -180,6 +193,10 @@ private:
     QStringList m_userAgentList;
     QString m_imagesPath;
     QString m_logsPath;
+    QString m_proxyType = QStringLiteral("None");
+    QString m_proxyHost;
+    int m_proxyPort = 0;
+    QString m_proxyUser;
 
     QStringList m_siteNames;
     QString m_defaultImagesPath;

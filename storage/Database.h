@@ -151,6 +151,22 @@ public:
     // The URL of a stored request ("" when there is no row).
     Read<QString> requestUrl(quint64 requestId);
 
+    // ---- storefront sessions and secrets (DatabaseSessions.cpp) ----
+    struct SessionRow
+    {
+        QString site;       // the storefront's host ("www.amazon.com")
+        QString account;    // the name the storefront greeted the user with ("" when unknown)
+        QByteArray cookies; // one cookie per line, in its full Set-Cookie form
+    };
+    Read<QList<SessionRow>> sessions();
+    // Replaces the storefront's row (a row without cookies is removed).
+    bool saveSession(const SessionRow& session);
+    bool removeSession(const QString& site);
+    bool removeAllSessions();
+    Read<QString> secret(const QString& name);
+    // An empty value removes the secret.
+    bool saveSecret(const QString& name, const QString& value);
+
     // ---- item records (no message: the save step says which item was not stored) ----
     template <class Item> bool saveItem(const Item& item)
     {

@@ -155,6 +155,18 @@ inline constexpr const char* kCreateReviewsCount =
     ",`create_time` datetime DEFAULT '0000-00-00 00:00:00'"
     ",`update_time` datetime DEFAULT '0000-00-00 00:00:00');";
 
+// The storefront sessions of the sign-in window: one row per storefront with its cookies (their
+// full Set-Cookie form, one per line) and the account name the storefront greeted the user with.
+inline constexpr const char* kCreateSessions =
+    "CREATE TABLE IF NOT EXISTS `%1_sessions` (`id` integer PRIMARY KEY AUTOINCREMENT"
+    ",`site` varchar(255) NOT NULL UNIQUE,`account` varchar(255) NOT NULL DEFAULT ''"
+    ",`cookies` blob NOT NULL DEFAULT '',`update_time` datetime DEFAULT '0000-00-00 00:00:00');";
+// Values that must not sit in the settings file (the proxy's password).
+inline constexpr const char* kCreateSecrets =
+    "CREATE TABLE IF NOT EXISTS `%1_secrets` (`id` integer PRIMARY KEY AUTOINCREMENT"
+    ",`name` varchar(255) NOT NULL UNIQUE,`value` blob NOT NULL DEFAULT ''"
+    ",`update_time` datetime DEFAULT '0000-00-00 00:00:00');";
+
 inline constexpr const char* kCreateReviewIndex =
     "CREATE UNIQUE INDEX IF NOT EXISTS `unique_review` on `%1_reviews`(`asin`, `reviewer_name`, `publish_time`, "
     "`review_content`);";
@@ -190,6 +202,8 @@ inline constexpr SchemaStatement kSchema[] = {
     {kCreateReviewsCount, "Create Table ReviewsCount failed!"},
     {kCreateSearchAsinIndex, QT_TRANSLATE_NOOP("Database", "Create Search Index failed!")},
     {kCreateBestsellerAsinIndex, QT_TRANSLATE_NOOP("Database", "Create Bestseller Index failed!")},
+    {kCreateSessions, "Create Table Sessions failed!"},
+    {kCreateSecrets, "Create Table Secrets failed!"},
 };
 
 // ---- task, request and image rows ----

@@ -130,6 +130,17 @@
     </message>
     <message>
         <source>Create Bestseller Index failed!</source>
+    </message>
+    <message>
+        <source>Save storefront session failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove storefront session failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save secret failed!</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -636,6 +647,57 @@
     </message>
 </context>
 <context>
+    <name>NetworkSettingsPanel</name>
+    <message>
+        <source>Network</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Proxy:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Proxy Host:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Proxy Port:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Proxy User:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Proxy Password:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Signed In:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No proxy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HTTP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SOCKS5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Proxy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Storefronts with a signed-in session (Options → Sign out of storefront removes one)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Notifier</name>
     <message>
         <source>Error</source>
@@ -860,6 +922,25 @@
     <name>Shortcuts</name>
     <message>
         <source>%1, %2 refreshes the page</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SignInWindow</name>
+    <message>
+        <source>%1 - %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sign in to storefront</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Home page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Done</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1772,6 +1853,34 @@
         <source>Current Task is pending in queue! Do you confirm delete it?</source>
         <comment>Stop on a pending request</comment>
         <translation>Current Task is pending in queue! Do you want to stop it?</translation>
+    </message>
+    <message>
+        <source>Sign in to storefront…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sign out of storefront</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Forget all sessions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 asked to sign in: use Options → Sign in to storefront, then Start the task again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Signed out of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Forget the sessions of every storefront?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every storefront session is forgotten</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -132,6 +132,18 @@
         <source>Create Bestseller Index failed!</source>
         <translation>创建畅销榜索引失败!</translation>
     </message>
+    <message>
+        <source>Save storefront session failed!</source>
+        <translation>保存店铺会话失败!</translation>
+    </message>
+    <message>
+        <source>Remove storefront session failed!</source>
+        <translation>删除店铺会话失败!</translation>
+    </message>
+    <message>
+        <source>Save secret failed!</source>
+        <translation>保存密钥失败!</translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -637,6 +649,57 @@
     </message>
 </context>
 <context>
+    <name>NetworkSettingsPanel</name>
+    <message>
+        <source>Network</source>
+        <translation>网络</translation>
+    </message>
+    <message>
+        <source>Proxy:</source>
+        <translation>代理:</translation>
+    </message>
+    <message>
+        <source>Proxy Host:</source>
+        <translation>代理主机:</translation>
+    </message>
+    <message>
+        <source>Proxy Port:</source>
+        <translation>代理端口:</translation>
+    </message>
+    <message>
+        <source>Proxy User:</source>
+        <translation>代理用户名:</translation>
+    </message>
+    <message>
+        <source>Proxy Password:</source>
+        <translation>代理密码:</translation>
+    </message>
+    <message>
+        <source>Signed In:</source>
+        <translation>已登录:</translation>
+    </message>
+    <message>
+        <source>No proxy</source>
+        <translation>不使用代理</translation>
+    </message>
+    <message>
+        <source>HTTP</source>
+        <translation>超文本传输协议代理</translation>
+    </message>
+    <message>
+        <source>SOCKS5</source>
+        <translation>套接字代理（第五版）</translation>
+    </message>
+    <message>
+        <source>Select Proxy</source>
+        <translation>选择代理</translation>
+    </message>
+    <message>
+        <source>Storefronts with a signed-in session (Options → Sign out of storefront removes one)</source>
+        <translation>已登录会话的店铺（选项 → 退出店铺登录 可删除其中一个）</translation>
+    </message>
+</context>
+<context>
     <name>Notifier</name>
     <message>
         <source>Error</source>
@@ -862,6 +925,25 @@
     <message>
         <source>%1, %2 refreshes the page</source>
         <translation>%1, %2 刷新页面</translation>
+    </message>
+</context>
+<context>
+    <name>SignInWindow</name>
+    <message>
+        <source>%1 - %2</source>
+        <translation>%1 - %2</translation>
+    </message>
+    <message>
+        <source>Sign in to storefront</source>
+        <translation>登录店铺</translation>
+    </message>
+    <message>
+        <source>Home page</source>
+        <translation>首页</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>完成</translation>
     </message>
 </context>
 <context>
@@ -1774,6 +1856,34 @@
         <source>Current Task is pending in queue! Do you confirm delete it?</source>
         <comment>Stop on a pending request</comment>
         <translation>当前任务正在队列中等待!确定要停止吗?</translation>
+    </message>
+    <message>
+        <source>Sign in to storefront…</source>
+        <translation>登录店铺…</translation>
+    </message>
+    <message>
+        <source>Sign out of storefront</source>
+        <translation>退出店铺登录</translation>
+    </message>
+    <message>
+        <source>Forget all sessions</source>
+        <translation>清除所有会话</translation>
+    </message>
+    <message>
+        <source>%1 asked to sign in: use Options → Sign in to storefront, then Start the task again</source>
+        <translation>%1 要求登录：请使用 选项 → 登录店铺，然后再次开始任务</translation>
+    </message>
+    <message>
+        <source>Signed out of %1</source>
+        <translation>已退出 %1 的登录</translation>
+    </message>
+    <message>
+        <source>Forget the sessions of every storefront?</source>
+        <translation>清除所有店铺的会话吗?</translation>
+    </message>
+    <message>
+        <source>Every storefront session is forgotten</source>
+        <translation>所有店铺会话已清除</translation>
     </message>
 </context>
 <context>

@@ -609,7 +609,7 @@ private slots:
         QVERIFY(runUntilIdle(20000));
         QCOMPARE(f->store.hitCount("/gp/bestsellers/pc"), 1);
         const QByteArray agent = f->store.hits()[0].headers.value("user-agent");
-        QVERIFY(!f->settings.userAgentList().contains(QString::fromUtf8(agent)));
+        QVERIFY(f->settings.userAgentList().contains(QString::fromUtf8(agent)));
         QCOMPARE(f->parsedPages.size(), 2);
         QVERIFY(f->parsedPages[0].contains("best sellers list"));
         QCOMPARE(requestRow(request).status_code, 200u);

@@ -38,6 +38,9 @@ private slots:
     void applyPage_data();
     void applyPage();
     void applyStopsAtTheFirstRejectedField();
+    void proxySetter_data();
+    void proxySetter();
+    void proxyRoundTrip();
 
 private:
     Settings makeSettings();
@@ -319,7 +322,7 @@ void TestSettings::storeRoundTrip()
         s.saveAll();
     }
     QSettings raw(QSettings::NativeFormat, QSettings::UserScope, "Korvane", "VORLENT");
-    QCOMPARE(raw.allKeys().size(), 14);
+    QCOMPARE(raw.allKeys().size(), 18);
     QCOMPARE(raw.value("WallCoolDown").toInt(), 25);
     QCOMPARE(raw.value("UserAgentList").toString(), QString("UA one\nUA two"));
     QCOMPARE(raw.value("Headers").toString(), QString("{\n    \"X-A\": \"1\"\n}\n"));
@@ -625,6 +628,63 @@ void TestSettings::applyStopsAtTheFirstRejectedField()
     QCOMPARE(saved, QList<K>({K::MaxCrawlDepth, K::RequestsInterval, K::Headers, K::UserAgentList, K::ImagesPath,
                               K::LogsPath}));
     QCOMPARE(s.userAgentList(), QStringList{"UA"});
+}
+
+void TestSettings::proxySetter_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("expected"); // type|host|port|user as kept
+    QTest::newRow("http") << "HTTP" << "proxy.local" << 3128 << "me" << "HTTP|proxy.local|3128|me";
+    QTest::newRow("socks5, names trimmed") << "SOCKS5" << " 10.0.0.1 " << 1080 << " u " << "SOCKS5|10.0.0.1|1080|u";
+    QTest::newRow("unknown kind is none") << "FTP" << "h" << 21 << "" << "None|h|21|";
+    QTest::newRow("kind by its exact name") << "http" << "h" << 80 << "" << "None|h|80|";
+    QTest::newRow("port out of range") << "HTTP" << "h" << 70000 << "" << "HTTP|h|0|";
+    QTest::newRow("negative port") << "HTTP" << "h" << -1 << "" << "HTTP|h|0|";
+}
+
+void TestSettings::proxySetter()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, user);
+    QFETCH(QString, expected);
+    Settings s = makeSettings();
+    const auto kept = [&s] {
+        return QStringLiteral("%1|%2|%3|%4").arg(s.proxyType(), s.proxyHost()).arg(s.proxyPort()).arg(s.proxyUser());
+    };
+    s.setProxy(type, host, port, user);
+    QCOMPARE(kept(), expected);
+    s.restoreDefaults();
+    QCOMPARE(kept(), QStringLiteral("None||0|"));
+}
+
+// The proxy's kind, host, port and user are settings; no key holds a password.
+void TestSettings::proxyRoundTrip()
+{
+    {
+        Settings s = makeSettings();
+        s.openStore();
+        s.restoreDefaults();
+        s.setProxy(QStringLiteral("SOCKS5"), QStringLiteral("127.0.0.1"), 1080, QStringLiteral("crawler"));
+        s.saveAll();
+    }
+    QSettings raw(QSettings::NativeFormat, QSettings::UserScope, "Korvane", "VORLENT");
+    QCOMPARE(raw.value("ProxyType").toString(), QString("SOCKS5"));
+    QCOMPARE(raw.value("ProxyPort").toInt(), 1080);
+    for (const QString& key : raw.allKeys())
+        QVERIFY2(!key.contains(QLatin1String("Password"), Qt::CaseInsensitive), qPrintable(key));
+    Settings s = makeSettings();
+    s.openStore();
+    s.load();
+    QCOMPARE(m_warnings, QStringList());
+    QCOMPARE(s.proxyType(), QString("SOCKS5"));
+    QCOMPARE(s.proxyHost(), QString("127.0.0.1"));
+    QCOMPARE(s.proxyPort(), 1080);
+    QCOMPARE(s.proxyUser(), QString("crawler"));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

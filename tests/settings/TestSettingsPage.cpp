@@ -90,7 +90,7 @@ void TestSettingsPage::firstStartWritesAndShowsDefaults()
 {
     start();
     QCOMPARE(settingsBoxes(), QStringList());
-    QCOMPARE(store().allKeys().size(), 14);
+    QCOMPARE(store().allKeys().size(), 18);
     QCOMPARE(store().value("WallCoolDown").toInt(), 10);
     QCOMPARE(ui()->txtWallCoolDown->text(), QString("10"));
     QCOMPARE(m_window->engine()->wallCoolDownSeconds(), 600);

@@ -113,6 +113,9 @@ void TestDatabase::schemaHasEveryTable_data()
     // The reason of the last failure is added after the table's own columns.
     QTest::newRow("requests") << "as_requests" << 16 << 11 << "retry_count";
     QTest::newRow("reviews_count") << "as_reviews_count" << 9 << 5 << "global_reviews";
+    // The signed-in storefronts' cookies and the secrets that stay out of the settings file.
+    QTest::newRow("sessions") << "as_sessions" << 5 << 3 << "cookies";
+    QTest::newRow("secrets") << "as_secrets" << 4 << 2 << "value";
 }
 
 void TestDatabase::schemaHasEveryTable()
@@ -124,7 +127,7 @@ void TestDatabase::schemaHasEveryTable()
     TempDatabase temp;
     QVERIFY(temp.isValid());
     QVERIFY(temp.warnings().isEmpty());
-    QCOMPARE(temp.connection().tables().size(), 10);
+    QCOMPARE(temp.connection().tables().size(), 12);
     const QSqlRecord r = temp.connection().record(table);
     QCOMPARE(r.count(), columns);
     QCOMPARE(r.fieldName(position), column);
@@ -298,7 +301,7 @@ void TestDatabase::hostileTextIsBoundNotSpliced()
     QCOMPARE(
         row(temp.database(), QString::fromLatin1(sql::kSelectTaskById), {quint64(1)}).value("input_str").toString(),
         task.input_str);
-    QCOMPARE(temp.connection().tables().size(), 10);
+    QCOMPARE(temp.connection().tables().size(), 12);
 }
 
 void TestDatabase::failuresShowTheirMessage_data()

@@ -212,11 +212,22 @@ void LoopbackStorefront::serve(QTcpSocket* socket, bool secure)
         socket->setProperty("vorlentRequest", request);
         return;
     }
+    // A request with a body (a posted form) is answered once all of it is here.
+    const QList<QByteArray> lines = request.left(end).split('\n');
+    int bodyLength = 0;
+    for (const QByteArray& line : lines)
+        if (line.toLower().startsWith("content-length:"))
+            bodyLength = line.mid(int(qstrlen("content-length:"))).trimmed().toInt();
+    if (request.size() < end + 4 + bodyLength) {
+        socket->setProperty("vorlentRequest", request);
+        return;
+    }
     socket->setProperty("vorlentAnswered", true);
 
-    const QList<QByteArray> lines = request.left(end).split('\n');
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
     Hit hit;
+    hit.method = requestLine.value(0);
+    hit.body = request.mid(end + 4, bodyLength);
     hit.target = QString::fromUtf8(requestLine.value(1));
     hit.path = QUrl(hit.target).path();
     hit.msecsSinceEpoch = QDateTime::currentMSecsSinceEpoch();
@@ -229,8 +240,11 @@ void LoopbackStorefront::serve(QTcpSocket* socket, bool secure)
     m_hits.append(hit);
 
     const QString key = m_routes.contains(hit.target) ? hit.target : hit.path;
+    const QString handlerKey = m_handlers.contains(hit.target) ? hit.target : hit.path;
     Response response = status(404, "not found");
-    if (m_routes.contains(key)) {
+    if (m_handlers.contains(handlerKey)) {
+        response = m_handlers.value(handlerKey)(hit);
+    } else if (m_routes.contains(key)) {
         const QList<Response>& list = m_routes[key];
         const int index = m_served.value(key, 0);
         response = list.value(qMin(index, list.size() - 1));

@@ -9,6 +9,8 @@
 #include <QSslCertificate>
 #include <QString>
 
+#include <functional>
+
 class QTcpServer;
 class QTcpSocket;
 
@@ -47,6 +49,8 @@ public:
         QMap<QByteArray, QByteArray> headers; // names in lower case
         qint64 msecsSinceEpoch = 0;
         bool secure = false;
+        QByteArray method; // "GET", "POST", ...
+        QByteArray body;   // what came after the headers (Content-Length bytes)
     };
 
     explicit LoopbackStorefront(QObject* parent = nullptr);
@@ -68,6 +72,11 @@ public:
     void setRoute(const QString& target, const QList<Response>& responses);
     void setRoute(const QString& target, const Response& response) { setRoute(target, QList<Response>{response}); }
 
+    // A route whose answer depends on the request (its cookies, its form): asked for every request
+    // of the path (with or without the query), before the fixed routes.
+    using Handler = std::function<Response(const Hit& hit)>;
+    void setHandler(const QString& target, Handler handler) { m_handlers.insert(target, std::move(handler)); }
+
     static Response page(const QByteArray& html, Encoding encoding = Encoding::Gzip);
     static Response image(const QByteArray& bytes, const QByteArray& contentType = "image/jpeg");
     static Response status(int code, const QByteArray& body = "error");
@@ -87,6 +96,7 @@ private:
     QTcpServer* m_http = nullptr;
     QTcpServer* m_https = nullptr;
     QHash<QString, QList<Response>> m_routes;
+    QHash<QString, Handler> m_handlers;
     QHash<QString, int> m_served;
     QList<Hit> m_hits;
 };

@@ -1,0 +1,5 @@
+# Signed-in crawling and the proxy setting through the real window against the loopback storefront.
+vorlent_add_test(TestSessions SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestSessions.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TestCrawlHarness.cpp ${CMAKE_CURRENT_LIST_DIR}/TestCrawlHarness.h
+    LIBS vorlent_app Qt5::WebKitWidgets)
+set_target_properties(TestSessions PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/app)

@@ -1,0 +1,217 @@
+#include "engine/Engine.h"
+#include "engine/Ids.h"
+#include "logging/Logger.h"
+#include "settings/Settings.h"
+#include "sites/Sites.h"
+#include "tests/support/EngineRun.h"
+#include "tests/support/LoopbackStorefront.h"
+#include "tests/support/RecordingNotifier.h"
+#include "tests/support/TempDatabase.h"
+
+#include <QDir>
+#include <QNetworkProxy>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A forwarding HTTP proxy on 127.0.0.1 that asks for a user and password (Basic) and keeps every
+// request it is sent: the request line, and whether it carried the right credentials.
+class LoopbackProxy : public QObject
+{
+public:
+    struct Seen
+    {
+        QByteArray requestLine;
+        bool authorized = false;
+    };
+
+    LoopbackProxy(const QByteArray& user, const QByteArray& password)
+        : m_credentials("Basic " + (user + ':' + password).toBase64())
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* client = m_server.nextPendingConnection()) {
+                connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+                connect(client, &QTcpSocket::readyRead, this, [this, client] { serve(client); });
+            }
+        });
+    }
+
+    bool start() { return m_server.listen(QHostAddress::LocalHost, 0); }
+    quint16 port() const { return m_server.serverPort(); }
+    const QList<Seen>& seen() const { return m_seen; }
+    QStringList forwardedTargets() const
+    {
+        QStringList targets;
+        for (const Seen& s : m_seen)
+            if (s.authorized)
+                targets << QUrl(QString::fromLatin1(s.requestLine.split(' ').value(1))).path();
+        return targets;
+    }
+
+private:
+    void serve(QTcpSocket* client)
+    {
+        if (client->property("forwarding").toBool())
+            return;
+        QByteArray request = client->property("request").toByteArray() + client->readAll();
+        const int end = request.indexOf("\r\n\r\n");
+        if (end < 0) {
+            client->setProperty("request", request);
+            return;
+        }
+        client->setProperty("forwarding", true);
+        const QList<QByteArray> lines = request.left(end).split('\n');
+        Seen seen;
+        seen.requestLine = lines.value(0).trimmed();
+        QByteArray headers;
+        for (int i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            if (line.toLower().startsWith("proxy-authorization:")) {
+                seen.authorized = line.mid(int(qstrlen("proxy-authorization:"))).trimmed() == m_credentials;
+                continue; // the credentials are the proxy's, never the storefront's
+            }
+            if (line.toLower().startsWith("proxy-connection:"))
+                continue;
+            headers += line + "\r\n";
+        }
+        m_seen.append(seen);
+        if (!seen.authorized) {
+            client->write("HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic "
+                          "realm=\"loopback\"\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            client->disconnectFromHost();
+            return;
+        }
+        const QList<QByteArray> parts = seen.requestLine.split(' ');
+        const QUrl target(QString::fromLatin1(parts.value(1)));
+        QByteArray upstream = parts.value(0) + ' ' + target.path(QUrl::FullyEncoded).toLatin1();
+        if (target.hasQuery())
+            upstream += '?' + target.query(QUrl::FullyEncoded).toLatin1();
+        upstream += " HTTP/1.1\r\n" + headers + "\r\n" + request.mid(end + 4);
+
+        auto* server = new QTcpSocket(client);
+        QPointer<QTcpSocket> guard(client);
+        connect(server, &QTcpSocket::connected, server, [server, upstream] { server->write(upstream); });
+        connect(server, &QTcpSocket::readyRead, client, [server, client] { client->write(server->readAll()); });
+        connect(server, &QTcpSocket::disconnected, client, [server, guard] {
+            if (!guard)
+                return;
+            guard->write(server->readAll());
+            guard->disconnectFromHost();
+        });
+        server->connectToHost(target.host(), quint16(target.port(80)));
+    }
+
+    QTcpServer m_server;
+    QByteArray m_credentials;
+    QList<Seen> m_seen;
+};
+
+} // namespace
+
+// Every request of the engine goes through the proxy it is given, the downloader's and the page
+// loader's alike, with the proxy's user and password; the storefront never sees them.
+class TestEngineProxy : public QObject
+{
+    Q_OBJECT
+
+    struct Fixture
+    {
+        QTemporaryDir dir;
+        TempDatabase db;
+        Settings settings = Settings::defaults();
+        Logger logger;
+        RecordingNotifier notifier;
+        Sites sites;
+        LoopbackStorefront store;
+        LoopbackProxy proxy{"crawler", "pr0xy-Secret"};
+        std::unique_ptr<Engine> engine;
+    };
+    std::unique_ptr<Fixture> f;
+
+    Engine& engine() { return *f->engine; }
+
+    quint64 addTask(const QString& url, quint32 entry, const QString& input)
+    {
+        AS_TASK task;
+        task.task_id = nextId();
+        task.site = QStringLiteral("US");
+        task.entry = entry;
+        task.input_str = input;
+        task.start_url = url;
+        task.create_time = QDateTime::currentDateTime();
+        if (!f->db.database().saveTask(task))
+            return 0;
+        engine().resetTaskCounters(task.task_id);
+        return engine().createRequest(url, task.task_id, entry, input) ? task.task_id : 0;
+    }
+
+private slots:
+    void init()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        f = std::make_unique<Fixture>();
+        QVERIFY(f->dir.isValid());
+        QVERIFY(f->db.isValid());
+        QVERIFY(f->store.start());
+        QVERIFY(f->proxy.start());
+        QVERIFY(QDir().mkpath(f->dir.path() + QStringLiteral("/cache")));
+        f->settings.setImagesPath(f->dir.path() + QStringLiteral("/images"));
+        f->engine = std::make_unique<Engine>(f->db.database(), f->settings, f->logger, f->notifier, f->sites);
+        engine().setCacheFolder(f->dir.path() + QStringLiteral("/cache"));
+        engine().setAllowedHosts({QStringLiteral("127.0.0.1")});
+        engine().setIntervalUnitMs(1);
+        engine().setSkipDelayMs(1);
+        engine().setLoaderSteps(1);
+        engine().setLoaderStepMs(5);
+        engine().setNoDataTimeoutMs(5000);
+    }
+
+    void cleanup() { f.reset(); }
+
+    void downloaderAndPageLoaderAskThroughTheProxy()
+    {
+        engine().setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), f->proxy.port(),
+                                        QStringLiteral("crawler"), QStringLiteral("pr0xy-Secret")));
+        f->store.setRoute("/s", LoopbackStorefront::page("<html><body>results</body></html>"));
+        f->store.setRoute("/gp/bestsellers/pc", LoopbackStorefront::page("<html><body>list</body></html>",
+                                                                         LoopbackStorefront::Encoding::None));
+        addTask(f->store.url("/s?k=lamp"), Entry::Search, QStringLiteral("lamp"));
+        addTask(f->store.url("/gp/bestsellers/pc"), Entry::Bestseller, QString());
+        QVERIFY(runEngineUntilIdle(engine(), 20000));
+
+        // Both kinds of download reached the storefront, and only through the proxy.
+        QCOMPARE(f->store.hitCount("/s"), 1);
+        QCOMPARE(f->store.hitCount("/gp/bestsellers/pc"), 1);
+        const QStringList forwarded = f->proxy.forwardedTargets();
+        QVERIFY2(forwarded.contains("/s") && forwarded.contains("/gp/bestsellers/pc"), qPrintable(forwarded.join(' ')));
+        QCOMPARE(forwarded.size(), f->store.hits().size());
+        for (const LoopbackProxy::Seen& seen : f->proxy.seen())
+            QVERIFY2(seen.requestLine.startsWith("GET " + f->store.httpOrigin().toLatin1() + '/'),
+                     seen.requestLine.constData());
+        for (const LoopbackStorefront::Hit& hit : f->store.hits())
+            QVERIFY(!hit.headers.contains("proxy-authorization"));
+        QVERIFY(!f->logger.buffer().contains(QStringLiteral("pr0xy-Secret")));
+    }
+
+    // Without a proxy the same requests go straight to the storefront.
+    void noProxyGoesStraight()
+    {
+        engine().setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), f->proxy.port()));
+        engine().setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        f->store.setRoute("/s", LoopbackStorefront::page("<html><body>results</body></html>"));
+        addTask(f->store.url("/s?k=lamp"), Entry::Search, QStringLiteral("lamp"));
+        QVERIFY(runEngineUntilIdle(engine(), 20000));
+        QCOMPARE(f->store.hitCount("/s"), 1);
+        QVERIFY(f->proxy.seen().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestEngineProxy)
+#include "TestEngineProxy.moc"
