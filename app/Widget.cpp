@@ -45,11 +45,13 @@ Widget::Widget(const WidgetOptions& options, QWidget* parent)
     initialise();
     setupLogger();
     setupTray();
+    initInputLists();
     shortcuts::install(*this);
     texts::install(*this);
     on_btnTaskAll_clicked();
     connectEngineSignals();
     resumeUnfinishedWork();
+    initScheduler();
     writeStartupEntry();
     // From here on each failure is the user's next step, and is shown.
     m_gate->hold(false);

@@ -201,7 +201,7 @@ void TestShell::menusAndTray()
         return list;
     };
     QCOMPARE(m_window->form()->btnOptionsMenu->menu(), m_window->optionsMenu());
-    QCOMPARE(texts(m_window->optionsMenu()), QStringList({" Settings", " About", " Help", " Quit"}));
+    QCOMPARE(texts(m_window->optionsMenu()), QStringList({" Import list…", " Settings", " About", " Help", " Quit"}));
     QCOMPARE(texts(m_window->trayMenu()), QStringList({" Restore Window", " Settings", " About", " Help", " Quit"}));
     QCOMPARE(m_window->trayIcon()->toolTip(), QStringLiteral("VORLENT 1.0.0.0"));
     QCOMPARE(m_window->trayIcon()->contextMenu(), m_window->trayMenu());

@@ -225,7 +225,7 @@ void TestShortcuts::quitIsInOptionsMenu()
     QStringList texts;
     for (const QAction* action : m_window->optionsMenu()->actions())
         texts << action->text();
-    QCOMPARE(texts, QStringList({" Settings", " About", " Help", " Quit"}));
+    QCOMPARE(texts, QStringList({" Import list…", " Settings", " About", " Help", " Quit"}));
     QCOMPARE(m_window->quitAct()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
     QCOMPARE(m_window->quitAct()->toolTip(), QStringLiteral("Quit (Ctrl+Q)"));
 }
