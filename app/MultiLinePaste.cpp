@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -38,10 +39,14 @@ void MultiLinePaste::showContextMenu(const QPoint& globalPos)
     QPointer<QMenu> menu = m_field->createStandardContextMenu();
     if (!menu)
         return;
-    // The field's own Paste goes through the same test as the keys.
+    // The field's own Paste goes through the same test as the keys. Qt names the action by its
+    // text only ("&Paste" and the key, in the language installed).
+    static const char kPaste[] = "&Paste";
+    const QString pasteText = QCoreApplication::translate("QLineEdit", kPaste);
     for (QAction* action : menu->actions()) {
-        if (action->objectName() != QLatin1String("edit-paste"))
+        if (action->isSeparator() || !action->text().startsWith(pasteText))
             continue;
+        action->setObjectName(QStringLiteral("edit-paste"));
         disconnect(action, &QAction::triggered, nullptr, nullptr);
         connect(action, &QAction::triggered, this, [this] {
             if (!takeClipboard(QClipboard::Clipboard))
