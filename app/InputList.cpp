@@ -16,8 +16,8 @@ QString tr(const char* text)
 
 // The column names a list's header row uses, compared without regard to case.
 const char* const kHeaderNames[] = {
-    "keyword", "keywords", "asin", "asins", "url", "urls", "link", "links", "input", "inputs",
-    "query", "queries", "term", "terms", "search term", "search terms", "product", "products",
+    "keyword", "keywords", "asin",    "asins", "url",   "urls",        "link",         "links",   "input",
+    "inputs",  "query",    "queries", "term",  "terms", "search term", "search terms", "product", "products",
 };
 // The same in Chinese (UTF-8).
 const char* const kChineseHeaderNames[] = {"关键词", "关键字", "搜索词", "链接", "网址", "商品"};

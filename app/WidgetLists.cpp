@@ -45,8 +45,7 @@ void Widget::onInputPasted(const QString& text)
 void Widget::importListAction()
 {
     restoreWindowAction();
-    const QString path =
-        ListFileDialog::ask(this, tr("Import list"), tr("Lists (*.txt *.csv *.tsv);;All files (*)"));
+    const QString path = ListFileDialog::ask(this, tr("Import list"), tr("Lists (*.txt *.csv *.tsv);;All files (*)"));
     if (path.isEmpty())
         return;
     QFile file(path);
@@ -76,10 +75,10 @@ int Widget::createTasksFromList(const QList<InputList::Line>& inputs)
         [&](const QString& input) { return m_engine->createTask(siteIndex, entry, input); },
         tr("The task was not stored."));
     for (const InputList::Failure& failure : outcome.failures)
-        m_log.write(QtInfoMsg, QStringLiteral("%1 %2, %3:%4, %5:'%6', %7:'%8'")
-                                   .arg(tr("Create task"), resultWord(false), tr("Line"),
-                                        QString::number(failure.line.number), tr("Input"), failure.line.text,
-                                        tr("Reason"), failure.reason));
+        m_log.write(QtInfoMsg,
+                    QStringLiteral("%1 %2, %3:%4, %5:'%6', %7:'%8'")
+                        .arg(tr("Create task"), resultWord(false), tr("Line"), QString::number(failure.line.number),
+                             tr("Input"), failure.line.text, tr("Reason"), failure.reason));
     if (!outcome.created.isEmpty()) {
         if (!m_engine->queueRunning())
             on_startRequest();

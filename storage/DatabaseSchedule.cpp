@@ -92,8 +92,8 @@ bool Database::addScheduleColumns()
 
 bool Database::setTaskSchedule(const TaskSchedule& schedule)
 {
-    const QString at = schedule.repeat_at.isValid() ? schedule.repeat_at.toString(QLatin1String(kRepeatAtFormat))
-                                                    : QString();
+    const QString at =
+        schedule.repeat_at.isValid() ? schedule.repeat_at.toString(QLatin1String(kRepeatAtFormat)) : QString();
     return write(QString::fromLatin1(kUpdateSchedule),
                  {i32(schedule.repeat), i32(schedule.repeat_day), text(at), stampOrEmpty(schedule.next_run),
                   text(Clock::now().toString(QLatin1String(kTimeFormat))), u64(schedule.task_id)},

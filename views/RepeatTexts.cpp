@@ -14,9 +14,9 @@ const char* const kRepeatNames[] = {
 };
 
 const char* const kDayNames[] = {
-    QT_TRANSLATE_NOOP("RepeatTexts", "Monday"),   QT_TRANSLATE_NOOP("RepeatTexts", "Tuesday"),
+    QT_TRANSLATE_NOOP("RepeatTexts", "Monday"),    QT_TRANSLATE_NOOP("RepeatTexts", "Tuesday"),
     QT_TRANSLATE_NOOP("RepeatTexts", "Wednesday"), QT_TRANSLATE_NOOP("RepeatTexts", "Thursday"),
-    QT_TRANSLATE_NOOP("RepeatTexts", "Friday"),   QT_TRANSLATE_NOOP("RepeatTexts", "Saturday"),
+    QT_TRANSLATE_NOOP("RepeatTexts", "Friday"),    QT_TRANSLATE_NOOP("RepeatTexts", "Saturday"),
     QT_TRANSLATE_NOOP("RepeatTexts", "Sunday"),
 };
 

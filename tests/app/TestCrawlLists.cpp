@@ -231,7 +231,8 @@ void TestCrawlLists::importCsvList()
     const QString path = m_files.filePath(QStringLiteral("keywords.csv"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("\xEF\xBB\xBF" "Keyword,Volume\r\n\"lamp\",120\r\ndesk,80\r\n\r\n\"chair\",\"1,000\"\r\n");
+    file.write("\xEF\xBB\xBF"
+               "Keyword,Volume\r\n\"lamp\",120\r\ndesk,80\r\n\r\n\"chair\",\"1,000\"\r\n");
     file.close();
     QString caption;
     ListFileDialog::setHandler([&](QWidget*, const QString& title, const QString&) {

@@ -6,6 +6,7 @@
 #include "engine/Scheduler.h"
 #include "records/Clock.h"
 #include "records/Records.h"
+#include "tests/engine/TestParseDispatcherPages.h"
 
 #include "ui_Widget.h"
 
@@ -29,6 +30,7 @@ private slots:
     void dailyTaskRunsAgainTwice();
     void weeklyChoiceShowsOnTasksPage();
     void runStillGoingIsSkipped();
+    void repeatedReviewsOnlyFetchNewOnes();
     void missedTimesAreNotMadeUp();
     void repeatNeedsSelectedTasks();
 
@@ -57,7 +59,8 @@ void TestCrawlRepeat::init()
     m_armed.clear();
     QVERIFY(m_crawl.open(m_store));
     m_crawl.window()->scheduler()->setTimer([this](qint64 ms) { m_armed << ms; });
-    m_store.setRoute("/s?k=lamp&ref=nb_sb_noss", LoopbackStorefront::page(TestCrawlHarness::page("search-lamp-3.html")));
+    m_store.setRoute("/s?k=lamp&ref=nb_sb_noss",
+                     LoopbackStorefront::page(TestCrawlHarness::page("search-lamp-3.html")));
 }
 
 void TestCrawlRepeat::cleanup()
@@ -171,10 +174,10 @@ void TestCrawlRepeat::dailyTaskRunsAgainTwice()
                  1);
         // The next run is the day after, and the log says what happened.
         QCOMPARE(nextRun(task), due.addDays(1));
-        QVERIFY(m_crawl.window()->log().buffer().contains(
-            QStringLiteral("Repeat task completed, TaskID:%1, Next Run:'%2'")
-                .arg(task)
-                .arg(due.addDays(1).toString(QLatin1String(kTimeFormat)))));
+        QVERIFY(
+            m_crawl.window()->log().buffer().contains(QStringLiteral("Repeat task completed, TaskID:%1, Next Run:'%2'")
+                                                          .arg(task)
+                                                          .arg(due.addDays(1).toString(QLatin1String(kTimeFormat)))));
     }
     QCOMPARE(m_store.hitCount("/s"), 3);
     QCOMPARE(shownCell(task, 12), nextRun(task).toString(QLatin1String(kTimeFormat)));
@@ -198,7 +201,8 @@ void TestCrawlRepeat::dailyTaskRunsAgainTwice()
 
 void TestCrawlRepeat::weeklyChoiceShowsOnTasksPage()
 {
-    m_store.setRoute("/s?k=desk&ref=nb_sb_noss", LoopbackStorefront::page(TestCrawlHarness::page("search-lamp-3.html")));
+    m_store.setRoute("/s?k=desk&ref=nb_sb_noss",
+                     LoopbackStorefront::page(TestCrawlHarness::page("search-lamp-3.html")));
     const quint64 lamp = m_crawl.submit("US", Entry::Search, "lamp");
     const quint64 desk = m_crawl.submit("US", Entry::Search, "desk");
     QVERIFY(lamp && desk);
@@ -261,12 +265,46 @@ void TestCrawlRepeat::runStillGoingIsSkipped()
     QVERIFY(m_crawl.window()->stopTask(stuck, Status::Canceled));
     QVERIFY(m_crawl.waitIdle());
     QVERIFY(!scheduler->isRunning(stuck));
-    m_store.setRoute("/s?k=stuck&ref=nb_sb_noss", LoopbackStorefront::page(TestCrawlHarness::page("search-lamp-3.html")));
+    m_store.setRoute("/s?k=stuck&ref=nb_sb_noss",
+                     LoopbackStorefront::page(TestCrawlHarness::page("search-lamp-3.html")));
     moveClockAndFire(due.addDays(1).addSecs(1));
     QVERIFY(m_crawl.waitTaskEnd(stuck));
     QCOMPARE(m_crawl.taskStatus(stuck), int(Status::Finished));
     QCOMPARE(m_crawl.requestStatuses(stuck), (QList<int>{Status::Canceled, Status::Finished}));
     QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_search` WHERE `task_id`=?;", {id(stuck)}), 2);
+}
+
+// A repeating reviews task goes on incrementally, as a second task would: its next run reads the
+// start page down to the newest stored review and stores only the new ones, under the same task.
+void TestCrawlRepeat::repeatedReviewsOnlyFetchNewOnes()
+{
+    const QString asin = QStringLiteral("B0E2EREPT1");
+    auto serve = [&](int total) {
+        m_store.setRoute(testpages::reviewsStartPath(asin),
+                         LoopbackStorefront::page(testpages::reviewsPage(asin, total, 1)));
+        for (int page = 1; page <= (total + 9) / 10; ++page)
+            m_store.setRoute(testpages::reviewsPagePath(asin, page),
+                             LoopbackStorefront::page(testpages::reviewsPage(asin, total, page)));
+    };
+    serve(23);
+    const quint64 task = m_crawl.submit("US", Entry::Reviews, asin);
+    QVERIFY(task && m_crawl.waitTaskEnd(task));
+    QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_reviews` WHERE `task_id`=?;", {id(task)}), 23);
+    QCOMPARE(m_store.hitCount(QStringLiteral("/product-reviews/%1/").arg(asin)), 4);
+
+    QVERIFY(m_crawl.window()->scheduler()->setSchedule(task, Repeat::Weekly, 1, QTime(8, 0)));
+    serve(27);
+    m_store.clearHits();
+    moveClockAndFire(nextRun(task).addSecs(1));
+    QVERIFY(m_crawl.waitTaskEnd(task));
+    QCOMPARE(m_crawl.taskStatus(task), int(Status::Finished));
+    // The start page alone, and the four new reviews.
+    QCOMPARE(m_store.hitCount(QStringLiteral("/product-reviews/%1/").arg(asin)), 1);
+    QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_reviews` WHERE `asin`=?;", {asin}), 27);
+    QCOMPARE(m_crawl.column("SELECT `reviewer_name` FROM `%1_reviews` WHERE `task_id`=? ORDER BY `id` DESC LIMIT 4;",
+                            {id(task)}),
+             (QStringList{"Reviewer 27", "Reviewer 26", "Reviewer 25", "Reviewer 24"}));
+    QVERIFY2(m_crawl.notifier()->boxes().isEmpty(), qPrintable(m_crawl.notifier()->texts().join('\n')));
 }
 
 void TestCrawlRepeat::missedTimesAreNotMadeUp()
@@ -293,11 +331,11 @@ void TestCrawlRepeat::missedTimesAreNotMadeUp()
     const QDateTime next = nextRun(task);
     QCOMPARE(next, schedule::nextRun(*window.database().taskSchedule(task).value, startedAt));
     QCOMPARE(next, due.addDays(21));
-    QVERIFY(window.log().buffer().contains(QStringLiteral("Repeat task skipped, TaskID:%1, Reason:'the program was "
-                                                          "not running at %2', Next Run:'%3'")
-                                               .arg(task)
-                                               .arg(due.toString(QLatin1String(kTimeFormat)),
-                                                    next.toString(QLatin1String(kTimeFormat)))));
+    QVERIFY(window.log().buffer().contains(
+        QStringLiteral("Repeat task skipped, TaskID:%1, Reason:'the program was "
+                       "not running at %2', Next Run:'%3'")
+            .arg(task)
+            .arg(due.toString(QLatin1String(kTimeFormat)), next.toString(QLatin1String(kTimeFormat)))));
     QCOMPARE(armed, QList<qint64>{Scheduler::kLongestSleepMs});
     // A task in the trash is left alone.
     QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_requests` WHERE `task_id`=?;", {id(trashed)}), 1);

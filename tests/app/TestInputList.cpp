@@ -46,16 +46,15 @@ void TestInputList::fromText_data()
     QTest::addColumn<QStringList>("inputs");
     QTest::addColumn<QList<int>>("lines");
     QTest::newRow("one line") << "wireless mouse" << QStringList{"wireless mouse"} << QList<int>{1};
-    QTest::newRow("three lines") << "lamp\nmouse\ndesk" << QStringList{"lamp", "mouse", "desk"}
-                                 << QList<int>{1, 2, 3};
-    QTest::newRow("windows line ends, last one too") << "lamp\r\nmouse\r\n" << QStringList{"lamp", "mouse"}
-                                                     << QList<int>{1, 2};
+    QTest::newRow("three lines") << "lamp\nmouse\ndesk" << QStringList{"lamp", "mouse", "desk"} << QList<int>{1, 2, 3};
+    QTest::newRow("windows line ends, last one too") << "lamp\r\nmouse\r\n"
+                                                     << QStringList{"lamp", "mouse"} << QList<int>{1, 2};
     QTest::newRow("old mac line ends") << "lamp\rmouse" << QStringList{"lamp", "mouse"} << QList<int>{1, 2};
-    QTest::newRow("blank lines skipped, numbers kept")
-        << "\nlamp\n\n   \n\tmouse  \n" << QStringList{"lamp", "mouse"} << QList<int>{2, 5};
+    QTest::newRow("blank lines skipped, numbers kept") << "\nlamp\n\n   \n\tmouse  \n"
+                                                       << QStringList{"lamp", "mouse"} << QList<int>{2, 5};
     QTest::newRow("spaces inside kept") << "  wireless   mouse \n" << QStringList{"wireless   mouse"} << QList<int>{1};
-    QTest::newRow("unicode line separator") << QString::fromUtf8("台灯\u2028鼠标") << QStringList{"台灯", "鼠标"}
-                                            << QList<int>{1, 2};
+    QTest::newRow("unicode line separator")
+        << QString::fromUtf8("台灯\u2028鼠标") << QStringList{"台灯", "鼠标"} << QList<int>{1, 2};
     QTest::newRow("nothing") << " \n\r\n " << QStringList() << QList<int>();
 }
 
@@ -77,39 +76,36 @@ void TestInputList::fromFile_data()
     QTest::addColumn<QList<int>>("lines");
     const QByteArray bom("\xEF\xBB\xBF");
     QTest::newRow("text file, commas are part of the input")
-        << "list.txt" << QByteArray("mouse, black\nlamp\n") << QStringList{"mouse, black", "lamp"}
-        << QList<int>{1, 2};
+        << "list.txt" << QByteArray("mouse, black\nlamp\n") << QStringList{"mouse, black", "lamp"} << QList<int>{1, 2};
     QTest::newRow("text file with a byte-order mark")
-        << "list.TXT" << bom + "B000000001\nB000000002" << QStringList{"B000000001", "B000000002"}
-        << QList<int>{1, 2};
+        << "list.TXT" << bom + "B000000001\nB000000002" << QStringList{"B000000001", "B000000002"} << QList<int>{1, 2};
     QTest::newRow("csv without a header") << "asins.csv" << QByteArray("B000000001,12\nB000000002,7\n")
                                           << QStringList{"B000000001", "B000000002"} << QList<int>{1, 2};
     QTest::newRow("csv with a header") << "asins.csv" << QByteArray("ASIN,Price\nB000000001,12\nB000000002,7\n")
                                        << QStringList{"B000000001", "B000000002"} << QList<int>{2, 3};
     QTest::newRow("csv with a quoted header and a mark")
-        << "k.csv" << bom + "\"Keywords\",\"Volume\"\r\n\"wireless mouse\",100\r\n" << QStringList{"wireless mouse"}
-        << QList<int>{2};
+        << "k.csv" << bom + "\"Keywords\",\"Volume\"\r\n\"wireless mouse\",100\r\n"
+        << QStringList{"wireless mouse"} << QList<int>{2};
     QTest::newRow("csv, quoted first column with the separator and quotes")
         << "k.csv" << QByteArray("\"mouse, black\",1\n\"say \"\"hi\"\"\",2\n  \"lamp\" ,3\n")
         << QStringList{"mouse, black", "say \"hi\"", "lamp"} << QList<int>{1, 2, 3};
     QTest::newRow("csv, a quoted line break in a later column")
-        << "k.csv" << QByteArray("lamp,\"two\nlines\"\nmouse,x\n") << QStringList{"lamp", "mouse"}
-        << QList<int>{1, 3};
+        << "k.csv" << QByteArray("lamp,\"two\nlines\"\nmouse,x\n") << QStringList{"lamp", "mouse"} << QList<int>{1, 3};
     QTest::newRow("csv, a quoted line break in the first column")
         << "k.csv" << QByteArray("\"wireless\nmouse\",x\nlamp\n") << QStringList{"wireless mouse", "lamp"}
         << QList<int>{1, 3};
-    QTest::newRow("csv, empty first cells skipped") << "k.csv" << QByteArray(",x\nlamp,y\n\n\"\",z\n")
-                                                    << QStringList{"lamp"} << QList<int>{2};
+    QTest::newRow("csv, empty first cells skipped")
+        << "k.csv" << QByteArray(",x\nlamp,y\n\n\"\",z\n") << QStringList{"lamp"} << QList<int>{2};
     QTest::newRow("csv with semicolons") << "k.csv" << QByteArray("lamp;1\nmouse, black;2\n")
                                          << QStringList{"lamp", "mouse, black"} << QList<int>{1, 2};
     QTest::newRow("csv with one column") << "k.csv" << QByteArray("url\nhttps://www.amazon.com/dp/B000000001\n")
                                          << QStringList{"https://www.amazon.com/dp/B000000001"} << QList<int>{2};
-    QTest::newRow("tsv") << "k.tsv" << QByteArray("keyword\tvolume\nmouse, black\t3\n")
-                         << QStringList{"mouse, black"} << QList<int>{2};
+    QTest::newRow("tsv") << "k.tsv" << QByteArray("keyword\tvolume\nmouse, black\t3\n") << QStringList{"mouse, black"}
+                         << QList<int>{2};
     QTest::newRow("csv, a first cell that only looks like a word stays")
         << "k.csv" << QByteArray("lamps\nmouse\n") << QStringList{"lamps", "mouse"} << QList<int>{1, 2};
-    QTest::newRow("csv with a Chinese header") << "k.csv" << QByteArray("关键词,数量\n台灯,3\n")
-                                               << QStringList{"台灯"} << QList<int>{2};
+    QTest::newRow("csv with a Chinese header")
+        << "k.csv" << QByteArray("关键词,数量\n台灯,3\n") << QStringList{"台灯"} << QList<int>{2};
 }
 
 void TestInputList::fromFile()
@@ -173,12 +169,12 @@ void TestInputList::storageFailureEndsTheList()
 
 void TestInputList::reportListsEveryFailureOnce()
 {
-    const QList<InputList::Failure> failures = {{{2, QStringLiteral("bad")}, QStringLiteral("Incorrect ASIN!")},
-                                                {{5, QStringLiteral("http://x")}, QStringLiteral("Incorrect Search URL!")}};
-    QCOMPARE(InputList::failureReport(failures, 6),
-             QStringLiteral("2 of 6 inputs did not become tasks:\n"
-                            "Line 2, \"bad\": Incorrect ASIN!\n"
-                            "Line 5, \"http://x\": Incorrect Search URL!"));
+    const QList<InputList::Failure> failures = {
+        {{2, QStringLiteral("bad")}, QStringLiteral("Incorrect ASIN!")},
+        {{5, QStringLiteral("http://x")}, QStringLiteral("Incorrect Search URL!")}};
+    QCOMPARE(InputList::failureReport(failures, 6), QStringLiteral("2 of 6 inputs did not become tasks:\n"
+                                                                   "Line 2, \"bad\": Incorrect ASIN!\n"
+                                                                   "Line 5, \"http://x\": Incorrect Search URL!"));
 }
 
 void TestInputList::longReportIsCut()

@@ -47,41 +47,39 @@ void TestSchedule::nextRun_data()
     QTest::addColumn<QDateTime>("expected");
 
     // 2026-12-14 is a Monday; 2026-12-20 a Sunday.
-    QTest::newRow("daily, before the time: today") << int(Repeat::Daily) << 0 << QTime(9, 0)
-                                                   << utc("2026-12-16 08:59:59") << utc("2026-12-16 09:00:00");
-    QTest::newRow("daily, at the time: tomorrow") << int(Repeat::Daily) << 0 << QTime(9, 0)
-                                                  << utc("2026-12-16 09:00:00") << utc("2026-12-17 09:00:00");
-    QTest::newRow("daily, after the time: tomorrow") << int(Repeat::Daily) << 0 << QTime(9, 0)
-                                                     << utc("2026-12-16 17:30:00") << utc("2026-12-17 09:00:00");
-    QTest::newRow("daily, across midnight") << int(Repeat::Daily) << 0 << QTime(0, 15)
-                                            << utc("2026-12-16 23:50:00") << utc("2026-12-17 00:15:00");
-    QTest::newRow("daily, just after midnight, later that night") << int(Repeat::Daily) << 0 << QTime(0, 15)
-                                                                  << utc("2026-12-17 00:05:00")
-                                                                  << utc("2026-12-17 00:15:00");
-    QTest::newRow("daily, across the year end") << int(Repeat::Daily) << 0 << QTime(6, 0)
-                                                << utc("2026-12-31 22:00:00") << utc("2027-01-01 06:00:00");
-    QTest::newRow("daily, across a month end") << int(Repeat::Daily) << 0 << QTime(6, 0)
-                                               << utc("2027-02-28 07:00:00") << utc("2027-03-01 06:00:00");
-    QTest::newRow("daily, seconds of the time are dropped") << int(Repeat::Daily) << 0 << QTime(9, 0, 42)
-                                                            << utc("2026-12-16 09:00:10") << utc("2026-12-17 09:00:00");
+    QTest::newRow("daily, before the time: today")
+        << int(Repeat::Daily) << 0 << QTime(9, 0) << utc("2026-12-16 08:59:59") << utc("2026-12-16 09:00:00");
+    QTest::newRow("daily, at the time: tomorrow")
+        << int(Repeat::Daily) << 0 << QTime(9, 0) << utc("2026-12-16 09:00:00") << utc("2026-12-17 09:00:00");
+    QTest::newRow("daily, after the time: tomorrow")
+        << int(Repeat::Daily) << 0 << QTime(9, 0) << utc("2026-12-16 17:30:00") << utc("2026-12-17 09:00:00");
+    QTest::newRow("daily, across midnight")
+        << int(Repeat::Daily) << 0 << QTime(0, 15) << utc("2026-12-16 23:50:00") << utc("2026-12-17 00:15:00");
+    QTest::newRow("daily, just after midnight, later that night")
+        << int(Repeat::Daily) << 0 << QTime(0, 15) << utc("2026-12-17 00:05:00") << utc("2026-12-17 00:15:00");
+    QTest::newRow("daily, across the year end")
+        << int(Repeat::Daily) << 0 << QTime(6, 0) << utc("2026-12-31 22:00:00") << utc("2027-01-01 06:00:00");
+    QTest::newRow("daily, across a month end")
+        << int(Repeat::Daily) << 0 << QTime(6, 0) << utc("2027-02-28 07:00:00") << utc("2027-03-01 06:00:00");
+    QTest::newRow("daily, seconds of the time are dropped")
+        << int(Repeat::Daily) << 0 << QTime(9, 0, 42) << utc("2026-12-16 09:00:10") << utc("2026-12-17 09:00:00");
 
-    QTest::newRow("weekly, the day, before the time") << int(Repeat::Weekly) << 3 << QTime(9, 0)
-                                                      << utc("2026-12-16 08:00:00") << utc("2026-12-16 09:00:00");
-    QTest::newRow("weekly, the day, after the time: a week on") << int(Repeat::Weekly) << 3 << QTime(9, 0)
-                                                                << utc("2026-12-16 10:00:00")
-                                                                << utc("2026-12-23 09:00:00");
-    QTest::newRow("weekly, a later day this week") << int(Repeat::Weekly) << 5 << QTime(9, 0)
-                                                   << utc("2026-12-16 10:00:00") << utc("2026-12-18 09:00:00");
-    QTest::newRow("weekly, an earlier day: next week") << int(Repeat::Weekly) << 1 << QTime(9, 0)
-                                                       << utc("2026-12-16 10:00:00") << utc("2026-12-21 09:00:00");
-    QTest::newRow("weekly, Sunday night to Monday") << int(Repeat::Weekly) << 1 << QTime(0, 30)
-                                                    << utc("2026-12-20 23:45:00") << utc("2026-12-21 00:30:00");
-    QTest::newRow("weekly, Sunday across the week end") << int(Repeat::Weekly) << 7 << QTime(23, 0)
-                                                        << utc("2026-12-20 23:30:00") << utc("2026-12-27 23:00:00");
-    QTest::newRow("weekly, Saturday to Sunday") << int(Repeat::Weekly) << 7 << QTime(8, 0)
-                                                << utc("2026-12-19 20:00:00") << utc("2026-12-20 08:00:00");
-    QTest::newRow("weekly, across the year end") << int(Repeat::Weekly) << 5 << QTime(12, 0)
-                                                 << utc("2026-12-26 12:00:00") << utc("2027-01-01 12:00:00");
+    QTest::newRow("weekly, the day, before the time")
+        << int(Repeat::Weekly) << 3 << QTime(9, 0) << utc("2026-12-16 08:00:00") << utc("2026-12-16 09:00:00");
+    QTest::newRow("weekly, the day, after the time: a week on")
+        << int(Repeat::Weekly) << 3 << QTime(9, 0) << utc("2026-12-16 10:00:00") << utc("2026-12-23 09:00:00");
+    QTest::newRow("weekly, a later day this week")
+        << int(Repeat::Weekly) << 5 << QTime(9, 0) << utc("2026-12-16 10:00:00") << utc("2026-12-18 09:00:00");
+    QTest::newRow("weekly, an earlier day: next week")
+        << int(Repeat::Weekly) << 1 << QTime(9, 0) << utc("2026-12-16 10:00:00") << utc("2026-12-21 09:00:00");
+    QTest::newRow("weekly, Sunday night to Monday")
+        << int(Repeat::Weekly) << 1 << QTime(0, 30) << utc("2026-12-20 23:45:00") << utc("2026-12-21 00:30:00");
+    QTest::newRow("weekly, Sunday across the week end")
+        << int(Repeat::Weekly) << 7 << QTime(23, 0) << utc("2026-12-20 23:30:00") << utc("2026-12-27 23:00:00");
+    QTest::newRow("weekly, Saturday to Sunday")
+        << int(Repeat::Weekly) << 7 << QTime(8, 0) << utc("2026-12-19 20:00:00") << utc("2026-12-20 08:00:00");
+    QTest::newRow("weekly, across the year end")
+        << int(Repeat::Weekly) << 5 << QTime(12, 0) << utc("2026-12-26 12:00:00") << utc("2027-01-01 12:00:00");
 }
 
 void TestSchedule::nextRun()
@@ -118,14 +116,13 @@ void TestSchedule::isDue_data()
     QTest::addColumn<QDateTime>("nextRun");
     QTest::addColumn<QDateTime>("now");
     QTest::addColumn<bool>("due");
-    QTest::newRow("before") << int(Repeat::Daily) << utc("2026-12-16 09:00:00") << utc("2026-12-16 08:59:59")
-                            << false;
+    QTest::newRow("before") << int(Repeat::Daily) << utc("2026-12-16 09:00:00") << utc("2026-12-16 08:59:59") << false;
     QTest::newRow("at") << int(Repeat::Daily) << utc("2026-12-16 09:00:00") << utc("2026-12-16 09:00:00") << true;
     QTest::newRow("long after") << int(Repeat::Weekly) << utc("2026-12-16 09:00:00") << utc("2026-12-30 09:00:00")
                                 << true;
     QTest::newRow("no next run") << int(Repeat::Daily) << QDateTime() << utc("2026-12-16 09:00:00") << false;
-    QTest::newRow("does not repeat") << int(Repeat::Never) << utc("2026-12-16 09:00:00")
-                                     << utc("2026-12-17 09:00:00") << false;
+    QTest::newRow("does not repeat") << int(Repeat::Never) << utc("2026-12-16 09:00:00") << utc("2026-12-17 09:00:00")
+                                     << false;
 }
 
 void TestSchedule::isDue()
