@@ -56,7 +56,6 @@ void Scheduler::log(const QString& line)
 
 void Scheduler::start()
 {
-    m_startedAt = now();
     m_started = true;
     check();
 }
@@ -118,20 +117,18 @@ void Scheduler::check()
             const QDateTime due = s.next_run;
             s.next_run = schedule::nextRun(s, moment);
             const QString taskId = QString::number(s.task_id);
-            const QString next = stamp(s.next_run);
-            if (due < m_startedAt) {
-                log(QStringLiteral("%1 %2, %3:%4, %5:'%6', %7:'%8'")
+            const QString times =
+                QStringLiteral("%1:'%2', %3:'%4'").arg(tr("Due"), stamp(due), tr("Next Run"), stamp(s.next_run));
+            if (isRunning(s.task_id)) {
+                log(QStringLiteral("%1 %2, %3:%4, %5:'%6', %7")
                         .arg(tr("Repeat task"), tr("skipped"), tr("TaskID"), taskId, tr("Reason"),
-                             tr("the program was not running at %1").arg(stamp(due)), tr("Next Run"), next));
-            } else if (isRunning(s.task_id)) {
-                log(QStringLiteral("%1 %2, %3:%4, %5:'%6', %7:'%8'")
-                        .arg(tr("Repeat task"), tr("skipped"), tr("TaskID"), taskId, tr("Reason"),
-                             tr("the run before is still going"), tr("Next Run"), next));
+                             tr("the run before is still going"), times));
             } else {
+                // However many times passed since `due` (the program was closed), one run makes up.
                 const bool started = m_engine.startTask(s.task_id);
                 queued |= started;
-                log(QStringLiteral("%1 %2, %3:%4, %5:'%6'")
-                        .arg(tr("Repeat task"), resultWord(started), tr("TaskID"), taskId, tr("Next Run"), next));
+                log(QStringLiteral("%1 %2, %3:%4, %5")
+                        .arg(tr("Repeat task"), resultWord(started), tr("TaskID"), taskId, times));
             }
             m_database.setNextRun(s.task_id, s.next_run);
             changed = true;

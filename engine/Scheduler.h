@@ -14,9 +14,9 @@ class Logger;
 
 // Queues repeating tasks again while the program runs. Each due task becomes a new run of the
 // task (new requests and new rows, as Start does); a task whose last run is still queued or
-// downloading is skipped until its next time, and so is a time that passed while the program was
-// not running. Every decision is logged. The clock and the timer can be replaced, so a test moves
-// time itself and never waits for it.
+// downloading is skipped until its next time. Times that passed while the program was closed are
+// made up by one run when it starts, not one per time missed. Every decision is logged. The clock
+// and the timer can be replaced, so a test moves time itself and never waits for it.
 class Scheduler : public QObject
 {
     Q_OBJECT
@@ -35,9 +35,9 @@ public:
     void setClock(ClockFunction clock); // empty: the program's clock (records/Clock.h)
     void setTimer(TimerFunction timer); // empty: a single-shot timer of its own
 
-    // From now on due tasks are queued. Times that came before this moment were missed.
+    // From now on due tasks are queued, beginning with those whose time came while the program
+    // was closed.
     void start();
-    QDateTime startedAt() const { return m_startedAt; }
 
     // Sets how the task repeats (Repeat::Never ends it) and stores its next run; false when the
     // schedule is incomplete or was not stored.
@@ -64,7 +64,6 @@ private:
     ClockFunction m_clock;
     TimerFunction m_timer;
     QTimer m_ownTimer;
-    QDateTime m_startedAt;
     bool m_started = false;
     bool m_checking = false;
 };

@@ -1837,6 +1837,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Due</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Repeat task</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1846,10 +1850,6 @@
     </message>
     <message>
         <source>Reason</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>the program was not running at %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -1839,6 +1839,10 @@
         <translation>下次运行</translation>
     </message>
     <message>
+        <source>Due</source>
+        <translation>到期</translation>
+    </message>
+    <message>
         <source>Repeat task</source>
         <translation>重复任务</translation>
     </message>
@@ -1849,10 +1853,6 @@
     <message>
         <source>Reason</source>
         <translation>原因</translation>
-    </message>
-    <message>
-        <source>the program was not running at %1</source>
-        <translation>程序在 %1 时未运行</translation>
     </message>
     <message>
         <source>the run before is still going</source>

@@ -16,8 +16,8 @@
 // Tasks that repeat, through the real window against the loopback storefront. The test moves the
 // program's clock and sets the scheduler's timer off itself, so nothing waits for real time.
 // Each due run is a new run of the task: a new first request and new rows with their own times.
-// A run still going when the next is due is skipped and logged, and so is a time that passed
-// while the program was not running.
+// A run still going when the next is due is skipped and logged; the times that passed while the
+// program was closed are made up by one run.
 class TestCrawlRepeat : public QObject
 {
     Q_OBJECT
@@ -31,7 +31,7 @@ private slots:
     void weeklyChoiceShowsOnTasksPage();
     void runStillGoingIsSkipped();
     void repeatedReviewsOnlyFetchNewOnes();
-    void missedTimesAreNotMadeUp();
+    void missedTimesRunOnceAtStart();
     void repeatNeedsSelectedTasks();
 
 private:
@@ -174,10 +174,10 @@ void TestCrawlRepeat::dailyTaskRunsAgainTwice()
                  1);
         // The next run is the day after, and the log says what happened.
         QCOMPARE(nextRun(task), due.addDays(1));
-        QVERIFY(
-            m_crawl.window()->log().buffer().contains(QStringLiteral("Repeat task completed, TaskID:%1, Next Run:'%2'")
-                                                          .arg(task)
-                                                          .arg(due.addDays(1).toString(QLatin1String(kTimeFormat)))));
+        QVERIFY(m_crawl.window()->log().buffer().contains(
+            QStringLiteral("Repeat task completed, TaskID:%1, Due:'%2', Next Run:'%3'")
+                .arg(task)
+                .arg(due.toString(QLatin1String(kTimeFormat)), due.addDays(1).toString(QLatin1String(kTimeFormat)))));
     }
     QCOMPARE(m_store.hitCount("/s"), 3);
     QCOMPARE(shownCell(task, 12), nextRun(task).toString(QLatin1String(kTimeFormat)));
@@ -256,9 +256,10 @@ void TestCrawlRepeat::runStillGoingIsSkipped()
     QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_requests` WHERE `task_id`=?;", {id(stuck)}), 1);
     QCOMPARE(nextRun(stuck), due.addDays(1));
     QVERIFY(m_crawl.window()->log().buffer().contains(
-        QStringLiteral("Repeat task skipped, TaskID:%1, Reason:'the run before is still going', Next Run:'%2'")
+        QStringLiteral("Repeat task skipped, TaskID:%1, Reason:'the run before is still going', Due:'%2', "
+                       "Next Run:'%3'")
             .arg(stuck)
-            .arg(due.addDays(1).toString(QLatin1String(kTimeFormat)))));
+            .arg(due.toString(QLatin1String(kTimeFormat)), due.addDays(1).toString(QLatin1String(kTimeFormat)))));
     QTRY_COMPARE(m_store.hitCount("/s"), 1);
 
     // Stopped, the task still repeats: at its next time it runs, and this time the page answers.
@@ -307,7 +308,7 @@ void TestCrawlRepeat::repeatedReviewsOnlyFetchNewOnes()
     QVERIFY2(m_crawl.notifier()->boxes().isEmpty(), qPrintable(m_crawl.notifier()->texts().join('\n')));
 }
 
-void TestCrawlRepeat::missedTimesAreNotMadeUp()
+void TestCrawlRepeat::missedTimesRunOnceAtStart()
 {
     const quint64 task = m_crawl.submit("US", Entry::Search, "lamp");
     QVERIFY(task && m_crawl.waitTaskEnd(task));
@@ -319,27 +320,33 @@ void TestCrawlRepeat::missedTimesAreNotMadeUp()
     QVERIFY(m_crawl.window()->updateTaskStatus(trashed, Status::Deleted));
     const QDateTime due = nextRun(task);
 
-    // A program started two weeks after the time: that time is gone, the next comes as usual.
+    // A program started two weeks after the time: one run makes up for the times missed, and the
+    // next time comes as usual.
     Widget& window = *m_crawl.window();
     Scheduler later(window.database(), *window.engine(), window.log());
     const QDateTime startedAt = due.addDays(14).addSecs(3600);
+    if (startedAt > Clock::now())
+        Clock::setNow(startedAt);
     later.setClock([&] { return startedAt; });
     QList<qint64> armed;
     later.setTimer([&](qint64 ms) { armed << ms; });
     later.start();
-    QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_requests` WHERE `task_id`=?;", {id(task)}), 1);
+    QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_requests` WHERE `task_id`=?;", {id(task)}), 2);
     const QDateTime next = nextRun(task);
-    QCOMPARE(next, schedule::nextRun(*window.database().taskSchedule(task).value, startedAt));
     QCOMPARE(next, due.addDays(21));
     QVERIFY(window.log().buffer().contains(
-        QStringLiteral("Repeat task skipped, TaskID:%1, Reason:'the program was "
-                       "not running at %2', Next Run:'%3'")
+        QStringLiteral("Repeat task completed, TaskID:%1, Due:'%2', Next Run:'%3'")
             .arg(task)
             .arg(due.toString(QLatin1String(kTimeFormat)), next.toString(QLatin1String(kTimeFormat)))));
     QCOMPARE(armed, QList<qint64>{Scheduler::kLongestSleepMs});
+    QVERIFY(m_crawl.waitTaskEnd(task));
+    QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_search` WHERE `task_id`=?;", {id(task)}), 4);
+    // The timer going off again before the next time changes nothing.
+    later.check();
+    QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_requests` WHERE `task_id`=?;", {id(task)}), 2);
     // A task in the trash is left alone.
     QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_requests` WHERE `task_id`=?;", {id(trashed)}), 1);
-    QVERIFY(!window.log().buffer().contains(QStringLiteral("TaskID:%1, Reason").arg(trashed)));
+    QVERIFY(!window.log().buffer().contains(QStringLiteral("Repeat task completed, TaskID:%1").arg(trashed)));
 }
 
 void TestCrawlRepeat::repeatNeedsSelectedTasks()
