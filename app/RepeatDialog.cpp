@@ -25,6 +25,7 @@ RepeatDialog::RepeatDialog(const Choice& initial, QWidget* parent) : QDialog(par
     setWindowTitle(QStringLiteral("%1 - %2").arg(tr("Repeat"), QString::fromLatin1(identity::kDisplayName)));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setModal(true);
+    setMinimumWidth(320);
 
     m_repeat = new QComboBox(this);
     m_repeat->setObjectName(QStringLiteral("listRepeat"));

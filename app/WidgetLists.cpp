@@ -19,6 +19,8 @@
 #include <QSet>
 #include <QTableView>
 
+#include <algorithm>
+
 void Widget::SchedulerDeleter::operator()(Scheduler* scheduler) const
 {
     delete scheduler;
