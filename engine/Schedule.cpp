@@ -17,7 +17,7 @@ QDateTime make(const QDate& date, const QTime& time, const QDateTime& like)
     }
 }
 
-// The moment of `date` at `time` in the spec of `like`. A local time that a daylight-saving change
+// The moment of `date` at `time` in the time zone of `like`. A local time that a daylight-saving change
 // skips does not exist: the run then comes the hour after.
 QDateTime at(const QDate& date, const QTime& time, const QDateTime& like)
 {

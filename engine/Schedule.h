@@ -4,8 +4,8 @@
 
 #include <QDateTime>
 
-// When a repeating task falls due. Pure functions of the schedule and a moment, in the time
-// spec of that moment (the program passes local time).
+// When a repeating task falls due. Pure functions of the schedule and a moment, in the time zone
+// of that moment (the program passes local time).
 namespace schedule {
 
 // The first moment strictly after `after` at which the task is due: the next day (daily) or the
