@@ -140,7 +140,7 @@ const QVector<QPair<QString, QString>>& Themes::iconButtons()
             {"btnRequests", "todo_list"},     {"btnData", "data_sheet"},     {"btnImages", "xlarge_icons"},
             {"btnLogs", "bulleted_list"},     {"btnLogsFind", "search"},     {"btnSettingGeneral", "settings"},
             {"btnSettingDownloader", "download"}, {"btnDataFilter", "filter"}, {"btnImageFilter", "filter"},
-            {"btnDataExport", "export"},
+            {"btnDataExport", "export"},      {"btnTaskRepeat", "clock"},
         };
         for (const QString& kind : {QStringLiteral("Task"), QStringLiteral("Request")}) {
             list += {{"btn" + kind + "All", "thumbnails"},      {"btn" + kind + "Running", "rotate_right"},

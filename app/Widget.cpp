@@ -47,6 +47,7 @@ Widget::Widget(const WidgetOptions& options, QWidget* parent)
     initialise();
     setupLogger();
     setupTray();
+    initInputLists();
     shortcuts::install(*this);
     texts::install(*this);
     history::install(*this);
@@ -54,6 +55,7 @@ Widget::Widget(const WidgetOptions& options, QWidget* parent)
     connectEngineSignals();
     initSessions();
     resumeUnfinishedWork();
+    initScheduler();
     writeStartupEntry();
     // From here on each failure is the user's next step, and is shown.
     m_gate->hold(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/InputList.h"
 #include "app/WidgetOptions.h"
 #include "logging/Logger.h"
 #include "settings/Settings.h"
@@ -382,6 +383,32 @@ private:
     QStringList m_entryNames;
     void chooseDataCategory(int index);
     // pages members
+
+    // ---- lists of inputs and repeating tasks (WidgetLists.cpp) ----
+public:
+    // One task per input, of the input bar's site and entry, after one question when there are
+    // several; the inputs that fail are listed in one box at the end. The number of tasks created.
+    int createTasksFromList(const QList<InputList::Line>& inputs);
+    // "Import list…": the inputs of a text or CSV file.
+    void importListAction();
+    class QAction* importListAct() const { return m_importListAct; }
+    // Queues repeating tasks again while the program runs.
+    class Scheduler* scheduler() const { return m_scheduler.get(); }
+    struct SchedulerDeleter
+    {
+        void operator()(class Scheduler* scheduler) const;
+    };
+
+private slots:
+    void on_btnTaskRepeat_clicked();
+
+private:
+    void initInputLists();
+    void initScheduler();
+    void onInputPasted(const QString& text);
+    std::unique_ptr<class Scheduler, SchedulerDeleter> m_scheduler;
+    class QAction* m_importListAct = nullptr;
+    // lists members
 
     // ---- export of the data page (WidgetExport.cpp) ----
 private slots:

@@ -6,6 +6,7 @@
 #include "engine/Notifier.h"
 #include "views/ListingHeaders.h"
 #include "views/ListingPages.h"
+#include "views/RepeatTexts.h"
 #include "views/RequestSqlModel.h"
 #include "views/ReturnKeyWatcher.h"
 #include "views/TaskSqlModel.h"
@@ -78,10 +79,13 @@ void Widget::setupListingModels()
         controller->setUp({Listing::firstPageStatement(table, pageSize->value(), true)});
         return controller;
     };
+    // How a task repeats: the four columns added after the others; the next run as wide as the times.
+    QMap<int, int> taskWidths = ListingHeaders::taskWidths();
+    taskWidths.insert(12, 170);
     p.tasks =
         statusPages(QStringLiteral("as_tasks"), new TaskSqlModel(m_entryNames, m_statusNames, this), ListingFilter::TaskAll,
-                    ListingFilter::TaskTrash, ListingHeaders::tasks(), ListingHeaders::taskWidths(), ui->tableViewTasks,
-                    ui->spinTaskPageSize, ui->txtTaskKeywords, ui->txtTaskPage);
+                    ListingFilter::TaskTrash, ListingHeaders::tasks() + RepeatTexts::headers(), taskWidths,
+                    ui->tableViewTasks, ui->spinTaskPageSize, ui->txtTaskKeywords, ui->txtTaskPage);
     p.requests = statusPages(QStringLiteral("as_requests"), new RequestSqlModel(m_entryNames, m_statusNames, this),
                              ListingFilter::RequestAll, ListingFilter::RequestTrash,
                              // The reason of the last failure: the column added after the others.

@@ -201,6 +201,8 @@ void Widget::retranslate()
         m_restoreAct->setText(tr(" Restore Window"));
         m_quitAct->setText(tr(" Quit"));
     }
+    if (m_importListAct)
+        m_importListAct->setText(tr(" Import list…"));
     shortcuts::showInToolTips(*this);
     texts::translateLists(*this);
 }

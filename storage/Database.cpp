@@ -275,7 +275,7 @@ bool Database::initDatabase(const QString& connectionName, const QString& filePa
         if (!write(QString::fromLatin1(step.statement), {}, step.failureMessage))
             return false;
     }
-    return addLaterColumns();
+    return addLaterColumns() && addScheduleColumns();
 }
 
 // Columns added after a table was first made; a file from before gets them, keeping its rows.

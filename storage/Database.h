@@ -3,6 +3,7 @@
 #include "records/Columns.h"
 #include "records/Items.h"
 #include "records/Records.h"
+#include "records/Schedule.h"
 
 #include <QList>
 #include <QString>
@@ -166,6 +167,14 @@ public:
     Read<QString> secret(const QString& name);
     // An empty value removes the secret.
     bool saveSecret(const QString& name, const QString& value);
+    // ---- recurring runs (DatabaseSchedule.cpp) ----
+    // Stores how the task repeats and when it next runs.
+    bool setTaskSchedule(const TaskSchedule& schedule);
+    bool setNextRun(quint64 taskId, const QDateTime& nextRun);
+    // Every task that repeats and is not deleted, in table order.
+    Read<QList<TaskSchedule>> taskSchedules();
+    // How the task repeats: no value when there is no such task.
+    Read<std::optional<TaskSchedule>> taskSchedule(quint64 taskId);
 
     // ---- item records (no message: the save step says which item was not stored) ----
     template <class Item> bool saveItem(const Item& item)
@@ -199,6 +208,7 @@ private:
     bool cipherActive();
     bool schemaReadable();
     bool addLaterColumns();
+    bool addScheduleColumns();
 
     Warn m_warn;
     QString m_key;

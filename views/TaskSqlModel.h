@@ -2,7 +2,8 @@
 
 #include "views/CodeNameSqlModel.h"
 
-// Rows of as_tasks with the stored entry and status codes shown by name.
+// Rows of as_tasks with the stored entry and status codes shown by name, and how a task repeats
+// in words ("Daily", "Monday"; nothing for a task that does not repeat).
 class TaskSqlModel : public CodeNameSqlModel
 {
     Q_OBJECT
@@ -12,4 +13,14 @@ public:
     static constexpr int kStatusColumn = 6;
 
     TaskSqlModel(const QStringList& entryNames, const QMap<int, QString>& statusNames, QObject* parent = nullptr);
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+protected:
+    void queryChange() override;
+
+private:
+    // Where the query put the repeat columns (-1: not in it).
+    int m_repeatColumn = -1;
+    int m_dayColumn = -1;
 };

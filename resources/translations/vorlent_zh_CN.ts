@@ -144,6 +144,10 @@
         <source>Save secret failed!</source>
         <translation>保存密钥失败!</translation>
     </message>
+    <message>
+        <source>Update Table Tasks failed!</source>
+        <translation>更新任务表失败!</translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -1885,12 +1889,216 @@
         <source>Every storefront session is forgotten</source>
         <translation>所有店铺会话已清除</translation>
     </message>
+    <message>
+        <source>Repeat the selected tasks daily or weekly</source>
+        <translation>让选中的任务每天或每周重复运行</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>重复</translation>
+    </message>
+    <message>
+        <source> Import list…</source>
+        <translation> 导入列表…</translation>
+    </message>
+    <message>
+        <source>Import list</source>
+        <translation>导入列表</translation>
+    </message>
+    <message>
+        <source>Lists (*.txt *.csv *.tsv);;All files (*)</source>
+        <translation>列表 (*.txt *.csv *.tsv);;所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>Open file %1 failed!</source>
+        <translation>打开文件 %1 失败!</translation>
+    </message>
+    <message>
+        <source>The list has no inputs!</source>
+        <translation>列表中没有输入!</translation>
+    </message>
+    <message>
+        <source>Create %1 tasks?</source>
+        <translation>创建 %1 个任务?</translation>
+    </message>
+    <message>
+        <source>The task was not stored.</source>
+        <translation>任务未能保存。</translation>
+    </message>
+    <message>
+        <source>Create task</source>
+        <translation>创建任务</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>行</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>输入</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>原因</translation>
+    </message>
+    <message>
+        <source>Please select the tasks to repeat!</source>
+        <translation>请选择要重复的任务!</translation>
+    </message>
 </context>
 <context>
     <name>main</name>
     <message>
         <source>vorlent is running already!</source>
         <translation>vorlent 已经在运行!</translation>
+    </message>
+</context>
+<context>
+    <name>InputList</name>
+    <message>
+        <source>%1 of %2 inputs did not become tasks:</source>
+        <translation>%2 个输入中有 %1 个未能创建任务:</translation>
+    </message>
+    <message>
+        <source>Line %1, &quot;%2&quot;: %3</source>
+        <translation>第 %1 行, &quot;%2&quot;: %3</translation>
+    </message>
+    <message>
+        <source>... and %1 more, listed in the log.</source>
+        <translation>... 另有 %1 个, 详见日志。</translation>
+    </message>
+</context>
+<context>
+    <name>RepeatDialog</name>
+    <message>
+        <source>Repeat</source>
+        <translation>重复</translation>
+    </message>
+    <message>
+        <source>Repeat:</source>
+        <translation>重复:</translation>
+    </message>
+    <message>
+        <source>Day:</source>
+        <translation>星期:</translation>
+    </message>
+    <message>
+        <source>At:</source>
+        <translation>时间:</translation>
+    </message>
+</context>
+<context>
+    <name>RepeatTexts</name>
+    <message>
+        <source>Never</source>
+        <translation>不重复</translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation>每天</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>每周</translation>
+    </message>
+    <message>
+        <source>Monday</source>
+        <translation>星期一</translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation>星期二</translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation>星期三</translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation>星期四</translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation>星期五</translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation>星期六</translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation>星期日</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>重复</translation>
+    </message>
+    <message>
+        <source>Repeat Day</source>
+        <translation>重复日</translation>
+    </message>
+    <message>
+        <source>Repeat At</source>
+        <translation>重复时间</translation>
+    </message>
+    <message>
+        <source>Next Run</source>
+        <translation>下次运行</translation>
+    </message>
+</context>
+<context>
+    <name>Scheduler</name>
+    <message>
+        <source>Never</source>
+        <translation>不重复</translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation>每天</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>每周</translation>
+    </message>
+    <message>
+        <source>Set repeat</source>
+        <translation>设置重复</translation>
+    </message>
+    <message>
+        <source>TaskID</source>
+        <translation>任务ID</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>重复</translation>
+    </message>
+    <message>
+        <source>At</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Next Run</source>
+        <translation>下次运行</translation>
+    </message>
+    <message>
+        <source>Due</source>
+        <translation>到期</translation>
+    </message>
+    <message>
+        <source>Repeat task</source>
+        <translation>重复任务</translation>
+    </message>
+    <message>
+        <source>skipped</source>
+        <translation>已跳过</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>原因</translation>
+    </message>
+    <message>
+        <source>the run before is still going</source>
+        <translation>上一次运行仍在进行</translation>
     </message>
 </context>
 </TS>

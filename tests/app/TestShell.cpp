@@ -193,7 +193,7 @@ void TestShell::menusAndTray()
     };
     QCOMPARE(m_shown.window->form()->btnOptionsMenu->menu(), m_shown.window->optionsMenu());
     QCOMPARE(texts(m_shown.window->optionsMenu()),
-             QStringList({" Settings", "Sign in to storefront…", "Sign out of storefront", "Forget all sessions",
+             QStringList({" Import list…", " Settings", "Sign in to storefront…", "Sign out of storefront", "Forget all sessions",
                           " About", " Help", " Quit"}));
     QCOMPARE(texts(m_shown.window->trayMenu()), QStringList({" Restore Window", " Settings", " About", " Help", " Quit"}));
     QCOMPARE(m_shown.window->trayIcon()->toolTip(), QStringLiteral("VORLENT 1.0.0.0"));

@@ -8,6 +8,7 @@
 #include "views/ControlRules.h"
 #include "views/ListingHeaders.h"
 #include "views/PageNavigation.h"
+#include "views/RepeatTexts.h"
 
 #include "ui_Widget.h"
 
@@ -255,6 +256,10 @@ void TestTranslations::textsReachedThroughVariables()
     QVERIFY(headers.contains(QStringLiteral("状态")));
     QVERIFY(headers.contains(QStringLiteral("创建时间")));
     QVERIFY(!headers.contains(QStringLiteral("Status")));
+
+    QCOMPARE(RepeatTexts::dayName(1), QStringLiteral("星期一"));
+    QCOMPARE(RepeatTexts::repeatName(2), QStringLiteral("每周"));
+    QCOMPARE(RepeatTexts::headers().value(3), QStringLiteral("下次运行"));
 
     const ControlRules finished = ControlRules::decide(ControlRules::Page::Tasks, ControlRules::Button::Stop, 5);
     QCOMPARE(finished.message, QStringLiteral("任务已经完成!"));

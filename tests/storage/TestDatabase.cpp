@@ -109,7 +109,8 @@ void TestDatabase::schemaHasEveryTable_data()
     QTest::newRow("reviews") << "as_reviews" << 15 << 9 << "review_content";
     QTest::newRow("questions") << "as_questions" << 12 << 8 << "publish_time";
     QTest::newRow("images") << "as_images" << 11 << 7 << "size";
-    QTest::newRow("tasks") << "as_tasks" << 9 << 2 << "site";
+    // How a task repeats: four columns after the table's own.
+    QTest::newRow("tasks") << "as_tasks" << 13 << 2 << "site";
     // The reason of the last failure is added after the table's own columns.
     QTest::newRow("requests") << "as_requests" << 16 << 11 << "retry_count";
     QTest::newRow("reviews_count") << "as_reviews_count" << 9 << 5 << "global_reviews";
@@ -133,9 +134,18 @@ void TestDatabase::schemaHasEveryTable()
     QCOMPARE(r.fieldName(position), column);
     QCOMPARE(r.fieldName(0), QStringLiteral("id"));
     const bool reasonLast = table == QLatin1String("as_requests");
-    QCOMPARE(r.fieldName(columns - 1), reasonLast ? QStringLiteral("fail_reason") : QStringLiteral("update_time"));
+    const bool scheduleLast = table == QLatin1String("as_tasks");
+    QCOMPARE(r.fieldName(columns - 1), reasonLast     ? QStringLiteral("fail_reason")
+                                       : scheduleLast ? QStringLiteral("next_run")
+                                                      : QStringLiteral("update_time"));
     if (reasonLast)
         QCOMPARE(r.fieldName(columns - 2), QStringLiteral("update_time"));
+    if (scheduleLast) {
+        QCOMPARE(r.fieldName(8), QStringLiteral("update_time"));
+        QCOMPARE(r.fieldName(9), QStringLiteral("repeat"));
+        QCOMPARE(r.fieldName(10), QStringLiteral("repeat_day"));
+        QCOMPARE(r.fieldName(11), QStringLiteral("repeat_at"));
+    }
 }
 
 void TestDatabase::schemaHasTwoUniqueIndexes()
