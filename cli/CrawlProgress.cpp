@@ -5,6 +5,8 @@
 #include "engine/Ids.h"
 #include "storage/Database.h"
 
+#include <QTimer>
+
 CrawlProgress::CrawlProgress(Engine& engine, Database& database, QObject* parent)
     : QObject(parent), m_engine(engine), m_database(database), m_statusNames(makeStatusNames())
 {
@@ -29,20 +31,30 @@ void CrawlProgress::check()
 {
     const std::optional<AS_REQUEST> current = m_engine.currentRequest();
     if (m_seen && (!current || current->request_id != m_seen->request_id)) {
-        report(*m_seen);
+        // The engine says why a request failed right after it lets go of it: the line is written
+        // once the event loop has the reason too.
+        m_done.append(*m_seen);
         m_seen.reset();
+        QTimer::singleShot(0, this, &CrawlProgress::flush);
     }
     if (current && !m_seen)
         m_seen = current;
+}
+
+void CrawlProgress::flush()
+{
+    while (!m_done.isEmpty())
+        report(m_done.takeFirst());
 }
 
 void CrawlProgress::finish()
 {
     check();
     if (m_seen) {
-        report(*m_seen);
+        m_done.append(*m_seen);
         m_seen.reset();
     }
+    flush();
 }
 
 void CrawlProgress::report(const AS_REQUEST& seen)
@@ -61,8 +73,10 @@ QString CrawlProgress::line(int number, const AS_REQUEST& request, const QString
     QStringList parts{statusName};
     if (request.status_code > 0)
         parts << QStringLiteral("HTTP %1").arg(request.status_code);
-    if (request.size > 0)
+    if (request.size >= 1024)
         parts << QStringLiteral("%1 KiB").arg(double(request.size) / 1024.0, 0, 'f', 1);
+    else if (request.size > 0)
+        parts << QStringLiteral("%1 B").arg(request.size);
     parts << request.url;
     QString text = QStringLiteral("[%1] task %2, request %3: %4")
                        .arg(number)

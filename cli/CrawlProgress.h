@@ -3,6 +3,7 @@
 #include "records/Records.h"
 
 #include <QHash>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -34,12 +35,14 @@ public:
     static QString line(int number, const AS_REQUEST& request, const QString& statusName, const QString& reason);
 
 private:
+    void flush();
     void report(const AS_REQUEST& seen);
 
     Engine& m_engine;
     Database& m_database;
     QMap<int, QString> m_statusNames;
     std::optional<AS_REQUEST> m_seen;
+    QList<AS_REQUEST> m_done; // let go of, line not yet written
     QHash<quint64, QString> m_failReasons; // by task: why its last request failed
     int m_lines = 0;
 };
