@@ -10,3 +10,4 @@ vorlent_add_test(TestCommandLine SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestCommandLi
 target_compile_definitions(TestCommandLine PRIVATE CLI_DRIVER="$<TARGET_FILE:CliTestDriver>"
     VORLENT_CLI="$<TARGET_FILE:vorlent-cli>" VORLENT_PROGRAM="$<TARGET_FILE:vorlent>")
 add_dependencies(TestCommandLine CliTestDriver vorlent-cli vorlent)
+vorlent_add_test(TestTextTable SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestTextTable.cpp LIBS vorlent_cli)
