@@ -34,6 +34,7 @@ private slots:
     void cleanup();
     void crawlStoresTheRows();
     void inputFileGivesOneTaskPerLine();
+    void bestsellerThroughThePageLoaderHeadless();
     void failedCrawlExitsOne_data();
     void failedCrawlExitsOne();
     void exportWritesTheFile_data();
@@ -92,6 +93,9 @@ void TestCommandLine::initTestCase()
                      LoopbackStorefront::page("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
                                               "<body><div class=\"s-main-slot\"></div></body></html>"));
     m_store.setRoute("/s?k=waiting&ref=nb_sb_noss", LoopbackStorefront::hang());
+    m_store.setRoute("/gp/bestsellers/kitchen", LoopbackStorefront::page(e2ePage("bestseller-1.html")));
+    m_store.setRoute("/gp/bestsellers/kitchen/ref=zg_bs_pg_2?pg=2",
+                     LoopbackStorefront::page(e2ePage("bestseller-2.html")));
 }
 
 void TestCommandLine::init()
@@ -281,6 +285,22 @@ void TestCommandLine::inputFileGivesOneTaskPerLine()
              (QStringList{"DE|desk|5", "DE|floor|5", "DE|wall|5"}));
     QCOMPARE(column("SELECT COUNT(*) FROM `%1_search`;"), QStringList{"6"});
     QCOMPARE(progressLines(crawl.err).size(), 3);
+}
+
+// Bestseller lists are loaded in the web view: the child has no display and no platform named, so
+// this runs only when the program chose the offscreen platform before its application object.
+void TestCommandLine::bestsellerThroughThePageLoaderHeadless()
+{
+    QVERIFY(!m_env.contains(QStringLiteral("QT_QPA_PLATFORM")) && !m_env.contains(QStringLiteral("DISPLAY")));
+    const Run crawl = cli({"crawl", "--entry", "bestseller", "--input", m_store.url("/gp/bestsellers/kitchen")});
+    QVERIFY2(crawl.normalExit, qPrintable(crawl.err));
+    QVERIFY2(crawl.exitCode == 0, qPrintable(crawl.err));
+    QCOMPARE(column("SELECT `rank` || ':' || `asin` FROM `%1_bestseller` ORDER BY `id`;"),
+             (QStringList{"1:B0BSKITCH1", "2:B0BSKITCH2", "51:B0BSKITCH3"}));
+    const QStringList lines = progressLines(crawl.err);
+    QCOMPARE(lines.size(), 2);
+    // (The page loader's status code is that of the page's last reply, an image's here.)
+    QVERIFY2(lines.at(1).contains(QStringLiteral(": Finished, HTTP ")), qPrintable(lines.at(1)));
 }
 
 void TestCommandLine::failedCrawlExitsOne_data()
