@@ -20,10 +20,10 @@ CrawlProgress::CrawlProgress(Engine& engine, Database& database, QObject* parent
     });
     connect(&engine, &Engine::queuePausedChanged, this, [this](bool paused) {
         if (paused)
-            console::err(tr("the storefront blocked the crawl; it goes on at %1")
+            console::err(QStringLiteral("the storefront blocked the crawl; it goes on at %1")
                              .arg(m_engine.resumesAt().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
         else
-            console::err(tr("the crawl goes on"));
+            console::err(QStringLiteral("the crawl goes on"));
     });
 }
 
