@@ -9,8 +9,7 @@ namespace cliargs {
 
 const QStringList& entryWords()
 {
-    static const QStringList words = {"search",  "bestseller", "product", "sponsored",
-                                      "reviews", "questions",  "images"};
+    static const QStringList words = {"search", "bestseller", "product", "sponsored", "reviews", "questions", "images"};
     return words;
 }
 
@@ -129,8 +128,8 @@ QString parseCrawl(const QStringList& arguments, CliCommand* command)
         reader.next(&name, &inlineValue, &hasInline);
         if (!isOption(name))
             return QStringLiteral("crawl takes no word '%1'; an input goes after --input").arg(name);
-        if (name != QLatin1String("--site") && name != QLatin1String("--entry") &&
-            name != QLatin1String("--input") && name != QLatin1String("--input-file"))
+        if (name != QLatin1String("--site") && name != QLatin1String("--entry") && name != QLatin1String("--input") &&
+            name != QLatin1String("--input-file"))
             return QStringLiteral("unknown option %1 for crawl").arg(name);
         if (!reader.value(name, inlineValue, hasInline, &value, &error))
             return error;
@@ -144,7 +143,8 @@ QString parseCrawl(const QStringList& arguments, CliCommand* command)
                 return QStringLiteral("--entry is given twice");
             command->entry = entryOfWord(value);
             if (command->entry < 0)
-                return QStringLiteral("unknown entry '%1'; one of %2").arg(value, entryWords().join(QLatin1String(", ")));
+                return QStringLiteral("unknown entry '%1'; one of %2")
+                    .arg(value, entryWords().join(QLatin1String(", ")));
             entryGiven = true;
         } else if (name == QLatin1String("--input")) {
             // The window refuses an empty input with the same words.
@@ -208,7 +208,8 @@ QString parseExport(const QStringList& arguments, CliCommand* command)
         } else {
             command->format = value.toLower();
             if (!formatWords().contains(command->format))
-                return QStringLiteral("unknown format '%1'; one of %2").arg(value, formatWords().join(QLatin1String(", ")));
+                return QStringLiteral("unknown format '%1'; one of %2")
+                    .arg(value, formatWords().join(QLatin1String(", ")));
         }
     }
     if (!categoryGiven)
@@ -257,8 +258,7 @@ QString parseList(const QStringList& arguments, CliCommand* command)
         if (command->statusFilter < 0)
             return QStringLiteral("unknown status '%1'; one of %2").arg(value, statusWords().join(QLatin1String(", ")));
     }
-    if (tables.size() != 1 ||
-        (tables.first() != QLatin1String("tasks") && tables.first() != QLatin1String("requests")))
+    if (tables.size() != 1 || (tables.first() != QLatin1String("tasks") && tables.first() != QLatin1String("requests")))
         return QStringLiteral("list takes tasks or requests");
     command->requests = tables.first() == QLatin1String("requests");
     return QString();

@@ -144,9 +144,10 @@ int crawl(CliSession& session, const CliCommand& command, const CliOptions& opti
     idle.stop();
 
     if (stopSignal != 0) {
-        console::err(QStringLiteral("stopped by signal %1; the unfinished requests stay in the database and are resumed "
-                                    "by the window when it starts with Autorun unfinished tasks on")
-                         .arg(stopSignal));
+        console::err(
+            QStringLiteral("stopped by signal %1; the unfinished requests stay in the database and are resumed "
+                           "by the window when it starts with Autorun unfinished tasks on")
+                .arg(stopSignal));
         return 128 + stopSignal;
     }
     progress.finish();
@@ -192,8 +193,9 @@ int exportRows(CliSession& session, const CliCommand& command, const int& stopSi
     if (!command.keywords.simplified().isEmpty())
         described << QStringLiteral("Keywords '%1'").arg(command.keywords.simplified());
     if (command.from.isValid())
-        described << QStringLiteral("%1 To %2").arg(qMin(command.from, command.to).toString(Qt::ISODate),
-                                                   qMax(command.from, command.to).toString(Qt::ISODate));
+        described << QStringLiteral("%1 To %2")
+                         .arg(qMin(command.from, command.to).toString(Qt::ISODate),
+                              qMax(command.from, command.to).toString(Qt::ISODate));
     const QString filterText = described.isEmpty() ? QStringLiteral("all rows") : described.join(QLatin1String(", "));
     const QString category = cliargs::entryWords().at(command.category);
 
@@ -228,8 +230,8 @@ int exportRows(CliSession& session, const CliCommand& command, const int& stopSi
     switch (result) {
     case DataExport::Result::Written:
         session.log().write(QtInfoMsg, QStringLiteral("Export data %1, %2").arg(resultWord(true), figures));
-        console::err(QStringLiteral("exported %1 rows of %2 (%3) to %4").arg(written).arg(category, filterText,
-                                                                               command.file));
+        console::err(
+            QStringLiteral("exported %1 rows of %2 (%3) to %4").arg(written).arg(category, filterText, command.file));
         console::out(command.file);
         return 0;
     case DataExport::Result::NothingToExport:

@@ -11,8 +11,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 
-CliSession::CliSession(const CliOptions& options)
-    : m_database([](const QString& text) { console::err(text); })
+CliSession::CliSession(const CliOptions& options) : m_database([](const QString& text) { console::err(text); })
 {
     if (!options.storefrontOrigin.isEmpty())
         for (const QString& code : m_sites.codes())

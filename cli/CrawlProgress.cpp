@@ -65,7 +65,8 @@ void CrawlProgress::report(const AS_REQUEST& seen)
     QString reason;
     if (request.status == Status::DownloadFailed || request.status == Status::ParseFailed)
         reason = m_failReasons.take(request.task_id);
-    console::err(line(++m_lines, request, m_statusNames.value(request.status, QString::number(request.status)), reason));
+    console::err(
+        line(++m_lines, request, m_statusNames.value(request.status, QString::number(request.status)), reason));
 }
 
 QString CrawlProgress::line(int number, const AS_REQUEST& request, const QString& statusName, const QString& reason)

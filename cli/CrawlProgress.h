@@ -42,7 +42,7 @@ private:
     Database& m_database;
     QMap<int, QString> m_statusNames;
     std::optional<AS_REQUEST> m_seen;
-    QList<AS_REQUEST> m_done; // let go of, line not yet written
+    QList<AS_REQUEST> m_done;              // let go of, line not yet written
     QHash<quint64, QString> m_failReasons; // by task: why its last request failed
     int m_lines = 0;
 };

@@ -51,22 +51,25 @@ void TestCliArguments::accepted_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("crawl search") << QStringList{"crawl", "--site", "US", "--entry", "search", "--input",
-                                                 "wireless mouse"}
+    QTest::newRow("crawl search") << QStringList{"crawl",   "--site",        "US", "--entry", "search",
+                                                 "--input", "wireless mouse"}
                                   << "crawl site=US entry=0 text:wireless mouse";
     QTest::newRow("site in small letters, value after =")
-        << QStringList{"crawl", "--site=de", "--entry=reviews", "--input=B07XJ8C8F5"} << "crawl site=DE entry=4 text:B07XJ8C8F5";
-    QTest::newRow("no site: the setting's") << QStringList{"crawl", "--input", "lamp"} << "crawl site= entry=0 text:lamp";
+        << QStringList{"crawl", "--site=de", "--entry=reviews", "--input=B07XJ8C8F5"}
+        << "crawl site=DE entry=4 text:B07XJ8C8F5";
+    QTest::newRow("no site: the setting's")
+        << QStringList{"crawl", "--input", "lamp"} << "crawl site= entry=0 text:lamp";
     QTest::newRow("inputs and files in order")
         << QStringList{"crawl", "--input", "a", "--input-file", "list.txt", "--input", "b"}
         << "crawl site= entry=0 text:a file:list.txt text:b";
     QTest::newRow("an input that looks like an option")
         << QStringList{"crawl", "--input", "-x"} << "crawl site= entry=0 text:-x";
-    QTest::newRow("sponsored") << QStringList{"crawl", "--entry", "sponsored", "--input", "B0"} << "crawl site= entry=3 text:B0";
+    QTest::newRow("sponsored") << QStringList{"crawl", "--entry", "sponsored", "--input", "B0"}
+                               << "crawl site= entry=3 text:B0";
     QTest::newRow("the window's advertisement")
         << QStringList{"crawl", "--entry", "Advertisement", "--input", "B0"} << "crawl site= entry=3 text:B0";
-    QTest::newRow("every entry word: images") << QStringList{"crawl", "--entry", "images", "--input", "B0"}
-                                              << "crawl site= entry=6 text:B0";
+    QTest::newRow("every entry word: images")
+        << QStringList{"crawl", "--entry", "images", "--input", "B0"} << "crawl site= entry=6 text:B0";
     QTest::newRow("bestseller") << QStringList{"crawl", "--entry", "bestseller", "--input", "x/bestsellers"}
                                 << "crawl site= entry=1 text:x/bestsellers";
     QTest::newRow("questions") << QStringList{"crawl", "--entry", "questions", "--input", "B0"}
@@ -74,26 +77,28 @@ void TestCliArguments::accepted_data()
     QTest::newRow("product") << QStringList{"crawl", "--entry", "product", "--input", "B0"}
                              << "crawl site= entry=2 text:B0";
 
-    QTest::newRow("export everything") << QStringList{"export", "--category", "reviews", "--task-id", "17",
-                                                      "--keywords", "good", "--from", "2026-01-01", "--to",
-                                                      "2026-02-01", "--format", "csv", "out.csv"}
+    QTest::newRow("export everything") << QStringList{"export",     "--category", "reviews", "--task-id",  "17",
+                                                      "--keywords", "good",       "--from",  "2026-01-01", "--to",
+                                                      "2026-02-01", "--format",   "csv",     "out.csv"}
                                        << "export category=4 task=17 keywords=good from=2026-01-01 to=2026-02-01 "
                                           "format=csv file=out.csv";
-    QTest::newRow("format from the file") << QStringList{"export", "--category", "search", "rows.JSONL"}
-                                          << "export category=0 task=0 keywords= from= to= format=jsonl file=rows.JSONL";
-    QTest::newRow("extension from the format") << QStringList{"export", "--category", "product", "--format", "xlsx",
-                                                              "report"}
-                                               << "export category=2 task=0 keywords= from= to= format=xlsx "
-                                                  "file=report.xlsx";
+    QTest::newRow("format from the file")
+        << QStringList{"export", "--category", "search", "rows.JSONL"}
+        << "export category=0 task=0 keywords= from= to= format=jsonl file=rows.JSONL";
+    QTest::newRow("extension from the format")
+        << QStringList{"export", "--category", "product", "--format", "xlsx", "report"}
+        << "export category=2 task=0 keywords= from= to= format=xlsx "
+           "file=report.xlsx";
     QTest::newRow("file before the options") << QStringList{"export", "out.xls", "--category", "questions"}
                                              << "export category=5 task=0 keywords= from= to= format=xls file=out.xls";
     QTest::newRow("images table") << QStringList{"export", "--category=images", "--format=csv", "i.csv"}
                                   << "export category=6 task=0 keywords= from= to= format=csv file=i.csv";
 
     QTest::newRow("list tasks") << QStringList{"list", "tasks"} << "list tasks status=all";
-    QTest::newRow("list failed requests") << QStringList{"list", "requests", "--status", "failed"}
-                                          << "list requests status=failed";
-    QTest::newRow("list trash, status first") << QStringList{"list", "--status=TRASH", "tasks"} << "list tasks status=trash";
+    QTest::newRow("list failed requests")
+        << QStringList{"list", "requests", "--status", "failed"} << "list requests status=failed";
+    QTest::newRow("list trash, status first")
+        << QStringList{"list", "--status=TRASH", "tasks"} << "list tasks status=trash";
     QTest::newRow("help") << QStringList{"help"} << "help";
     QTest::newRow("help of a command") << QStringList{"crawl", "--help"} << "help";
 }
@@ -113,7 +118,8 @@ void TestCliArguments::refused_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("nothing") << QStringList{} << "no command given";
     QTest::newRow("unknown command") << QStringList{"run"} << "unknown command 'run'";
-    QTest::newRow("no input") << QStringList{"crawl", "--site", "US"} << "crawl needs --input TEXT or --input-file FILE";
+    QTest::newRow("no input") << QStringList{"crawl", "--site", "US"}
+                              << "crawl needs --input TEXT or --input-file FILE";
     QTest::newRow("empty input") << QStringList{"crawl", "--input", ""} << "Please input words (--input is empty)";
     QTest::newRow("unknown site") << QStringList{"crawl", "--site", "XX", "--input", "a"} << "unknown site 'XX'";
     QTest::newRow("unknown entry") << QStringList{"crawl", "--entry", "offers", "--input", "a"}
@@ -132,20 +138,20 @@ void TestCliArguments::refused_data()
                                << "export writes one FILE, not a.csv, b.csv";
     QTest::newRow("unknown format") << QStringList{"export", "--category", "reviews", "--format", "pdf", "a"}
                                     << "unknown format 'pdf'";
-    QTest::newRow("format and file disagree") << QStringList{"export", "--category", "reviews", "--format", "xlsx",
-                                                             "a.csv"}
-                                              << "FILE a.csv ends in .csv but --format is xlsx";
+    QTest::newRow("format and file disagree")
+        << QStringList{"export", "--category", "reviews", "--format", "xlsx", "a.csv"}
+        << "FILE a.csv ends in .csv but --format is xlsx";
     QTest::newRow("no format at all") << QStringList{"export", "--category", "reviews", "rows"}
                                       << "export needs --format, or a FILE ending in .csv, .jsonl, .xlsx or .xls";
     QTest::newRow("task id not a number") << QStringList{"export", "--category", "reviews", "--task-id", "12a", "a.csv"}
                                           << "--task-id takes a task id (digits), not '12a'";
     QTest::newRow("task id zero") << QStringList{"export", "--category", "reviews", "--task-id", "0", "a.csv"}
                                   << "--task-id takes a task id (digits), not '0'";
-    QTest::newRow("date form") << QStringList{"export", "--category", "reviews", "--from", "1.2.2026", "--to",
-                                              "2026-02-02", "a.csv"}
+    QTest::newRow("date form") << QStringList{"export",   "--category", "reviews",    "--from",
+                                              "1.2.2026", "--to",       "2026-02-02", "a.csv"}
                                << "--from takes a date as YYYY-MM-DD, not '1.2.2026'";
-    QTest::newRow("no such day") << QStringList{"export", "--category", "reviews", "--from", "2026-02-30", "--to",
-                                                "2026-03-01", "a.csv"}
+    QTest::newRow("no such day") << QStringList{"export",     "--category", "reviews",    "--from",
+                                                "2026-02-30", "--to",       "2026-03-01", "a.csv"}
                                  << "--from takes a date as YYYY-MM-DD, not '2026-02-30'";
     QTest::newRow("from without to") << QStringList{"export", "--category", "reviews", "--from", "2026-02-01", "a.csv"}
                                      << "--from and --to go together";
@@ -155,8 +161,8 @@ void TestCliArguments::refused_data()
     QTest::newRow("list images") << QStringList{"list", "images"} << "list takes tasks or requests";
     QTest::newRow("list two tables") << QStringList{"list", "tasks", "requests"} << "list takes tasks or requests";
     QTest::newRow("unknown status") << QStringList{"list", "tasks", "--status", "done"} << "unknown status 'done'";
-    QTest::newRow("list option of export") << QStringList{"list", "tasks", "--format", "csv"}
-                                           << "unknown option --format for list";
+    QTest::newRow("list option of export")
+        << QStringList{"list", "tasks", "--format", "csv"} << "unknown option --format for list";
 }
 
 void TestCliArguments::refused()

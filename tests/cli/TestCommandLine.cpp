@@ -149,7 +149,8 @@ void TestCommandLine::writeSettings(const QString& defaultWebsite)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root.filePath("config"));
     Settings settings;
     settings.setSiteNames(Sites().countryNames());
-    settings.setDefaultFolders(root.filePath("home/Documents/VORLENT/images"), root.filePath("home/Documents/VORLENT/logs"));
+    settings.setDefaultFolders(root.filePath("home/Documents/VORLENT/images"),
+                               root.filePath("home/Documents/VORLENT/logs"));
     settings.restoreDefaults();
     settings.setMaxRetryCounts(0);
     QVERIFY(settings.setDefaultWebsite(defaultWebsite));
@@ -193,8 +194,7 @@ QStringList TestCommandLine::column(const QString& statement, const QVariantList
     Database db;
     const QString name = QStringLiteral("check-%1").arg(++m_connections);
     const QString path = Database::filePathIn(QDir(m_root->path()).filePath("data/VORLENT/data"));
-    if (!QFile::exists(path) || !db.connectDatabase(name, path) ||
-        !db.initDatabase(name, path, QStringLiteral("as")))
+    if (!QFile::exists(path) || !db.connectDatabase(name, path) || !db.initDatabase(name, path, QStringLiteral("as")))
         return {QStringLiteral("no database at %1").arg(path)};
     const QStringList values_ = sqlColumn(db, statement, values);
     db.close();
@@ -251,19 +251,23 @@ void TestCommandLine::crawlStoresTheRows()
     const QStringList lines = progressLines(crawl.err);
     QCOMPARE(lines.size(), 3);
     const QStringList statuses{"Parsed", "Parsed", "Finished"};
-    const QStringList targets{"/s?k=lamp&ref=nb_sb_noss", "/s?k=lamp&page=2&ref=sr_pg_2", "/s?k=lamp&page=3&ref=sr_pg_3"};
+    const QStringList targets{"/s?k=lamp&ref=nb_sb_noss", "/s?k=lamp&page=2&ref=sr_pg_2",
+                              "/s?k=lamp&page=3&ref=sr_pg_3"};
     for (int i = 0; i < 3; ++i) {
-        QVERIFY2(lines.at(i).startsWith(QStringLiteral("vorlent-cli: [%1] task %2, request ").arg(i + 1).arg(ids.first())),
-                 qPrintable(lines.at(i)));
+        QVERIFY2(
+            lines.at(i).startsWith(QStringLiteral("vorlent-cli: [%1] task %2, request ").arg(i + 1).arg(ids.first())),
+            qPrintable(lines.at(i)));
         QVERIFY2(lines.at(i).contains(QStringLiteral(": %1, HTTP 200, ").arg(statuses.at(i))), qPrintable(lines.at(i)));
         QVERIFY2(lines.at(i).endsWith(m_store.url(targets.at(i))), qPrintable(lines.at(i)));
     }
     QVERIFY2(crawl.err.contains(QStringLiteral("1 of 1 task(s) finished, 3 request(s)")), qPrintable(crawl.err));
     // The same day log as the window's.
-    QFile log(QDir(m_root->path()).filePath(QStringLiteral("home/Documents/VORLENT/logs/%1.log")
-                                                .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))));
+    QFile log(QDir(m_root->path())
+                  .filePath(QStringLiteral("home/Documents/VORLENT/logs/%1.log")
+                                .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))));
     QVERIFY(log.open(QIODevice::ReadOnly));
-    QVERIFY(log.readAll().contains(QStringLiteral("Save task completed, TaskID:%1, Site:'US'").arg(ids.first()).toUtf8()));
+    QVERIFY(
+        log.readAll().contains(QStringLiteral("Save task completed, TaskID:%1, Site:'US'").arg(ids.first()).toUtf8()));
     // The guard is given back at the end.
     QVERIFY(!segmentPresent());
 }
@@ -385,7 +389,8 @@ void TestCommandLine::exportWritesTheFile()
         QCOMPARE(lines.size(), rows);
         for (const QByteArray& line : lines) {
             const QJsonObject row = QJsonDocument::fromJson(line).object();
-            QVERIFY2(row.value(QStringLiteral("asin")).toString().startsWith(QLatin1String("B0LAMP")), line.constData());
+            QVERIFY2(row.value(QStringLiteral("asin")).toString().startsWith(QLatin1String("B0LAMP")),
+                     line.constData());
             if (options.contains(QStringLiteral("--task-id")))
                 QCOMPARE(QString::number(row.value(QStringLiteral("task_id")).toDouble(), 'f', 0), desk);
         }
@@ -444,9 +449,8 @@ void TestCommandLine::refusesWhileAnotherCopyRuns()
     m_store.clearHits();
     SingleInstance window;
     QVERIFY(window.claim());
-    for (const QStringList& arguments :
-         {QStringList{"list", "tasks"}, QStringList{"crawl", "--input", "lamp"},
-          QStringList{"export", "--category", "search", "rows.csv"}}) {
+    for (const QStringList& arguments : {QStringList{"list", "tasks"}, QStringList{"crawl", "--input", "lamp"},
+                                         QStringList{"export", "--category", "search", "rows.csv"}}) {
         const Run refused = cli(arguments);
         QVERIFY(refused.normalExit);
         QCOMPARE(refused.exitCode, 3);

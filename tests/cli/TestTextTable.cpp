@@ -23,11 +23,13 @@ void TestTextTable::format_data()
         << QStringList{"ID", "Input"} << QVector<QStringList>{{"1", "wireless mouse"}, {"12", "lamp"}}
         << QStringList{"ID  Input", "--  --------------", "1   wireless mouse", "12  lamp"};
     QTest::newRow("line breaks and tabs stay on one line")
-        << QStringList{"A", "B"} << QVector<QStringList>{{"x\ny", "p\tq"}} << QStringList{"A    B", "---  ---", "x y  p q"};
+        << QStringList{"A", "B"} << QVector<QStringList>{{"x\ny", "p\tq"}}
+        << QStringList{"A    B", "---  ---", "x y  p q"};
     QTest::newRow("a short row") << QStringList{"A", "B", "C"} << QVector<QStringList>{{"1"}}
                                  << QStringList{"A  B  C", "-  -  -", "1"};
     QTest::newRow("empty last cells leave no spaces")
-        << QStringList{"Name", "Reason"} << QVector<QStringList>{{"a", ""}} << QStringList{"Name  Reason", "----  ------", "a"};
+        << QStringList{"Name", "Reason"} << QVector<QStringList>{{"a", ""}}
+        << QStringList{"Name  Reason", "----  ------", "a"};
 }
 
 void TestTextTable::format()
