@@ -2,63 +2,18 @@
 #include "app/Language.h"
 #include "app/MessageBoxNotifier.h"
 #include "app/ScreenFit.h"
-#include "app/SingleInstance.h"
 #include "app/Widget.h"
+#include "base/SingleInstance.h"
+#include "base/TerminationSignals.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QTextCodec>
 
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 namespace {
-
-#ifdef Q_OS_UNIX
-// SIGTERM and SIGINT end the program as the quit action does: the event loop returns, the window
-// closes the database and the shared-memory guard is released. A signal handler may only write
-// to a pipe; the event loop reads the other end and quits there.
-int g_signalPipe[2] = {-1, -1};
-
-void onTerminationSignal(int)
-{
-    const char byte = 1;
-    const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
-    (void)written;
-}
-
-void quitOnTerminationSignals(QApplication& app)
-{
-    if (::pipe(g_signalPipe) != 0)
-        return;
-    for (int fd : g_signalPipe)
-        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    ::fcntl(g_signalPipe[1], F_SETFL, O_NONBLOCK);
-    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
-        char byte = 0;
-        const ssize_t got = ::read(g_signalPipe[0], &byte, 1);
-        (void)got;
-        notifier->setEnabled(false);
-        QCoreApplication::quit();
-    });
-    struct sigaction action = {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
-}
-#else
-void quitOnTerminationSignals(QApplication&) {}
-#endif
 
 int showAlreadyRunning()
 {
@@ -96,7 +51,9 @@ int main(int argc, char* argv[])
         return showAlreadyRunning();
     }
 
-    quitOnTerminationSignals(app);
+    // SIGTERM and SIGINT end the program as the quit action does: the event loop returns, the
+    // window closes the database and the shared-memory guard is released.
+    installTerminationHandler(&app, [](int) { QCoreApplication::quit(); });
     QApplication::setFont(QFont(QString::fromLatin1(identity::kFontFamily), 9));
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
 

@@ -1,5 +1,5 @@
 # What `cmake --install <build> --prefix <P>` (and `make install PREFIX=<P>`) puts in place:
-#   <P>/bin/vorlent, <P>/bin/vorlent-parse
+#   <P>/bin/vorlent, <P>/bin/vorlent-parse, <P>/bin/vorlent-cli
 #   <P>/share/vorlent/translations/*.qm      (the program also looks beside itself first)
 #   <P>/share/applications/vorlent.desktop   (Exec names <P>/bin/vorlent)
 #   <P>/share/icons/hicolor/{scalable,48x48,256x256}/apps/vorlent.{svg,png}
@@ -30,7 +30,7 @@ foreach(size 48 256)
 endforeach()
 add_custom_target(vorlent_icons ALL DEPENDS ${VORLENT_ICON_PNGS})
 
-install(TARGETS vorlent vorlent-parse RUNTIME DESTINATION bin)
+install(TARGETS vorlent vorlent-parse vorlent-cli RUNTIME DESTINATION bin)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/bin/ DESTINATION ${VORLENT_INSTALL_DATA}/vorlent/translations
     FILES_MATCHING PATTERN "*.qm")
 install(FILES ${VORLENT_ICON_SOURCE} DESTINATION ${VORLENT_INSTALL_DATA}/icons/hicolor/scalable/apps)

@@ -460,6 +460,16 @@ Database::Read<QList<quint64>> Database::activeRequestIds(quint64 taskId)
     return read;
 }
 
+Database::Read<std::optional<AS_REQUEST>> Database::request(quint64 requestId)
+{
+    Read<std::optional<AS_REQUEST>> read;
+    const auto rows = select(QString::fromLatin1(sql::kSelectRequestById), {u64(requestId)});
+    read.ok = rows.has_value();
+    if (rows && !rows->isEmpty())
+        read.value = requestOf(rows->first());
+    return read;
+}
+
 Database::Read<QString> Database::requestUrl(quint64 requestId)
 {
     // The id is our own number, the only value formatted into this statement.

@@ -149,6 +149,8 @@ public:
     Read<quint32> savedItemCount(quint32 entry, quint64 taskId, quint64 fromRequestId);
     // Ids of the task's requests that are Pending, Downloading, Downloaded or Parsing.
     Read<QList<quint64>> activeRequestIds(quint64 taskId);
+    // The request row of this id: no value when there is none.
+    Read<std::optional<AS_REQUEST>> request(quint64 requestId);
     // The URL of a stored request ("" when there is no row).
     Read<QString> requestUrl(quint64 requestId);
 

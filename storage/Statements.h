@@ -22,6 +22,7 @@ inline constexpr const char* kNewestQuestionByAsin =
     "SELECT `question`, `answer`, `publish_time` FROM `%1_questions` WHERE `asin`=? ORDER BY `id` DESC LIMIT 1;";
 
 // %2: the request id in decimal.
+inline constexpr const char* kSelectRequestById = "SELECT * FROM `%1_requests` WHERE `request_id`=?;";
 inline constexpr const char* kSelectRequestUrl = "SELECT url FROM `%1_requests` WHERE `request_id`='%2';";
 
 // Start-up resumption; %2 and %3 are the status bounds "0" and "1".

@@ -78,6 +78,7 @@ private slots:
     void validators();
     void metainfoNamesTheMenuEntry();
     void installedProgramWritesItsLogonEntry();
+    void installedCommandLineRunsWithoutDisplay();
 
 private:
     QString installed(const QString& relative) const { return m_prefix.filePath(relative); }
@@ -109,6 +110,7 @@ void TestInstall::installedFiles_data()
     QTest::addColumn<bool>("executable");
     QTest::newRow("program") << "bin/vorlent" << true;
     QTest::newRow("parser tool") << "bin/vorlent-parse" << true;
+    QTest::newRow("command line") << "bin/vorlent-cli" << true;
     QTest::newRow("English") << "share/vorlent/translations/vorlent_en_US.qm" << false;
     QTest::newRow("Chinese") << "share/vorlent/translations/vorlent_zh_CN.qm" << false;
     QTest::newRow("menu entry") << "share/applications/vorlent.desktop" << false;
@@ -233,6 +235,36 @@ void TestInstall::installedProgramWritesItsLogonEntry()
         qunsetenv("TMPDIR");
     else
         qputenv("TMPDIR", savedTmp);
+}
+
+// The installed command line on a fresh account with no display: it finds its libraries and
+// the database folder of its own, and lists the (empty) tasks table.
+void TestInstall::installedCommandLineRunsWithoutDisplay()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QDir dir(root.path());
+    for (const char* folder : {"home", "config", "data", "cache", "runtime", "tmp"})
+        QVERIFY(dir.mkpath(QLatin1String(folder)));
+    QFile::setPermissions(dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", dir.filePath("home"));
+    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    env.insert("XDG_DATA_HOME", dir.filePath("data"));
+    env.insert("XDG_CACHE_HOME", dir.filePath("cache"));
+    env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
+    env.insert("TMPDIR", dir.filePath("tmp"));
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QLatin1String(name));
+
+    QProcess cli;
+    cli.setProcessEnvironment(env);
+    cli.start(installed(QStringLiteral("bin/vorlent-cli")), {QStringLiteral("list"), QStringLiteral("tasks")});
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+    QVERIFY(cli.readAllStandardOutput().startsWith("ID  TaskID"));
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("data/VORLENT/data/vorlent-1.0.db"))));
 }
 
 QTEST_MAIN(TestInstall)

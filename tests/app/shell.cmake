@@ -2,8 +2,7 @@
 # the rest of the window is in.
 vorlent_add_test(TestThemes SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestThemes.cpp ${CMAKE_SOURCE_DIR}/app/Themes.cpp
     ${CMAKE_SOURCE_DIR}/resources/vorlent.qrc LIBS Qt5::Widgets Qt5::Svg)
-vorlent_add_test(TestPlatform SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestPlatform.cpp ${CMAKE_SOURCE_DIR}/app/Platform.cpp
-    LIBS Qt5::Core)
+vorlent_add_test(TestPlatform SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestPlatform.cpp LIBS vorlent_base Qt5::Core)
 target_include_directories(TestThemes PRIVATE ${VORLENT_LAYERS_DIR}/app)
 target_include_directories(TestPlatform PRIVATE ${VORLENT_LAYERS_DIR}/app)
 

@@ -34,13 +34,15 @@ struct Layer
     QStringList qtModules; // the Qt modules it may include from
 };
 
-const QStringList kAllFolders = {"records", "sites",  "storage", "parsers", "settings", "logging",
-                                 "engine",  "export", "views",   "app",     "tools"};
-const QStringList kAllModules = {"QtCore", "QtGui",    "QtWidgets",       "QtNetwork",    "QtSql",
+const QStringList kAllFolders = {"base",   "records", "sites", "storage", "parsers", "settings", "logging",
+                                 "engine", "export",  "views", "app",     "tools",   "cli"};
+const QStringList kAllModules = {"QtCore", "QtGui",    "QtWidgets",       "QtNetwork",   "QtSql",
                                  "QtSvg",  "QtWebKit", "QtWebKitWidgets", "QtConcurrent", "QtCharts"};
 
 // Bottom to top. Each folder may always include its own headers.
 const QVector<Layer> kTable = {
+    // The identity, the folders, the one-copy guard and the signals, shared by the two programs.
+    {"base", {}, {"QtCore", "QtNetwork"}},
     {"records", {}, {"QtCore"}},
     {"sites", {"records"}, {"QtCore"}},
     {"storage", {"records"}, {"QtCore", "QtSql"}},
@@ -57,6 +59,11 @@ const QVector<Layer> kTable = {
     {"tools",
      {"records", "sites", "storage", "parsers", "settings", "logging", "engine", "export"},
      {"QtCore", "QtNetwork", "QtSql"}},
+    // The command line runs the engine, whose page loader needs a widgets application, and
+    // selects its exported and listed rows with the pages' own listings.
+    {"cli",
+     {"base", "records", "sites", "storage", "settings", "logging", "engine", "export", "views"},
+     {"QtCore", "QtGui", "QtWidgets", "QtNetwork", "QtSql"}},
 };
 
 // Includes the code has today that the table does not allow, each with the reason it stays for
@@ -174,6 +181,14 @@ void TestLayering::verdicts_data()
                                        << "#include \"export/ExportLoop.h\"" << true;
     QTest::addRow("tools not views") << "tools"
                                      << "#include \"views/Listing.h\"" << false;
+    QTest::addRow("window on the shared base") << "app"
+                                               << "#include \"base/SingleInstance.h\"" << true;
+    QTest::addRow("base not the engine") << "base"
+                                         << "#include \"engine/Engine.h\"" << false;
+    QTest::addRow("command line not the window") << "cli"
+                                                 << "#include \"app/Widget.h\"" << false;
+    QTest::addRow("command line on the listings") << "cli"
+                                                  << "#include \"views/ListingCursor.h\"" << true;
     QTest::addRow("libxml2") << "parsers"
                              << "#include <libxml/tree.h>" << true;
     QTest::addRow("standard library") << "sites"

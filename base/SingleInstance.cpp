@@ -1,6 +1,6 @@
-#include "app/SingleInstance.h"
+#include "base/SingleInstance.h"
 
-#include "app/Identity.h"
+#include "base/Identity.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>

@@ -1,6 +1,6 @@
-#include "app/Platform.h"
+#include "base/Platform.h"
 
-#include "app/Identity.h"
+#include "base/Identity.h"
 
 #include <QCoreApplication>
 #include <QDir>

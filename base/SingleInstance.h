@@ -8,8 +8,9 @@
 
 class QLocalServer;
 
-// One copy per user: the shared-memory segment says whether a copy runs, and a local socket
-// beside it lets a second start ask the running copy to bring its window forward.
+// One copy per user, the window or vorlent-cli, on the user's database: the shared-memory segment
+// says whether a copy runs, and a local socket beside it lets a second start ask the running copy
+// to bring its window forward (the command line has none to show, and answers so).
 class SingleInstance : public QObject
 {
     Q_OBJECT

@@ -1,0 +1,15 @@
+#pragma once
+
+struct CliCommand;
+struct CliOptions;
+class CliSession;
+
+// The three commands on an open session; each returns the program's exit status. `stopSignal`
+// is set (to the signal's number) when SIGTERM or SIGINT arrived: the crawl ends at once, leaving
+// its unfinished requests in the database as the window does when it quits; an export stops
+// without touching its file.
+namespace clicommands {
+int crawl(CliSession& session, const CliCommand& command, const CliOptions& options, const int& stopSignal);
+int exportRows(CliSession& session, const CliCommand& command, const int& stopSignal);
+int list(CliSession& session, const CliCommand& command);
+} // namespace clicommands

@@ -1,0 +1,98 @@
+#include "cli/CommandLine.h"
+
+#include "base/Identity.h"
+#include "base/SingleInstance.h"
+#include "base/TerminationSignals.h"
+#include "cli/CliArguments.h"
+#include "cli/CliCommands.h"
+#include "cli/CliOptions.h"
+#include "cli/CliSession.h"
+#include "cli/Console.h"
+
+#include <QApplication>
+#include <QTextCodec>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// The page loader is a web view: without a display it is drawn offscreen, which has to be
+// chosen before the application object exists. A platform the user chose is kept.
+void chooseHeadlessPlatform()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return;
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+} // namespace
+
+int commandLineMain(int argc, char* argv[], const CliOptions& options)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const cliargs::Parsed parsed = cliargs::parse(arguments);
+    if (!parsed.error.isEmpty()) {
+        console::err(parsed.error);
+        std::fputs("\n", stderr);
+        std::fputs(cliargs::usage().toUtf8().constData(), stderr);
+        return 2;
+    }
+    const CliCommand& command = parsed.command;
+    if (command.kind == CliCommand::Kind::Help) {
+        std::fputs(cliargs::usage().toUtf8().constData(), stdout);
+        return 0;
+    }
+
+    // Only the crawl needs the widgets (the page loader); the other commands stay without them.
+    std::unique_ptr<QCoreApplication> app;
+    if (command.kind == CliCommand::Kind::Crawl) {
+        chooseHeadlessPlatform();
+        app = std::make_unique<QApplication>(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(QString::fromLatin1(identity::kApplicationName));
+    QCoreApplication::setApplicationVersion(identity::versionText());
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+
+    // One copy at a time on the user's database, whether the window or this program; the window
+    // started meanwhile refuses with its own message.
+    SingleInstance instance;
+    if (!instance.claim()) {
+        console::err(QStringLiteral("VORLENT is running; close it or use the window"));
+        return 3;
+    }
+
+    int stopSignal = 0;
+    installTerminationHandler(app.get(), [&stopSignal](int signal) {
+        stopSignal = signal;
+        QCoreApplication::quit();
+    });
+
+    int result = 1;
+    {
+        CliSession session(options);
+        if (session.open(command.kind != CliCommand::Kind::List)) {
+            switch (command.kind) {
+            case CliCommand::Kind::Crawl:
+                result = clicommands::crawl(session, command, options, stopSignal);
+                break;
+            case CliCommand::Kind::Export:
+                result = clicommands::exportRows(session, command, stopSignal);
+                break;
+            case CliCommand::Kind::List:
+                result = clicommands::list(session, command);
+                break;
+            case CliCommand::Kind::Help:
+                break;
+            }
+        }
+    }
+    instance.release();
+    return result;
+}

@@ -1,0 +1,497 @@
+#include "base/SingleInstance.h"
+#include "records/Records.h"
+#include "settings/Settings.h"
+#include "sites/Sites.h"
+#include "storage/Database.h"
+#include "tests/support/LoopbackStorefront.h"
+#include "tests/support/SqlColumn.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSharedMemory>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+// vorlent-cli in child processes, each with a private HOME, XDG tree and temporary folder (which
+// also keys the one-copy guard), crawling the loopback storefront served by this process: the
+// crawl's rows in the database, its exit status and progress, the export's file, the lists, and
+// the guard it shares with the window. The children get no display and no platform name, so the
+// program has to choose the offscreen platform itself.
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void crawlStoresTheRows();
+    void inputFileGivesOneTaskPerLine();
+    void bestsellerThroughThePageLoaderHeadless();
+    void failedCrawlExitsOne_data();
+    void failedCrawlExitsOne();
+    void exportWritesTheFile_data();
+    void exportWritesTheFile();
+    void exportOfNothingExitsOne();
+    void listPrintsTheTables();
+    void refusesWhileAnotherCopyRuns();
+    void windowRefusesWhileItCrawlsAndSignalEndsIt();
+
+private:
+    struct Run
+    {
+        int exitCode = -1;
+        bool normalExit = false;
+        QString out;
+        QString err;
+    };
+    Run run(const QString& program, const QStringList& arguments);
+    Run cli(const QStringList& arguments) { return run(QStringLiteral(CLI_DRIVER), arguments); }
+    QProcess* start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env);
+    void writeSettings(const QString& defaultWebsite);
+    QStringList column(const QString& statement, const QVariantList& values = {});
+    bool segmentPresent();
+    static QStringList taskIds(const QString& out);
+    static QStringList progressLines(const QString& err);
+
+    LoopbackStorefront m_store;
+    QScopedPointer<QTemporaryDir> m_root;
+    QProcessEnvironment m_env;
+    QByteArray m_savedTmp;
+    QList<QProcess*> m_started;
+    int m_connections = 0;
+};
+
+namespace {
+QByteArray e2ePage(const QString& name)
+{
+    QFile file(QStringLiteral(VORLENT_TEST_DATA "/e2e/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+void TestCommandLine::initTestCase()
+{
+    Database::registerDriver();
+    QVERIFY(m_store.start());
+    m_store.setRoute("/s?k=lamp&ref=nb_sb_noss", LoopbackStorefront::page(e2ePage("search-lamp-1.html")));
+    m_store.setRoute("/s?k=lamp&page=2&ref=sr_pg_2", LoopbackStorefront::page(e2ePage("search-lamp-2.html")));
+    m_store.setRoute("/s?k=lamp&page=3&ref=sr_pg_3", LoopbackStorefront::page(e2ePage("search-lamp-3.html")));
+    // One page each, the last of its search.
+    for (const char* words : {"desk", "floor", "wall"})
+        m_store.setRoute(QStringLiteral("/s?k=%1&ref=nb_sb_noss").arg(QLatin1String(words)),
+                         LoopbackStorefront::page(e2ePage("search-lamp-3.html")));
+    m_store.setRoute("/s?k=refused&ref=nb_sb_noss", LoopbackStorefront::status(503, "busy"));
+    m_store.setRoute("/s?k=empty&ref=nb_sb_noss",
+                     LoopbackStorefront::page("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
+                                              "<body><div class=\"s-main-slot\"></div></body></html>"));
+    m_store.setRoute("/s?k=waiting&ref=nb_sb_noss", LoopbackStorefront::hang());
+    m_store.setRoute("/gp/bestsellers/kitchen", LoopbackStorefront::page(e2ePage("bestseller-1.html")));
+    m_store.setRoute("/gp/bestsellers/kitchen/ref=zg_bs_pg_2?pg=2",
+                     LoopbackStorefront::page(e2ePage("bestseller-2.html")));
+}
+
+void TestCommandLine::init()
+{
+    m_root.reset(new QTemporaryDir);
+    QVERIFY(m_root->isValid());
+    const QDir root(m_root->path());
+    for (const char* folder : {"home", "config", "data", "cache", "runtime", "tmp", "work"})
+        QVERIFY(root.mkpath(QLatin1String(folder)));
+    QFile::setPermissions(root.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_env = QProcessEnvironment::systemEnvironment();
+    m_env.insert("HOME", root.filePath("home"));
+    m_env.insert("XDG_CONFIG_HOME", root.filePath("config"));
+    m_env.insert("XDG_DATA_HOME", root.filePath("data"));
+    m_env.insert("XDG_CACHE_HOME", root.filePath("cache"));
+    m_env.insert("XDG_RUNTIME_DIR", root.filePath("runtime"));
+    m_env.insert("TMPDIR", root.filePath("tmp"));
+    m_env.insert("VORLENT_TEST_STOREFRONT", m_store.httpOrigin());
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        m_env.remove(QLatin1String(name));
+    // This process sees the children's guard through the same temporary folder.
+    m_savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", root.filePath("tmp").toLocal8Bit());
+    writeSettings(QStringLiteral("United States"));
+}
+
+void TestCommandLine::cleanup()
+{
+    for (QProcess* process : m_started) {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(10000);
+        }
+        delete process;
+    }
+    m_started.clear();
+    QSharedMemory memory(QStringLiteral("VorlentMemory"));
+    if (memory.attach())
+        memory.detach();
+    if (m_savedTmp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", m_savedTmp);
+}
+
+// The settings the window would have stored: its defaults, no retries (so a refused page fails at
+// once) and the given default website.
+void TestCommandLine::writeSettings(const QString& defaultWebsite)
+{
+    const QDir root(m_root->path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root.filePath("config"));
+    Settings settings;
+    settings.setSiteNames(Sites().countryNames());
+    settings.setDefaultFolders(root.filePath("home/Documents/VORLENT/images"),
+                               root.filePath("home/Documents/VORLENT/logs"));
+    settings.restoreDefaults();
+    settings.setMaxRetryCounts(0);
+    QVERIFY(settings.setDefaultWebsite(defaultWebsite));
+    settings.openStore();
+    settings.saveAll();
+    QVERIFY(QFile::exists(root.filePath("config/Korvane/VORLENT.conf")));
+}
+
+QProcess* TestCommandLine::start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env)
+{
+    auto* process = new QProcess(this);
+    process->setProcessEnvironment(env);
+    process->setWorkingDirectory(QDir(m_root->path()).filePath("work"));
+    process->start(program, arguments);
+    m_started << process;
+    if (!process->waitForStarted(10000))
+        qWarning("%s did not start: %s", qPrintable(program), qPrintable(process->errorString()));
+    return process;
+}
+
+TestCommandLine::Run TestCommandLine::run(const QString& program, const QStringList& arguments)
+{
+    QProcess* process = start(program, arguments, m_env);
+    // The storefront lives in this process: serve it while the child runs.
+    QElapsedTimer timer;
+    timer.start();
+    while (process->state() != QProcess::NotRunning && timer.elapsed() < 120000)
+        QTest::qWait(5);
+    Run result;
+    if (process->state() != QProcess::NotRunning)
+        return result;
+    result.normalExit = process->exitStatus() == QProcess::NormalExit;
+    result.exitCode = process->exitCode();
+    result.out = QString::fromUtf8(process->readAllStandardOutput());
+    result.err = QString::fromUtf8(process->readAllStandardError());
+    return result;
+}
+
+QStringList TestCommandLine::column(const QString& statement, const QVariantList& values)
+{
+    Database db;
+    const QString name = QStringLiteral("check-%1").arg(++m_connections);
+    const QString path = Database::filePathIn(QDir(m_root->path()).filePath("data/VORLENT/data"));
+    if (!QFile::exists(path) || !db.connectDatabase(name, path) || !db.initDatabase(name, path, QStringLiteral("as")))
+        return {QStringLiteral("no database at %1").arg(path)};
+    const QStringList values_ = sqlColumn(db, statement, values);
+    db.close();
+    return values_;
+}
+
+bool TestCommandLine::segmentPresent()
+{
+    QSharedMemory memory(QStringLiteral("VorlentMemory"));
+    if (!memory.attach(QSharedMemory::ReadOnly))
+        return false;
+    memory.detach();
+    return true;
+}
+
+// The task ids of the crawl's standard output: "<id>\t<status>\t<input>" per task.
+QStringList TestCommandLine::taskIds(const QString& out)
+{
+    QStringList ids;
+    for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        ids << line.section(QLatin1Char('\t'), 0, 0);
+    return ids;
+}
+
+QStringList TestCommandLine::progressLines(const QString& err)
+{
+    QStringList lines;
+    for (const QString& line : err.split(QLatin1Char('\n')))
+        if (line.contains(QRegularExpression(QStringLiteral("^vorlent-cli: \\[\\d+\\] task \\d+, request \\d+: "))))
+            lines << line;
+    return lines;
+}
+
+void TestCommandLine::crawlStoresTheRows()
+{
+    const Run crawl = cli({"crawl", "--site", "US", "--entry", "search", "--input", "lamp"});
+    QVERIFY2(crawl.normalExit, qPrintable(crawl.err));
+    QCOMPARE(crawl.exitCode, 0);
+    const QStringList ids = taskIds(crawl.out);
+    QCOMPARE(ids.size(), 1);
+    QCOMPARE(crawl.out, QStringLiteral("%1\tFinished\tlamp\n").arg(ids.first()));
+
+    // The window's rules made the task and its start URL; the three pages' rows are stored.
+    QCOMPARE(column("SELECT `site` || '|' || `entry` || '|' || `input_str` || '|' || `status` FROM `%1_tasks`;"),
+             QStringList{"US|0|lamp|5"});
+    QCOMPARE(column("SELECT `start_url` FROM `%1_tasks`;"), QStringList{m_store.url("/s?k=lamp&ref=nb_sb_noss")});
+    QCOMPARE(column("SELECT `rank` || ':' || `asin` FROM `%1_search` WHERE `task_id`=? ORDER BY `id`;",
+                    {ids.first().toULongLong()}),
+             (QStringList{"1:B0LAMP0001", "2:B0LAMP0002", "3:B0LAMP0003", "4:B0LAMP0004", "5:B0LAMP0005",
+                          "6:B0LAMP0006", "7:B0LAMP0007", "8:B0LAMP0008"}));
+    QCOMPARE(column("SELECT `status` FROM `%1_requests` ORDER BY `request_id`;"), (QStringList{"4", "4", "5"}));
+
+    // One progress line per request, in the order they ran, with the status each was left in.
+    const QStringList lines = progressLines(crawl.err);
+    QCOMPARE(lines.size(), 3);
+    const QStringList statuses{"Parsed", "Parsed", "Finished"};
+    const QStringList targets{"/s?k=lamp&ref=nb_sb_noss", "/s?k=lamp&page=2&ref=sr_pg_2",
+                              "/s?k=lamp&page=3&ref=sr_pg_3"};
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY2(
+            lines.at(i).startsWith(QStringLiteral("vorlent-cli: [%1] task %2, request ").arg(i + 1).arg(ids.first())),
+            qPrintable(lines.at(i)));
+        QVERIFY2(lines.at(i).contains(QStringLiteral(": %1, HTTP 200, ").arg(statuses.at(i))), qPrintable(lines.at(i)));
+        QVERIFY2(lines.at(i).endsWith(m_store.url(targets.at(i))), qPrintable(lines.at(i)));
+    }
+    QVERIFY2(crawl.err.contains(QStringLiteral("1 of 1 task(s) finished, 3 request(s)")), qPrintable(crawl.err));
+    // The same day log as the window's.
+    QFile log(QDir(m_root->path())
+                  .filePath(QStringLiteral("home/Documents/VORLENT/logs/%1.log")
+                                .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(
+        log.readAll().contains(QStringLiteral("Save task completed, TaskID:%1, Site:'US'").arg(ids.first()).toUtf8()));
+    // The guard is given back at the end.
+    QVERIFY(!segmentPresent());
+}
+
+void TestCommandLine::inputFileGivesOneTaskPerLine()
+{
+    // Without --site the crawl takes the Default Website of the settings.
+    writeSettings(QStringLiteral("Germany"));
+    const QString list = QDir(m_root->path()).filePath("work/inputs.txt");
+    QFile file(list);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("desk\r\n\n  floor  \n   \nwall");
+    file.close();
+    const Run crawl = cli({"crawl", "--input-file", list});
+    QVERIFY2(crawl.normalExit, qPrintable(crawl.err));
+    QCOMPARE(crawl.exitCode, 0);
+    QCOMPARE(taskIds(crawl.out).size(), 3);
+    QCOMPARE(column("SELECT `site` || '|' || `input_str` || '|' || `status` FROM `%1_tasks` ORDER BY `task_id`;"),
+             (QStringList{"DE|desk|5", "DE|floor|5", "DE|wall|5"}));
+    QCOMPARE(column("SELECT COUNT(*) FROM `%1_search`;"), QStringList{"6"});
+    QCOMPARE(progressLines(crawl.err).size(), 3);
+}
+
+// Bestseller lists are loaded in the web view: the child has no display and no platform named, so
+// this runs only when the program chose the offscreen platform before its application object.
+void TestCommandLine::bestsellerThroughThePageLoaderHeadless()
+{
+    QVERIFY(!m_env.contains(QStringLiteral("QT_QPA_PLATFORM")) && !m_env.contains(QStringLiteral("DISPLAY")));
+    const Run crawl = cli({"crawl", "--entry", "bestseller", "--input", m_store.url("/gp/bestsellers/kitchen")});
+    QVERIFY2(crawl.normalExit, qPrintable(crawl.err));
+    QVERIFY2(crawl.exitCode == 0, qPrintable(crawl.err));
+    QCOMPARE(column("SELECT `rank` || ':' || `asin` FROM `%1_bestseller` ORDER BY `id`;"),
+             (QStringList{"1:B0BSKITCH1", "2:B0BSKITCH2", "51:B0BSKITCH3"}));
+    const QStringList lines = progressLines(crawl.err);
+    QCOMPARE(lines.size(), 2);
+    // (The page loader's status code is that of the page's last reply, an image's here.)
+    QVERIFY2(lines.at(1).contains(QStringLiteral(": Finished, HTTP ")), qPrintable(lines.at(1)));
+}
+
+void TestCommandLine::failedCrawlExitsOne_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("statusLine"); // the task's line on standard output
+    QTest::addColumn<QString>("said");       // on standard error
+    QTest::addColumn<QStringList>("tasks");  // status of each stored task, in order
+    QTest::newRow("refused page") << QStringList{"crawl", "--input", "refused"} << "Download Failed\trefused"
+                                  << "Download Failed, HTTP 503, " << QStringList{"-2"};
+    QTest::newRow("page without results") << QStringList{"crawl", "--input", "empty"} << "Parse Failed\tempty"
+                                          << "Parse Failed, HTTP 200, " << QStringList{"-3"};
+    QTest::newRow("one of two fails") << QStringList{"crawl", "--input", "desk", "--input", "refused"}
+                                      << "Download Failed\trefused"
+                                      << "(HTTP 503)" << QStringList{"5", "-2"};
+    QTest::newRow("input the start-URL rules refuse")
+        << QStringList{"crawl", "--entry", "bestseller", "--input", "lamp"} << QString()
+        << "Error: Incorrect Bestseller URL!\nvorlent-cli: no task for the input 'lamp'" << QStringList{};
+    QTest::newRow("one input refused, the other runs")
+        << QStringList{"crawl", "--entry", "reviews", "--input", "https://x/Reviews", "--input", "B0CLI00001"}
+        << QString() << "Error: Incorrect Reviews URL!" << QStringList{"-2"};
+}
+
+void TestCommandLine::failedCrawlExitsOne()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, statusLine);
+    QFETCH(QString, said);
+    QFETCH(QStringList, tasks);
+    const Run crawl = cli(arguments);
+    QVERIFY2(crawl.normalExit, qPrintable(crawl.err));
+    QCOMPARE(crawl.exitCode, 1);
+    if (!statusLine.isEmpty())
+        QVERIFY2(crawl.out.contains(QStringLiteral("\t%1\n").arg(statusLine)), qPrintable(crawl.out));
+    QVERIFY2(crawl.err.contains(said), qPrintable(crawl.err));
+    QCOMPARE(column("SELECT `status` FROM `%1_tasks` ORDER BY `task_id`;"), tasks);
+}
+
+void TestCommandLine::exportWritesTheFile_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("csv, every row") << QStringList{"--format", "csv"} << "rows.csv" << 10;
+    QTest::newRow("jsonl of one task") << QStringList{"--format", "jsonl", "--task-id", "@DESK@"} << "rows.jsonl" << 2;
+    QTest::newRow("xlsx, extension added") << QStringList{"--format", "xlsx"} << "rows" << 10;
+    QTest::newRow("keywords") << QStringList{"--keywords", "B0LAMP0007"} << "seven.jsonl" << 2;
+    QTest::newRow("today's rows") << QStringList{"--from", QDate::currentDate().toString(Qt::ISODate), "--to",
+                                                 QDate::currentDate().toString(Qt::ISODate)}
+                                  << "today.csv" << 10;
+}
+
+void TestCommandLine::exportWritesTheFile()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, file);
+    QFETCH(int, rows);
+    const Run crawl = cli({"crawl", "--input", "lamp", "--input", "desk"});
+    QCOMPARE(crawl.exitCode, 0);
+    const QString desk = taskIds(crawl.out).value(1);
+    options.replaceInStrings(QStringLiteral("@DESK@"), desk);
+
+    const QString path = QDir(m_root->path()).filePath("work/" + file);
+    const Run exported = cli(QStringList{"export", "--category", "search"} + options + QStringList{path});
+    QVERIFY2(exported.normalExit, qPrintable(exported.err));
+    QCOMPARE(exported.exitCode, 0);
+    const QString written = QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".xlsx") : path;
+    QCOMPARE(exported.out, written + QLatin1Char('\n'));
+    QVERIFY2(exported.err.contains(QStringLiteral("exported %1 rows of search").arg(rows)), qPrintable(exported.err));
+
+    QFile out(written);
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    const QByteArray bytes = out.readAll();
+    if (written.endsWith(QLatin1String(".csv"))) {
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        const QList<QByteArray> lines = bytes.trimmed().split('\n');
+        QCOMPARE(lines.size(), 1 + rows);
+        QVERIFY(lines.first().contains("ASIN"));
+        QVERIFY(bytes.contains("B0LAMP0001"));
+    } else if (written.endsWith(QLatin1String(".jsonl"))) {
+        const QList<QByteArray> lines = bytes.trimmed().split('\n');
+        QCOMPARE(lines.size(), rows);
+        for (const QByteArray& line : lines) {
+            const QJsonObject row = QJsonDocument::fromJson(line).object();
+            QVERIFY2(row.value(QStringLiteral("asin")).toString().startsWith(QLatin1String("B0LAMP")),
+                     line.constData());
+            if (options.contains(QStringLiteral("--task-id")))
+                QCOMPARE(QString::number(row.value(QStringLiteral("task_id")).toDouble(), 'f', 0), desk);
+        }
+    } else {
+        QVERIFY(bytes.startsWith("PK")); // a zip container: the workbook
+    }
+}
+
+void TestCommandLine::exportOfNothingExitsOne()
+{
+    const QString path = QDir(m_root->path()).filePath("work/reviews.csv");
+    const Run exported = cli({"export", "--category", "reviews", path});
+    QCOMPARE(exported.exitCode, 1);
+    QVERIFY2(exported.err.contains(QStringLiteral("Nothing to export under this filter")), qPrintable(exported.err));
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestCommandLine::listPrintsTheTables()
+{
+    const Run crawl = cli({"crawl", "--input", "lamp", "--input", "refused"});
+    QCOMPARE(crawl.exitCode, 1);
+    const QStringList ids = taskIds(crawl.out);
+    QCOMPARE(ids.size(), 2);
+
+    const Run tasks = cli({"list", "tasks"});
+    QCOMPARE(tasks.exitCode, 0);
+    QStringList lines = tasks.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4); // headers, rule, two tasks
+    QVERIFY2(lines.at(0).startsWith(QStringLiteral("ID  TaskID")), qPrintable(lines.at(0)));
+    QVERIFY(lines.at(1).startsWith(QStringLiteral("--  ---")));
+    // Newest first, entry and status by name.
+    QVERIFY2(lines.at(2).contains(ids.at(1)) && lines.at(2).contains(QStringLiteral("Download Failed")),
+             qPrintable(lines.at(2)));
+    QVERIFY2(lines.at(3).contains(ids.at(0)) && lines.at(3).contains(QStringLiteral("  Search  lamp  ")) &&
+                 lines.at(3).contains(QStringLiteral("  Finished  ")),
+             qPrintable(lines.at(3)));
+    // Every column starts where its header does.
+    const int status = lines.at(0).indexOf(QStringLiteral("Status"));
+    QCOMPARE(lines.at(3).mid(status, 8), QStringLiteral("Finished"));
+
+    const Run failed = cli({"list", "tasks", "--status", "failed"});
+    lines = failed.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines.at(2).contains(ids.at(1)));
+
+    const Run requests = cli({"list", "requests", "--status", "finished"});
+    QCOMPARE(requests.exitCode, 0);
+    lines = requests.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2 + 3); // the three pages of lamp
+    for (int i = 2; i < lines.size(); ++i)
+        QVERIFY2(lines.at(i).contains(ids.at(0)), qPrintable(lines.at(i)));
+}
+
+void TestCommandLine::refusesWhileAnotherCopyRuns()
+{
+    m_store.clearHits();
+    SingleInstance window;
+    QVERIFY(window.claim());
+    for (const QStringList& arguments : {QStringList{"list", "tasks"}, QStringList{"crawl", "--input", "lamp"},
+                                         QStringList{"export", "--category", "search", "rows.csv"}}) {
+        const Run refused = cli(arguments);
+        QVERIFY(refused.normalExit);
+        QCOMPARE(refused.exitCode, 3);
+        QCOMPARE(refused.err, QStringLiteral("vorlent-cli: VORLENT is running; close it or use the window\n"));
+        QCOMPARE(refused.out, QString());
+    }
+    // Nothing was crawled or stored.
+    QCOMPARE(m_store.hitCount("/s"), 0);
+    QVERIFY(!QFile::exists(Database::filePathIn(QDir(m_root->path()).filePath("data/VORLENT/data"))));
+    window.release();
+    QCOMPARE(cli({"list", "tasks"}).exitCode, 0);
+}
+
+void TestCommandLine::windowRefusesWhileItCrawlsAndSignalEndsIt()
+{
+    m_store.clearHits();
+    QProcess* crawl = start(QStringLiteral(CLI_DRIVER), {"crawl", "--input", "waiting"}, m_env);
+    // The storefront holds the page, so the crawl stays in its download.
+    QTRY_VERIFY_WITH_TIMEOUT(m_store.hitCount("/s") == 1, 60000);
+    QVERIFY(segmentPresent());
+
+    QProcessEnvironment windowEnv = m_env;
+    windowEnv.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess* window = start(QStringLiteral(VORLENT_PROGRAM), {}, windowEnv);
+    QTRY_VERIFY_WITH_TIMEOUT(window->state() == QProcess::NotRunning, 60000);
+    QCOMPARE(window->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(window->exitCode(), 1);
+    QVERIFY(window->readAllStandardError().contains("vorlent is running already!"));
+    QCOMPARE(crawl->state(), QProcess::Running);
+
+    ::kill(pid_t(crawl->processId()), SIGTERM);
+    QTRY_VERIFY_WITH_TIMEOUT(crawl->state() == QProcess::NotRunning, 60000);
+    QCOMPARE(crawl->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(crawl->exitCode(), 128 + SIGTERM);
+    const QString err = QString::fromUtf8(crawl->readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("stopped by signal %1").arg(SIGTERM)), qPrintable(err));
+    // The guard is released, and the request stays for the next start to resume.
+    QVERIFY(!segmentPresent());
+    QCOMPARE(column("SELECT `status` FROM `%1_requests`;"), QStringList{"1"});
+    QCOMPARE(cli({"list", "tasks"}).exitCode, 0);
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "TestCommandLine.moc"
