@@ -20,7 +20,7 @@
 
 namespace {
 // The proxy's password is kept in the encrypted database under this name, never in the settings.
-const QString kProxyPassword = QStringLiteral("ProxyPassword");
+const QString& kProxyPassword = Engine::proxyPasswordSecret();
 } // namespace
 
 void Widget::initSessions()
@@ -159,17 +159,6 @@ void Widget::applyNetworkSettings()
 
 void Widget::applyProxy()
 {
-    if (!m_engine)
-        return;
-    QNetworkProxy proxy(QNetworkProxy::NoProxy);
-    const QString type = m_settings.proxyType();
-    if (!m_settings.proxyHost().isEmpty() && m_settings.proxyPort() > 0 && type != Settings::proxyTypes().first()) {
-        proxy.setType(type == QLatin1String("SOCKS5") ? QNetworkProxy::Socks5Proxy : QNetworkProxy::HttpProxy);
-        proxy.setHostName(m_settings.proxyHost());
-        proxy.setPort(quint16(m_settings.proxyPort()));
-        proxy.setUser(m_settings.proxyUser());
-        if (m_database.isOpen() && !m_settings.proxyUser().isEmpty())
-            proxy.setPassword(m_database.secret(kProxyPassword).value);
-    }
-    m_engine->setProxy(proxy);
+    if (m_engine)
+        m_engine->applyStoredProxy();
 }

@@ -94,10 +94,13 @@ int crawl(CliSession& session, const CliCommand& command, const CliOptions& opti
     engine.setLoaderStepMs(options.loaderStepMs);
     engine.setLoaderSteps(options.loaderSteps);
     engine.setNoDataTimeoutMs(options.noDataTimeoutMs);
-    if (options.wallCoolDownSeconds >= 0)
-        engine.setWallCoolDownSeconds(options.wallCoolDownSeconds);
+    engine.setWallCoolDownSeconds(options.wallCoolDownSeconds >= 0 ? options.wallCoolDownSeconds
+                                                                    : session.settings().wallCoolDown() * 60);
     engine.setAllowedHosts(options.allowedHosts);
     engine.addCaCertificates(options.caCertificates);
+    // The window's sign-ins and proxy hold here too: a reviews crawl from cron needs the session.
+    engine.loadSessions();
+    engine.applyStoredProxy();
 
     const int siteIndex =
         command.site.isEmpty() ? session.defaultSiteIndex() : session.sites().codes().indexOf(command.site);

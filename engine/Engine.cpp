@@ -151,6 +151,27 @@ void Engine::setProxy(const QNetworkProxy& proxy)
         manager->setProxy(proxy);
 }
 
+const QString& Engine::proxyPasswordSecret()
+{
+    static const QString name = QStringLiteral("ProxyPassword");
+    return name;
+}
+
+void Engine::applyStoredProxy()
+{
+    const Settings& s = d->settings;
+    QNetworkProxy proxy(QNetworkProxy::NoProxy);
+    if (!s.proxyHost().isEmpty() && s.proxyPort() > 0 && s.proxyType() != Settings::proxyTypes().first()) {
+        proxy.setType(s.proxyType() == QLatin1String("SOCKS5") ? QNetworkProxy::Socks5Proxy : QNetworkProxy::HttpProxy);
+        proxy.setHostName(s.proxyHost());
+        proxy.setPort(quint16(s.proxyPort()));
+        proxy.setUser(s.proxyUser());
+        if (d->database.isOpen() && !s.proxyUser().isEmpty())
+            proxy.setPassword(d->database.secret(proxyPasswordSecret()).value);
+    }
+    setProxy(proxy);
+}
+
 GuardedNetworkAccessManager* Engine::createSessionManager(QObject* parent)
 {
     auto* manager = new GuardedNetworkAccessManager(parent);

@@ -52,6 +52,11 @@ public:
     bool loadSessions();
     // Every request goes through this proxy from now on (QNetworkProxy::NoProxy: none).
     void setProxy(const QNetworkProxy& proxy);
+    // The proxy the settings name, with its password from the database's secrets; no proxy when
+    // the settings name none or leave the host or port out.
+    void applyStoredProxy();
+    // The secret the proxy's password is kept under: never in the settings file.
+    static const QString& proxyPasswordSecret();
     // A network access manager that asks as the engine's do: same jar, proxy, authorities and
     // allowed hosts (the sign-in window's). Owned by `parent`.
     GuardedNetworkAccessManager* createSessionManager(QObject* parent);
