@@ -87,6 +87,25 @@
     </message>
 </context>
 <context>
+    <name>DataExport</name>
+    <message>
+        <source>the folder cannot be written (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot create the workbook</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the finished workbook cannot replace the file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 rows do not fit, this kind of workbook holds at most %2 rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Database</name>
     <message>
         <source>Update Table Requests failed!</source>
@@ -130,6 +149,7 @@
     </message>
     <message>
         <source>Create Bestseller Index failed!</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Save storefront session failed!</source>
@@ -148,6 +168,7 @@
     <name>Engine</name>
     <message>
         <source>Incorrect ASIN! An ASIN has 10 letters or digits.</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>the storefront no longer serves questions pages for this product</source>
@@ -187,10 +208,6 @@
     </message>
     <message>
         <source>Create request failed!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Save request failed!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -371,25 +388,6 @@
     </message>
     <message>
         <source>Current Request</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DataExport</name>
-    <message>
-        <source>the folder cannot be written (%1)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>cannot create the workbook</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>the finished workbook cannot replace the file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 rows do not fit, this kind of workbook holds at most %2 rows</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -956,6 +954,7 @@
     </message>
     <message>
         <source>The file %1 is not a database this program can read: it is damaged, unencrypted or another kind of file. The file is left untouched; move it elsewhere to start with an empty database.</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Failure Reason</source>
@@ -1446,14 +1445,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Excel Workbook(*.xlsx);;Excel 97-2003 Workbook(*.xls)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Please input file name</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Excel Workbook(*.xlsx);;Excel 97-2003 Workbook(*.xls);;CSV(*.csv);;JSON Lines(*.jsonl)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1503,10 +1494,6 @@
     </message>
     <message>
         <source>Export cancelled, nothing written</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Export data, page: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1880,6 +1867,14 @@
     </message>
     <message>
         <source>Every storefront session is forgotten</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Global Ratings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Global Reviews</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

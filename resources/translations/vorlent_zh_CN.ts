@@ -87,6 +87,25 @@
     </message>
 </context>
 <context>
+    <name>DataExport</name>
+    <message>
+        <source>the folder cannot be written (%1)</source>
+        <translation>无法写入该文件夹 (%1)</translation>
+    </message>
+    <message>
+        <source>cannot create the workbook</source>
+        <translation>无法创建工作簿</translation>
+    </message>
+    <message>
+        <source>the finished workbook cannot replace the file</source>
+        <translation>完成的工作簿无法替换该文件</translation>
+    </message>
+    <message>
+        <source>%1 rows do not fit, this kind of workbook holds at most %2 rows</source>
+        <translation>%1 行无法容纳，此类工作簿最多容纳 %2 行</translation>
+    </message>
+</context>
+<context>
     <name>Database</name>
     <message>
         <source>Update Table Requests failed!</source>
@@ -190,10 +209,6 @@
     <message>
         <source>Create request failed!</source>
         <translation>创建请求失败!</translation>
-    </message>
-    <message>
-        <source>Save request failed!</source>
-        <translation>保存请求失败!</translation>
     </message>
     <message>
         <source>Task</source>
@@ -374,25 +389,6 @@
     <message>
         <source>Current Request</source>
         <translation>当前请求</translation>
-    </message>
-</context>
-<context>
-    <name>DataExport</name>
-    <message>
-        <source>the folder cannot be written (%1)</source>
-        <translation>无法写入该文件夹 (%1)</translation>
-    </message>
-    <message>
-        <source>cannot create the workbook</source>
-        <translation>无法创建工作簿</translation>
-    </message>
-    <message>
-        <source>the finished workbook cannot replace the file</source>
-        <translation>完成的工作簿无法替换该文件</translation>
-    </message>
-    <message>
-        <source>%1 rows do not fit, this kind of workbook holds at most %2 rows</source>
-        <translation>%1 行无法容纳，此类工作簿最多容纳 %2 行</translation>
     </message>
 </context>
 <context>
@@ -1449,14 +1445,6 @@
         <translation>导出数据到 Excel</translation>
     </message>
     <message>
-        <source>Excel Workbook(*.xlsx);;Excel 97-2003 Workbook(*.xls)</source>
-        <translation>Excel 工作簿(*.xlsx);;Excel 97-2003 工作簿(*.xls)</translation>
-    </message>
-    <message>
-        <source>Please input file name</source>
-        <translation>请输入文件名</translation>
-    </message>
-    <message>
         <source>Excel Workbook(*.xlsx);;Excel 97-2003 Workbook(*.xls);;CSV(*.csv);;JSON Lines(*.jsonl)</source>
         <translation>Excel 工作簿(*.xlsx);;Excel 97-2003 工作簿(*.xls);;CSV(*.csv);;JSON Lines(*.jsonl)</translation>
     </message>
@@ -1507,10 +1495,6 @@
     <message>
         <source>Export cancelled, nothing written</source>
         <translation>导出已取消，未写入任何文件</translation>
-    </message>
-    <message>
-        <source>Export data, page: %1</source>
-        <translation>导出数据, 页: %1</translation>
     </message>
     <message>
         <source>Export data to</source>
@@ -1884,6 +1868,14 @@
     <message>
         <source>Every storefront session is forgotten</source>
         <translation>所有店铺会话已清除</translation>
+    </message>
+    <message>
+        <source>Global Ratings</source>
+        <translation>全球评分数</translation>
+    </message>
+    <message>
+        <source>Global Reviews</source>
+        <translation>全球评论数</translation>
     </message>
 </context>
 <context>
