@@ -35,6 +35,8 @@ QString withKeys(const QString& text, const QString& keys)
     return QStringLiteral("%1 (%2)").arg(text, keys);
 }
 
+// lupdate cannot see through this helper: each text given to it is marked with QT_TRANSLATE_NOOP
+// under the same context.
 QString translated(const char* context, const char* text)
 {
     return QCoreApplication::translate(context, text);
@@ -101,11 +103,16 @@ void install(Widget& window)
 void showInToolTips(Widget& window)
 {
     Ui::Widget* ui = window.form();
-    ui->btnDownload->setToolTip(withKeys(translated("Widget", "New Task"), keyText(kNewTask)));
-    ui->txtLogsKeywords->setToolTip(withKeys(translated("Widget", "Input Keywords"), keyText(kFindInLogs)));
-    ui->btnLogs->setToolTip(withKeys(translated("Widget", "Logs").trimmed(), keyText(kFindInLogs)));
-    ui->btnLogsFind->setToolTip(withKeys(translated("Widget", "Find"), keyText(QKeySequence(Qt::Key_Enter))));
-    ui->btnDataExport->setToolTip(withKeys(translated("Widget", "Export Data to File"), keyText(kExport)));
+    ui->btnDownload->setToolTip(
+        withKeys(translated("Widget", QT_TRANSLATE_NOOP("Widget", "New Task")), keyText(kNewTask)));
+    ui->txtLogsKeywords->setToolTip(
+        withKeys(translated("Widget", QT_TRANSLATE_NOOP("Widget", "Input Keywords")), keyText(kFindInLogs)));
+    ui->btnLogs->setToolTip(
+        withKeys(translated("Widget", QT_TRANSLATE_NOOP("Widget", "Logs")).trimmed(), keyText(kFindInLogs)));
+    ui->btnLogsFind->setToolTip(
+        withKeys(translated("Widget", QT_TRANSLATE_NOOP("Widget", "Find")), keyText(QKeySequence(Qt::Key_Enter))));
+    ui->btnDataExport->setToolTip(
+        withKeys(translated("Widget", QT_TRANSLATE_NOOP("Widget", "Export Data to File")), keyText(kExport)));
     for (QPushButton* page : {ui->btnTasks, ui->btnRequests, ui->btnData, ui->btnImages})
         page->setToolTip(translated("Shortcuts", QT_TRANSLATE_NOOP("Shortcuts", "%1, %2 refreshes the page"))
                              .arg(page->text().trimmed(), keyText(kRefresh)));

@@ -33,6 +33,8 @@ constexpr const char* kEntryNames[] = {
     QT_TRANSLATE_NOOP("Widget", "Images"),
 };
 
+// Texts handed to this helper are marked with QT_TRANSLATE_NOOP("Widget", ...) at the call, the
+// only place lupdate can find them.
 QString widgetText(const char* text)
 {
     return QCoreApplication::translate("Widget", text);
@@ -275,10 +277,12 @@ quint64 Engine::createTask(int siteIndex, int entry, const QString& input)
     task.status = Status::Pending;
     task.create_time = Clock::now();
     const bool saved = d->database.saveTask(task);
-    d->logger.write(QtInfoMsg, QStringLiteral("%1 %2, %3:%4, %5:'%6', %7:'%8'")
-                                   .arg(widgetText("Save task"), resultWord(saved), widgetText("TaskID"),
-                                        QString::number(task.task_id), widgetText("Site"), task.site,
-                                        widgetText("Entry"), widgetText(kEntryNames[entry])));
+    d->logger.write(QtInfoMsg,
+                    QStringLiteral("%1 %2, %3:%4, %5:'%6', %7:'%8'")
+                        .arg(widgetText(QT_TRANSLATE_NOOP("Widget", "Save task")), resultWord(saved),
+                             widgetText(QT_TRANSLATE_NOOP("Widget", "TaskID")), QString::number(task.task_id),
+                             widgetText(QT_TRANSLATE_NOOP("Widget", "Site")), task.site,
+                             widgetText(QT_TRANSLATE_NOOP("Widget", "Entry")), widgetText(kEntryNames[entry])));
     if (!saved)
         return 0;
 
@@ -286,9 +290,9 @@ quint64 Engine::createTask(int siteIndex, int entry, const QString& input)
     // Items of this kind still waiting from an earlier page are written before the new task begins.
     on_parseFinished(task.entry);
     const bool requested = createRequest(start.url, task.task_id, task.entry, task.input_str);
-    d->logger.write(QtInfoMsg,
-                    QStringLiteral("%1 %2, %3:%4")
-                        .arg(widgetText("Save request"), resultWord(requested), widgetText("URL"), start.url));
+    d->logger.write(QtInfoMsg, QStringLiteral("%1 %2, %3:%4")
+                                   .arg(widgetText(QT_TRANSLATE_NOOP("Widget", "Save request")), resultWord(requested),
+                                        widgetText(QT_TRANSLATE_NOOP("Widget", "URL")), start.url));
     return requested ? task.task_id : 0;
 }
 

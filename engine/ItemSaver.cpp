@@ -177,7 +177,9 @@ void ItemSaver::count(quint64 taskId)
         m_observer(taskId);
 }
 
-template <class Item> void ItemSaver::save(QList<Item>& pending)
+// typename rather than class: lupdate reads "class Item" as a class of that name and would file
+// the tr() texts below under it.
+template <typename Item> void ItemSaver::save(QList<Item>& pending)
 {
     const SaveRules& rules = kRules[kindOf<Item>()];
     // A warning box runs an event loop, so another page may be parsed and saved while one is

@@ -21,7 +21,8 @@
 #include <random>
 
 namespace {
-// The chain speaks in the engine's words.
+// The chain speaks in the engine's words. lupdate cannot see through this helper, so every text
+// handed to it is marked with QT_TRANSLATE_NOOP("Engine", ...) where it is written.
 QString engineText(const char* text)
 {
     return QCoreApplication::translate("Engine", text);
@@ -144,11 +145,11 @@ bool RequestChain::downloader(const QUrl& url, const QString& outfileName, const
         return false;
     m_downloader->forgetFile();
     if (!url.isValid()) {
-        failCurrentRequest(engineText("invalid URL"));
+        failCurrentRequest(engineText(QT_TRANSLATE_NOOP("Engine", "invalid URL")));
         return false;
     }
     if (!outfileName.isEmpty() && !m_downloader->openFile(outfileName)) {
-        m_notifier.warning(engineText("Open cache file failed!"));
+        m_notifier.warning(engineText(QT_TRANSLATE_NOOP("Engine", "Open cache file failed!")));
         // The row stays Downloading and is resumed at the next start.
         m_current.reset();
         continueChainLater();
@@ -179,12 +180,13 @@ void RequestChain::loadWithPageLoader(const QUrl& url)
         url, [this](qint64 ms) { waitMs(ms); }, [this] { return !m_current || isStopped(m_current->status); });
     switch (loaded.end) {
     case PageLoader::Loaded::End::NoWindow:
-        failCurrentRequest(engineText("no window to load the page in"));
+        failCurrentRequest(engineText(QT_TRANSLATE_NOOP("Engine", "no window to load the page in")));
         return;
     case PageLoader::Loaded::End::Empty:
         m_current->status_code = quint32(loaded.statusCode);
-        failCurrentRequest(loaded.statusCode > 0 ? QStringLiteral("HTTP %1").arg(loaded.statusCode)
-                                                 : engineText("the page loader got no page"));
+        failCurrentRequest(loaded.statusCode > 0
+                               ? QStringLiteral("HTTP %1").arg(loaded.statusCode)
+                               : engineText(QT_TRANSLATE_NOOP("Engine", "the page loader got no page")));
         return;
     case PageLoader::Loaded::End::Stopped:
         m_current.reset();
@@ -401,7 +403,7 @@ void RequestChain::coolDown()
     m_paused = true;
     m_resumesAt = Clock::now().addMSecs(ms);
     m_coolDownTimer.start(int(qMin<qint64>(ms, INT_MAX)));
-    emit statusColumn(5, engineText("Blocked by the storefront: resuming at %1")
+    emit statusColumn(5, engineText(QT_TRANSLATE_NOOP("Engine", "Blocked by the storefront: resuming at %1"))
                              .arg(m_resumesAt.toString(QStringLiteral("hh:mm"))));
     emit pausedChanged(true);
 }
@@ -462,7 +464,8 @@ void RequestChain::failUnparsedPage()
         m_current->status = Status::ParseFailed;
         m_database.updateRequestStatus(m_current->request_id, Status::ParseFailed);
         m_database.updateTaskStatus(m_current->task_id, Status::ParseFailed);
-        emit taskFailed(m_current->task_id, Status::ParseFailed, engineText("the page could not be parsed"));
+        emit taskFailed(m_current->task_id, Status::ParseFailed,
+                        engineText(QT_TRANSLATE_NOOP("Engine", "the page could not be parsed")));
     }
 }
 
@@ -480,16 +483,20 @@ void RequestChain::failCurrentRequest(const QString& reason)
     if (!reason.isEmpty())
         m_database.updateFailReason(request.request_id, reason);
     // The end of the attempts is said once, with why.
-    m_logger.write(QtWarningMsg, QStringLiteral("%1 %2, %3:%4, %5:%6, %7")
-                                     .arg(engineText("Download"), resultWord(false), engineText("RequestID"),
-                                          QString::number(request.request_id), engineText("StatusCode"),
-                                          QString::number(request.status_code), reason));
+    m_logger.write(QtWarningMsg,
+                   QStringLiteral("%1 %2, %3:%4, %5:%6, %7")
+                       .arg(engineText(QT_TRANSLATE_NOOP("Engine", "Download")), resultWord(false),
+                            engineText(QT_TRANSLATE_NOOP("Engine", "RequestID")), QString::number(request.request_id),
+                            engineText(QT_TRANSLATE_NOOP("Engine", "StatusCode")), QString::number(request.status_code),
+                            reason));
     if (request.entry == Entry::Questions && request.status_code == 404)
         m_logger.write(QtWarningMsg,
                        QStringLiteral("%1 %2, %3:%4, %5:%6, %7")
-                           .arg(engineText("Download"), resultWord(false), engineText("TaskID"),
-                                QString::number(request.task_id), engineText("URL"), request.url,
-                                engineText("the storefront no longer serves questions pages for this product")));
+                           .arg(engineText(QT_TRANSLATE_NOOP("Engine", "Download")), resultWord(false),
+                                engineText(QT_TRANSLATE_NOOP("Engine", "TaskID")), QString::number(request.task_id),
+                                engineText(QT_TRANSLATE_NOOP("Engine", "URL")), request.url,
+                                engineText(QT_TRANSLATE_NOOP(
+                                    "Engine", "the storefront no longer serves questions pages for this product"))));
     if (Sites::isImageUrl(request.url)) {
         // No partial or error body is left behind as if it were the image.
         if (!file.fileName().isEmpty())

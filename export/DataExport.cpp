@@ -98,11 +98,6 @@ QByteArray jsonValue(const QVariant& value)
 
 namespace {
 
-QString tr(const char* text)
-{
-    return DataExport::tr(text);
-}
-
 // Where the rows go. A sink writes beside the target; destroyed without commit() it leaves
 // nothing behind.
 class Sink
@@ -227,6 +222,9 @@ private:
 // grow with the rows.
 class XlsxStreamSink : public Sink
 {
+    // Its messages are the export's own: without this lupdate would file them under this class.
+    Q_DECLARE_TR_FUNCTIONS(DataExport)
+
 public:
     explicit XlsxStreamSink(const QString& fileName) : m_target(fileName) {}
     ~XlsxStreamSink() override

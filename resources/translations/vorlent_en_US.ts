@@ -87,6 +87,25 @@
     </message>
 </context>
 <context>
+    <name>DataExport</name>
+    <message>
+        <source>the folder cannot be written (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot create the workbook</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the finished workbook cannot replace the file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 rows do not fit, this kind of workbook holds at most %2 rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Database</name>
     <message>
         <source>Update Table Requests failed!</source>
@@ -130,6 +149,7 @@
     </message>
     <message>
         <source>Create Bestseller Index failed!</source>
+        <translation></translation>
     </message>
     <message>
         <source>Save storefront session failed!</source>
@@ -152,6 +172,7 @@
     <name>Engine</name>
     <message>
         <source>Incorrect ASIN! An ASIN has 10 letters or digits.</source>
+        <translation></translation>
     </message>
     <message>
         <source>the storefront no longer serves questions pages for this product</source>
@@ -191,10 +212,6 @@
     </message>
     <message>
         <source>Create request failed!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Save request failed!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -375,25 +392,6 @@
     </message>
     <message>
         <source>Current Request</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DataExport</name>
-    <message>
-        <source>the folder cannot be written (%1)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>cannot create the workbook</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>the finished workbook cannot replace the file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 rows do not fit, this kind of workbook holds at most %2 rows</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -582,6 +580,21 @@
     </message>
     <message>
         <source>Product</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>InputList</name>
+    <message>
+        <source>%1 of %2 inputs did not become tasks:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line %1, &quot;%2&quot;: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>... and %1 more, listed in the log.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -896,6 +909,139 @@
     </message>
 </context>
 <context>
+    <name>RepeatDialog</name>
+    <message>
+        <source>Repeat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Repeat:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Day:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>At:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RepeatTexts</name>
+    <message>
+        <source>Never</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Monday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Repeat Day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Repeat At</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next Run</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Scheduler</name>
+    <message>
+        <source>Never</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set repeat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TaskID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>At</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next Run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Due</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Repeat task</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>skipped</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the run before is still going</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Settings</name>
     <message>
         <source>Max Retry Count should not lower than</source>
@@ -960,6 +1106,7 @@
     </message>
     <message>
         <source>The file %1 is not a database this program can read: it is damaged, unencrypted or another kind of file. The file is left untouched; move it elsewhere to start with an empty database.</source>
+        <translation></translation>
     </message>
     <message>
         <source>Failure Reason</source>
@@ -1450,14 +1597,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Excel Workbook(*.xlsx);;Excel 97-2003 Workbook(*.xls)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Please input file name</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Excel Workbook(*.xlsx);;Excel 97-2003 Workbook(*.xls);;CSV(*.csv);;JSON Lines(*.jsonl)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1507,10 +1646,6 @@
     </message>
     <message>
         <source>Export cancelled, nothing written</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Export data, page: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1942,159 +2077,19 @@
         <source>Please select the tasks to repeat!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Global Ratings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Global Reviews</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>main</name>
     <message>
         <source>vorlent is running already!</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>InputList</name>
-    <message>
-        <source>%1 of %2 inputs did not become tasks:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Line %1, &quot;%2&quot;: %3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>... and %1 more, listed in the log.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>RepeatDialog</name>
-    <message>
-        <source>Repeat</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Repeat:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Day:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>At:</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>RepeatTexts</name>
-    <message>
-        <source>Never</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Daily</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Weekly</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Monday</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Tuesday</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Wednesday</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Thursday</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Friday</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Saturday</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Sunday</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Repeat</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Repeat Day</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Repeat At</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Next Run</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>Scheduler</name>
-    <message>
-        <source>Never</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Daily</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Weekly</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Set repeat</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>TaskID</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Repeat</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>At</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Next Run</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Due</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Repeat task</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>skipped</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Reason</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>the run before is still going</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -87,6 +87,25 @@
     </message>
 </context>
 <context>
+    <name>DataExport</name>
+    <message>
+        <source>the folder cannot be written (%1)</source>
+        <translation>无法写入该文件夹 (%1)</translation>
+    </message>
+    <message>
+        <source>cannot create the workbook</source>
+        <translation>无法创建工作簿</translation>
+    </message>
+    <message>
+        <source>the finished workbook cannot replace the file</source>
+        <translation>完成的工作簿无法替换该文件</translation>
+    </message>
+    <message>
+        <source>%1 rows do not fit, this kind of workbook holds at most %2 rows</source>
+        <translation>%1 行无法容纳，此类工作簿最多容纳 %2 行</translation>
+    </message>
+</context>
+<context>
     <name>Database</name>
     <message>
         <source>Update Table Requests failed!</source>
@@ -194,10 +213,6 @@
     <message>
         <source>Create request failed!</source>
         <translation>创建请求失败!</translation>
-    </message>
-    <message>
-        <source>Save request failed!</source>
-        <translation>保存请求失败!</translation>
     </message>
     <message>
         <source>Task</source>
@@ -378,25 +393,6 @@
     <message>
         <source>Current Request</source>
         <translation>当前请求</translation>
-    </message>
-</context>
-<context>
-    <name>DataExport</name>
-    <message>
-        <source>the folder cannot be written (%1)</source>
-        <translation>无法写入该文件夹 (%1)</translation>
-    </message>
-    <message>
-        <source>cannot create the workbook</source>
-        <translation>无法创建工作簿</translation>
-    </message>
-    <message>
-        <source>the finished workbook cannot replace the file</source>
-        <translation>完成的工作簿无法替换该文件</translation>
-    </message>
-    <message>
-        <source>%1 rows do not fit, this kind of workbook holds at most %2 rows</source>
-        <translation>%1 行无法容纳，此类工作簿最多容纳 %2 行</translation>
     </message>
 </context>
 <context>
@@ -585,6 +581,21 @@
     <message>
         <source>Product</source>
         <translation>商品</translation>
+    </message>
+</context>
+<context>
+    <name>InputList</name>
+    <message>
+        <source>%1 of %2 inputs did not become tasks:</source>
+        <translation>%2 个输入中有 %1 个未能创建任务:</translation>
+    </message>
+    <message>
+        <source>Line %1, &quot;%2&quot;: %3</source>
+        <translation>第 %1 行, &quot;%2&quot;: %3</translation>
+    </message>
+    <message>
+        <source>... and %1 more, listed in the log.</source>
+        <translation>... 另有 %1 个, 详见日志。</translation>
     </message>
 </context>
 <context>
@@ -895,6 +906,139 @@
     <message>
         <source>the page does not exist</source>
         <translation>页面不存在</translation>
+    </message>
+</context>
+<context>
+    <name>RepeatDialog</name>
+    <message>
+        <source>Repeat</source>
+        <translation>重复</translation>
+    </message>
+    <message>
+        <source>Repeat:</source>
+        <translation>重复:</translation>
+    </message>
+    <message>
+        <source>Day:</source>
+        <translation>星期:</translation>
+    </message>
+    <message>
+        <source>At:</source>
+        <translation>时间:</translation>
+    </message>
+</context>
+<context>
+    <name>RepeatTexts</name>
+    <message>
+        <source>Never</source>
+        <translation>不重复</translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation>每天</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>每周</translation>
+    </message>
+    <message>
+        <source>Monday</source>
+        <translation>星期一</translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation>星期二</translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation>星期三</translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation>星期四</translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation>星期五</translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation>星期六</translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation>星期日</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>重复</translation>
+    </message>
+    <message>
+        <source>Repeat Day</source>
+        <translation>重复日</translation>
+    </message>
+    <message>
+        <source>Repeat At</source>
+        <translation>重复时间</translation>
+    </message>
+    <message>
+        <source>Next Run</source>
+        <translation>下次运行</translation>
+    </message>
+</context>
+<context>
+    <name>Scheduler</name>
+    <message>
+        <source>Never</source>
+        <translation>不重复</translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation>每天</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>每周</translation>
+    </message>
+    <message>
+        <source>Set repeat</source>
+        <translation>设置重复</translation>
+    </message>
+    <message>
+        <source>TaskID</source>
+        <translation>任务ID</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>重复</translation>
+    </message>
+    <message>
+        <source>At</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Next Run</source>
+        <translation>下次运行</translation>
+    </message>
+    <message>
+        <source>Due</source>
+        <translation>到期</translation>
+    </message>
+    <message>
+        <source>Repeat task</source>
+        <translation>重复任务</translation>
+    </message>
+    <message>
+        <source>skipped</source>
+        <translation>已跳过</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>原因</translation>
+    </message>
+    <message>
+        <source>the run before is still going</source>
+        <translation>上一次运行仍在进行</translation>
     </message>
 </context>
 <context>
@@ -1453,14 +1597,6 @@
         <translation>导出数据到 Excel</translation>
     </message>
     <message>
-        <source>Excel Workbook(*.xlsx);;Excel 97-2003 Workbook(*.xls)</source>
-        <translation>Excel 工作簿(*.xlsx);;Excel 97-2003 工作簿(*.xls)</translation>
-    </message>
-    <message>
-        <source>Please input file name</source>
-        <translation>请输入文件名</translation>
-    </message>
-    <message>
         <source>Excel Workbook(*.xlsx);;Excel 97-2003 Workbook(*.xls);;CSV(*.csv);;JSON Lines(*.jsonl)</source>
         <translation>Excel 工作簿(*.xlsx);;Excel 97-2003 工作簿(*.xls);;CSV(*.csv);;JSON Lines(*.jsonl)</translation>
     </message>
@@ -1511,10 +1647,6 @@
     <message>
         <source>Export cancelled, nothing written</source>
         <translation>导出已取消，未写入任何文件</translation>
-    </message>
-    <message>
-        <source>Export data, page: %1</source>
-        <translation>导出数据, 页: %1</translation>
     </message>
     <message>
         <source>Export data to</source>
@@ -1945,160 +2077,20 @@
         <source>Please select the tasks to repeat!</source>
         <translation>请选择要重复的任务!</translation>
     </message>
+    <message>
+        <source>Global Ratings</source>
+        <translation>全球评分数</translation>
+    </message>
+    <message>
+        <source>Global Reviews</source>
+        <translation>全球评论数</translation>
+    </message>
 </context>
 <context>
     <name>main</name>
     <message>
         <source>vorlent is running already!</source>
         <translation>vorlent 已经在运行!</translation>
-    </message>
-</context>
-<context>
-    <name>InputList</name>
-    <message>
-        <source>%1 of %2 inputs did not become tasks:</source>
-        <translation>%2 个输入中有 %1 个未能创建任务:</translation>
-    </message>
-    <message>
-        <source>Line %1, &quot;%2&quot;: %3</source>
-        <translation>第 %1 行, &quot;%2&quot;: %3</translation>
-    </message>
-    <message>
-        <source>... and %1 more, listed in the log.</source>
-        <translation>... 另有 %1 个, 详见日志。</translation>
-    </message>
-</context>
-<context>
-    <name>RepeatDialog</name>
-    <message>
-        <source>Repeat</source>
-        <translation>重复</translation>
-    </message>
-    <message>
-        <source>Repeat:</source>
-        <translation>重复:</translation>
-    </message>
-    <message>
-        <source>Day:</source>
-        <translation>星期:</translation>
-    </message>
-    <message>
-        <source>At:</source>
-        <translation>时间:</translation>
-    </message>
-</context>
-<context>
-    <name>RepeatTexts</name>
-    <message>
-        <source>Never</source>
-        <translation>不重复</translation>
-    </message>
-    <message>
-        <source>Daily</source>
-        <translation>每天</translation>
-    </message>
-    <message>
-        <source>Weekly</source>
-        <translation>每周</translation>
-    </message>
-    <message>
-        <source>Monday</source>
-        <translation>星期一</translation>
-    </message>
-    <message>
-        <source>Tuesday</source>
-        <translation>星期二</translation>
-    </message>
-    <message>
-        <source>Wednesday</source>
-        <translation>星期三</translation>
-    </message>
-    <message>
-        <source>Thursday</source>
-        <translation>星期四</translation>
-    </message>
-    <message>
-        <source>Friday</source>
-        <translation>星期五</translation>
-    </message>
-    <message>
-        <source>Saturday</source>
-        <translation>星期六</translation>
-    </message>
-    <message>
-        <source>Sunday</source>
-        <translation>星期日</translation>
-    </message>
-    <message>
-        <source>Repeat</source>
-        <translation>重复</translation>
-    </message>
-    <message>
-        <source>Repeat Day</source>
-        <translation>重复日</translation>
-    </message>
-    <message>
-        <source>Repeat At</source>
-        <translation>重复时间</translation>
-    </message>
-    <message>
-        <source>Next Run</source>
-        <translation>下次运行</translation>
-    </message>
-</context>
-<context>
-    <name>Scheduler</name>
-    <message>
-        <source>Never</source>
-        <translation>不重复</translation>
-    </message>
-    <message>
-        <source>Daily</source>
-        <translation>每天</translation>
-    </message>
-    <message>
-        <source>Weekly</source>
-        <translation>每周</translation>
-    </message>
-    <message>
-        <source>Set repeat</source>
-        <translation>设置重复</translation>
-    </message>
-    <message>
-        <source>TaskID</source>
-        <translation>任务ID</translation>
-    </message>
-    <message>
-        <source>Repeat</source>
-        <translation>重复</translation>
-    </message>
-    <message>
-        <source>At</source>
-        <translation>时间</translation>
-    </message>
-    <message>
-        <source>Next Run</source>
-        <translation>下次运行</translation>
-    </message>
-    <message>
-        <source>Due</source>
-        <translation>到期</translation>
-    </message>
-    <message>
-        <source>Repeat task</source>
-        <translation>重复任务</translation>
-    </message>
-    <message>
-        <source>skipped</source>
-        <translation>已跳过</translation>
-    </message>
-    <message>
-        <source>Reason</source>
-        <translation>原因</translation>
-    </message>
-    <message>
-        <source>the run before is still going</source>
-        <translation>上一次运行仍在进行</translation>
     </message>
 </context>
 </TS>
