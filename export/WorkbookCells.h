@@ -45,6 +45,8 @@ QString columnName(int column);
 // digits than a spreadsheet keeps exactly (it stays text then, so no digit is lost); everything
 // else is text, whatever it starts with, so "=1+1" never becomes a formula.
 WorkbookCell cellOf(const QVariant& value);
+// True, with the number, when cellOf() makes a number cell of the value.
+bool numberOf(const QVariant& value, double* number);
 // The text the data page shows for a database value.
 QString displayText(const QVariant& value);
 // A number as a spreadsheet file stores it: the shortest text that reads back the same.
