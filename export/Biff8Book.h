@@ -25,8 +25,8 @@ public:
 private:
     bool buildGlobals(QByteArray* out) const;
 
-    QByteArray m_sheet;              // NUMBER and LABELSST records
-    QVector<QString> m_strings;      // the shared string table
+    QByteArray m_sheet;                // NUMBER and LABELSST records
+    QVector<QString> m_strings;        // the shared string table
     QHash<QString, quint32> m_indexOf; // short strings already in the table
     quint32 m_labels = 0;
     int m_minRow = 0;

@@ -250,12 +250,12 @@ bool Biff8Book::buildGlobals(QByteArray* out) const
     Stream sheet;
     sheet.record(BOF, bof(0x0010));
     sheet.record(Dimensions, bytesOf([&](Stream& s) {
-        s.u32(m_minRow ? static_cast<quint32>(m_minRow - 1) : 0);
-        s.u32(static_cast<quint32>(m_maxRow)); // one past the last row, counted from 0
-        s.u16(0);
-        s.u16(m_maxColumn);
-        s.u16(0);
-    }));
+                     s.u32(m_minRow ? static_cast<quint32>(m_minRow - 1) : 0);
+                     s.u32(static_cast<quint32>(m_maxRow)); // one past the last row, counted from 0
+                     s.u16(0);
+                     s.u16(m_maxColumn);
+                     s.u16(0);
+                 }));
     sheet.record(Window2, bytesOf([](Stream& s) {
         s.u16(0x06B6);
         s.u16(0);
@@ -282,7 +282,8 @@ struct Unref
 bool Biff8Book::write(const QString& path, QString* error) const
 {
     if (m_maxRow > Biff8Book::kMaxRows) {
-        *error = QCoreApplication::translate("ExcelExport", "an Excel 97-2003 sheet holds at most %1 rows").arg(Biff8Book::kMaxRows);
+        *error = QCoreApplication::translate("ExcelExport", "an Excel 97-2003 sheet holds at most %1 rows")
+                     .arg(Biff8Book::kMaxRows);
         return false;
     }
     if (m_maxColumn > Biff8Book::kMaxColumns) {

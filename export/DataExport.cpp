@@ -11,7 +11,6 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
-
 #include <cmath>
 #include <memory>
 
@@ -254,8 +253,8 @@ public:
         // A temporary file is private to its owner; the workbook gets the usual or its old permissions.
         QFile::setPermissions(m_path, QFileInfo::exists(m_target)
                                           ? QFile(m_target).permissions()
-                                          : QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+                                          : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther);
         if (!workbook::replaceFile(m_path, m_target)) {
             *error = tr("the finished workbook cannot replace the file");
             return false;
@@ -336,7 +335,9 @@ public:
                 error = error.mid(prefix.size());
             return false;
         }
-        if (!m_xls && !m_editor.open(m_target, m_replacing, columns.size(), &error))
+        // The edited copy is written as the rows come, beside the target.
+        if (!m_xls &&
+            (!m_temp.create(&error) || !m_editor.open(m_target, m_temp.path(), m_replacing, columns.size(), &error)))
             return false;
         WorkbookRow header;
         for (int c = 0; c < columns.size(); ++c)
@@ -352,21 +353,13 @@ public:
     }
     bool commit() override
     {
-        if (!m_temp.create(&error))
-            return false;
         if (m_xls) {
-            if (!m_book.write(m_temp.path(), &error))
+            if (!m_temp.create(&error) || !m_book.write(m_temp.path(), &error))
                 return false;
-        } else {
-            // The user's file stays whole until the finished copy replaces it.
-            QFile::remove(m_temp.path());
-            if (!QFile::copy(m_target, m_temp.path())) {
-                error = tr("the file cannot be copied");
-                return false;
-            }
-            if (!m_editor.save(m_temp.path(), &error))
-                return false;
+        } else if (!m_editor.save(&error)) {
+            return false;
         }
+        // The user's file stays whole until the finished copy replaces it.
         return m_temp.replaceTarget(&error);
     }
 

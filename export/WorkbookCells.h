@@ -54,10 +54,12 @@ QString numberText(double value);
 
 // Writers; each writes a complete file at `path` or returns false with *error set.
 bool writeNewXlsx(const QString& path, const WorkbookCells& cells, QString* error);
-// `path` is a copy of an existing .xlsx, edited in place. With `clearRest` every cell of the
-// first sheet that the export does not write is removed (rows below its last row, and cells
-// right of its last column), so no old row survives a replaced export; styles stay.
-bool editXlsx(const QString& path, const WorkbookCells& cells, QString* error, bool clearRest = false);
+// `output` becomes a copy of the existing .xlsx `source` with the cells written into its first
+// sheet. With `clearRest` every cell of that sheet that the export does not write is removed
+// (rows below its last row, and cells right of its last column), so no old row survives a
+// replaced export; styles stay.
+bool editXlsx(const QString& source, const QString& output, const WorkbookCells& cells, QString* error,
+              bool clearRest = false);
 // Checks that `path` is a .xlsx whose first sheet can be found.
 bool probeXlsx(const QString& path, QString* error);
 bool writeBiff8(const QString& path, const WorkbookCells& cells, QString* error);

@@ -1,11 +1,12 @@
 #include "export/WorkbookCells.h"
 #include "export/XlsxEditor.h"
 #include "export/XlsxWriter.h"
+#include "export/ZipWriter.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMap>
 #include <QStringList>
-#include <QTemporaryFile>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -15,8 +16,8 @@
 #include <list>
 #include <memory>
 
-// Editing an existing .xlsx in place: only the cells the export writes change; every other part
-// of the package is copied by libzip untouched.
+// Editing an existing .xlsx: only the cells the export writes change; every other part of the
+// package is copied as it is stored.
 namespace workbook {
 namespace {
 
@@ -329,46 +330,6 @@ void requestRecalculation(xmlDoc* workbook)
     setAttribute(calcPr, "fullCalcOnLoad", QStringLiteral("1"));
 }
 
-class Replacer
-{
-public:
-    explicit Replacer(zip_t* archive) : m_archive(archive) {}
-    bool replace(const QString& name, const QByteArray& bytes)
-    {
-        m_buffers.push_back(bytes); // libzip reads the buffer only when the archive is closed
-        const QByteArray& kept = m_buffers.back();
-        const zip_int64_t index = zip_name_locate(m_archive, name.toUtf8().constData(), 0);
-        zip_source_t* source = zip_source_buffer(m_archive, kept.constData(), kept.size(), 0);
-        if (index < 0 || !source)
-            return false;
-        if (zip_file_replace(m_archive, index, source, 0) != 0) {
-            zip_source_free(source);
-            return false;
-        }
-        // Fast deflate: a large sheet compresses several times quicker at a few percent more size.
-        zip_set_file_compression(m_archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
-        return true;
-    }
-    // libzip reads the file while the archive is closed, a piece at a time.
-    bool replaceWithFile(const QString& name, const QString& path)
-    {
-        const zip_int64_t index = zip_name_locate(m_archive, name.toUtf8().constData(), 0);
-        zip_source_t* source = zip_source_file(m_archive, QFile::encodeName(path).constData(), 0, -1);
-        if (index < 0 || !source)
-            return false;
-        if (zip_file_replace(m_archive, static_cast<zip_uint64_t>(index), source, 0) != 0) {
-            zip_source_free(source);
-            return false;
-        }
-        zip_set_file_compression(m_archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
-        return true;
-    }
-
-private:
-    zip_t* m_archive;
-    std::list<QByteArray> m_buffers;
-};
-
 } // namespace
 
 bool probeXlsx(const QString& path, QString* error)
@@ -383,7 +344,7 @@ bool probeXlsx(const QString& path, QString* error)
     return locateFirstSheet(archive.get(), &pkg, error);
 }
 
-bool editXlsx(const QString& path, const WorkbookCells& cells, QString* error, bool clearRest)
+bool editXlsx(const QString& source, const QString& output, const WorkbookCells& cells, QString* error, bool clearRest)
 {
     int lastColumn = 0;
     for (const auto& row : cells) {
@@ -391,13 +352,13 @@ bool editXlsx(const QString& path, const WorkbookCells& cells, QString* error, b
             lastColumn = qMax(lastColumn, row.second.rbegin()->first);
     }
     XlsxEditor editor;
-    if (!editor.open(path, clearRest, lastColumn, error))
+    if (!editor.open(source, output, clearRest, lastColumn, error))
         return false;
     for (const auto& row : cells) {
         if (!editor.addRow(row.first, row.second, error))
             return false;
     }
-    return editor.save(path, error);
+    return editor.save(error);
 }
 
 } // namespace workbook
@@ -410,8 +371,8 @@ struct XlsxEditor::State
     Archive archive;
     Package pkg;
     xmlTextReader* reader = nullptr;
-    QTemporaryFile sheet;
-    QByteArray out; // the next bytes of the new sheet
+    ZipWriter zip;     // the edited workbook
+    QByteArray out;    // the next bytes of the new sheet
     QByteArray prefix; // of the sheet's elements: "" or "x:"
     QByteArray rootName;
     bool clearRest = false;
@@ -440,13 +401,23 @@ struct XlsxEditor::State
 
     bool flush(QString* error)
     {
-        if (sheet.write(out) != out.size()) {
-            *error = sheet.errorString();
+        if (!zip.write(out)) {
+            *error = zip.errorString();
             return false;
         }
         out.resize(0);
         return true;
     }
+
+    bool zipFailed(QString* error)
+    {
+        *error = zip.errorString();
+        return false;
+    }
+
+    // Every part but the first sheet into the new workbook: the workbook part asks for a
+    // recalculation, a calculation chain is dropped, the rest is copied as it is stored.
+    bool copyParts(QString* error);
 
     void placeDimension(const xmlChar* elementPrefix)
     {
@@ -454,7 +425,7 @@ struct XlsxEditor::State
         if (elementPrefix)
             out.append(reinterpret_cast<const char*>(elementPrefix)).append(':');
         out.append("dimension ref=\"");
-        dimensionAt = sheet.pos() + out.size();
+        dimensionAt = out.size(); // the head is written whole, so this is its place in the head
         out.append(QByteArray(kDimensionRoom, ' ')).append("/>");
     }
 
@@ -499,8 +470,9 @@ struct XlsxEditor::State
         appendReference(out, column, row);
         out.append('"');
         if (old)
-            appendAttributes(out, old, value ? std::initializer_list<const char*>{"r", "t"}
-                                             : std::initializer_list<const char*>{"r"});
+            appendAttributes(out, old,
+                             value ? std::initializer_list<const char*>{"r", "t"}
+                                   : std::initializer_list<const char*>{"r"});
         if (!value) {
             out.append('>');
             for (xmlNode* n = old->children; n; n = n->next)
@@ -576,7 +548,7 @@ XlsxEditor::XlsxEditor() : d(std::make_unique<State>()) {}
 
 XlsxEditor::~XlsxEditor() = default;
 
-bool XlsxEditor::open(const QString& source, bool clearRest, int lastColumn, QString* error)
+bool XlsxEditor::open(const QString& source, const QString& output, bool clearRest, int lastColumn, QString* error)
 {
     d = std::make_unique<State>();
     d->clearRest = clearRest;
@@ -599,12 +571,8 @@ bool XlsxEditor::open(const QString& source, bool clearRest, int lastColumn, QSt
         zip_fclose(file);
         return d->unreadable(error);
     }
-    const QFileInfo info(source);
-    d->sheet.setFileTemplate(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral("-XXXXXX"));
-    if (!d->sheet.open()) {
-        *error = tr("the folder cannot be written (%1)").arg(d->sheet.errorString());
-        return false;
-    }
+    if (!d->zip.open(output) || !d->copyParts(error))
+        return d->zip.errorString().isEmpty() ? false : d->zipFailed(error);
 
     xmlTextReader* reader = d->reader;
     int ret = 0;
@@ -640,6 +608,10 @@ bool XlsxEditor::open(const QString& source, bool clearRest, int lastColumn, QSt
                 d->placeDimension(prefix);
             appendStartTag(d->out, reader);
             d->oldDone = xmlTextReaderIsEmptyElement(reader);
+            // Everything before the rows is the entry's head: the dimension in it is set at save().
+            if (!d->zip.beginEntry(d->pkg.sheetPath.toUtf8(), d->out))
+                return d->zipFailed(error);
+            d->out.resize(0);
             return d->advanceOld(error);
         }
         if (xmlStrEqual(local, x("dimension"))) {
@@ -694,7 +666,7 @@ bool XlsxEditor::addRow(int row, const WorkbookRow& cells, QString* error)
     return d->out.size() < kFlushAt || d->flush(error);
 }
 
-bool XlsxEditor::save(const QString& package, QString* error)
+bool XlsxEditor::save(QString* error)
 {
     if (!d->reader)
         return false;
@@ -727,7 +699,6 @@ bool XlsxEditor::save(const QString& package, QString* error)
     d->out.append("</").append(d->rootName).append('>');
     if (!d->flush(error))
         return false;
-    // The old sheet is read; let go of the source before its copy is rewritten.
     xmlFreeTextReader(d->reader);
     d->reader = nullptr;
     d->archive.reset();
@@ -745,28 +716,23 @@ bool XlsxEditor::save(const QString& package, QString* error)
             maxColumn = qMax(maxColumn, c);
             maxRow = qMax(maxRow, r);
         }
-        dimension = columnName(minColumn) + QString::number(minRow) + QLatin1Char(':') + columnName(maxColumn)
-                    + QString::number(maxRow);
+        dimension = columnName(minColumn) + QString::number(minRow) + QLatin1Char(':') + columnName(maxColumn) +
+                    QString::number(maxRow);
     }
     if (dimension.isEmpty() || dimension.size() >= kDimensionRoom)
         dimension = QStringLiteral("A1");
     const QByteArray ref = (dimension.toUtf8() + '"').leftJustified(kDimensionRoom, ' ');
-    if (!d->sheet.seek(d->dimensionAt) || d->sheet.write(ref) != ref.size() || !d->sheet.flush()) {
-        *error = d->sheet.errorString();
-        return false;
-    }
+    if (!d->zip.patchHead(static_cast<int>(d->dimensionAt), ref) || !d->zip.endEntry() || !d->zip.close())
+        return d->zipFailed(error);
+    return true;
+}
 
-    int code = 0;
-    Archive archive(zip_open(package.toLocal8Bit().constData(), 0, &code));
-    if (!archive) {
-        *error = tr(kNotXlsx);
-        return false;
-    }
-    Package& pkg = d->pkg;
+bool XlsxEditor::State::copyParts(QString* error)
+{
+    zip_t* source = archive.get();
+    QMap<QString, QByteArray> replaced;
     requestRecalculation(pkg.workbook.get());
-    Replacer replacer(archive.get());
-    bool ok = replacer.replaceWithFile(pkg.sheetPath, d->sheet.fileName())
-              && replacer.replace(pkg.workbookPath, serialise(pkg.workbook.get()));
+    replaced.insert(pkg.workbookPath, serialise(pkg.workbook.get()));
 
     // The calculation chain lists formula cells; ours may no longer be formulas, so drop it.
     QString chainPath;
@@ -781,13 +747,10 @@ bool XlsxEditor::save(const QString& package, QString* error)
         n = next;
     }
     QByteArray bytes;
-    if (ok && !chainPath.isEmpty()) {
-        ok = replacer.replace(pkg.workbookRelsPath, serialise(pkg.workbookRels.get()));
-        const zip_int64_t index = zip_name_locate(archive.get(), chainPath.toUtf8().constData(), 0);
-        if (ok && index >= 0)
-            ok = zip_delete(archive.get(), static_cast<zip_uint64_t>(index)) == 0;
+    if (!chainPath.isEmpty()) {
+        replaced.insert(pkg.workbookRelsPath, serialise(pkg.workbookRels.get()));
         Document types;
-        if (ok && readEntry(archive.get(), QStringLiteral("[Content_Types].xml"), &bytes) && (types = parse(bytes))) {
+        if (readEntry(source, QStringLiteral("[Content_Types].xml"), &bytes) && (types = parse(bytes))) {
             xmlNode* typesRoot = xmlDocGetRootElement(types.get());
             for (xmlNode* n = typesRoot ? typesRoot->children : nullptr; n;) {
                 xmlNode* next = n->next;
@@ -797,17 +760,49 @@ bool XlsxEditor::save(const QString& package, QString* error)
                 }
                 n = next;
             }
-            ok = replacer.replace(QStringLiteral("[Content_Types].xml"), serialise(types.get()));
+            replaced.insert(QStringLiteral("[Content_Types].xml"), serialise(types.get()));
         }
     }
-    if (!ok) {
-        *error = QString::fromUtf8(zip_strerror(archive.get()));
-        return false;
+
+    const zip_int64_t count = zip_get_num_entries(source, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(source, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !st.name)
+            return unreadable(error);
+        const QByteArray name(st.name);
+        const QString part = QString::fromUtf8(name);
+        if (part == pkg.sheetPath || part == chainPath)
+            continue; // the sheet comes last, written as the rows arrive
+        const auto replacement = replaced.constFind(part);
+        if (replacement != replaced.constEnd()) {
+            if (!zip.beginEntry(name) || !zip.write(replacement.value()) || !zip.endEntry())
+                return false;
+            continue;
+        }
+        const bool raw = (st.comp_method == ZIP_CM_STORE || st.comp_method == ZIP_CM_DEFLATE) &&
+                         (st.valid & ZIP_STAT_CRC) && (st.valid & ZIP_STAT_COMP_SIZE) && (st.valid & ZIP_STAT_SIZE) &&
+                         !(st.valid & ZIP_STAT_ENCRYPTION_METHOD && st.encryption_method != ZIP_EM_NONE);
+        zip_file_t* file = zip_fopen_index(source, static_cast<zip_uint64_t>(i), raw ? ZIP_FL_COMPRESSED : 0);
+        if (!file)
+            return unreadable(error);
+        const ZipWriter::Reader read = [file](char* buffer, qint64 max) {
+            return static_cast<qint64>(zip_fread(file, buffer, static_cast<zip_uint64_t>(max)));
+        };
+        bool ok = true;
+        if (raw) {
+            ok = zip.copyEntry(name, static_cast<quint16>(st.comp_method), st.crc, st.comp_size, st.size, read);
+        } else {
+            // Stored some other way: inflated by libzip, deflated again here.
+            ok = zip.beginEntry(name);
+            QByteArray buffer(1 << 16, Qt::Uninitialized);
+            for (qint64 n = 0; ok && (n = read(buffer.data(), buffer.size())) > 0;)
+                ok = zip.write(buffer.constData(), n);
+            ok = ok && zip.endEntry();
+        }
+        zip_fclose(file);
+        if (!ok)
+            return false;
     }
-    if (zip_close(archive.get()) != 0) {
-        *error = QString::fromUtf8(zip_strerror(archive.get()));
-        return false; // the Archive deleter discards it
-    }
-    archive.release();
     return true;
 }

@@ -6,7 +6,6 @@
 
 #include <cmath>
 
-
 namespace workbook {
 
 QString cleanCellText(const QString& text)

@@ -161,12 +161,11 @@ const char kPackageRels[] =
     "<Relationship Id=\"rId1\" "
     "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
     "Target=\"xl/workbook.xml\"/></Relationships>";
-const char kWorkbook[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-    "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-    "<bookViews><workbookView/></bookViews>"
-    "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+const char kWorkbook[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                         "<bookViews><workbookView/></bookViews>"
+                         "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
 const char kWorkbookRels[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
@@ -205,11 +204,10 @@ bool XlsxStreamWriter::open(const QString& path)
 {
     m_xml.reserve((1 << 20) + (1 << 17));
     // The small parts first; the sheet is the last entry, so it can grow until finish().
-    return m_zip.open(path) && addPart(m_zip, "[Content_Types].xml", kContentTypes)
-           && addPart(m_zip, "_rels/.rels", kPackageRels) && addPart(m_zip, "xl/workbook.xml", kWorkbook)
-           && addPart(m_zip, "xl/_rels/workbook.xml.rels", kWorkbookRels)
-           && addPart(m_zip, "xl/styles.xml", kStyles)
-           && m_zip.beginEntry("xl/worksheets/sheet1.xml", headLength());
+    return m_zip.open(path) && addPart(m_zip, "[Content_Types].xml", kContentTypes) &&
+           addPart(m_zip, "_rels/.rels", kPackageRels) && addPart(m_zip, "xl/workbook.xml", kWorkbook) &&
+           addPart(m_zip, "xl/_rels/workbook.xml.rels", kWorkbookRels) && addPart(m_zip, "xl/styles.xml", kStyles) &&
+           m_zip.beginEntry("xl/worksheets/sheet1.xml", QByteArray(headLength(), ' '));
 }
 
 void XlsxStreamWriter::beginRow(int row)
@@ -281,5 +279,5 @@ bool XlsxStreamWriter::finish()
     dimension.append('"');
     QByteArray head(kSheetHeadStart);
     head.append(dimension.leftJustified(kDimensionRoom, ' ')).append(kSheetHeadEnd);
-    return m_zip.setHead(head) && m_zip.endEntry() && m_zip.close();
+    return m_zip.patchHead(0, head) && m_zip.endEntry() && m_zip.close();
 }
