@@ -10,3 +10,6 @@ set_target_properties(TestWidgetExport PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_S
 vorlent_add_test(TestDataExport SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestDataExport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WorkbookReaders.cpp ${CMAKE_CURRENT_LIST_DIR}/WorkbookReaders.h
     LIBS vorlent_export PkgConfig::XLSXWRITER PkgConfig::LIBZIP PkgConfig::GSF PkgConfig::LIBXML2)
+# The zip writer under the workbooks, read back by libzip.
+vorlent_add_test(TestZipWriter SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestZipWriter.cpp
+    LIBS vorlent_export PkgConfig::LIBZIP)
