@@ -347,8 +347,13 @@ public:
     bool write(const QVariantList& row) override
     {
         WorkbookRow cells;
-        for (int c = 0; c < row.size(); ++c)
-            cells.emplace_hint(cells.end(), c + 1, workbook::cellOf(row.at(c)));
+        for (int c = 0; c < row.size(); ++c) {
+            // A number cell's text is not written by either workbook; it is left empty.
+            double number = 0;
+            cells.emplace_hint(cells.end(), c + 1,
+                               workbook::numberOf(row.at(c), &number) ? WorkbookCell::numberCell(number, QString())
+                                                                      : WorkbookCell(workbook::displayText(row.at(c))));
+        }
         return add(cells);
     }
     bool commit() override

@@ -4,7 +4,6 @@
 #include "export/ZipWriter.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QMap>
 #include <QStringList>
 
@@ -183,6 +182,37 @@ bool locateFirstSheet(zip_t* archive, Package* pkg, QString* error)
         *error = tr(kFirstSheetMissing);
         return false;
     }
+    return true;
+}
+
+// The "r" attribute as stored, without a copy; null when there is none.
+const xmlChar* referenceOf(xmlNode* node)
+{
+    for (xmlAttr* a = node->properties; a; a = a->next) {
+        if (!a->ns && xmlStrEqual(a->name, x("r")))
+            return a->children && a->children->type == XML_TEXT_NODE && !a->children->next ? a->children->content
+                                                                                           : nullptr;
+    }
+    return nullptr;
+}
+
+// "BC12" -> column 55, row 12, read where it is stored (every cell of a merged row has one).
+bool parseReference(const xmlChar* ref, int* column, int* row)
+{
+    if (!ref)
+        return false;
+    int col = 0;
+    const xmlChar* p = ref;
+    for (; (*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z'); ++p)
+        col = col * 26 + ((*p & ~0x20) - 'A' + 1);
+    int r = 0;
+    const xmlChar* digits = p;
+    for (; *p >= '0' && *p <= '9' && r < 10000000; ++p)
+        r = r * 10 + (*p - '0');
+    if (col <= 0 || p == digits || *p)
+        return false;
+    *column = col;
+    *row = r;
     return true;
 }
 
@@ -520,7 +550,7 @@ struct XlsxEditor::State
                 continue;
             }
             int column = 0, refRow = 0;
-            const bool hasReference = parseReference(attribute(n, "r"), &column, &refRow);
+            const bool hasReference = parseReference(referenceOf(n), &column, &refRow);
             if (!hasReference)
                 column = lastColumnSeen + 1;
             lastColumnSeen = column;
