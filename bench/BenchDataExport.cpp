@@ -1,8 +1,10 @@
-// Export of 100,000 search rows (20 columns) from the encrypted database into CSV, JSON Lines and a
-// new .xlsx, each beside a bare SELECT of the same rows in the same run. Run:
+// Export of 100,000 search rows (20 columns) from the encrypted database into CSV, JSON Lines, a
+// new .xlsx, an existing .xlsx (replaced) and a new .xls (65,535 rows, all the format holds),
+// each beside a bare SELECT of the same rows in the same run. Run:
 // bench/BenchDataExport [--benchmark_filter=...]; VORLENT_BENCH_ROWS overrides the row count.
-// "peak_MB" is the process's peak resident size after the benchmark; run one format per process
-// (--benchmark_filter=Csv and so on) to read each format's own peak.
+// Counters of each format: export_ms and select_ms (means), ratio (export / select) and peak_MB,
+// the peak resident size while that benchmark ran (the kernel's high-water mark is reset before
+// it, so each format shows its own peak in one process).
 
 #include "export/DataExport.h"
 #include "records/Columns.h"
@@ -37,8 +39,23 @@ int rowCount()
     return rows > 0 ? rows : 100000;
 }
 
+// Starts a new high-water mark of the resident size (Linux: "5" to clear_refs).
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
 double peakMegabytes()
 {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        }
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
@@ -130,37 +147,67 @@ ListingCursor::Filter searchRows()
 }
 
 // The same rows with one plain statement, every value read: what any export must at least pay.
+qint64 bareSelect(qint64 limit = -1)
+{
+    QSqlQuery query(QSqlDatabase::database(kConnection));
+    query.setForwardOnly(true);
+    query.exec(QStringLiteral("SELECT * FROM as_search WHERE +`status` BETWEEN 1 AND 1 ORDER BY `id` DESC LIMIT %1;")
+                   .arg(limit));
+    const int columns = query.record().count();
+    qint64 rows = 0;
+    while (query.next()) {
+        for (int c = 0; c < columns; ++c)
+            benchmark::DoNotOptimize(query.value(c));
+        ++rows;
+    }
+    return rows;
+}
+
+// The mean of three bare SELECTs, in milliseconds.
+double selectMilliseconds(qint64 limit = -1)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 3; ++i)
+        bareSelect(limit);
+    return double(timer.nsecsElapsed()) / 3e6;
+}
+
 void BM_BareSelect(benchmark::State& state)
 {
     if (!files().ok)
         return state.SkipWithError("the database could not be generated");
+    resetPeak();
     qint64 rows = 0;
-    for (auto _ : state) {
-        QSqlQuery query(QSqlDatabase::database(kConnection));
-        query.setForwardOnly(true);
-        query.exec("SELECT * FROM as_search WHERE +`status` BETWEEN 1 AND 1 ORDER BY `id` DESC;");
-        const int columns = query.record().count();
-        rows = 0;
-        while (query.next()) {
-            for (int c = 0; c < columns; ++c)
-                benchmark::DoNotOptimize(query.value(c));
-            ++rows;
-        }
-    }
+    for (auto _ : state)
+        rows = bareSelect();
     state.counters["rows"] = double(rows);
     state.counters["peak_MB"] = peakMegabytes();
 }
 
+// The cursor's rows, at most `limit` of them (-1: all).
 class CursorRows : public ExportRowSource
 {
 public:
-    explicit CursorRows(ListingCursor& cursor) : m_cursor(cursor) {}
-    qint64 total() const override { return m_cursor.total(); }
-    bool next(int max, QVector<QVariantList>* rows) override { return m_cursor.next(max, rows); }
+    CursorRows(ListingCursor& cursor, qint64 limit) : m_cursor(cursor), m_limit(limit) {}
+    qint64 total() const override { return m_limit < 0 ? m_cursor.total() : qMin(m_limit, m_cursor.total()); }
+    bool next(int max, QVector<QVariantList>* rows) override
+    {
+        if (m_limit >= 0)
+            max = int(qMin<qint64>(max, m_limit - m_given));
+        if (max <= 0)
+            return true;
+        const int before = rows->size();
+        const bool ok = m_cursor.next(max, rows);
+        m_given += rows->size() - before;
+        return ok;
+    }
     QString errorString() const override { return m_cursor.errorString(); }
 
 private:
     ListingCursor& m_cursor;
+    qint64 m_limit;
+    qint64 m_given = 0;
 };
 
 // The cursor's batches alone, without a file.
@@ -168,6 +215,7 @@ void BM_CursorBatches(benchmark::State& state)
 {
     if (!files().ok)
         return state.SkipWithError("the database could not be generated");
+    resetPeak();
     qint64 rows = 0;
     for (auto _ : state) {
         ListingCursor cursor(QSqlDatabase::database(kConnection), searchRows());
@@ -184,28 +232,67 @@ void BM_CursorBatches(benchmark::State& state)
     state.counters["peak_MB"] = peakMegabytes();
 }
 
-void runExport(benchmark::State& state, const char* suffix)
+// One export of the listing into `file`; false with the reason in *error.
+bool exportOnce(const QString& file, qint64 limit, bool replacing, qint64* rows, QString* error)
+{
+    ListingCursor cursor(QSqlDatabase::database(kConnection), searchRows());
+    if (!cursor.open()) {
+        *error = cursor.errorString();
+        return false;
+    }
+    QVector<ExportColumn> columns;
+    for (const QString& name : cursor.columnNames())
+        columns.append({name, name});
+    CursorRows source(cursor, limit);
+    DataExport out;
+    out.replacing = replacing;
+    if (out.run(file, columns, source, [](qint64, qint64) { return true; }) != DataExport::Result::Written) {
+        *error = out.errorString();
+        return false;
+    }
+    *rows = out.rowsWritten();
+    return true;
+}
+
+enum class Target
+{
+    NewFile,      // every iteration writes a new file
+    ExistingFile, // every iteration replaces the rows of an existing workbook of the same size
+};
+
+void runExport(benchmark::State& state, const char* suffix, Target target = Target::NewFile, qint64 limit = -1)
 {
     if (!files().ok)
         return state.SkipWithError("the database could not be generated");
     const QString file = files().dir.filePath(QStringLiteral("export.") + QLatin1String(suffix));
+    QFile::remove(file);
     qint64 rows = 0;
+    QString error;
+    if (target == Target::ExistingFile && !exportOnce(file, limit, false, &rows, &error))
+        return state.SkipWithError(qPrintable(error));
+    const double select = selectMilliseconds(limit);
+    resetPeak();
+    QElapsedTimer timer;
+    qint64 spent = 0;
+    int runs = 0;
     for (auto _ : state) {
-        ListingCursor cursor(QSqlDatabase::database(kConnection), searchRows());
-        if (!cursor.open())
-            return state.SkipWithError("the cursor did not open");
-        QVector<ExportColumn> columns;
-        for (const QString& name : cursor.columnNames())
-            columns.append({name, name});
-        CursorRows source(cursor);
-        DataExport out;
-        if (out.run(file, columns, source, [](qint64, qint64) { return true; }) != DataExport::Result::Written)
-            return state.SkipWithError(qPrintable(out.errorString()));
-        rows = out.rowsWritten();
-        QFile::remove(file); // every iteration writes a new file
+        timer.start();
+        if (!exportOnce(file, limit, target == Target::ExistingFile, &rows, &error))
+            return state.SkipWithError(qPrintable(error));
+        spent += timer.nsecsElapsed();
+        ++runs;
+        state.PauseTiming();
+        if (target == Target::NewFile)
+            QFile::remove(file);
+        state.ResumeTiming();
     }
+    const double exported = double(spent) / 1e6 / qMax(1, runs);
     state.counters["rows"] = double(rows);
+    state.counters["export_ms"] = exported;
+    state.counters["select_ms"] = select;
+    state.counters["ratio"] = select > 0 ? exported / select : 0;
     state.counters["peak_MB"] = peakMegabytes();
+    QFile::remove(file);
 }
 
 void BM_Csv(benchmark::State& state)
@@ -223,6 +310,17 @@ void BM_Xlsx(benchmark::State& state)
     runExport(state, "xlsx");
 }
 
+void BM_XlsxReplace(benchmark::State& state)
+{
+    runExport(state, "xlsx", Target::ExistingFile);
+}
+
+// An .xls sheet holds 65,536 rows: the header and 65,535 of the rows.
+void BM_Xls(benchmark::State& state)
+{
+    runExport(state, "xls", Target::NewFile, 65535);
+}
+
 } // namespace
 
 BENCHMARK(BM_BareSelect)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -230,6 +328,8 @@ BENCHMARK(BM_CursorBatches)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Csv)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JsonLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Xlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_XlsxReplace)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Xls)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {

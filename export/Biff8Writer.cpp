@@ -1,3 +1,4 @@
+#include "export/Biff8Book.h"
 #include "export/WorkbookCells.h"
 
 #include <QCoreApplication>
@@ -17,8 +18,6 @@ namespace workbook {
 namespace {
 
 constexpr int kMaxRecordData = 8224; // longer record bodies continue in CONTINUE records
-constexpr int kMaxRows = 65536;
-constexpr int kMaxColumns = 256;
 
 enum Record : quint16 {
     BOF = 0x0809,
@@ -140,27 +139,59 @@ void writeSharedStrings(Stream& out, const QVector<QString>& strings, quint32 to
         out.record(i == 0 ? SharedStrings : Continue, bodies.at(i));
 }
 
-QByteArray buildStream(const WorkbookCells& cells)
-{
-    QVector<QString> strings;
-    QHash<QString, quint32> indexOf;
-    quint32 total = 0;
-    int lastRow = 0, lastCol = 0;
-    for (const auto& row : cells) {
-        for (const auto& cell : row.second) {
-            lastCol = qMax(lastCol, cell.first);
-            if (cell.second.isNumber)
-                continue;
-            const QString text = cleanCellText(cell.second.text);
-            if (!indexOf.contains(text)) {
-                indexOf.insert(text, static_cast<quint32>(strings.size()));
-                strings << text;
-            }
-            ++total;
-        }
-        lastRow = qMax(lastRow, row.first);
-    }
+} // namespace
 
+void Biff8Book::addCell(int row, int column, const WorkbookCell& cell)
+{
+    m_minRow = m_minRow ? qMin(m_minRow, row) : row;
+    m_maxRow = qMax(m_maxRow, row);
+    m_maxColumn = qMax(m_maxColumn, column);
+    auto u16 = [this](int v) {
+        m_sheet.append(static_cast<char>(v & 0xFF));
+        m_sheet.append(static_cast<char>((v >> 8) & 0xFF));
+    };
+    auto u32 = [&u16](quint32 v) {
+        u16(static_cast<int>(v & 0xFFFF));
+        u16(static_cast<int>(v >> 16));
+    };
+    if (cell.isNumber) {
+        u16(Number);
+        u16(14);
+        u16(row - 1);
+        u16(column - 1);
+        u16(15);
+        quint64 bits = 0;
+        static_assert(sizeof(bits) == sizeof(double), "IEEE double");
+        std::memcpy(&bits, &cell.number, sizeof(bits));
+        u32(static_cast<quint32>(bits & 0xFFFFFFFFu));
+        u32(static_cast<quint32>(bits >> 32));
+        return;
+    }
+    const QString text = cleanCellText(cell.text);
+    quint32 index = 0;
+    // Short texts repeat (keywords, currencies, flags) and are shared; long ones rarely do, and
+    // looking them up would keep a second index of every one.
+    constexpr int kSharedUpTo = 64;
+    const auto known = text.size() <= kSharedUpTo ? m_indexOf.constFind(text) : m_indexOf.constEnd();
+    if (known != m_indexOf.constEnd()) {
+        index = known.value();
+    } else {
+        index = static_cast<quint32>(m_strings.size());
+        m_strings.append(text);
+        if (text.size() <= kSharedUpTo)
+            m_indexOf.insert(text, index);
+    }
+    ++m_labels;
+    u16(LabelSst);
+    u16(10);
+    u16(row - 1);
+    u16(column - 1);
+    u16(15);
+    u32(index);
+}
+
+bool Biff8Book::buildGlobals(QByteArray* out) const
+{
     Stream globals;
     globals.record(BOF, bof(0x0005));
     globals.record(CodePage, bytesOf([](Stream& s) { s.u16(1200); })); // UTF-16
@@ -208,7 +239,7 @@ QByteArray buildStream(const WorkbookCells& cells)
         s.u8(0x01);
         s.utf16(sheetName);
     }));
-    writeSharedStrings(globals, strings, total);
+    writeSharedStrings(globals, m_strings, m_labels);
     globals.record(EndOfFile, QByteArray());
 
     const quint32 sheetOffset = static_cast<quint32>(globals.size());
@@ -219,12 +250,12 @@ QByteArray buildStream(const WorkbookCells& cells)
     Stream sheet;
     sheet.record(BOF, bof(0x0010));
     sheet.record(Dimensions, bytesOf([&](Stream& s) {
-        s.u32(cells.empty() ? 0 : static_cast<quint32>(cells.begin()->first - 1));
-        s.u32(static_cast<quint32>(lastRow)); // one past the last row, counted from 0
-        s.u16(0);
-        s.u16(lastCol);
-        s.u16(0);
-    }));
+                     s.u32(m_minRow ? static_cast<quint32>(m_minRow - 1) : 0);
+                     s.u32(static_cast<quint32>(m_maxRow)); // one past the last row, counted from 0
+                     s.u16(0);
+                     s.u16(m_maxColumn);
+                     s.u16(0);
+                 }));
     sheet.record(Window2, bytesOf([](Stream& s) {
         s.u16(0x06B6);
         s.u16(0);
@@ -235,32 +266,11 @@ QByteArray buildStream(const WorkbookCells& cells)
         s.u16(0);
         s.u32(0);
     }));
-    for (const auto& row : cells) {
-        for (const auto& cell : row.second) {
-            if (cell.second.isNumber) {
-                sheet.record(Number, bytesOf([&](Stream& s) {
-                    s.u16(row.first - 1);
-                    s.u16(cell.first - 1);
-                    s.u16(15);
-                    quint64 bits = 0;
-                    static_assert(sizeof(bits) == sizeof(double), "IEEE double");
-                    std::memcpy(&bits, &cell.second.number, sizeof(bits));
-                    s.u32(static_cast<quint32>(bits & 0xFFFFFFFFu));
-                    s.u32(static_cast<quint32>(bits >> 32));
-                }));
-                continue;
-            }
-            sheet.record(LabelSst, bytesOf([&](Stream& s) {
-                s.u16(row.first - 1);
-                s.u16(cell.first - 1);
-                s.u16(15);
-                s.u32(indexOf.value(cleanCellText(cell.second.text)));
-            }));
-        }
-    }
-    sheet.record(EndOfFile, QByteArray());
-    return globals.data() + sheet.data();
+    *out = globals.data() + sheet.data();
+    return true;
 }
+
+namespace {
 
 struct Unref
 {
@@ -269,20 +279,21 @@ struct Unref
 
 } // namespace
 
-bool writeBiff8(const QString& path, const WorkbookCells& cells, QString* error)
+bool Biff8Book::write(const QString& path, QString* error) const
 {
-    if (!cells.empty() && cells.rbegin()->first > kMaxRows) {
-        *error = QCoreApplication::translate("ExcelExport", "an Excel 97-2003 sheet holds at most %1 rows").arg(kMaxRows);
+    if (m_maxRow > Biff8Book::kMaxRows) {
+        *error = QCoreApplication::translate("ExcelExport", "an Excel 97-2003 sheet holds at most %1 rows")
+                     .arg(Biff8Book::kMaxRows);
         return false;
     }
-    for (const auto& row : cells) {
-        if (!row.second.empty() && row.second.rbegin()->first > kMaxColumns) {
-            *error = QCoreApplication::translate("ExcelExport", "an Excel 97-2003 sheet holds at most %1 columns")
-                         .arg(kMaxColumns);
-            return false;
-        }
+    if (m_maxColumn > Biff8Book::kMaxColumns) {
+        *error = QCoreApplication::translate("ExcelExport", "an Excel 97-2003 sheet holds at most %1 columns")
+                     .arg(Biff8Book::kMaxColumns);
+        return false;
     }
-    const QByteArray stream = buildStream(cells);
+    QByteArray head;
+    buildGlobals(&head);
+    static const QByteArray end = bytesOf([](Stream& s) { s.record(EndOfFile, QByteArray()); });
 
     gsf_init();
     GError* gerror = nullptr;
@@ -294,8 +305,11 @@ bool writeBiff8(const QString& path, const WorkbookCells& cells, QString* error)
     }
     std::unique_ptr<GsfOutfile, Unref> ole(gsf_outfile_msole_new(file.get()));
     std::unique_ptr<GsfOutput, Unref> book(gsf_outfile_new_child(ole.get(), "Workbook", FALSE));
-    bool ok = book && gsf_output_write(book.get(), static_cast<size_t>(stream.size()),
-                                       reinterpret_cast<const guint8*>(stream.constData()));
+    bool ok = book != nullptr;
+    for (const QByteArray* part : std::initializer_list<const QByteArray*>{&head, &m_sheet, &end}) {
+        ok = ok && gsf_output_write(book.get(), static_cast<size_t>(part->size()),
+                                    reinterpret_cast<const guint8*>(part->constData()));
+    }
     ok = book && gsf_output_close(book.get()) && ok;
     ok = gsf_output_close(GSF_OUTPUT(ole.get())) && ok;
     // Closing the OLE2 container closes its file as well.
@@ -304,6 +318,16 @@ bool writeBiff8(const QString& path, const WorkbookCells& cells, QString* error)
     if (!ok)
         *error = QCoreApplication::translate("ExcelExport", "the file could not be written");
     return ok;
+}
+
+bool writeBiff8(const QString& path, const WorkbookCells& cells, QString* error)
+{
+    Biff8Book book;
+    for (const auto& row : cells) {
+        for (const auto& cell : row.second)
+            book.addCell(row.first, cell.first, cell.second);
+    }
+    return book.write(path, error);
 }
 
 } // namespace workbook

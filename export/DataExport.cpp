@@ -1,14 +1,15 @@
 #include "export/DataExport.h"
 
+#include "export/Biff8Book.h"
 #include "export/ExcelExport.h"
 #include "export/WorkbookCells.h"
+#include "export/XlsxEditor.h"
+#include "export/XlsxWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
-
-#include <xlsxwriter.h>
 
 #include <cmath>
 #include <memory>
@@ -218,143 +219,171 @@ private:
     QVector<QByteArray> m_keys;
 };
 
-// A new .xlsx streamed row by row (libxlsxwriter's constant-memory mode), so its memory does not
-// grow with the rows.
-class XlsxStreamSink : public Sink
+// A temporary file beside the target that takes the target's place only when complete; removed
+// when it never does.
+class BesideTarget
 {
     // Its messages are the export's own: without this lupdate would file them under this class.
     Q_DECLARE_TR_FUNCTIONS(DataExport)
 
 public:
-    explicit XlsxStreamSink(const QString& fileName) : m_target(fileName) {}
-    ~XlsxStreamSink() override
+    explicit BesideTarget(const QString& target) : m_target(target) {}
+    ~BesideTarget()
     {
-        if (m_book)
-            lxw_workbook_free(m_book);
-        if (!m_tempPath.isEmpty())
-            QFile::remove(m_tempPath);
+        if (!m_path.isEmpty())
+            QFile::remove(m_path);
     }
-    bool begin(const QVector<ExportColumn>& columns) override
+    bool create(QString* error)
     {
         const QFileInfo info(m_target);
         QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral("-XXXXXX"));
         if (!temp.open()) {
-            error = tr("the folder cannot be written (%1)").arg(temp.errorString());
+            *error = tr("the folder cannot be written (%1)").arg(temp.errorString());
             return false;
         }
         temp.setAutoRemove(false);
-        m_tempPath = temp.fileName();
-        temp.close();
-        m_folder = QFile::encodeName(info.absolutePath());
-        const QByteArray path = QFile::encodeName(m_tempPath);
-        lxw_workbook_options options{};
-        options.constant_memory = LXW_TRUE;
-        options.tmpdir = m_folder.data();
-        m_book = workbook_new_opt(path.constData(), &options);
-        m_sheet = m_book ? workbook_add_worksheet(m_book, nullptr) : nullptr;
-        if (!m_sheet) {
-            error = tr("cannot create the workbook");
-            return false;
-        }
-        for (int c = 0; c < columns.size(); ++c) {
-            if (!text(0, c, columns.at(c).header))
-                return false;
-        }
+        m_path = temp.fileName();
         return true;
     }
-    bool write(const QVariantList& row) override
+    const QString& path() const { return m_path; }
+    bool replaceTarget(QString* error)
     {
-        ++m_row;
-        for (int c = 0; c < row.size(); ++c) {
-            const WorkbookCell cell = workbook::cellOf(row.at(c));
-            if (cell.isNumber) {
-                if (!check(worksheet_write_number(m_sheet, m_row, static_cast<lxw_col_t>(c), cell.number, nullptr)))
-                    return false;
-            } else if (!text(m_row, c, cell.text)) {
-                return false;
-            }
-        }
-        return true;
-    }
-    bool commit() override
-    {
-        lxw_workbook* book = m_book;
-        m_book = nullptr; // workbook_close frees it in every case
-        if (!check(workbook_close(book)))
-            return false;
-        QFile::setPermissions(m_tempPath, QFileInfo::exists(m_target)
-                                              ? QFile(m_target).permissions()
-                                              : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther);
-        if (!workbook::replaceFile(m_tempPath, m_target)) {
-            error = tr("the finished workbook cannot replace the file");
+        // A temporary file is private to its owner; the workbook gets the usual or its old permissions.
+        QFile::setPermissions(m_path, QFileInfo::exists(m_target)
+                                          ? QFile(m_target).permissions()
+                                          : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther);
+        if (!workbook::replaceFile(m_path, m_target)) {
+            *error = tr("the finished workbook cannot replace the file");
             return false;
         }
-        m_tempPath.clear();
+        m_path.clear();
         return true;
     }
 
 private:
-    bool text(lxw_row_t row, int column, const QString& value)
-    {
-        if (value.isEmpty())
-            return true;
-        const QByteArray utf8 = workbook::cleanCellText(value).toUtf8();
-        return check(worksheet_write_string(m_sheet, row, static_cast<lxw_col_t>(column), utf8.constData(), nullptr));
-    }
-    bool check(lxw_error code)
-    {
-        if (code == LXW_NO_ERROR)
-            return true;
-        error = QString::fromUtf8(lxw_strerror(code));
-        return false;
-    }
-
     QString m_target;
-    QString m_tempPath;
-    QByteArray m_folder;
-    lxw_workbook* m_book = nullptr;
-    lxw_worksheet* m_sheet = nullptr;
-    lxw_row_t m_row = 0;
+    QString m_path;
 };
 
-// A new .xls or an existing .xlsx: the cells are collected and written at the end by the
-// workbook writers, which edit an existing workbook on a copy.
+// A new .xlsx streamed row by row into its zip, so its memory does not grow with the rows.
+class XlsxStreamSink : public Sink
+{
+public:
+    explicit XlsxStreamSink(const QString& fileName) : m_temp(fileName) {}
+    bool begin(const QVector<ExportColumn>& columns) override
+    {
+        if (!m_temp.create(&error))
+            return false;
+        if (!m_book.open(m_temp.path()))
+            return check(false);
+        m_book.beginRow(1);
+        for (int c = 0; c < columns.size(); ++c)
+            m_book.text(c + 1, columns.at(c).header);
+        return true;
+    }
+    bool write(const QVariantList& row) override
+    {
+        m_book.beginRow(++m_row);
+        for (int c = 0; c < row.size(); ++c) {
+            const QVariant& value = row.at(c);
+            double number = 0;
+            if (workbook::numberOf(value, &number))
+                m_book.number(c + 1, number);
+            else
+                m_book.text(c + 1, workbook::displayText(value));
+        }
+        return check(m_book.flushIfFull());
+    }
+    bool commit() override { return check(m_book.finish()) && m_temp.replaceTarget(&error); }
+
+private:
+    bool check(bool ok)
+    {
+        if (!ok)
+            error = m_book.errorString();
+        return ok;
+    }
+
+    BesideTarget m_temp;
+    XlsxStreamWriter m_book;
+    int m_row = 1;
+};
+
+// A new .xls, or rows into an existing .xlsx. The .xls is gathered in its compact final form
+// (it holds at most 65,536 rows); the existing workbook's first sheet is merged with the rows as
+// they come, so neither keeps a map of every cell.
 class WorkbookSink : public Sink
 {
 public:
-    WorkbookSink(const QString& fileName, bool replacing) : m_target(fileName) { m_book.setReplacing(replacing); }
+    WorkbookSink(const QString& fileName, bool replacing)
+        : m_target(fileName), m_temp(fileName), m_replacing(replacing),
+          m_xls(DataExport::formatOf(fileName) == DataExport::Format::Xls)
+    {
+    }
     bool begin(const QVector<ExportColumn>& columns) override
     {
-        if (!m_book.openWorkbook(m_target))
-            return fail();
+        // The checks of a workbook export: an existing .xls is refused, the file must be writable...
+        ExcelExport check;
+        if (!check.openWorkbook(m_target)) {
+            // ExcelExport names the file itself; keep only its reason.
+            const QString prefix = QDir::toNativeSeparators(m_target) + QStringLiteral(": ");
+            error = check.errorString();
+            if (error.startsWith(prefix))
+                error = error.mid(prefix.size());
+            return false;
+        }
+        // The edited copy is written as the rows come, beside the target.
+        if (!m_xls &&
+            (!m_temp.create(&error) || !m_editor.open(m_target, m_temp.path(), m_replacing, columns.size(), &error)))
+            return false;
+        WorkbookRow header;
         for (int c = 0; c < columns.size(); ++c)
-            m_book.setCellValue(1, c + 1, columns.at(c).header);
-        return true;
+            header[c + 1] = columns.at(c).header;
+        return add(header);
     }
     bool write(const QVariantList& row) override
     {
-        ++m_row;
-        for (int c = 0; c < row.size(); ++c)
-            m_book.setCell(m_row, c + 1, workbook::cellOf(row.at(c)));
-        return true;
+        WorkbookRow cells;
+        for (int c = 0; c < row.size(); ++c) {
+            // A number cell's text is not written by either workbook; it is left empty.
+            double number = 0;
+            cells.emplace_hint(cells.end(), c + 1,
+                               workbook::numberOf(row.at(c), &number) ? WorkbookCell::numberCell(number, QString())
+                                                                      : WorkbookCell(workbook::displayText(row.at(c))));
+        }
+        return add(cells);
     }
-    bool commit() override { return m_book.saveAndClose(m_target) || fail(); }
+    bool commit() override
+    {
+        if (m_xls) {
+            if (!m_temp.create(&error) || !m_book.write(m_temp.path(), &error))
+                return false;
+        } else if (!m_editor.save(&error)) {
+            return false;
+        }
+        // The user's file stays whole until the finished copy replaces it.
+        return m_temp.replaceTarget(&error);
+    }
 
 private:
-    bool fail()
+    bool add(const WorkbookRow& cells)
     {
-        // ExcelExport names the file itself; keep only its reason.
-        const QString prefix = QDir::toNativeSeparators(m_target) + QStringLiteral(": ");
-        error = m_book.errorString();
-        if (error.startsWith(prefix))
-            error = error.mid(prefix.size());
-        return false;
+        ++m_row;
+        if (!m_xls)
+            return m_editor.addRow(m_row, cells, &error);
+        for (const auto& cell : cells)
+            m_book.addCell(m_row, cell.first, cell.second);
+        return true;
     }
 
-    ExcelExport m_book;
     QString m_target;
-    int m_row = 1;
+    BesideTarget m_temp;
+    bool m_replacing;
+    bool m_xls;
+    workbook::Biff8Book m_book;
+    XlsxEditor m_editor;
+    int m_row = 0;
 };
 
 } // namespace

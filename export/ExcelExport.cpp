@@ -129,12 +129,8 @@ bool ExcelExport::saveAndClose(const QString& fileName)
                                            | QFileDevice::ReadOther;
     if (m_existing && QFileInfo::exists(fileName)) {
         permissions = QFile(fileName).permissions();
-        // Work on a copy: the user's file stays whole until the finished copy replaces it.
-        QFile::remove(tempPath);
-        ok = QFile::copy(fileName, tempPath);
-        if (!ok)
-            reason = tr("the file cannot be copied");
-        ok = ok && workbook::editXlsx(tempPath, m_cells, &reason, m_replacing);
+        // The user's file stays whole until the finished copy replaces it.
+        ok = workbook::editXlsx(fileName, tempPath, m_cells, &reason, m_replacing);
     } else if (format == Format::Xls) {
         ok = workbook::writeBiff8(tempPath, m_cells, &reason);
     } else {

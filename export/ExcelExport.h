@@ -6,7 +6,7 @@
 #include <QString>
 
 // Writes the data page into a spreadsheet workbook without any spreadsheet application: a new
-// .xlsx through libxlsxwriter, an existing .xlsx edited in place (only the written cells of its
+// .xlsx streamed into its zip, an existing .xlsx edited in place (only the written cells of its
 // first sheet change), a new .xls as BIFF8. An existing .xls is refused, so nothing of it is
 // lost. Cells are collected and the file is written at saveAndClose, into a temporary file
 // beside the target that replaces it only when complete.

@@ -45,6 +45,8 @@ QString columnName(int column);
 // digits than a spreadsheet keeps exactly (it stays text then, so no digit is lost); everything
 // else is text, whatever it starts with, so "=1+1" never becomes a formula.
 WorkbookCell cellOf(const QVariant& value);
+// True, with the number, when cellOf() makes a number cell of the value.
+bool numberOf(const QVariant& value, double* number);
 // The text the data page shows for a database value.
 QString displayText(const QVariant& value);
 // A number as a spreadsheet file stores it: the shortest text that reads back the same.
@@ -52,10 +54,12 @@ QString numberText(double value);
 
 // Writers; each writes a complete file at `path` or returns false with *error set.
 bool writeNewXlsx(const QString& path, const WorkbookCells& cells, QString* error);
-// `path` is a copy of an existing .xlsx, edited in place. With `clearRest` every cell of the
-// first sheet that the export does not write is removed (rows below its last row, and cells
-// right of its last column), so no old row survives a replaced export; styles stay.
-bool editXlsx(const QString& path, const WorkbookCells& cells, QString* error, bool clearRest = false);
+// `output` becomes a copy of the existing .xlsx `source` with the cells written into its first
+// sheet. With `clearRest` every cell of that sheet that the export does not write is removed
+// (rows below its last row, and cells right of its last column), so no old row survives a
+// replaced export; styles stay.
+bool editXlsx(const QString& source, const QString& output, const WorkbookCells& cells, QString* error,
+              bool clearRest = false);
 // Checks that `path` is a .xlsx whose first sheet can be found.
 bool probeXlsx(const QString& path, QString* error);
 bool writeBiff8(const QString& path, const WorkbookCells& cells, QString* error);

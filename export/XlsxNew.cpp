@@ -1,11 +1,10 @@
 #include "export/WorkbookCells.h"
+#include "export/XlsxWriter.h"
 
 #include <QCoreApplication>
 #include <QLocale>
 
 #include <cmath>
-
-#include <xlsxwriter.h>
 
 namespace workbook {
 
@@ -50,7 +49,7 @@ QString numberText(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-WorkbookCell cellOf(const QVariant& value)
+bool numberOf(const QVariant& value, double* number)
 {
     // Spreadsheets keep 15 significant digits; longer integers would come back changed.
     constexpr qint64 kExactDigits = 1000000000000000LL;
@@ -61,54 +60,47 @@ WorkbookCell cellOf(const QVariant& value)
     case QMetaType::ULongLong: {
         bool ok = false;
         const qint64 n = value.toLongLong(&ok);
-        if (ok && n < kExactDigits && n > -kExactDigits && !value.isNull())
-            return WorkbookCell::numberCell(static_cast<double>(n), displayText(value));
-        break;
+        if (ok && n < kExactDigits && n > -kExactDigits && !value.isNull()) {
+            *number = static_cast<double>(n);
+            return true;
+        }
+        return false;
     }
     case QMetaType::Double:
     case QMetaType::Float:
-        if (!value.isNull() && std::isfinite(value.toDouble()))
-            return WorkbookCell::numberCell(value.toDouble(), displayText(value));
-        break;
+        *number = value.toDouble();
+        return !value.isNull() && std::isfinite(*number);
     default:
-        break;
+        return false;
     }
+}
+
+WorkbookCell cellOf(const QVariant& value)
+{
+    double number = 0;
+    if (numberOf(value, &number))
+        return WorkbookCell::numberCell(number, displayText(value));
     return WorkbookCell(displayText(value));
 }
 
 bool writeNewXlsx(const QString& path, const WorkbookCells& cells, QString* error)
 {
-    const QByteArray file = path.toLocal8Bit();
-    lxw_workbook* book = workbook_new(file.constData());
-    if (!book) {
-        *error = QCoreApplication::translate("ExcelExport", "cannot create the workbook");
-        return false;
-    }
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    lxw_error failure = sheet ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
-    for (auto row = cells.begin(); failure == LXW_NO_ERROR && row != cells.end(); ++row) {
+    XlsxStreamWriter writer;
+    bool ok = writer.open(path);
+    for (auto row = cells.begin(); ok && row != cells.end(); ++row) {
+        writer.beginRow(row->first);
         for (const auto& cell : row->second) {
-            const auto r = static_cast<lxw_row_t>(row->first - 1);
-            const auto c = static_cast<lxw_col_t>(cell.first - 1);
-            if (cell.second.isNumber) {
-                failure = worksheet_write_number(sheet, r, c, cell.second.number, nullptr);
-            } else {
-                const QByteArray text = cleanCellText(cell.second.text).toUtf8();
-                failure = worksheet_write_string(sheet, r, c, text.constData(), nullptr);
-            }
-            if (failure != LXW_NO_ERROR)
-                break;
+            if (cell.second.isNumber)
+                writer.number(cell.first, cell.second.number);
+            else
+                writer.text(cell.first, cell.second.text);
         }
+        ok = writer.flushIfFull();
     }
-    // workbook_close frees the workbook in every case, and writes the file when all went well.
-    const lxw_error closed = workbook_close(book);
-    if (failure == LXW_NO_ERROR)
-        failure = closed;
-    if (failure != LXW_NO_ERROR) {
-        *error = QString::fromUtf8(lxw_strerror(failure));
-        return false;
-    }
-    return true;
+    ok = ok && writer.finish();
+    if (!ok)
+        *error = writer.errorString();
+    return ok;
 }
 
 } // namespace workbook

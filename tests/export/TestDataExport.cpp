@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <xlsxwriter.h>
+#include <zip.h>
 
 // DataExport's four formats read back with our own readers, and what a cancel, a failure and a
 // replace leave on disk.
@@ -34,6 +36,8 @@ private slots:
     void tooManyRowsForXlsIsRefusedFirst();
     void replaceClearsTheOldRows();
     void plainWriteIntoAWorkbookKeepsOldRows();
+    void replaceKeepsAPrefixedSheetValid();
+    void replaceKeepsALongSheetHead();
 
 private:
     QTemporaryDir m_dir;
@@ -163,6 +167,13 @@ void TestDataExport::awkwardCellsReadBack_data()
         QTest::addRow("%s minus text", ext) << e << QVariant(QStringLiteral("-5")) << "-5" << false;
         QTest::addRow("%s at text", ext) << e << QVariant(QStringLiteral("@SUM(A1)")) << "@SUM(A1)" << false;
         QTest::addRow("%s leading zeros", ext) << e << QVariant(QStringLiteral("007")) << "007" << false;
+        // A workbook reads "_xHHHH_" as a character code unless it is escaped itself.
+        QTest::addRow("%s character-code look-alike", ext)
+            << e << QVariant(QStringLiteral("_x0041_ and _x00e9_x")) << "_x0041_ and _x00e9_x" << false;
+        QTest::addRow("%s blanks at the ends", ext)
+            << e << QVariant(QStringLiteral("  two blanks, a tab\t")) << "  two blanks, a tab\t" << false;
+        QTest::addRow("%s markup", ext) << e << QVariant(QStringLiteral("<b>&amp;</b> ]]>")) << "<b>&amp;</b> ]]>"
+                                        << false;
         // More digits than a spreadsheet keeps exactly: text there, so no digit changes.
         QTest::addRow("%s 17 digits", ext)
             << e << QVariant(qint64(12345678901234567)) << "12345678901234567" << (e == QLatin1String("jsonl"));
@@ -423,6 +434,84 @@ void TestDataExport::plainWriteIntoAWorkbookKeepsOldRows()
     QCOMPARE(sheet.cells.value(QStringLiteral("B6")).text, QStringLiteral("old row"));
     QCOMPARE(sheet.cells.value(QStringLiteral("A33")).text, QStringLiteral("1032"));
     QCOMPARE(sheet.cells.value(QStringLiteral("C2")).text, QStringLiteral("old extra"));
+}
+
+namespace {
+// Replaces one entry of a zip archive.
+bool replaceEntry(const QString& file, const char* name, const QByteArray& bytes)
+{
+    int code = 0;
+    zip_t* z = zip_open(file.toLocal8Bit().constData(), 0, &code);
+    if (!z)
+        return false;
+    zip_source_t* source = zip_source_buffer(z, bytes.constData(), bytes.size(), 0);
+    const bool ok = zip_file_replace(z, zip_name_locate(z, name, 0), source, 0) == 0;
+    if (!ok)
+        zip_source_free(source);
+    return zip_close(z) == 0 && ok;
+}
+} // namespace
+
+void TestDataExport::replaceKeepsAPrefixedSheetValid()
+{
+    // The same old export, its sheet written with a prefix for the sheet namespace ("x:c").
+    const QString file = m_dir.filePath(QStringLiteral("prefixed.xlsx"));
+    makeOldWorkbook(file);
+    const char* sheetPart = "xl/worksheets/sheet1.xml";
+    QByteArray xml = readers::readZipEntry(file, QString::fromLatin1(sheetPart));
+    xml.replace("xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"",
+                "xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"");
+    xml = QString::fromUtf8(xml)
+              .replace(QRegularExpression(QStringLiteral("<(/?)([A-Za-z])")), QStringLiteral("<\\1x:\\2"))
+              .toUtf8();
+    QVERIFY(xml.contains("<x:sheetData>"));
+    QVERIFY(replaceEntry(file, sheetPart, xml));
+
+    VectorSource source(numberedRows(4));
+    DataExport out;
+    out.replacing = true;
+    QCOMPARE(out.run(file, kColumns, source), DataExport::Result::Written);
+    const QByteArray written = readers::readZipEntry(file, QString::fromLatin1(sheetPart));
+    // Every element of the sheet namespace carries its prefix, the new cells too.
+    QVERIFY(written.contains("<x:c r=\"B5\" t=\"inlineStr\"><x:is><x:t>row 4</x:t></x:is></x:c>"));
+    QVERIFY(!written.contains("<c "));
+    QVERIFY(!written.contains("<row"));
+    QVERIFY(written.contains("<x:dimension ref=\"A1:B5\""));
+    const XlsxSheet sheet = readers::readXlsxSheet(file);
+    QVERIFY(sheet.ok);
+    QCOMPARE(sheet.cells.size(), 5 * 2);
+    QCOMPARE(sheet.cells.value(QStringLiteral("A5")).text, QStringLiteral("4"));
+    QCOMPARE(sheet.cells.value(QStringLiteral("A5")).type, QString());
+}
+
+void TestDataExport::replaceKeepsALongSheetHead()
+{
+    // 3,000 column widths before the rows: more than one stored block of the sheet's head.
+    const QString file = m_dir.filePath(QStringLiteral("wide.xlsx"));
+    {
+        lxw_workbook* book = workbook_new(file.toLocal8Bit().constData());
+        lxw_worksheet* data = workbook_add_worksheet(book, "Data");
+        for (int c = 0; c < 3000; ++c)
+            worksheet_set_column(data, c, c, 8 + c % 7, nullptr);
+        for (int r = 0; r < 20; ++r)
+            worksheet_write_string(data, r, 0, "old", nullptr);
+        workbook_close(book);
+    }
+    const QByteArray before = readers::readZipEntry(file, QStringLiteral("xl/worksheets/sheet1.xml"));
+    QVERIFY(before.indexOf("<sheetData>") > 0xFFFF);
+
+    VectorSource source(numberedRows(4));
+    DataExport out;
+    out.replacing = true;
+    QCOMPARE(out.run(file, kColumns, source), DataExport::Result::Written);
+    const QByteArray after = readers::readZipEntry(file, QStringLiteral("xl/worksheets/sheet1.xml"));
+    QCOMPARE(after.count("<col "), 3000);
+    QCOMPARE(after.mid(after.indexOf("<cols>"), 3000), before.mid(before.indexOf("<cols>"), 3000));
+    const XlsxSheet sheet = readers::readXlsxSheet(file);
+    QVERIFY(sheet.ok);
+    QCOMPARE(sheet.dimension, QStringLiteral("A1:B5"));
+    QCOMPARE(sheet.cells.size(), 5 * 2);
+    QCOMPARE(sheet.cells.value(QStringLiteral("B5")).text, QStringLiteral("row 4"));
 }
 
 QTEST_GUILESS_MAIN(TestDataExport)
