@@ -93,10 +93,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>cannot create the workbook</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>the finished workbook cannot replace the file</source>
         <translation type="unfinished"></translation>
     </message>
@@ -430,15 +426,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the file cannot be copied</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>the finished workbook cannot replace the file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>cannot create the workbook</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -459,6 +447,10 @@
     </message>
     <message>
         <source>its first sheet cannot be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the workbook would be larger than 4 GB</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

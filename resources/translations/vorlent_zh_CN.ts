@@ -93,10 +93,6 @@
         <translation>无法写入该文件夹 (%1)</translation>
     </message>
     <message>
-        <source>cannot create the workbook</source>
-        <translation>无法创建工作簿</translation>
-    </message>
-    <message>
         <source>the finished workbook cannot replace the file</source>
         <translation>完成的工作簿无法替换该文件</translation>
     </message>
@@ -430,16 +426,8 @@
         <translation>%1 行放不下, 此类工作簿最多容纳 %2 行</translation>
     </message>
     <message>
-        <source>the file cannot be copied</source>
-        <translation>无法复制文件</translation>
-    </message>
-    <message>
         <source>the finished workbook cannot replace the file</source>
         <translation>完成的工作簿无法替换原文件</translation>
-    </message>
-    <message>
-        <source>cannot create the workbook</source>
-        <translation>无法创建工作簿</translation>
     </message>
     <message>
         <source>it is not an Excel workbook (no workbook part)</source>
@@ -460,6 +448,10 @@
     <message>
         <source>its first sheet cannot be read</source>
         <translation>无法读取第一个工作表</translation>
+    </message>
+    <message>
+        <source>the workbook would be larger than 4 GB</source>
+        <translation>工作簿将超过 4 GB</translation>
     </message>
 </context>
 <context>
