@@ -76,6 +76,7 @@ void Widget::restoreDefaults()
 {
     m_settings.restoreDefaults();
     m_settings.saveAll();
+    saveSensitiveHeaders(); // the default headers have none: a stored one would come back
     showSettings();
     applyTheme(m_settings.theme());
     applyWallCoolDown();
@@ -121,6 +122,9 @@ void Widget::afterSettingSaved(Settings::Key key)
         break;
     case Settings::Key::WallCoolDown:
         applyWallCoolDown();
+        break;
+    case Settings::Key::Headers:
+        saveSensitiveHeaders();
         break;
     default:
         break;
