@@ -253,6 +253,7 @@ private:
     // file that still holds them), and stored there whenever the setting is saved.
     void restoreSensitiveHeaders();
     void saveSensitiveHeaders();
+    bool m_settingsWereRestored = false; // no settings store at start: the defaults were written
     void showSessions();
     QString selectedOrigin() const;
     class SignInWindow* m_signInWindow = nullptr;

@@ -183,6 +183,11 @@ void Widget::restoreSensitiveHeaders()
     // Without the database the headers stay as the settings file gave them, so nothing is lost.
     if (!m_database.isOpen())
         return;
+    // Settings started afresh hold the default headers alone; a stored one would come back.
+    if (m_settingsWereRestored) {
+        saveSensitiveHeaders();
+        return;
+    }
     const Database::Read<QString> stored = m_database.secret(kSensitiveHeaders);
     if (!stored.ok)
         return;

@@ -38,6 +38,7 @@ void Widget::initSettings()
         loadSettings();
         showSettings();
     } else {
+        m_settingsWereRestored = true;
         restoreDefaults();
     }
 }

@@ -49,6 +49,7 @@ private slots:
     void sensitiveHeadersStayInTheDatabase();
     void oldSettingsFileIsMigrated_data();
     void oldSettingsFileIsMigrated();
+    void settingsStartedAfreshForgetTheHeaders();
 
 private:
     QVariant id(quint64 value) const { return QVariant::fromValue(value); }
@@ -532,6 +533,29 @@ void TestSessions::oldSettingsFileIsMigrated()
     verifyNotInTheSettingsFileOrLog(kUserCookie);
     if (QTest::currentTestFailed())
         return;
+}
+
+// Deleting the settings file starts the settings afresh: the default headers, without the Cookie
+// that was kept in the database.
+void TestSessions::settingsStartedAfreshForgetTheHeaders()
+{
+    QVariantMap headers = Settings::defaultHeaders();
+    headers.insert(QStringLiteral("Cookie"), kPastedCookie);
+    m_crawl.window()->settingsAction();
+    m_crawl.ui()->txtHeaders->setPlainText(
+        QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(headers)).toJson()));
+    QCOMPARE(m_crawl.window()->applySettings(), 0);
+    QVERIFY(!m_crawl.window()->database().secret(QStringLiteral("Headers")).value.isEmpty());
+    m_crawl.close();
+    {
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Korvane", "VORLENT");
+        QVERIFY(QFile::remove(store.fileName()));
+    }
+    QVERIFY(m_crawl.reopen(m_store));
+    QCOMPARE(m_crawl.window()->settings().headers(), Settings::defaultHeaders());
+    QVERIFY(m_crawl.window()->database().secret(QStringLiteral("Headers")).value.isEmpty());
+    QVERIFY(m_crawl.reopen(m_store));
+    QCOMPARE(m_crawl.window()->settings().headers(), Settings::defaultHeaders());
 }
 
 QTEST_MAIN(TestSessions)
