@@ -249,6 +249,12 @@ private:
     void showNetworkSettings();
     void applyNetworkSettings();
     void applyProxy();
+    // The Cookie, Authorization and Proxy-Authorization headers live in the encrypted database:
+    // put back into the Headers setting after the database opens (moving them out of a settings
+    // file that still holds them), and stored there whenever the setting is saved.
+    void restoreSensitiveHeaders();
+    void saveSensitiveHeaders();
+    bool m_settingsWereRestored = false; // no settings store at start: the defaults were written
     void showSessions();
     QString selectedOrigin() const;
     class SignInWindow* m_signInWindow = nullptr;

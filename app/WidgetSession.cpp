@@ -7,6 +7,7 @@
 #include "engine/CookieStore.h"
 #include "engine/Engine.h"
 #include "engine/Notifier.h"
+#include "settings/SensitiveHeaders.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -21,6 +22,8 @@
 namespace {
 // The proxy's password is kept in the encrypted database under this name, never in the settings.
 const QString& kProxyPassword = Engine::proxyPasswordSecret();
+// The sensitive headers of the Headers setting, one JSON object under this name.
+const QString kSensitiveHeaders = QString::fromLatin1(kSensitiveHeadersSecret);
 } // namespace
 
 void Widget::initSessions()
@@ -62,6 +65,7 @@ void Widget::initSessions()
 
     if (m_database.isOpen())
         m_engine->loadSessions();
+    restoreSensitiveHeaders();
     showNetworkSettings();
     showSessions();
 }
@@ -161,4 +165,45 @@ void Widget::applyProxy()
 {
     if (m_engine)
         m_engine->applyStoredProxy();
+}
+
+void Widget::restoreSensitiveHeaders()
+{
+    // Without the database the headers stay as the settings file gave them, so nothing is lost.
+    if (!m_database.isOpen())
+        return;
+    // Settings started afresh hold the default headers alone; a stored one would come back.
+    if (m_settingsWereRestored) {
+        saveSensitiveHeaders();
+        return;
+    }
+    const Database::Read<QString> stored = m_database.secret(kSensitiveHeaders);
+    if (!stored.ok)
+        return;
+    QVariantMap sensitive = sensitiveHeadersFromText(stored.value);
+    // A settings file written before these headers were kept apart still holds them: they move to
+    // the database, and the file is written again without them. Its values are the newer ones.
+    const HeaderSplit read = splitSensitiveHeaders(m_settings.headers());
+    if (!read.sensitive.isEmpty()) {
+        sensitive = mergeHeaders(sensitive, read.sensitive);
+        if (!m_database.saveSecret(kSensitiveHeaders, sensitiveHeadersText(sensitive)))
+            return; // the file keeps them until a start can move them
+        m_settings.save(Settings::Key::Headers);
+        if (m_settings.store())
+            m_settings.store()->sync();
+    }
+    if (sensitive.isEmpty())
+        return;
+    m_settings.setHeaderMap(mergeHeaders(read.plain, sensitive));
+    ui->txtHeaders->setPlainText(m_settings.headersText());
+}
+
+void Widget::saveSensitiveHeaders()
+{
+    if (!m_database.isOpen())
+        return;
+    // Headers without any of them remove the secret.
+    const QString text = sensitiveHeadersText(splitSensitiveHeaders(m_settings.headers()).sensitive);
+    if (m_database.secret(kSensitiveHeaders).value != text)
+        m_database.saveSecret(kSensitiveHeaders, text);
 }

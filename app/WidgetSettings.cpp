@@ -38,6 +38,7 @@ void Widget::initSettings()
         loadSettings();
         showSettings();
     } else {
+        m_settingsWereRestored = true;
         restoreDefaults();
     }
 }
@@ -76,6 +77,7 @@ void Widget::restoreDefaults()
 {
     m_settings.restoreDefaults();
     m_settings.saveAll();
+    saveSensitiveHeaders(); // the default headers have none: a stored one would come back
     showSettings();
     applyTheme(m_settings.theme());
     applyWallCoolDown();
@@ -121,6 +123,9 @@ void Widget::afterSettingSaved(Settings::Key key)
         break;
     case Settings::Key::WallCoolDown:
         applyWallCoolDown();
+        break;
+    case Settings::Key::Headers:
+        saveSensitiveHeaders();
         break;
     default:
         break;

@@ -1,4 +1,5 @@
 #include "cli/CliSession.h"
+#include "settings/SensitiveHeaders.h"
 
 #include "base/Identity.h"
 #include "base/Platform.h"
@@ -57,8 +58,15 @@ bool CliSession::open(bool withLog)
     const QString path = Database::filePathIn(dataFolder);
     const QString name = QString::fromLatin1(identity::kApplicationName);
     if (m_database.connectDatabase(name, path) &&
-        m_database.initDatabase(name, path, QString::fromLatin1(sql::kTablePrefix)))
+        m_database.initDatabase(name, path, QString::fromLatin1(sql::kTablePrefix))) {
+        // A Cookie or Authorization of the Headers setting lives in the database, not in the
+        // settings file: put it back, as the window does, so the crawl sends the same headers.
+        const Database::Read<QString> stored = m_database.secret(QString::fromLatin1(kSensitiveHeadersSecret));
+        const QVariantMap sensitive = stored.ok ? sensitiveHeadersFromText(stored.value) : QVariantMap();
+        if (!sensitive.isEmpty())
+            m_settings.setHeaderMap(mergeHeaders(m_settings.headers(), sensitive));
         return true;
+    }
     if (!Database::folderWritable(dataFolder))
         console::err(QStringLiteral("the data folder %1 cannot be written: it is read-only or full")
                          .arg(QDir::toNativeSeparators(dataFolder)));

@@ -1,5 +1,7 @@
 #include "settings/Settings.h"
 
+#include "settings/SensitiveHeaders.h"
+
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,6 +25,11 @@ QString tr(const char* text)
 bool isSafeHeaderText(const QString& text)
 {
     return !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')) && !text.contains(QChar(0));
+}
+
+QString indentedJson(const QVariantMap& headers)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(headers)).toJson(QJsonDocument::Indented));
 }
 } // namespace
 
@@ -328,7 +335,7 @@ void Settings::setLogsPath(const QString& text)
 
 QString Settings::headersText() const
 {
-    return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(m_headers)).toJson(QJsonDocument::Indented));
+    return indentedJson(m_headers);
 }
 
 QString Settings::userAgentsText() const
@@ -447,7 +454,8 @@ void Settings::save(Key key)
         m_store->setValue(name, qint32(m_requestsInterval));
         break;
     case Key::Headers:
-        m_store->setValue(name, headersText());
+        // The settings file is plain text: a session cookie or a password stays out of it.
+        m_store->setValue(name, indentedJson(splitSensitiveHeaders(m_headers).plain));
         break;
     case Key::UserAgentList:
         m_store->setValue(name, userAgentsText());

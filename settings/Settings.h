@@ -168,7 +168,9 @@ public:
     // Reads every key in order through the setters; warnings go to the sink. Never writes.
     // languageRead runs right after the language is taken, before the later keys' warnings.
     void load(const std::function<void()>& languageRead = {});
-    // Writes the in-memory value under its key. Names are written only when in their list.
+    // Writes the in-memory value under its key. Names are written only when in their list. The
+    // Headers key is written without the sensitive headers (settings/SensitiveHeaders.h): the
+    // window keeps those in the encrypted database.
     void save(Key key);
     void saveAll();
 

@@ -5,6 +5,7 @@
 #include "engine/CookieStore.h"
 #include "engine/Engine.h"
 #include "records/Records.h"
+#include "settings/SensitiveHeaders.h"
 #include "tests/engine/TestParseDispatcherPages.h"
 
 #include "ui_Widget.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QSettings>
 #include <QWebFrame>
@@ -25,7 +28,8 @@
 // form sets that cookie: the wall pauses the task with a notice, signing in through the real web
 // view lets the same task store its reviews, the session outlives a restart and not a sign-out,
 // the user's own Cookie header reaches the storefront, and no cookie value is left in the log or
-// in the database file's plain bytes. The proxy's password stays out of the settings file.
+// in the database file's plain bytes. The proxy's password, and the Cookie and Authorization
+// headers of the Headers setting, stay out of the settings file.
 class TestSessions : public QObject
 {
     Q_OBJECT
@@ -41,6 +45,11 @@ private slots:
     void forgetAllSessions();
     void userCookieHeaderIsMerged();
     void proxyPasswordStaysInTheDatabase();
+    void sensitiveHeadersStayInTheDatabase_data();
+    void sensitiveHeadersStayInTheDatabase();
+    void oldSettingsFileIsMigrated_data();
+    void oldSettingsFileIsMigrated();
+    void settingsStartedAfreshForgetTheHeaders();
 
 private:
     QVariant id(quint64 value) const { return QVariant::fromValue(value); }
@@ -49,6 +58,11 @@ private:
     CookieStore& cookies() const { return *m_crawl.window()->engine()->cookieStore(); }
     QString notice() const;
     QStringList logFileText() const;
+    // Fails the case when the raw settings file holds `value`, or the log does.
+    void verifyNotInTheSettingsFileOrLog(const QByteArray& value);
+    // A reviews crawl behind the sign-in page, signed in by the Cookie header alone: every
+    // request carries the header's cookies and `authorization` (unless empty).
+    void verifyPastedCookieIsSent(const QByteArray& authorization);
 
     LoopbackStorefront m_store;
     TestCrawlHarness m_crawl;
@@ -59,6 +73,9 @@ const QString kAsin = QStringLiteral("B0SESSION1");
 const QString kOpenAsin = QStringLiteral("B0OPENREV1"); // its reviews need no session
 const QByteArray kToken = "tok-4711-SeCrEt";
 const QByteArray kUserCookie = "pref-5522-UsErVaLuE";
+const QByteArray kBearer = "bearer-6633-SeCrEt";
+// A Cookie header pasted from a browser signed in to the storefront.
+const QString kPastedCookie = QStringLiteral("session-token=%1; pref=%2").arg(QString(kToken), QString(kUserCookie));
 
 const QByteArray kSignInPage = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Sign-In</title></head><body>"
                                "<form name=\"signIn\" method=\"post\" action=\"/ap/signin\">"
@@ -355,6 +372,190 @@ void TestSessions::proxyPasswordStaysInTheDatabase()
     QCOMPARE(m_crawl.window()->applySettings(), 0);
     QCOMPARE(m_crawl.window()->settings().proxyType(), QStringLiteral("None"));
     QVERIFY(m_crawl.window()->database().secret(QStringLiteral("ProxyPassword")).value.isEmpty());
+}
+
+void TestSessions::verifyNotInTheSettingsFileOrLog(const QByteArray& value)
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Korvane", "VORLENT");
+    QFile file(store.fileName());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY2(!file.readAll().contains(value), value.constData());
+    if (!m_crawl.window())
+        return;
+    QStringList texts = logFileText();
+    texts << m_crawl.window()->log().buffer();
+    for (const QString& text : texts)
+        QVERIFY2(!text.contains(QString::fromLatin1(value)), value.constData());
+}
+
+void TestSessions::verifyPastedCookieIsSent(const QByteArray& authorization)
+{
+    m_store.clearHits();
+    const quint64 task = crawlReviews();
+    QVERIFY(task);
+    QCOMPARE(m_crawl.taskStatus(task), int(Status::Finished));
+    QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_reviews` WHERE `task_id`=?;", {id(task)}), 8);
+    QVERIFY(!m_store.hits().isEmpty());
+    for (const LoopbackStorefront::Hit& hit : m_store.hits()) {
+        const QByteArray cookie = hit.headers.value("cookie");
+        QVERIFY2(signedIn(hit), cookie.constData());
+        QVERIFY2(cookie.contains("pref=" + kUserCookie), cookie.constData());
+        if (!authorization.isEmpty())
+            QCOMPARE(hit.headers.value("authorization"), authorization);
+    }
+}
+
+void TestSessions::sensitiveHeadersStayInTheDatabase_data()
+{
+    QTest::addColumn<QString>("cookieName");
+    QTest::addColumn<QString>("authorizationName");
+    QTest::newRow("as a browser writes them") << "Cookie"
+                                              << "Authorization";
+    QTest::newRow("in lower case") << "cookie"
+                                   << "authorization";
+    QTest::newRow("in upper case") << "COOKIE"
+                                   << "PROXY-AUTHORIZATION";
+}
+
+// Saved through the settings page, a pasted Cookie and an Authorization go to the encrypted
+// database and the settings file keeps the other headers; the next start shows and sends them.
+void TestSessions::sensitiveHeadersStayInTheDatabase()
+{
+    QFETCH(QString, cookieName);
+    QFETCH(QString, authorizationName);
+    const bool toTheProxy = authorizationName.startsWith(QLatin1String("PROXY"), Qt::CaseInsensitive);
+    QVariantMap headers = Settings::defaultHeaders();
+    headers.insert(cookieName, kPastedCookie);
+    headers.insert(authorizationName, QStringLiteral("Bearer ") + QString::fromLatin1(kBearer));
+    headers.insert(QStringLiteral("X-Requested-By"), QStringLiteral("vorlent-test"));
+
+    Widget& window = *m_crawl.window();
+    window.settingsAction();
+    m_crawl.ui()->txtHeaders->setPlainText(
+        QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(headers)).toJson()));
+    QCOMPARE(window.applySettings(), 0);
+    QCOMPARE(window.settings().headers(), headers);
+
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Korvane", "VORLENT");
+    const QString stored = store.value("Headers").toString();
+    QVERIFY2(stored.contains(QStringLiteral("vorlent-test")), qPrintable(stored));
+    QVERIFY2(!stored.contains(QStringLiteral("cookie"), Qt::CaseInsensitive), qPrintable(stored));
+    QVERIFY2(!stored.contains(QStringLiteral("authorization"), Qt::CaseInsensitive), qPrintable(stored));
+    for (const QByteArray& value : {kToken, kUserCookie, kBearer})
+        verifyNotInTheSettingsFileOrLog(value);
+    if (QTest::currentTestFailed())
+        return;
+    const QVariantMap secret = sensitiveHeadersFromText(window.database().secret(QStringLiteral("Headers")).value);
+    QCOMPARE(secret, (QVariantMap{{cookieName, headers.value(cookieName)},
+                                  {authorizationName, headers.value(authorizationName)}}));
+    const QString databaseFile = window.database().path();
+    m_crawl.close();
+    QFile db(databaseFile);
+    QVERIFY(db.open(QIODevice::ReadOnly));
+    const QByteArray bytes = db.readAll();
+    QVERIFY(!bytes.contains(kUserCookie));
+    QVERIFY(!bytes.contains(kBearer));
+
+    // The next start shows every header again and sends them.
+    QVERIFY(m_crawl.reopen(m_store));
+    m_crawl.window()->setSystemTrayAvailable([] { return false; });
+    QCOMPARE(m_crawl.window()->settings().headers(), headers);
+    QCOMPARE(m_crawl.ui()->txtHeaders->toPlainText(), m_crawl.window()->settings().headersText());
+    verifyPastedCookieIsSent(toTheProxy ? QByteArray() : "Bearer " + kBearer);
+    if (QTest::currentTestFailed())
+        return;
+    for (const QByteArray& value : {kToken, kUserCookie, kBearer})
+        verifyNotInTheSettingsFileOrLog(value);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Taken out of the setting, they are gone from the database too, and stay gone.
+    m_crawl.window()->settingsAction();
+    m_crawl.ui()->txtHeaders->setPlainText(
+        QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(Settings::defaultHeaders())).toJson()));
+    QCOMPARE(m_crawl.window()->applySettings(), 0);
+    QVERIFY(m_crawl.window()->database().secret(QStringLiteral("Headers")).value.isEmpty());
+    QVERIFY(m_crawl.reopen(m_store));
+    QCOMPARE(m_crawl.window()->settings().headers(), Settings::defaultHeaders());
+}
+
+void TestSessions::oldSettingsFileIsMigrated_data()
+{
+    QTest::addColumn<QString>("cookieName");
+    QTest::newRow("Cookie") << "Cookie";
+    QTest::newRow("cookie") << "cookie";
+}
+
+// A settings file written before the sensitive headers were kept apart holds a Cookie: the first
+// start moves it into the database and writes the file again without it, and sends it as before.
+void TestSessions::oldSettingsFileIsMigrated()
+{
+    QFETCH(QString, cookieName);
+    QVariantMap headers = Settings::defaultHeaders();
+    headers.insert(cookieName, kPastedCookie);
+    headers.insert(QStringLiteral("X-Requested-By"), QStringLiteral("vorlent-test"));
+    m_crawl.close();
+    {
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Korvane", "VORLENT");
+        QVERIFY(!store.value("LogsPath").toString().isEmpty()); // not a first start
+        store.setValue("Headers", QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(headers)).toJson()));
+        store.sync();
+        QFile file(store.fileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains(kUserCookie));
+    }
+
+    QVERIFY(m_crawl.reopen(m_store));
+    m_crawl.window()->setSystemTrayAvailable([] { return false; });
+    QCOMPARE(m_crawl.window()->settings().headers(), headers);
+    QCOMPARE(m_crawl.ui()->txtHeaders->toPlainText(), m_crawl.window()->settings().headersText());
+    QCOMPARE(sensitiveHeadersFromText(m_crawl.window()->database().secret(QStringLiteral("Headers")).value),
+             (QVariantMap{{cookieName, kPastedCookie}}));
+    {
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Korvane", "VORLENT");
+        const QVariantMap kept =
+            QJsonDocument::fromJson(store.value("Headers").toString().toUtf8()).object().toVariantMap();
+        QVariantMap others = headers;
+        others.remove(cookieName);
+        QCOMPARE(kept, others);
+    }
+    for (const QByteArray& value : {kToken, kUserCookie})
+        verifyNotInTheSettingsFileOrLog(value);
+    if (QTest::currentTestFailed())
+        return;
+    verifyPastedCookieIsSent({});
+    if (QTest::currentTestFailed())
+        return;
+
+    // Moved once: the next start reads it from the database alone.
+    QVERIFY(m_crawl.reopen(m_store));
+    QCOMPARE(m_crawl.window()->settings().headers(), headers);
+    verifyNotInTheSettingsFileOrLog(kUserCookie);
+    if (QTest::currentTestFailed())
+        return;
+}
+
+// Deleting the settings file starts the settings afresh: the default headers, without the Cookie
+// that was kept in the database.
+void TestSessions::settingsStartedAfreshForgetTheHeaders()
+{
+    QVariantMap headers = Settings::defaultHeaders();
+    headers.insert(QStringLiteral("Cookie"), kPastedCookie);
+    m_crawl.window()->settingsAction();
+    m_crawl.ui()->txtHeaders->setPlainText(
+        QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(headers)).toJson()));
+    QCOMPARE(m_crawl.window()->applySettings(), 0);
+    QVERIFY(!m_crawl.window()->database().secret(QStringLiteral("Headers")).value.isEmpty());
+    m_crawl.close();
+    {
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Korvane", "VORLENT");
+        QVERIFY(QFile::remove(store.fileName()));
+    }
+    QVERIFY(m_crawl.reopen(m_store));
+    QCOMPARE(m_crawl.window()->settings().headers(), Settings::defaultHeaders());
+    QVERIFY(m_crawl.window()->database().secret(QStringLiteral("Headers")).value.isEmpty());
+    QVERIFY(m_crawl.reopen(m_store));
+    QCOMPARE(m_crawl.window()->settings().headers(), Settings::defaultHeaders());
 }
 
 QTEST_MAIN(TestSessions)

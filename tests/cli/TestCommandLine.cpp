@@ -33,6 +33,7 @@ private slots:
     void init();
     void cleanup();
     void crawlStoresTheRows();
+    void crawlSendsTheHeadersKeptInTheDatabase();
     void inputFileGivesOneTaskPerLine();
     void bestsellerThroughThePageLoaderHeadless();
     void failedCrawlExitsOne_data();
@@ -226,6 +227,27 @@ QStringList TestCommandLine::progressLines(const QString& err)
         if (line.contains(QRegularExpression(QStringLiteral("^vorlent-cli: \\[\\d+\\] task \\d+, request \\d+: "))))
             lines << line;
     return lines;
+}
+
+// A Cookie pasted into the Headers setting lives among the database's secrets, not in the
+// settings file: the command line sends it as the window does.
+void TestCommandLine::crawlSendsTheHeadersKeptInTheDatabase()
+{
+    QCOMPARE(cli({"list", "tasks"}).exitCode, 0); // makes the database
+    {
+        Database db;
+        const QString path = Database::filePathIn(QDir(m_root->path()).filePath("data/VORLENT/data"));
+        QVERIFY(db.connectDatabase(QStringLiteral("secret"), path));
+        QVERIFY(db.initDatabase(QStringLiteral("secret"), path, QStringLiteral("as")));
+        QVERIFY(db.saveSecret(QStringLiteral("Headers"), QStringLiteral("{\"Cookie\":\"session-id=cli-42\"}")));
+        db.close();
+    }
+    m_store.clearHits();
+    const Run crawl = cli({"crawl", "--site", "US", "--entry", "search", "--input", "lamp"});
+    QCOMPARE(crawl.exitCode, 0);
+    QVERIFY(!m_store.hits().isEmpty());
+    for (const LoopbackStorefront::Hit& hit : m_store.hits())
+        QVERIFY2(hit.headers.value("cookie").contains("session-id=cli-42"), hit.target.toUtf8());
 }
 
 void TestCommandLine::crawlStoresTheRows()

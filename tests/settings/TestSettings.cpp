@@ -41,6 +41,8 @@ private slots:
     void proxySetter_data();
     void proxySetter();
     void proxyRoundTrip();
+    void sensitiveHeadersAreNotStored_data();
+    void sensitiveHeadersAreNotStored();
 
 private:
     Settings makeSettings();
@@ -685,6 +687,48 @@ void TestSettings::proxyRoundTrip()
     QCOMPARE(s.proxyHost(), QString("127.0.0.1"));
     QCOMPARE(s.proxyPort(), 1080);
     QCOMPARE(s.proxyUser(), QString("crawler"));
+}
+
+void TestSettings::sensitiveHeadersAreNotStored_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QString>("secret");
+    QTest::addColumn<QVariantMap>("stored");
+
+    QTest::newRow("a cookie") << R"({"Accept": "a", "Cookie": "sid=c-7731"})"
+                              << "c-7731" << QVariantMap{{"Accept", "a"}};
+    QTest::newRow("names in lower case") << R"({"cookie": "sid=c-7732", "authorization": "Bearer a-7732", "DNT": "1"})"
+                                         << "7732" << QVariantMap{{"DNT", "1"}};
+    QTest::newRow("a proxy's") << R"({"PROXY-AUTHORIZATION": "Basic p-7733"})"
+                               << "p-7733" << QVariantMap();
+}
+
+// The settings file is plain text: the values of a session or a password never reach it, while
+// the headers in memory (sent and shown) keep them.
+void TestSettings::sensitiveHeadersAreNotStored()
+{
+    QFETCH(QString, json);
+    QFETCH(QString, secret);
+    QFETCH(QVariantMap, stored);
+    {
+        Settings s = makeSettings();
+        s.openStore();
+        s.restoreDefaults();
+        QCOMPARE(s.setHeaders(json), Settings::Accepted);
+        s.saveAll();
+        QVERIFY(s.headersText().contains(secret));
+        QCOMPARE(s.pageValues().headers, s.headersText());
+    }
+    QSettings raw(QSettings::NativeFormat, QSettings::UserScope, "Korvane", "VORLENT");
+    QVERIFY(!raw.value("Headers").toString().contains(secret));
+    QFile file(raw.fileName());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains(secret.toUtf8()));
+    Settings s = makeSettings();
+    s.openStore();
+    s.load();
+    QCOMPARE(m_warnings, QStringList());
+    QCOMPARE(s.headers(), stored);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)
