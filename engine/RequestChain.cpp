@@ -1,8 +1,8 @@
 #include "engine/RequestChain.h"
 
 #include "engine/GuardedNetworkAccessManager.h"
-#include "engine/Notifier.h"
 #include "engine/Ids.h"
+#include "engine/Notifier.h"
 #include "engine/RequestQueue.h"
 #include "logging/Logger.h"
 #include "records/Clock.h"
@@ -37,8 +37,7 @@ bool isStopped(qint32 status)
 RequestChain::RequestChain(Database& database, const Settings& settings, Logger& logger, Notifier& notifier,
                            RequestQueue& requests, QObject* parent)
     : QObject(parent), m_database(database), m_settings(settings), m_notifier(notifier), m_logger(logger),
-      m_requests(requests),
-      m_completion(database, logger), m_downloader(new Downloader(this)),
+      m_requests(requests), m_completion(database, logger), m_downloader(new Downloader(this)),
       m_loaderManager(new GuardedNetworkAccessManager(this)),
       m_pageLoader(std::make_unique<PageLoader>(m_loaderManager))
 {
@@ -86,6 +85,8 @@ void RequestChain::stopRequest(quint64 requestId, qint32 newStatus)
 
 bool RequestChain::on_startRequest()
 {
+    if (m_halted)
+        return false; // the program is ending: no further download
     if (m_paused)
         return false; // the cool-down's end goes on with the queue
     if (m_requests.isEmpty()) {
@@ -95,7 +96,7 @@ bool RequestChain::on_startRequest()
     }
     m_running = true;
     const qint64 earliest = m_lastReplyTime + intervalMs();
-    for (qint64 now = Clock::msecsSinceEpoch(); now < earliest; now = Clock::msecsSinceEpoch())
+    for (qint64 now = Clock::msecsSinceEpoch(); now < earliest && !m_halted; now = Clock::msecsSinceEpoch())
         waitMs(qMin<qint64>(100, earliest - now));
     on_startNextRequest();
     return true;
@@ -103,6 +104,8 @@ bool RequestChain::on_startRequest()
 
 bool RequestChain::on_startNextRequest()
 {
+    if (m_halted)
+        return false;
     if (m_paused)
         return false;
     if (m_requests.isEmpty()) {
@@ -177,7 +180,8 @@ void RequestChain::loadWithPageLoader(const QUrl& url)
 {
     m_completion.clearBuffer();
     const PageLoader::Loaded loaded = m_pageLoader->load(
-        url, [this](qint64 ms) { waitMs(ms); }, [this] { return !m_current || isStopped(m_current->status); });
+        url, [this](qint64 ms) { waitMs(ms); },
+        [this] { return m_halted || !m_current || isStopped(m_current->status); });
     switch (loaded.end) {
     case PageLoader::Loaded::End::NoWindow:
         failCurrentRequest(engineText(QT_TRANSLATE_NOOP("Engine", "no window to load the page in")));
@@ -539,10 +543,14 @@ void RequestChain::waitMs(qint64 ms)
 {
     QElapsedTimer timer;
     timer.start();
-    for (qint64 left = ms; left > 0; left = ms - timer.elapsed()) {
+    for (qint64 left = ms; left > 0 && !m_halted; left = ms - timer.elapsed()) {
         QEventLoop loop;
         QTimer::singleShot(int(qMin<qint64>(100, left)), &loop, &QEventLoop::quit);
-        loop.exec();
+        // Once the application was told to quit (SIGTERM, SIGINT, Quit), a new event loop returns
+        // at once: without this the wait would spin at full speed to its end and the chain would
+        // start one more download on the way out.
+        if (loop.exec() != 0)
+            m_halted = true;
     }
 }
 

@@ -148,6 +148,7 @@ private:
     QTimer m_retryTimer;
     QTimer m_coolDownTimer;
     bool m_paused = false;
+    bool m_halted = false; // the application is quitting: waits end and nothing new starts
     int m_wallsInRow = 0;
     int m_coolDownSeconds = 600;
     QDateTime m_resumesAt;

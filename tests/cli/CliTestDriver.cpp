@@ -13,7 +13,9 @@ int main(int argc, char* argv[])
     options.storefrontOrigin = QString::fromLocal8Bit(qgetenv("VORLENT_TEST_STOREFRONT"));
     options.allowedHosts = QStringList{QStringLiteral("127.0.0.1")};
     options.caCertificates = LoopbackStorefront::caCertificates();
-    options.intervalUnitMs = 1;
+    // A test that needs the pause between requests to last sets its unit.
+    const int unit = qEnvironmentVariableIntValue("VORLENT_TEST_INTERVAL_UNIT_MS");
+    options.intervalUnitMs = unit > 0 ? unit : 1;
     options.skipDelayMs = 1;
     options.loaderSteps = 2;
     options.loaderStepMs = 5;

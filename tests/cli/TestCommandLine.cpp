@@ -43,6 +43,8 @@ private slots:
     void exportOfNothingExitsOne();
     void listPrintsTheTables();
     void refusesWhileAnotherCopyRuns();
+    void signalEndsThePauseBetweenRequests();
+    // Last: its held page keeps the storefront's connection busy.
     void windowRefusesWhileItCrawlsAndSignalEndsIt();
 
 private:
@@ -513,6 +515,28 @@ void TestCommandLine::windowRefusesWhileItCrawlsAndSignalEndsIt()
     QVERIFY(!segmentPresent());
     QCOMPARE(column("SELECT `status` FROM `%1_requests`;"), QStringList{"1"});
     QCOMPARE(cli({"list", "tasks"}).exitCode, 0);
+}
+
+// The pause between two pages is a wait inside the event loop: a signal there ends the program
+// then, not when the pause is over, and no further page is asked for on the way out.
+void TestCommandLine::signalEndsThePauseBetweenRequests()
+{
+    m_store.clearHits();
+    QProcessEnvironment env = m_env;
+    env.insert("VORLENT_TEST_INTERVAL_UNIT_MS", "10000"); // 20 units: a pause of 200 s
+    QProcess* crawl = start(QStringLiteral(CLI_DRIVER), {"crawl", "--input", "lamp"}, env);
+    // The first page is served; a moment later the chain is in its pause before page 2 (the test
+    // does not read the database meanwhile: that would hold its lock against the crawl).
+    QTRY_VERIFY_WITH_TIMEOUT(m_store.hitCount("/s") == 1, 60000);
+    QTest::qWait(500);
+    QString err;
+    ::kill(pid_t(crawl->processId()), SIGTERM);
+    QTRY_VERIFY_WITH_TIMEOUT(crawl->state() == QProcess::NotRunning, 60000);
+    err += QString::fromUtf8(crawl->readAllStandardError());
+    QVERIFY2(crawl->exitStatus() == QProcess::NormalExit, qPrintable(err));
+    QCOMPARE(crawl->exitCode(), 128 + SIGTERM);
+    QCOMPARE(m_store.hitCount("/s"), 1);
+    QVERIFY(!segmentPresent());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
