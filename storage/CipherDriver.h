@@ -42,6 +42,8 @@ public:
     // How many rows of `table` this connection inserted, updated or deleted since it opened, plus
     // the commits of other connections: the listings keep a count until this moves.
     quint64 tableChanges(const QString& table) const;
+    // Statements prepared on this driver so far (a statement run again is not prepared again).
+    quint64 preparedCount() const { return m_prepared; }
     // SQLite's error of the connection as a QSqlError (native code = SQLite's primary result code).
     QSqlError connectionError(const QString& driverText, QSqlError::ErrorType type) const;
 
@@ -54,4 +56,5 @@ private:
     // Live results: their statements are finalized before the connection closes.
     mutable QSet<CipherResult*> m_results;
     QHash<QByteArray, quint64> m_tableChanges;
+    mutable quint64 m_prepared = 0;
 };

@@ -31,7 +31,7 @@ const char* const kCounting = QT_TRANSLATE_NOOP("Listing", "counting…");
 
 // A count off the GUI thread reads this many ids per statement, so the program's own writes wait
 // at most for one of them.
-constexpr qint64 kCountChunkIds = 65536;
+constexpr qint64 kCountChunkIds = 16384;
 
 // How often rows of the table changed; nothing when the connection cannot tell (the count is then
 // made again at every listing).
@@ -48,7 +48,9 @@ std::optional<std::pair<qint64, qint64>> idRange(QSqlDatabase db, const QString&
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT min(`id`), max(`id`) FROM %1;").arg(table)) || !query.next())
+    // Each in its own subquery: min() and max() together would read the whole table.
+    if (!query.exec(QStringLiteral("SELECT (SELECT min(`id`) FROM %1), (SELECT max(`id`) FROM %1);").arg(table)) ||
+        !query.next())
         return std::nullopt;
     return std::make_pair(query.value(0).toLongLong() - 1, query.value(1).toLongLong());
 }
