@@ -172,7 +172,7 @@ void BM_SearchPageDispatch(benchmark::State& state)
     state.counters["dispatch_ms"] = dispatchSum / n;
     state.counters["save_ms"] = (dispatchSum - parseSum) / n;
     state.counters["dispatch_per_parse"] = dispatchSum / parseSum;
-    state.counters["gui_block_ms"] = worstGap;           // the parse on its worker thread
+    state.counters["gui_block_ms"] = worstGap; // the parse on its worker thread
     // The parse counted on the GUI thread: the whole dispatch as one block, by the clock (the
     // longest and the median page) and by the CPU time of the two threads (the machine's other
     // work left out).

@@ -142,7 +142,8 @@ struct Files
             if (!Listing::prepareConnection(QSqlDatabase::database(name)))
                 return;
         }
-        printPlan(kNames[1], "SELECT `id` FROM as_reviews WHERE `status` = 1 ORDER BY `id` DESC LIMIT 20 OFFSET 499980;");
+        printPlan(kNames[1],
+                  "SELECT `id` FROM as_reviews WHERE `status` = 1 ORDER BY `id` DESC LIMIT 20 OFFSET 499980;");
         ok = true;
     }
 
@@ -212,10 +213,7 @@ struct Files
             QSqlDatabase::database(kNames[f], false).close();
     }
 
-    ReadConnection::Spec spec(int f) const
-    {
-        return {paths[f], f == 0 ? QString() : key(), f == 2 ? 1024 : 4096};
-    }
+    ReadConnection::Spec spec(int f) const { return {paths[f], f == 0 ? QString() : key(), f == 2 ? 1024 : 4096}; }
 };
 
 Files& files()
@@ -238,10 +236,9 @@ std::unique_ptr<Listing> openListing(benchmark::State& state)
     }
     const int f = fileOf(state);
     const QString name = QString::fromLatin1(kNames[f]);
-    auto listing = std::make_unique<Listing>([name] { return QSqlDatabase::database(name); }, [] { return true; },
-                                             [](const QString& text) {
-                                                 std::fprintf(stderr, "warning: %s\n", qPrintable(text));
-                                             });
+    auto listing =
+        std::make_unique<Listing>([name] { return QSqlDatabase::database(name); }, [] { return true; },
+                                  [](const QString& text) { std::fprintf(stderr, "warning: %s\n", qPrintable(text)); });
     listing->setReadSpec([f] { return files().spec(f); });
     return listing;
 }

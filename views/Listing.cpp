@@ -68,7 +68,8 @@ bool countOffThread(const ReadConnection::Spec& spec, const QString& connectionN
         return false;
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 AND `id` > ? AND `id` <= ?;").arg(table, where)))
+    if (!query.prepare(
+            QStringLiteral("SELECT count(*) FROM %1 WHERE %2 AND `id` > ? AND `id` <= ?;").arg(table, where)))
         return false;
     quint64 total = 0;
     for (qint64 low = ids->first; low < ids->second; low += kCountChunkIds) {
@@ -482,24 +483,25 @@ void Listing::applyCount(const Query& query, PageState& state, int pageSize)
                 const QString name = QStringLiteral("vorlent-count-%1").arg(++m_counts->started);
                 const QString key = c.key;
                 const quint64 at = *changes;
-                counts->running.emplace(key, std::thread([counts, spec, name, table = query.table, where = c.where,
-                                                          values = c.values, key, at] {
-                    quint64 count = 0;
-                    const bool ok = countOffThread(spec, name, table, where, values, counts->stop, &count);
-                    QMetaObject::invokeMethod(
-                        &counts->context, [counts, key, at, ok, count] { counts->owner->countArrived(key, at, ok, count); },
-                        Qt::QueuedConnection);
-                }));
+                counts->running.emplace(
+                    key,
+                    std::thread([counts, spec, name, table = query.table, where = c.where, values = c.values, key, at] {
+                        quint64 count = 0;
+                        const bool ok = countOffThread(spec, name, table, where, values, counts->stop, &count);
+                        QMetaObject::invokeMethod(
+                            &counts->context,
+                            [counts, key, at, ok, count] { counts->owner->countArrived(key, at, ok, count); },
+                            Qt::QueuedConnection);
+                    }));
             }
             return;
         }
     }
     quint64 count = 0;
-    const bool counted =
-        query.filtered
-            ? countFilteredRows(query.table, query.keywords, state.statusFrom, state.statusTo, query.taskId,
-                                query.start, query.end, &count)
-            : countRows(query.table, query.keywords, state.statusFrom, state.statusTo, &count);
+    const bool counted = query.filtered
+                             ? countFilteredRows(query.table, query.keywords, state.statusFrom, state.statusTo,
+                                                 query.taskId, query.start, query.end, &count)
+                             : countRows(query.table, query.keywords, state.statusFrom, state.statusTo, &count);
     // A failing count keeps the previous figures.
     if (!counted)
         return;
@@ -565,7 +567,8 @@ bool Listing::showPage(QSqlQueryModel* model, const Query& query, PageState& sta
                         .arg(std::max<qint64>(rows, 0))
                         .arg(order);
     } else if (anchored && page == state.shownPage + 1 && state.shownRows == pageSize) {
-        statement = QStringLiteral("%1 AND `id` %2 ? ORDER BY `id` %3 LIMIT %4;").arg(base, before, order).arg(pageSize);
+        statement =
+            QStringLiteral("%1 AND `id` %2 ? ORDER BY `id` %3 LIMIT %4;").arg(base, before, order).arg(pageSize);
         values << state.lastId;
     } else if (anchored && page + 1 == state.shownPage) {
         statement = QStringLiteral("SELECT * FROM (%1 AND `id` %2 ? ORDER BY `id` %3 LIMIT %4) ORDER BY `id` %5;")

@@ -537,8 +537,9 @@ void TestDatabase::statementsPreparedOnce()
     QVERIFY(db.saveItem(review));
     expected << review.reviewer_name;
     QCOMPARE(sqlColumn(db, QStringLiteral("SELECT `reviewer_name` FROM `%1_reviews` ORDER BY `id`;")), expected);
-    QCOMPARE(sqlColumn(db, QStringLiteral("SELECT `review_content` FROM `%1_reviews` WHERE `reviewer_name`='Reviewer 7';")),
-             QStringList{QStringLiteral("content 7")});
+    QCOMPARE(
+        sqlColumn(db, QStringLiteral("SELECT `review_content` FROM `%1_reviews` WHERE `reviewer_name`='Reviewer 7';")),
+        QStringList{QStringLiteral("content 7")});
 
     db.close();
     QVERIFY(db.ensureDatabaseOpen());

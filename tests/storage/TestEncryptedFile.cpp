@@ -165,10 +165,11 @@ void TestEncryptedFile::sqlcipherCommandOpensWithSameKey()
         if (!p.waitForStarted())
             return QString();
         // The file's page size follows the key, as the program's own connection gives it.
-        p.write(QStringLiteral("PRAGMA key = '%1';\nPRAGMA cipher_page_size = %2;\nSELECT `input_str` FROM `as_tasks`;\n")
-                    .arg(key)
-                    .arg(temp.database().cipherPageSize())
-                    .toUtf8());
+        p.write(
+            QStringLiteral("PRAGMA key = '%1';\nPRAGMA cipher_page_size = %2;\nSELECT `input_str` FROM `as_tasks`;\n")
+                .arg(key)
+                .arg(temp.database().cipherPageSize())
+                .toUtf8());
         p.closeWriteChannel();
         p.waitForFinished(30000);
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();

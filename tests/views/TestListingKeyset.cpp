@@ -35,8 +35,8 @@ private:
     std::unique_ptr<Listing> makeListing();
     ReadConnection::Spec readSpec() const;
     // The OFFSET statements' rows of a page, each row as its values.
-    QList<QVariantList> offsetRows(Listing& listing, const Listing::Query& query, const PageState& state,
-                                   int pageSize, quint64 page);
+    QList<QVariantList> offsetRows(Listing& listing, const Listing::Query& query, const PageState& state, int pageSize,
+                                   quint64 page);
     static QList<QVariantList> rowsOf(const QSqlQueryModel& model);
 
     std::unique_ptr<TempDatabase> m_db;
@@ -102,8 +102,8 @@ QList<QVariantList> TestListingKeyset::rowsOf(const QSqlQueryModel& model)
     return rows;
 }
 
-QList<QVariantList> TestListingKeyset::offsetRows(Listing& listing, const Listing::Query& query,
-                                                  const PageState& state, int pageSize, quint64 page)
+QList<QVariantList> TestListingKeyset::offsetRows(Listing& listing, const Listing::Query& query, const PageState& state,
+                                                  int pageSize, quint64 page)
 {
     QSqlQueryModel model;
     const quint64 offset = quint64(pageSize) * page;
@@ -155,8 +155,7 @@ void TestListingKeyset::sameRowsAsOffset_data()
     QTest::newRow("status range") << false << "" << quint64(0) << 0LL << 0LL << 0 << 1 << 50 << 10000LL;
     QTest::newRow("reversed range") << false << "" << quint64(0) << 0LL << 0LL << 1 << 0 << 20 << 10000LL;
     QTest::newRow("keyword") << false << "battery" << quint64(0) << 0LL << 0LL << 1 << 1 << 20 << -1LL;
-    QTest::newRow("two keywords") << false << "  battery   cable " << quint64(0) << 0LL << 0LL << 1 << 1 << 20
-                                  << -1LL;
+    QTest::newRow("two keywords") << false << "  battery   cable " << quint64(0) << 0LL << 0LL << 1 << 1 << 20 << -1LL;
     QTest::newRow("rare keyword") << false << "zebra" << quint64(0) << 0LL << 0LL << 1 << 1 << 20 << -1LL;
     QTest::newRow("filter without conditions") << true << "" << quint64(0) << 0LL << 0LL << 1 << 1 << 20 << 8571LL;
     QTest::newRow("filter task id") << true << "" << quint64(12) << 0LL << 0LL << 1 << 1 << 20 << -1LL;
@@ -202,8 +201,8 @@ void TestListingKeyset::sameRowsAsOffset()
     const qint64 pages = pageCount(qint64(expectedCount), pageSize);
 
     QSqlQueryModel model;
-    const QList<Step> walk = {First, Next, Next, Previous, Last, Previous, GotoMiddle, Next, Previous, Previous,
-                              GotoSecond, Previous, Next, GotoBeforeLast, Next, First};
+    const QList<Step> walk = {First,    Next,     Next,       Previous, Last, Previous,       GotoMiddle, Next,
+                              Previous, Previous, GotoSecond, Previous, Next, GotoBeforeLast, Next,       First};
     int step = 0;
     for (const Step move : walk) {
         quint64 page = 0;
@@ -241,9 +240,8 @@ void TestListingKeyset::sameRowsAsOffset()
         QVERIFY2(state.currentPage == page, qPrintable(where));
         const QList<QVariantList> shown = rowsOf(model);
         const QList<QVariantList> expected = offsetRows(*listing, query, state, pageSize, page);
-        QVERIFY2(shown == expected, qPrintable(where + QString(": %1 rows shown, %2 expected")
-                                                           .arg(shown.size())
-                                                           .arg(expected.size())));
+        QVERIFY2(shown == expected,
+                 qPrintable(where + QString(": %1 rows shown, %2 expected").arg(shown.size()).arg(expected.size())));
         // The first listing of the filter has no count yet; later ones keep it.
         if (step > 1)
             QVERIFY2(countedAtOnce, qPrintable(where));
