@@ -363,6 +363,24 @@ void BM_KeywordFirstPage(benchmark::State& bench)
     page.report(bench);
 }
 
+// A word no row holds: the first listing walks the whole table to find so (on the GUI thread, while
+// its count runs on the second connection); once the count says 0, the page is empty at once.
+void BM_NoMatchKeywordFirstPage(benchmark::State& bench)
+{
+    Page page(bench, QStringLiteral("zebra"));
+    if (!page.listing)
+        return;
+    QElapsedTimer first;
+    first.start();
+    page.show(0);
+    bench.counters["first_listing_ms"] = first.nsecsElapsed() / 1e6;
+    page.listing->waitForCounts();
+    for (auto _ : bench)
+        page.show(0);
+    bench.counters["rows"] = double(page.model.rowCount());
+    bench.counters["total"] = double(page.state.totalRows);
+}
+
 // The same page when the filter is new: the page shows while its count starts off the GUI thread
 // (the time is the GUI thread's; the count goes on after it).
 void BM_KeywordFirstPageCountStarted(benchmark::State& bench)
@@ -450,6 +468,7 @@ BENCHMARK(BM_PreviousPage)->Apply(files3)->Iterations(50);
 BENCHMARK(BM_LastPage)->Apply(files3)->Iterations(20);
 BENCHMARK(BM_GotoPage25000)->Apply(files3)->Iterations(10);
 BENCHMARK(BM_KeywordFirstPage)->Apply(files3)->Iterations(50);
+BENCHMARK(BM_NoMatchKeywordFirstPage)->Apply(files3)->Iterations(20);
 BENCHMARK(BM_KeywordFirstPageCountStarted)->Apply(files3)->Iterations(3);
 BENCHMARK(BM_StatusCountOffThread)->Apply(files3)->Iterations(3);
 BENCHMARK(BM_KeywordCountOffThread)->Apply(files3)->Iterations(1);

@@ -414,9 +414,9 @@ void Listing::list(QSqlQueryModel* model, const Query& query, PageState& state, 
     if (!model || !isListedTable(query.table) || pageSize <= 0)
         return;
     state.currentPage = page;
-    applyCount(query, state, pageSize);
+    const bool counted = applyCount(query, state, pageSize);
     showStatus(state);
-    showPage(model, query, state, pageSize, state.currentPage);
+    showPage(model, query, state, pageSize, state.currentPage, counted);
 }
 
 Listing::Conditions Listing::conditions(const Query& query, qint32 statusFrom, qint32 statusTo) const
@@ -451,7 +451,7 @@ Listing::Conditions Listing::conditions(const Query& query, qint32 statusFrom, q
 
 // The count of the listing's filter: the one kept while the table's rows have not changed, else a
 // new one, made at once when the table is small and off the GUI thread when it is large.
-void Listing::applyCount(const Query& query, PageState& state, int pageSize)
+bool Listing::applyCount(const Query& query, PageState& state, int pageSize)
 {
     const Conditions c = conditions(query, state.statusFrom, state.statusTo);
     state.countKey = c.key;
@@ -462,7 +462,7 @@ void Listing::applyCount(const Query& query, PageState& state, int pageSize)
         if (kept != m_counts->cache.constEnd() && kept->changes == *changes) {
             state.counting = false;
             state.applyCount(qint64(kept->count), pageSize);
-            return;
+            return true;
         }
     }
     if (changes && m_counts->readSpec) {
@@ -494,7 +494,7 @@ void Listing::applyCount(const Query& query, PageState& state, int pageSize)
                             Qt::QueuedConnection);
                     }));
             }
-            return;
+            return false;
         }
     }
     quint64 count = 0;
@@ -504,11 +504,12 @@ void Listing::applyCount(const Query& query, PageState& state, int pageSize)
                              : countRows(query.table, query.keywords, state.statusFrom, state.statusTo, &count);
     // A failing count keeps the previous figures.
     if (!counted)
-        return;
+        return false;
     state.counting = false;
     state.applyCount(qint64(count), pageSize);
     if (changes)
         m_counts->cache.insert(c.key, {count, *changes});
+    return true;
 }
 
 void Listing::countArrived(const QString& key, quint64 changes, bool ok, quint64 count)
@@ -540,7 +541,8 @@ void Listing::countArrived(const QString& key, quint64 changes, bool ok, quint64
 }
 
 // The page's rows, the same as the OFFSET statements give, reached from the nearest place known.
-bool Listing::showPage(QSqlQueryModel* model, const Query& query, PageState& state, int pageSize, quint64 page)
+bool Listing::showPage(QSqlQueryModel* model, const Query& query, PageState& state, int pageSize, quint64 page,
+                       bool counted)
 {
     if (!m_ensureOpen())
         return false;
@@ -552,12 +554,17 @@ bool Listing::showPage(QSqlQueryModel* model, const Query& query, PageState& sta
     const QString after = newestFirst ? QStringLiteral(">") : QStringLiteral("<");
     const QString shownKey = c.key + (newestFirst ? QStringLiteral("|newest") : QStringLiteral("|oldest"));
     const bool anchored = state.shownKey == shownKey && state.shownPageSize == pageSize && state.shownRows > 0;
-    const bool lastKnown = !state.counting && state.totalPages > 0;
+    // The figures are this filter's own and up to date (not those of a count that failed).
+    const bool lastKnown = counted && state.totalPages > 0;
     const QString base = QStringLiteral("SELECT * FROM %1 WHERE %2").arg(query.table, c.pageWhere);
 
     QString statement;
     QVariantList values = c.values;
-    if (page == 0) {
+    if (counted && state.totalRows == 0) {
+        // Nothing matches: no walk through the table to find so.
+        statement = QStringLiteral("SELECT * FROM %1 WHERE 0;").arg(query.table);
+        values.clear();
+    } else if (page == 0) {
         statement = QStringLiteral("%1 ORDER BY `id` %2 LIMIT %3;").arg(base, order).arg(pageSize);
     } else if (lastKnown && page == quint64(state.totalPages - 1)) {
         // The last page from the other end, shown in the listing's order.

@@ -119,8 +119,10 @@ private:
     struct Counts;
     struct Conditions;
     Conditions conditions(const Query& query, qint32 statusFrom, qint32 statusTo) const;
-    void applyCount(const Query& query, PageState& state, int pageSize);
-    bool showPage(QSqlQueryModel* model, const Query& query, PageState& state, int pageSize, quint64 page);
+    // True when the state holds the filter's count, up to date.
+    bool applyCount(const Query& query, PageState& state, int pageSize);
+    bool showPage(QSqlQueryModel* model, const Query& query, PageState& state, int pageSize, quint64 page,
+                  bool counted);
     void countArrived(const QString& key, quint64 generation, bool ok, quint64 count);
 
     bool runCount(const QString& statement, const QVariantList& values, quint64* count);
