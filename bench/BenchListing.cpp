@@ -401,32 +401,42 @@ void BM_KeywordFirstPageCountStarted(benchmark::State& bench)
     bench.counters["rows"] = rows;
 }
 
-// The counts themselves, as the window makes them for a new filter: the status count through the
-// index and the keyword count, each on the second connection.
-void runCount(benchmark::State& bench, const QString& keywords)
+// The counts themselves, as the window makes them for a filter it has no count of: on the second
+// connection, kept open by the window's listing (the first count, which opens and keys it, is
+// left out). Each pass is another filter: the status count through the index (status ranges that
+// hold every row), the keyword count through the rows (another word each time).
+void runCount(benchmark::State& bench, bool keywords)
 {
-    if (!files().ok) {
-        bench.SkipWithError("the generated files could not be written");
+    Page page(bench);
+    if (!page.listing)
         return;
-    }
-    qint64 total = 0;
+    page.countFirst(); // opens the second connection
+    static const char* const words[] = {"battery", "screen", "cable", "sound", "great", "solid", "return", "color"};
+    int pass = 0;
     for (auto _ : bench) {
-        Page page(bench, keywords);
+        if (keywords) {
+            page.query.keywords = QLatin1String(words[pass % 8]);
+        } else {
+            page.state.statusFrom = -pass - 1;
+            page.state.statusTo = 1;
+        }
+        ++pass;
         page.show(0);
         page.listing->waitForCounts();
-        total = page.state.totalRows;
     }
-    bench.counters["total"] = double(total);
+    bench.counters["total"] = double(page.state.totalRows);
+    if (page.state.counting || page.state.totalRows == 0)
+        bench.SkipWithError("the count did not arrive");
 }
 
 void BM_StatusCountOffThread(benchmark::State& bench)
 {
-    runCount(bench, QString());
+    runCount(bench, false);
 }
 
 void BM_KeywordCountOffThread(benchmark::State& bench)
 {
-    runCount(bench, QStringLiteral("battery"));
+    runCount(bench, true);
 }
 
 // What the listings ran before: the full count and the OFFSET statement of a page.
@@ -471,7 +481,7 @@ BENCHMARK(BM_KeywordFirstPage)->Apply(files3)->Iterations(50);
 BENCHMARK(BM_NoMatchKeywordFirstPage)->Apply(files3)->Iterations(20);
 BENCHMARK(BM_KeywordFirstPageCountStarted)->Apply(files3)->Iterations(3);
 BENCHMARK(BM_StatusCountOffThread)->Apply(files3)->Iterations(3);
-BENCHMARK(BM_KeywordCountOffThread)->Apply(files3)->Iterations(1);
+BENCHMARK(BM_KeywordCountOffThread)->Apply(files3)->Iterations(2);
 BENCHMARK(BM_FullCountBefore)->Apply(files3)->Iterations(5);
 BENCHMARK(BM_OffsetPageBefore)
     ->ArgNames({"file", "page"})

@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <map>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -55,14 +57,10 @@ std::optional<std::pair<qint64, qint64>> idRange(QSqlDatabase db, const QString&
     return std::make_pair(query.value(0).toLongLong() - 1, query.value(1).toLongLong());
 }
 
-// The count of a large listing on its own connection, a slice of ids at a time.
-bool countOffThread(const ReadConnection::Spec& spec, const QString& connectionName, const QString& table,
-                    const QString& where, const QVariantList& values, const std::atomic<bool>& stop, quint64* count)
+// The count of a large listing on the second connection, a slice of ids at a time.
+bool countSlices(QSqlDatabase db, const QString& table, const QString& where, const QVariantList& values,
+                 const std::atomic<bool>& stop, quint64* count)
 {
-    ReadConnection reader(spec, connectionName);
-    if (!reader.isOpen())
-        return false;
-    QSqlDatabase db = reader.database();
     const auto ids = idRange(db, table);
     if (!ids)
         return false;
@@ -87,6 +85,11 @@ bool countOffThread(const ReadConnection::Spec& spec, const QString& connectionN
     }
     *count = total;
     return true;
+}
+
+bool sameSpec(const ReadConnection::Spec& a, const ReadConnection::Spec& b)
+{
+    return a.path == b.path && a.key == b.key && a.pageSize == b.pageSize;
 }
 
 // Prepares the statement, binds the values in order and runs it.
@@ -114,23 +117,105 @@ struct Listing::Counts
         int pageSize;
     };
 
+    // One count for the worker: the filter it is for and the table's change count at the start.
+    struct Job
+    {
+        QString key;
+        QString table;
+        QString where;
+        QVariantList values;
+        quint64 changes = 0;
+        ReadConnection::Spec spec;
+    };
+
     Listing* owner = nullptr;
     QHash<QString, Entry> cache;
     QHash<QString, QVector<Waiting>> waiting;
-    std::map<QString, std::thread> running;
-    std::atomic<bool> stop{false};
-    QObject context; // results arrive through its events, on the GUI thread
+    QSet<QString> running; // queued or being made (GUI thread only)
+    QObject context;       // results arrive through its events, on the GUI thread
     ReadSpec readSpec;
     qint64 scanLimit = 5000;
     qint64 indexLimit = 100000;
     std::function<void(PageState&)> relist;
     int started = 0;
 
-    void joinAll()
+    // The worker: one thread with its own connection, kept open between counts (keying a
+    // connection costs as much as a count of a small table).
+    std::mutex mutex;
+    std::condition_variable wake; // a job, or the end
+    std::condition_variable idle; // nothing queued and nothing being made
+    std::deque<Job> jobs;
+    bool busy = false;
+    std::atomic<bool> stop{false};
+    std::thread worker;
+
+    void post(Job job)
     {
-        for (auto& job : running)
-            if (job.second.joinable())
-                job.second.join();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            jobs.push_back(std::move(job));
+        }
+        if (!worker.joinable())
+            worker = std::thread([this] { run(); });
+        wake.notify_one();
+    }
+
+    void run()
+    {
+        const QString name = QStringLiteral("vorlent-count-%1").arg(quintptr(this), 0, 16);
+        std::unique_ptr<ReadConnection> reader;
+        ReadConnection::Spec opened;
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [this] { return stop.load() || !jobs.empty(); });
+                if (stop.load())
+                    break;
+                job = std::move(jobs.front());
+                jobs.pop_front();
+                busy = true;
+            }
+            if (!reader || !sameSpec(opened, job.spec)) {
+                reader.reset();
+                reader = std::make_unique<ReadConnection>(job.spec, name);
+                opened = job.spec;
+            }
+            quint64 count = 0;
+            const bool ok =
+                reader->isOpen() && countSlices(reader->database(), job.table, job.where, job.values, stop, &count);
+            // A connection that failed is opened afresh for the next count.
+            if (!ok)
+                reader.reset();
+            QMetaObject::invokeMethod(
+                &context,
+                [this, key = job.key, changes = job.changes, ok, count] {
+                    owner->countArrived(key, changes, ok, count);
+                },
+                Qt::QueuedConnection);
+            std::lock_guard<std::mutex> lock(mutex);
+            busy = false;
+            if (jobs.empty())
+                idle.notify_all();
+        }
+        reader.reset(); // closed on the thread that used it
+    }
+
+    void waitIdle()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        idle.wait(lock, [this] { return jobs.empty() && !busy; });
+    }
+
+    void shutdown()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        if (worker.joinable())
+            worker.join();
     }
 };
 
@@ -157,8 +242,7 @@ Listing::Listing(Connection connection, EnsureOpen ensureOpen, Warn warn, ShowSt
 
 Listing::~Listing()
 {
-    m_counts->stop = true;
-    m_counts->joinAll();
+    m_counts->shutdown();
 }
 
 void Listing::setReadSpec(ReadSpec spec)
@@ -184,7 +268,7 @@ int Listing::backgroundCounts() const
 
 void Listing::waitForCounts()
 {
-    m_counts->joinAll();
+    m_counts->waitIdle();
     QCoreApplication::sendPostedEvents(&m_counts->context, QEvent::MetaCall);
 }
 
@@ -437,10 +521,20 @@ Listing::Conditions Listing::conditions(const Query& query, qint32 statusFrom, q
     }
     c.scans = !rest.isEmpty();
     c.byIndex = !c.scans && c.from == c.to;
-    // One status is an equality, so a count by slices of ids reads the status index alone.
-    c.where = (c.from == c.to ? QStringLiteral("`status` = %1").arg(c.from)
-                              : QStringLiteral("`status` BETWEEN %1 AND %2").arg(c.from).arg(c.to)) +
-              rest;
+    // The count on the second connection goes by slices of ids: each status is an equality there,
+    // so every slice reads only its own part of the status index (a range of statuses would read
+    // the whole range again for each slice).
+    QString statuses;
+    if (qint64(c.to) - c.from <= 16) {
+        QStringList values;
+        for (qint32 status = c.from; status <= c.to; ++status)
+            values << QString::number(status);
+        statuses = values.size() == 1 ? QStringLiteral("`status` = %1").arg(values.first())
+                                      : QStringLiteral("`status` IN (%1)").arg(values.join(QLatin1Char(',')));
+    } else {
+        statuses = QStringLiteral("+`status` BETWEEN %1 AND %2").arg(c.from).arg(c.to);
+    }
+    c.where = statuses + rest;
     c.pageWhere = QStringLiteral("+`status` BETWEEN %1 AND %2").arg(c.from).arg(c.to) + rest;
     QStringList key{query.table, QString::number(c.from), QString::number(c.to), rest};
     for (const QVariant& value : c.values)
@@ -477,22 +571,10 @@ bool Listing::applyCount(const Query& query, PageState& state, int pageSize)
                 waiting.append({&state, pageSize});
             else
                 same->pageSize = pageSize;
-            if (m_counts->running.count(c.key) == 0) {
-                Counts* counts = m_counts.get();
-                const ReadConnection::Spec spec = m_counts->readSpec();
-                const QString name = QStringLiteral("vorlent-count-%1").arg(++m_counts->started);
-                const QString key = c.key;
-                const quint64 at = *changes;
-                counts->running.emplace(
-                    key,
-                    std::thread([counts, spec, name, table = query.table, where = c.where, values = c.values, key, at] {
-                        quint64 count = 0;
-                        const bool ok = countOffThread(spec, name, table, where, values, counts->stop, &count);
-                        QMetaObject::invokeMethod(
-                            &counts->context,
-                            [counts, key, at, ok, count] { counts->owner->countArrived(key, at, ok, count); },
-                            Qt::QueuedConnection);
-                    }));
+            if (!m_counts->running.contains(c.key)) {
+                m_counts->running.insert(c.key);
+                ++m_counts->started;
+                m_counts->post({c.key, query.table, c.where, c.values, *changes, m_counts->readSpec()});
             }
             return false;
         }
@@ -514,12 +596,7 @@ bool Listing::applyCount(const Query& query, PageState& state, int pageSize)
 
 void Listing::countArrived(const QString& key, quint64 changes, bool ok, quint64 count)
 {
-    const auto job = m_counts->running.find(key);
-    if (job != m_counts->running.end()) {
-        if (job->second.joinable())
-            job->second.join();
-        m_counts->running.erase(job);
-    }
+    m_counts->running.remove(key);
     // Rows changed meanwhile: the count is shown all the same, and the next listing makes it again.
     if (ok)
         m_counts->cache.insert(key, {count, changes});
