@@ -179,6 +179,10 @@ void BM_SearchPageDispatch(benchmark::State& state)
     state.counters["gui_block_inline_ms"] = worstDispatch;
     state.counters["gui_block_inline_median_ms"] = median(inline_);
     state.counters["gui_block_inline_cpu_max_ms"] = *std::max_element(inlineCpu.begin(), inlineCpu.end());
+    // The same without the first page of the run (libxml2 and the statements not yet warm).
+    if (inline_.size() > 1)
+        state.counters["gui_block_inline_after_first_ms"] = *std::max_element(inline_.begin() + 1, inline_.end());
+    state.counters["gui_block_inline_first_ms"] = inline_.empty() ? 0 : inline_.front();
     if (rows != 48)
         state.SkipWithError("the page did not give its 48 results");
 }
