@@ -52,8 +52,8 @@ void Widget::initListingFilters()
         [this](const QString& text) { m_gate->warning(text); },
         [this](qint64 rows, quint64 page, qint64 count) { showVisiblePageStatus(rows, page, count); }, this);
     // Large counts are made on a second connection to the same file, keyed like the window's own.
-    pages->listing.setReadSpec([this] {
-        return ReadConnection::Spec{m_database.path(), m_database.key(), m_database.cipherPageSize()};
+    pages->listing.setReadFile([this] {
+        return ReadConnection::File{m_database.path(), m_database.key(), m_database.cipherPageSize()};
     });
     // A count that arrives after its page was shown may find the page beyond the last one.
     pages->listing.setRelist([this](PageState& state) {

@@ -213,7 +213,7 @@ struct Files
             QSqlDatabase::database(kNames[f], false).close();
     }
 
-    ReadConnection::Spec spec(int f) const { return {paths[f], f == 0 ? QString() : key(), f == 2 ? 1024 : 4096}; }
+    ReadConnection::File file(int f) const { return {paths[f], f == 0 ? QString() : key(), f == 2 ? 1024 : 4096}; }
 };
 
 Files& files()
@@ -239,7 +239,7 @@ std::unique_ptr<Listing> openListing(benchmark::State& state)
     auto listing =
         std::make_unique<Listing>([name] { return QSqlDatabase::database(name); }, [] { return true; },
                                   [](const QString& text) { std::fprintf(stderr, "warning: %s\n", qPrintable(text)); });
-    listing->setReadSpec([f] { return files().spec(f); });
+    listing->setReadFile([f] { return files().file(f); });
     return listing;
 }
 

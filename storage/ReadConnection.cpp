@@ -4,26 +4,26 @@
 
 #include <QSqlQuery>
 
-ReadConnection::ReadConnection(const Spec& spec, const QString& connectionName) : m_name(connectionName)
+ReadConnection::ReadConnection(const File& file, const QString& connectionName) : m_name(connectionName)
 {
     CipherDriver::registerDriver();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QLatin1String(CipherDriver::kName), m_name);
-        db.setDatabaseName(spec.path);
+        db.setDatabaseName(file.path);
         // A write of the program's connection in progress makes a read wait, not fail.
         db.setConnectOptions(QStringLiteral("READONLY;BUSY_TIMEOUT=10000"));
         if (!db.open())
             return;
         QSqlQuery query(db);
-        if (!spec.key.isEmpty()) {
+        if (!file.key.isEmpty()) {
             // The key is quoted as the program's own connection quotes it.
-            QString literal = spec.key;
+            QString literal = file.key;
             literal.replace(QLatin1Char('\''), QLatin1String("''"));
             if (!query.exec(QStringLiteral("PRAGMA key = '%1';").arg(literal)))
                 return;
             query.finish();
             query.clear();
-            if (!query.exec(QStringLiteral("PRAGMA cipher_page_size = %1;").arg(spec.pageSize)))
+            if (!query.exec(QStringLiteral("PRAGMA cipher_page_size = %1;").arg(file.pageSize)))
                 return;
         }
         m_open = query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master;")) && query.next();

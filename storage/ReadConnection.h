@@ -10,14 +10,14 @@
 class ReadConnection
 {
 public:
-    struct Spec
+    struct File
     {
         QString path;
         QString key; // empty: a plain file
         int pageSize = 4096;
     };
 
-    ReadConnection(const Spec& spec, const QString& connectionName);
+    ReadConnection(const File& file, const QString& connectionName);
     ~ReadConnection();
     ReadConnection(const ReadConnection&) = delete;
     ReadConnection& operator=(const ReadConnection&) = delete;

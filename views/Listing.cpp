@@ -87,7 +87,7 @@ bool countSlices(QSqlDatabase db, const QString& table, const QString& where, co
     return true;
 }
 
-bool sameSpec(const ReadConnection::Spec& a, const ReadConnection::Spec& b)
+bool sameFile(const ReadConnection::File& a, const ReadConnection::File& b)
 {
     return a.path == b.path && a.key == b.key && a.pageSize == b.pageSize;
 }
@@ -125,7 +125,7 @@ struct Listing::Counts
         QString where;
         QVariantList values;
         quint64 changes = 0;
-        ReadConnection::Spec spec;
+        ReadConnection::File file;
     };
 
     Listing* owner = nullptr;
@@ -133,7 +133,7 @@ struct Listing::Counts
     QHash<QString, QVector<Waiting>> waiting;
     QSet<QString> running; // queued or being made (GUI thread only)
     QObject context;       // results arrive through its events, on the GUI thread
-    ReadSpec readSpec;
+    ReadFile readFile;
     qint64 scanLimit = 5000;
     qint64 indexLimit = 100000;
     std::function<void(PageState&)> relist;
@@ -164,7 +164,7 @@ struct Listing::Counts
     {
         const QString name = QStringLiteral("vorlent-count-%1").arg(quintptr(this), 0, 16);
         std::unique_ptr<ReadConnection> reader;
-        ReadConnection::Spec opened;
+        ReadConnection::File opened;
         for (;;) {
             Job job;
             {
@@ -176,10 +176,10 @@ struct Listing::Counts
                 jobs.pop_front();
                 busy = true;
             }
-            if (!reader || !sameSpec(opened, job.spec)) {
+            if (!reader || !sameFile(opened, job.file)) {
                 reader.reset();
-                reader = std::make_unique<ReadConnection>(job.spec, name);
-                opened = job.spec;
+                reader = std::make_unique<ReadConnection>(job.file, name);
+                opened = job.file;
             }
             quint64 count = 0;
             const bool ok =
@@ -245,9 +245,9 @@ Listing::~Listing()
     m_counts->shutdown();
 }
 
-void Listing::setReadSpec(ReadSpec spec)
+void Listing::setReadFile(ReadFile file)
 {
-    m_counts->readSpec = std::move(spec);
+    m_counts->readFile = std::move(file);
 }
 
 void Listing::setSyncCountLimits(qint64 scanRows, qint64 indexRows)
@@ -559,7 +559,7 @@ bool Listing::applyCount(const Query& query, PageState& state, int pageSize)
             return true;
         }
     }
-    if (changes && m_counts->readSpec) {
+    if (changes && m_counts->readFile) {
         const auto ids = idRange(db, query.table);
         const qint64 limit = c.scans ? m_counts->scanLimit : m_counts->indexLimit;
         if (ids && ids->second - ids->first > limit) {
@@ -574,7 +574,7 @@ bool Listing::applyCount(const Query& query, PageState& state, int pageSize)
             if (!m_counts->running.contains(c.key)) {
                 m_counts->running.insert(c.key);
                 ++m_counts->started;
-                m_counts->post({c.key, query.table, c.where, c.values, *changes, m_counts->readSpec()});
+                m_counts->post({c.key, query.table, c.where, c.values, *changes, m_counts->readFile()});
             }
             return false;
         }

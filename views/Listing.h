@@ -49,8 +49,8 @@ public:
     void list(QSqlQueryModel* model, const Query& query, PageState& state, int pageSize, quint64 page);
 
     // Where the counts off the GUI thread read (no reader: every count runs on the GUI thread).
-    using ReadSpec = std::function<ReadConnection::Spec()>;
-    void setReadSpec(ReadSpec spec);
+    using ReadFile = std::function<ReadConnection::File()>;
+    void setReadFile(ReadFile file);
     // Counts of a table whose ids reach this far run at once on the GUI thread, larger ones off it:
     // one limit for counts that read every row (keywords, task id, dates), one for status counts
     // that read the status index alone.

@@ -33,7 +33,7 @@ private slots:
 
 private:
     std::unique_ptr<Listing> makeListing();
-    ReadConnection::Spec readSpec() const;
+    ReadConnection::File readFile() const;
     // The OFFSET statements' rows of a page, each row as its values.
     QList<QVariantList> offsetRows(Listing& listing, const Listing::Query& query, const PageState& state, int pageSize,
                                    quint64 page);
@@ -75,7 +75,7 @@ void TestListingKeyset::cleanupTestCase()
     m_db.reset();
 }
 
-ReadConnection::Spec TestListingKeyset::readSpec() const
+ReadConnection::File TestListingKeyset::readFile() const
 {
     return {m_db->filePath(), m_db->database().key(), m_db->database().cipherPageSize()};
 }
@@ -85,7 +85,7 @@ std::unique_ptr<Listing> TestListingKeyset::makeListing()
     auto listing = std::make_unique<Listing>([this] { return QSqlDatabase::database(m_name); }, [] { return true; },
                                              [this](const QString& text) { m_warnings << text; },
                                              [this](qint64, quint64, qint64) { ++m_statusCalls; });
-    listing->setReadSpec([this] { return readSpec(); });
+    listing->setReadFile([this] { return readFile(); });
     return listing;
 }
 
@@ -333,7 +333,7 @@ void TestListingKeyset::smallTableCountsAtOnce()
     QVERIFY(!state.counting);
     QCOMPARE(listing->backgroundCounts(), 0);
     QVERIFY(state.totalRows > 0);
-    listing->setReadSpec({});
+    listing->setReadFile({});
     listing->setSyncCountLimits(1, 1);
     query.keywords = "battery";
     listing->list(&model, query, state, 20, 0);

@@ -297,8 +297,8 @@ void TestPageController::navigationWhileCounting()
 {
     for (int i = 1; i <= 100; ++i) // 5 review pages
         QVERIFY(T::insertReview(m_name, quint64(i), "B000000001", "r", 1, "2024-03-01 10:00:00"));
-    m_listing->setReadSpec([this] {
-        return ReadConnection::Spec{m_db->filePath(), m_db->database().key(), m_db->database().cipherPageSize()};
+    m_listing->setReadFile([this] {
+        return ReadConnection::File{m_db->filePath(), m_db->database().key(), m_db->database().cipherPageSize()};
     });
     m_listing->setSyncCountLimits(10, 10);
     m_data->select(0);
