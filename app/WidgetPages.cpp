@@ -52,6 +52,16 @@ void Widget::initListingFilters()
         [this] { return m_database.connection(); }, [this] { return ensureDatabaseOpen(); },
         [this](const QString& text) { m_gate->warning(text); },
         [this](qint64 rows, quint64 page, qint64 count) { showVisiblePageStatus(rows, page, count); }, this);
+    // Large counts are made on a second connection to the same file, keyed like the window's own.
+    pages->listing.setReadFile([this] {
+        return ReadConnection::File{m_database.path(), m_database.key(), m_database.cipherPageSize()};
+    });
+    // A count that arrives after its page was shown may find the page beyond the last one.
+    pages->listing.setRelist([this](PageState& state) {
+        if (PageController* visible = visiblePageController())
+            if (&visible->state() == &state && visible->hasListed())
+                visible->gotoPage(state.currentPage);
+    });
 }
 
 void Widget::setupListingModels()
@@ -165,8 +175,10 @@ void Widget::showVisiblePageStatus(qint64 totalRows, quint64 currentPage, qint64
     Q_UNUSED(currentPage);
     Q_UNUSED(totalPages);
     if (PageController* visible = visiblePageController()) {
-        const PageState& own = visible->state();
-        showPageStatus(own.totalRows, own.currentPage, own.totalPages);
+        const QStringList texts = Listing::pageStatusTexts(visible->state());
+        ui->lblStatusBarColFirst->setText(texts.value(0));
+        ui->lblStatusBarColSecond->setText(texts.value(1));
+        ui->lblStatusBarColThird->setText(texts.value(2));
     }
 }
 

@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -86,13 +88,18 @@ QByteArray hostilePage()
     return page;
 }
 
+// A real search page; the benchmark says which one and stops without it.
 QByteArray searchPage()
 {
-    QFile file(QStringLiteral(VORLENT_FIXTURES "/../modern/search/us-search-2025-laptop.html"));
-    if (file.open(QIODevice::ReadOnly))
-        return file.readAll();
-    QFile own(QStringLiteral(VORLENT_TEST_DATA "/parse/search-page.html"));
-    return own.open(QIODevice::ReadOnly) ? own.readAll() : QByteArray();
+    const QString path = QStringLiteral(VORLENT_FIXTURES "/../modern/search/us-search-2025-laptop.html");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "page: %s is missing\n", qPrintable(path));
+        std::exit(2);
+    }
+    const QByteArray bytes = file.readAll();
+    std::fprintf(stderr, "page: %s (%lld bytes)\n", qPrintable(path), static_cast<long long>(bytes.size()));
+    return bytes;
 }
 
 // Parses `page` through the dispatcher while a 1 ms timer ticks on this thread.

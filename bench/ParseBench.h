@@ -12,13 +12,30 @@
 #include <QFile>
 #include <QString>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <libxml/HTMLparser.h>
 
-// A saved page below the fixtures folder, or the generated one when it cannot be read.
+// A saved page below the fixtures folder (../shared/fixtures/pages from the source folder). The
+// benchmark says which page it reads; without the page it stops, unless VORLENT_BENCH_GENERATED=1
+// asks for the generated stand-in, which it then says it times instead.
 inline QByteArray fixtureOr(const QString& relativePath, QByteArray (*generated)())
 {
-    QFile f(QStringLiteral(VORLENT_FIXTURES "/") + relativePath);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : generated();
+    const QString path = QStringLiteral(VORLENT_FIXTURES "/") + relativePath;
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = f.readAll();
+        std::fprintf(stderr, "page: %s (%lld bytes)\n", qPrintable(path), static_cast<long long>(bytes.size()));
+        return bytes;
+    }
+    if (generated && qEnvironmentVariableIntValue("VORLENT_BENCH_GENERATED") == 1) {
+        std::fprintf(stderr, "page: %s is missing; timing the generated page instead\n", qPrintable(path));
+        return generated();
+    }
+    std::fprintf(stderr, "page: %s is missing (VORLENT_BENCH_GENERATED=1 times a generated page instead)\n",
+                 qPrintable(path));
+    std::exit(2);
 }
 
 inline void timeBareHtmlRead(benchmark::State& state, const QByteArray& bytes)

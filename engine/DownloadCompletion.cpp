@@ -67,8 +67,7 @@ bool DownloadCompletion::finishPage(AS_REQUEST& request, const DownloadResult& r
     request.status_code = quint32(result.code);
     request.size = qMax(request.size, quint32(result.body.size()));
     updateTiming(request, elapsedMs);
-    m_database.updateRequest(request);
-    m_database.updateTaskStatus(request.task_id, Status::Downloaded);
+    markDownloaded(request);
     logCompleted(request);
     return true;
 }
@@ -82,12 +81,20 @@ void DownloadCompletion::finishLoadedPage(AS_REQUEST& request, const QByteArray&
     request.status_code = quint32(statusCode);
     request.size = quint32(html.size());
     updateTiming(request, elapsedMs);
-    m_database.updateRequest(request);
-    m_database.updateTaskStatus(request.task_id, Status::Downloaded);
+    markDownloaded(request);
     const qint64 length = qMin<qint64>(html.size(), Decoder::kLimit);
     std::memcpy(m_buffer.data(), html.constData(), size_t(length));
     m_used = length;
     logCompleted(request);
+}
+
+// The request's figures and the task's status land in one commit.
+void DownloadCompletion::markDownloaded(const AS_REQUEST& request)
+{
+    Database::Transaction unit(m_database);
+    m_database.updateRequest(request);
+    m_database.updateTaskStatus(request.task_id, Status::Downloaded);
+    unit.commit();
 }
 
 // Written beside the file and renamed over it: the cache file of a page is either whole or absent.

@@ -45,6 +45,7 @@ public:
 private:
     static void writeCacheFile(QFile& cacheFile, const char* data, qint64 length);
     void logCompleted(const AS_REQUEST& request);
+    void markDownloaded(const AS_REQUEST& request);
 
     Database& m_database;
     Logger& m_logger;

@@ -187,6 +187,10 @@ template <typename Item> void ItemSaver::save(QList<Item>& pending)
     // queued it.
     QList<Item> items;
     items.swap(pending);
+    if (items.isEmpty())
+        return;
+    // The rows of a page are one commit, not one each (inside the page's own unit this joins it).
+    Database::Transaction unit(m_database);
 
     quint64 firstTask = 0;
     quint64 firstRequest = 0;
@@ -239,6 +243,7 @@ template <typename Item> void ItemSaver::save(QList<Item>& pending)
         }
     }
 
+    unit.commit();
     const quint32 total = rules.logsTaskTotal ? savedItemCount(firstTask) : stored;
     if (total == 0)
         return;

@@ -66,8 +66,11 @@ ParseDispatcher::Result ParseDispatcher::parsePage(quint64 taskId, quint64 reque
     const QByteArray page = pageCopy(buffer);
     // An image page is marked by its outcome alone; every other page is Parsing from here on.
     if (entry != Entry::Images) {
+        // Both statuses in one commit.
+        Database::Transaction unit(m_db);
         m_db.updateTaskStatus(taskId, Status::Parsing);
         setRequestStatus(requestId, Status::Parsing, result);
+        unit.commit();
     }
     const std::optional<ParseInput> input = readInput(taskId, requestId, entry, page, downloadedPages);
     if (!input)

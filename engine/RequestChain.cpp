@@ -277,6 +277,15 @@ void RequestChain::onProgress(qint64 bytesReceived)
     AS_REQUEST& request = *m_current;
     request.size = quint32(bytesReceived);
     DownloadCompletion::updateTiming(request, m_downloader->elapsedMs());
+    // The first report of a request is written at once, later ones once a second; the completion
+    // writes the final figures whatever was skipped here (each write is a commit of its own, and
+    // each one lists the requests page again).
+    const qint64 now = Clock::msecsSinceEpoch();
+    if (request.request_id == m_progressRequest && now >= m_progressWrittenAt &&
+        now - m_progressWrittenAt < kProgressWriteMs)
+        return;
+    m_progressRequest = request.request_id;
+    m_progressWrittenAt = now;
     m_database.updateRequest(request);
     if (Sites::isImageUrl(request.url))
         m_database.updateImage(request.request_id, 1, qint32(request.size));

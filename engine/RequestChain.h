@@ -141,6 +141,11 @@ private:
     QString m_failReason; // why the current request's last attempt failed
     bool m_running = false;
     qint64 m_lastReplyTime = 0;
+    // The request whose download progress was written last, and when (ms since the epoch): a
+    // download reports progress many times a second, and its row is written at most once a second.
+    quint64 m_progressRequest = 0;
+    qint64 m_progressWrittenAt = 0;
+    static constexpr qint64 kProgressWriteMs = 1000;
     quint64 m_downloadedRequestCount = 0;
     QHash<quint64, quint32> m_downloadedPageCount;
     QHash<quint64, qint32> m_pendingImageCount;

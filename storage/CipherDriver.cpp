@@ -102,6 +102,8 @@ bool CipherDriver::open(const QString& db, const QString&, const QString&, const
     }
     if (busyTimeoutMs > 0)
         sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    m_tableChanges.clear();
+    sqlite3_update_hook(m_db, &CipherDriver::rowChanged, this);
     setOpen(true);
     setOpenError(false);
     setLastError(QSqlError());
@@ -121,6 +123,24 @@ void CipherDriver::close()
         setOpen(false);
         setOpenError(false);
     }
+}
+
+void CipherDriver::rowChanged(void* driver, int, const char*, const char* table, long long)
+{
+    ++static_cast<CipherDriver*>(driver)->m_tableChanges[QByteArray(table)];
+}
+
+quint64 CipherDriver::tableChanges(const QString& table) const
+{
+    if (!m_db)
+        return 0;
+    // Another connection's commit (the count of a second connection never writes, but another
+    // program may) moves data_version; a connection's own writes move only the hook's count.
+    quint64 version = 0;
+    Statement stmt = prepareInternal(m_db, QStringLiteral("PRAGMA data_version;"));
+    if (stmt && sqlite3_step(stmt.get()) == SQLITE_ROW)
+        version = quint64(sqlite3_column_int64(stmt.get(), 0));
+    return m_tableChanges.value(table.toUtf8()) + (version << 40);
 }
 
 QSqlResult* CipherDriver::createResult() const

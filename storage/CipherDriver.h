@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -37,14 +39,22 @@ public:
     QVariant handle() const override;
 
     sqlite3* connectionHandle() const { return m_db; }
+    // How many rows of `table` this connection inserted, updated or deleted since it opened, plus
+    // the commits of other connections: the listings keep a count until this moves.
+    quint64 tableChanges(const QString& table) const;
+    // Statements prepared on this driver so far (a statement run again is not prepared again).
+    quint64 preparedCount() const { return m_prepared; }
     // SQLite's error of the connection as a QSqlError (native code = SQLite's primary result code).
     QSqlError connectionError(const QString& driverText, QSqlError::ErrorType type) const;
 
 private:
     friend class CipherResult;
     bool runSimple(const char* statement, const QString& failureText);
+    static void rowChanged(void* driver, int operation, const char* database, const char* table, long long rowId);
 
     sqlite3* m_db = nullptr;
     // Live results: their statements are finalized before the connection closes.
     mutable QSet<CipherResult*> m_results;
+    QHash<QByteArray, quint64> m_tableChanges;
+    mutable quint64 m_prepared = 0;
 };

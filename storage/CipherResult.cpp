@@ -103,6 +103,7 @@ bool CipherResult::prepare(const QString& query)
                                QSqlError::ConnectionError));
         return false;
     }
+    ++d->m_prepared;
     const QByteArray sql = query.toUtf8();
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(d->m_db, sql.constData(), sql.size(), &m_stmt, &tail) != SQLITE_OK) {

@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -17,6 +18,7 @@
 #include <QTemporaryFile>
 
 #include <bitset>
+#include <map>
 
 namespace {
 
@@ -70,9 +72,45 @@ AS_REQUEST requestOf(const QSqlRecord& row)
     return request;
 }
 
+// Files made from now on use 4 KiB cipher pages: a scan of a large table decrypts a quarter as many
+// pages as with SQLCipher 3's 1 KiB. The pragma must follow the key before the file is first read.
+const char* const kCipherPageSize = "PRAGMA cipher_page_size = %1;";
+
+// A connection whose statement waits for another connection's read (the listings count on their
+// own connection) rather than failing at once.
+const char* const kBusyTimeout = "BUSY_TIMEOUT=2000";
+
+// Statements told apart only by a formatted id are not kept; this bounds the rest.
+constexpr std::size_t kMaxCachedStatements = 128;
+
+// Runs a prepared statement with these values and reads its rows.
+std::optional<QVector<QSqlRecord>> runPrepared(QSqlQuery& query, const QVariantList& values, QSqlError* error)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!query.exec()) {
+        *error = query.lastError();
+        return std::nullopt;
+    }
+    QVector<QSqlRecord> rows;
+    while (query.next())
+        rows.append(query.record());
+    query.finish();
+    return rows;
+}
+
 } // namespace
 
-Database::Database(Warn warn) : m_warn(std::move(warn)), m_lastError(std::make_unique<QSqlError>()) {}
+struct Database::StatementCache
+{
+    std::map<QString, std::unique_ptr<QSqlQuery>> queries;
+};
+
+Database::Database(Warn warn)
+    : m_warn(std::move(warn)), m_lastError(std::make_unique<QSqlError>()),
+      m_statements(std::make_unique<StatementCache>())
+{
+}
 
 Database::~Database()
 {
@@ -177,6 +215,7 @@ bool Database::isOpen() const
 
 void Database::close()
 {
+    m_statements->queries.clear();
     if (!m_hasHandle)
         return;
     QSqlDatabase db = connection();
@@ -185,6 +224,7 @@ void Database::close()
 
 bool Database::connectDatabase(const QString& connectionName, const QString& filePath)
 {
+    m_statements->queries.clear();
     QSqlDatabase db;
     if (!m_hasHandle) {
         registerDriver();
@@ -200,6 +240,8 @@ bool Database::connectDatabase(const QString& connectionName, const QString& fil
     }
     m_path = filePath;
     db.setDatabaseName(filePath);
+    if (m_driverName == QLatin1String(CipherDriver::kName))
+        db.setConnectOptions(QLatin1String(kBusyTimeout));
     if (!db.open()) {
         *m_lastError = db.lastError();
         warn(QT_TRANSLATE_NOOP("Database", "Connect to database failed!"));
@@ -253,6 +295,7 @@ bool Database::schemaReadable()
 bool Database::initDatabase(const QString& connectionName, const QString& filePath, const QString& prefix)
 {
     m_prefix = prefix;
+    m_statements->queries.clear();
     bool opened = false;
     if (m_hasHandle) {
         QSqlDatabase db = connection();
@@ -275,7 +318,10 @@ bool Database::initDatabase(const QString& connectionName, const QString& filePa
         if (!write(QString::fromLatin1(step.statement), {}, step.failureMessage))
             return false;
     }
-    return addLaterColumns() && addScheduleColumns();
+    const bool added = addLaterColumns() && addScheduleColumns();
+    // Statements prepared before a column was added would read the rows without it.
+    m_statements->queries.clear();
+    return added;
 }
 
 // Columns added after a table was first made; a file from before gets them, keeping its rows.
@@ -302,6 +348,8 @@ bool Database::updateFailReason(quint64 requestId, const QString& reason)
 // Keys the open connection and checks the cipher took it; a connection left unencrypted is closed.
 bool Database::unlock()
 {
+    const QFileInfo file(m_path);
+    const bool newFile = !file.exists() || file.size() == 0;
     if (!applyKey()) {
         warn(QT_TRANSLATE_NOOP("Database", "Error database password!"));
         return false;
@@ -309,6 +357,47 @@ bool Database::unlock()
     if (!cipherActive()) {
         warn(QT_TRANSLATE_NOOP("Database", "Connect to database failed!"));
         close();
+        return false;
+    }
+    return choosePageSize(newFile);
+}
+
+// A new file gets 4 KiB pages. An existing file keeps the page size it was made with: 4 KiB is
+// tried first (every file made from now on), then the 1 KiB of the files made before, on the
+// connection opened and keyed again (a failed first read leaves the cipher unusable). A wrong key
+// fails both, and shows at the caller's first read as before.
+bool Database::choosePageSize(bool newFile)
+{
+    const auto setPageSize = [this](int size) {
+        QSqlQuery query(connection());
+        const bool ok = query.exec(QString::fromLatin1(kCipherPageSize).arg(size));
+        if (!ok)
+            *m_lastError = query.lastError();
+        return ok;
+    };
+    if (!setPageSize(kNewPageSize))
+        return false;
+    m_pageSize = kNewPageSize;
+    if (newFile || schemaReadable())
+        return true;
+    if (!reopenKeyed())
+        return false;
+    m_pageSize = kOldPageSize;
+    return setPageSize(kOldPageSize);
+}
+
+bool Database::reopenKeyed()
+{
+    m_statements->queries.clear();
+    QSqlDatabase db = connection();
+    db.close();
+    if (!db.open()) {
+        *m_lastError = db.lastError();
+        warn(QT_TRANSLATE_NOOP("Database", "Connect to database failed!"));
+        return false;
+    }
+    if (!applyKey()) {
+        warn(QT_TRANSLATE_NOOP("Database", "Error database password!"));
         return false;
     }
     return true;
@@ -337,22 +426,34 @@ bool Database::exec(const QString& statement, const QVariantList& values)
 
 std::optional<QVector<QSqlRecord>> Database::select(const QString& statement, const QVariantList& values)
 {
-    QSqlQuery query(connection());
     QString sqlText = statement;
     sqlText.replace(QLatin1String("%1"), m_prefix);
-    if (!query.prepare(sqlText)) {
-        *m_lastError = query.lastError();
-        return std::nullopt;
+    if (values.isEmpty()) {
+        QSqlQuery query(connection());
+        if (!query.prepare(sqlText)) {
+            *m_lastError = query.lastError();
+            return std::nullopt;
+        }
+        return runPrepared(query, values, m_lastError.get());
     }
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec()) {
-        *m_lastError = query.lastError();
-        return std::nullopt;
+    // Statements with bound values are the ones run again and again (a row per item of a page, a
+    // status per request): each is prepared once and run with new values. A statement that failed
+    // is prepared afresh next time, so one whose connection was closed under it does not stay broken.
+    auto& queries = m_statements->queries;
+    auto it = queries.find(sqlText);
+    if (it == queries.end()) {
+        auto query = std::make_unique<QSqlQuery>(connection());
+        if (!query->prepare(sqlText)) {
+            *m_lastError = query->lastError();
+            return std::nullopt;
+        }
+        if (queries.size() >= kMaxCachedStatements)
+            queries.clear();
+        it = queries.emplace(sqlText, std::move(query)).first;
     }
-    QVector<QSqlRecord> rows;
-    while (query.next())
-        rows.append(query.record());
+    auto rows = runPrepared(*it->second, values, m_lastError.get());
+    if (!rows)
+        queries.erase(it);
     return rows;
 }
 

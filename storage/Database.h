@@ -79,6 +79,10 @@ public:
     void close();
     // The connection itself, for the listing models.
     QSqlDatabase connection() const;
+    // The cipher page size of the open file: 4096 for a file made now, 1024 for one made before.
+    int cipherPageSize() const { return m_pageSize; }
+    static constexpr int kNewPageSize = 4096;
+    static constexpr int kOldPageSize = 1024;
     QString path() const { return m_path; }
     QString prefix() const { return m_prefix; }
     // The error of the last failed statement (native code: SQLite's result code, e.g. "26").
@@ -211,6 +215,8 @@ private:
     bool schemaReadable();
     bool addLaterColumns();
     bool addScheduleColumns();
+    bool choosePageSize(bool newFile);
+    bool reopenKeyed();
 
     Warn m_warn;
     QString m_key;
@@ -222,4 +228,9 @@ private:
     bool m_hasHandle = false;
     int m_transactionDepth = 0;
     bool m_transactionFailed = false;
+
+    // Statements with bound values, prepared once per connection and run again with new values.
+    struct StatementCache;
+    std::unique_ptr<StatementCache> m_statements;
+    int m_pageSize = kNewPageSize;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/ReadConnection.h"
 #include "views/PageState.h"
 
 #include <QSqlDatabase>
@@ -8,6 +9,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 
 class QSqlQueryModel;
 
@@ -22,6 +24,47 @@ public:
     using ShowStatus = std::function<void(qint64 totalRows, quint64 currentPage, qint64 totalPages)>;
 
     Listing(Connection connection, EnsureOpen ensureOpen, Warn warn, ShowStatus showStatus = {});
+    ~Listing();
+    Listing(const Listing&) = delete;
+    Listing& operator=(const Listing&) = delete;
+
+    // What a listing selects: a table and its status range (from the page state), keywords and,
+    // for a filtered listing (oldest rows first), the task id and date bounds.
+    struct Query
+    {
+        QString table;
+        QString keywords;
+        bool filtered = false;
+        quint64 taskId = 0;
+        qint64 start = 0;
+        qint64 end = 0;
+    };
+
+    // Shows `page` (zero-based) of a listing, with the rows and order the OFFSET statements give,
+    // by the cheapest way there: the first page and the last one from their end of the table, the
+    // page after or before the one on screen from the id of its last or first row, any other page
+    // by position (through the status index alone where the filter allows it). The count is kept
+    // per filter until rows of the table change; a large one is made on a second connection off
+    // the GUI thread while the page shows at once, and the state says it is counting meanwhile.
+    void list(QSqlQueryModel* model, const Query& query, PageState& state, int pageSize, quint64 page);
+
+    // Where the counts off the GUI thread read (no reader: every count runs on the GUI thread).
+    using ReadFile = std::function<ReadConnection::File()>;
+    void setReadFile(ReadFile file);
+    // Counts of a table whose ids reach this far run at once on the GUI thread, larger ones off it:
+    // one limit for counts that read every row (keywords, task id, dates), one for status counts
+    // that read the status index alone.
+    void setSyncCountLimits(qint64 scanRows, qint64 indexRows);
+    // A count made off the GUI thread has arrived and moved the state's page (it lay beyond the
+    // last page): the owner lists the page again.
+    void setRelist(std::function<void(PageState& state)> relist);
+    // Waits for the counts running off the GUI thread and applies their results.
+    void waitForCounts();
+    // Counts made off the GUI thread so far (tests).
+    int backgroundCounts() const;
+
+    // The three status-bar texts of a page state, "counting…" while its count is being made.
+    static QStringList pageStatusTexts(const PageState& state);
 
     // The only tables a listing accepts.
     static const QStringList& tableNames();
@@ -73,6 +116,15 @@ public:
     static Extra extraCondition(quint64 taskId, qint64 start, qint64 end);
 
 private:
+    struct Counts;
+    struct Conditions;
+    Conditions conditions(const Query& query, qint32 statusFrom, qint32 statusTo) const;
+    // True when the state holds the filter's count, up to date.
+    bool applyCount(const Query& query, PageState& state, int pageSize);
+    bool showPage(QSqlQueryModel* model, const Query& query, PageState& state, int pageSize, quint64 page,
+                  bool counted);
+    void countArrived(const QString& key, quint64 generation, bool ok, quint64 count);
+
     bool runCount(const QString& statement, const QVariantList& values, quint64* count);
     bool runPage(QSqlQueryModel* model, const QString& statement, const QVariantList& values);
     void showStatus(const PageState& state);
@@ -81,4 +133,5 @@ private:
     EnsureOpen m_ensureOpen;
     Warn m_warn;
     ShowStatus m_showStatus;
+    std::unique_ptr<Counts> m_counts;
 };

@@ -146,9 +146,15 @@ bool PageController::navigate(PageNavigation::Action action, quint64* page)
     if (action != PageNavigation::Action::First && !m_listed)
         return false;
     const PageState& shown = state();
-    const PageNavigation result =
-        PageNavigation::navigate(action, shown.currentPage + 1, shown.totalPages,
-                                 m_widgets.pageNumber ? m_widgets.pageNumber->text() : QString());
+    // While the count is being made there are no figures to go to the end or to a page number by;
+    // Next goes on as long as the page on screen is full.
+    if (shown.counting && (action == PageNavigation::Action::End || action == PageNavigation::Action::Goto))
+        return false;
+    const qint64 pages = !shown.counting                 ? shown.totalPages
+                         : shown.shownRows >= pageSize() ? qint64(shown.currentPage) + 2
+                                                         : qint64(shown.currentPage) + 1;
+    const PageNavigation result = PageNavigation::navigate(
+        action, shown.currentPage + 1, pages, m_widgets.pageNumber ? m_widgets.pageNumber->text() : QString());
     if (!result.warning.isEmpty() && m_warn)
         m_warn(result.warning);
     if (result.focusPageBox && m_widgets.pageNumber)

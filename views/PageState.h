@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QVector>
 #include <QtGlobal>
 
@@ -12,6 +13,21 @@ struct PageState
     qint64 totalRows = 0;
     quint64 currentPage = 0;
     qint64 totalPages = 0;
+
+    // The count of the last listing is being made off the GUI thread: totalRows and totalPages are
+    // not known yet (the status bar says so), and countKey names the filter it is made for.
+    bool counting = false;
+    QString countKey;
+
+    // The page on screen, for paging from it by id instead of by position: the listing it belongs
+    // to (filter and page size), its page, the ids of its first and last rows as shown and how
+    // many rows it holds.
+    QString shownKey;
+    int shownPageSize = 0;
+    quint64 shownPage = 0;
+    qint64 firstId = 0;
+    qint64 lastId = 0;
+    int shownRows = 0;
 
     // Stores the count of a new listing, recomputes the page count (rounded up) and keeps the
     // current page on the last page when the rows shrank.

@@ -593,6 +593,10 @@
 <context>
     <name>Listing</name>
     <message>
+        <source>counting…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Total Results</source>
         <translation type="unfinished"></translation>
     </message>

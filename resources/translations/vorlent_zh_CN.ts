@@ -593,6 +593,10 @@
 <context>
     <name>Listing</name>
     <message>
+        <source>counting…</source>
+        <translation>正在计数…</translation>
+    </message>
+    <message>
         <source>Total Results</source>
         <translation>结果总数</translation>
     </message>

@@ -1,12 +1,14 @@
+#include "engine/Downloader.h"
 #include "engine/Engine.h"
 #include "engine/Ids.h"
 #include "logging/Logger.h"
+#include "records/Clock.h"
 #include "settings/Settings.h"
 #include "sites/Sites.h"
-#include "tests/support/LoopbackStorefront.h"
-#include "tests/support/SqlColumn.h"
-#include "tests/support/RecordingNotifier.h"
 #include "tests/support/EngineRun.h"
+#include "tests/support/LoopbackStorefront.h"
+#include "tests/support/RecordingNotifier.h"
+#include "tests/support/SqlColumn.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QCryptographicHash>
@@ -693,6 +695,35 @@ private slots:
         QVERIFY(f->logger.buffer().contains(QStringLiteral("still parsing after 30 ms, given up")));
         QVERIFY(sqlColumn(db(), QStringLiteral("SELECT `task_id` FROM `%1_search`;")).contains(QString::number(fast)));
         QVERIFY(!sqlColumn(db(), QStringLiteral("SELECT `task_id` FROM `%1_search`;")).contains(QString::number(slow)));
+    }
+
+    // A download reports its progress many times a second; its row is written (and the requests
+    // page listed again) at the first report and then at most once a second.
+    void progressWrittenAtMostOnceASecond()
+    {
+        f->store.setRoute("/s", LoopbackStorefront::hang());
+        const quint64 task = addTask(f->store.httpOrigin() + QStringLiteral("/s?k=slow page&ref=nb_sb_noss"));
+        QVERIFY(task);
+        const quint64 request = lastQueuedId();
+        engine().on_startRequest();
+        QTRY_COMPARE_WITH_TIMEOUT(f->store.hitCount("/s"), 1, 5000);
+        Downloader* downloader = f->engine->findChild<Downloader*>();
+        QVERIFY(downloader);
+        int listed = 0;
+        connect(f->engine.get(), &Engine::requestsChanged, this, [&listed] { ++listed; });
+        const QDateTime start = Clock::now();
+        for (int i = 1; i <= 50; ++i)
+            emit downloader->progress(qint64(i) * 1000);
+        QCOMPARE(listed, 1);
+        QCOMPARE(requestRow(request).size, 1000u);
+        // A second on, the next report is written with the figures of that moment.
+        Clock::setNow(start.addMSecs(1100));
+        for (int i = 51; i <= 60; ++i)
+            emit downloader->progress(qint64(i) * 1000);
+        QCOMPARE(listed, 2);
+        QCOMPARE(requestRow(request).size, 51000u);
+        Clock::reset();
+        QVERIFY(engine().stopRequest(request, Status::Canceled));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "storage/CipherDriver.h"
 #include "storage/Database.h"
 #include "storage/Statements.h"
 #include "tests/support/SqlColumn.h"
@@ -46,6 +47,7 @@ private slots:
     void transactionLandsWhole();
     void olderFileGetsTheReasonColumn();
     void durableDefaultsKept();
+    void statementsPreparedOnce();
 
 private:
     static QVariantMap row(Database& db, const QString& statement, const QVariantList& values);
@@ -513,6 +515,50 @@ void TestDatabase::durableDefaultsKept()
     QVERIFY(temp.isValid());
     QCOMPARE(sqlColumn(temp.database(), QStringLiteral("PRAGMA synchronous;")), QStringList{"2"});
     QCOMPARE(sqlColumn(temp.database(), QStringLiteral("PRAGMA journal_mode;")), QStringList{"delete"});
+}
+
+// A page's rows run one prepared statement again with each row's values; a failing row (the
+// unique review index) leaves the next one its own values, and a reopened connection prepares
+// afresh instead of running a statement of the closed one.
+void TestDatabase::statementsPreparedOnce()
+{
+    TempDatabase temp;
+    QVERIFY(temp.isValid());
+    Database& db = temp.database();
+    const auto prepared = [&db] {
+        return qobject_cast<const CipherDriver*>(db.connection().driver())->preparedCount();
+    };
+    AS_REVIEW_ITEM review;
+    review.task_id = 1;
+    review.asin = QStringLiteral("B0PREPARED");
+    review.publish_time = QStringLiteral("May 1, 2024");
+    review.status = 1;
+    QVERIFY(db.saveItem(review)); // the statement's first run prepares it
+    const quint64 before = prepared();
+    QStringList expected{QString()};
+    for (int i = 0; i < 50; ++i) {
+        review.reviewer_name = QStringLiteral("Reviewer %1").arg(i);
+        review.review_content = QStringLiteral("content %1").arg(i);
+        QVERIFY(db.saveItem(review));
+        expected << review.reviewer_name;
+    }
+    QCOMPARE(prepared(), before);
+    // The same row again is refused; the statement is prepared again for the next row.
+    QVERIFY(!db.saveItem(review));
+    QCOMPARE(db.lastError().nativeErrorCode(), QStringLiteral("19"));
+    review.reviewer_name = QStringLiteral("After the refused one");
+    QVERIFY(db.saveItem(review));
+    expected << review.reviewer_name;
+    QCOMPARE(sqlColumn(db, QStringLiteral("SELECT `reviewer_name` FROM `%1_reviews` ORDER BY `id`;")), expected);
+    QCOMPARE(
+        sqlColumn(db, QStringLiteral("SELECT `review_content` FROM `%1_reviews` WHERE `reviewer_name`='Reviewer 7';")),
+        QStringList{QStringLiteral("content 7")});
+
+    db.close();
+    QVERIFY(db.ensureDatabaseOpen());
+    review.reviewer_name = QStringLiteral("After the reopen");
+    QVERIFY(db.saveItem(review));
+    QCOMPARE(sqlColumn(db, QStringLiteral("SELECT count(*) FROM `%1_reviews`;")), QStringList{"53"});
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

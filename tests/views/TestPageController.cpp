@@ -35,6 +35,7 @@ private slots:
     void filterKeepsPageAndNextPagesFiltered();
     void dateBoundsCoverWholeDays();
     void headersAndWidthsSurviveRelisting();
+    void navigationWhileCounting();
 
 private:
     QList<qint64> shownTaskIds(const QSqlQueryModel* model);
@@ -288,6 +289,45 @@ void TestPageController::headersAndWidthsSurviveRelisting()
     QCOMPARE(m_taskView->columnWidth(8), 170);
     QVERIFY(m_taskView->alternatingRowColors());
     QCOMPARE(m_reviewModel->headerData(9, Qt::Horizontal).toString(), QString("Review Content"));
+}
+
+// Before a count made off the GUI thread arrives there are no figures: End and Goto do nothing
+// (and say nothing), Next goes on from a full page, Previous and First as always.
+void TestPageController::navigationWhileCounting()
+{
+    for (int i = 1; i <= 100; ++i) // 5 review pages
+        QVERIFY(T::insertReview(m_name, quint64(i), "B000000001", "r", 1, "2024-03-01 10:00:00"));
+    m_listing->setReadFile([this] {
+        return ReadConnection::File{m_db->filePath(), m_db->database().key(), m_db->database().cipherPageSize()};
+    });
+    m_listing->setSyncCountLimits(10, 10);
+    m_data->select(0);
+    m_data->listPlain();
+    const PageState& state = m_states[ListingFilter::DataReviews];
+    QVERIFY(state.counting);
+    quint64 page = 9;
+    m_dataPage->setText("2");
+    QVERIFY(!m_data->navigate(Action::End, &page));
+    QVERIFY(!m_data->navigate(Action::Goto, &page));
+    QVERIFY(m_warnings.isEmpty());
+    QVERIFY(!m_data->navigate(Action::Previous, &page));
+    QVERIFY(m_data->navigate(Action::Next, &page));
+    QCOMPARE(page, quint64(1));
+    m_data->gotoPage(page);
+    QCOMPARE(shownTaskIds(m_reviewModel).first(), qint64(80)); // newest first: 100..81, then 80..61
+    QVERIFY(m_data->navigate(Action::Previous, &page));
+    QCOMPARE(page, quint64(0));
+
+    m_listing->waitForCounts();
+    QVERIFY(!state.counting);
+    QCOMPARE(state.totalPages, qint64(5));
+    QVERIFY(m_data->navigate(Action::End, &page));
+    QCOMPARE(page, quint64(4));
+    m_data->gotoPage(page);
+    QCOMPARE(shownTaskIds(m_reviewModel).first(), qint64(20));
+    QVERIFY(m_data->navigate(Action::Goto, &page));
+    QCOMPARE(page, quint64(1));
+    QVERIFY(m_warnings.isEmpty());
 }
 
 QTEST_MAIN(TestPageController)

@@ -10,3 +10,6 @@ set_target_properties(TestControlPages PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_S
 # The export's batches against the listing's own pages.
 vorlent_add_test(TestListingCursor SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestListingCursor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ListingTestTables.h LIBS vorlent_views Qt5::Sql)
+# Paging by id and through the status index against the OFFSET statements, on 10,000 rows.
+vorlent_add_test(TestListingKeyset SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestListingKeyset.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ListingTestTables.h LIBS vorlent_views Qt5::Sql)

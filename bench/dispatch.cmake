@@ -1,0 +1,1 @@
+vorlent_add_bench(BenchDispatch SOURCES ${CMAKE_CURRENT_LIST_DIR}/BenchDispatch.cpp LIBS vorlent_engine)

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// A second connection to the program's file, for reads that run off the GUI thread (the count of
+// a large listing). Opened on the thread that uses it, keyed like the program's own connection
+// (SQLCipher keys each connection) and read with the file's page size; closed and removed with
+// this object. It only reads, so the program's writes wait at most for one of its statements.
+class ReadConnection
+{
+public:
+    struct File
+    {
+        QString path;
+        QString key; // empty: a plain file
+        int pageSize = 4096;
+    };
+
+    ReadConnection(const File& file, const QString& connectionName);
+    ~ReadConnection();
+    ReadConnection(const ReadConnection&) = delete;
+    ReadConnection& operator=(const ReadConnection&) = delete;
+
+    bool isOpen() const { return m_open; }
+    QSqlDatabase database() const;
+
+private:
+    QString m_name;
+    bool m_open = false;
+};
