@@ -98,6 +98,7 @@ Engine::Engine(Database& database, const Settings& settings, Logger& logger, Not
     connect(d->chain, &RequestChain::requestsChanged, this, &Engine::requestsChanged);
     connect(d->chain, &RequestChain::statusesChanged, this, &Engine::statusesChanged);
     connect(d->chain, &RequestChain::pausedChanged, this, &Engine::queuePausedChanged);
+    connect(d->chain, &RequestChain::pausing, this, &Engine::pausing);
     // A failure shows at once on the tasks and requests pages, and as a notice.
     connect(d->chain, &RequestChain::taskFailed, this, [this](quint64 taskId, int status, const QString& reason) {
         emit tasksAndRequestsChanged();

@@ -142,6 +142,9 @@ signals:
     void signInRequired(quint64 taskID, const QString& host);
     // The queue waits for a cool-down after a wall (true), or goes on again (false).
     void queuePausedChanged(bool paused);
+    // The pause after a downloaded page begins: `ms` before the next request may start (the
+    // request interval, half of it when nothing else is queued).
+    void pausing(qint64 ms);
 
 private:
     void pauseTaskForSignIn(quint64 taskId, quint64 requestId);

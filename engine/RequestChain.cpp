@@ -464,7 +464,9 @@ void RequestChain::countDownloadedPage(quint64 taskId)
 void RequestChain::pauseAfterReply()
 {
     const int seconds = m_settings.requestsInterval();
-    waitMs(qint64(m_requests.isEmpty() ? seconds / 2 : seconds) * m_intervalUnitMs);
+    const qint64 ms = qint64(m_requests.isEmpty() ? seconds / 2 : seconds) * m_intervalUnitMs;
+    emit pausing(ms);
+    waitMs(ms);
 }
 
 // A page whose parse did not end Parsed or Finished, and that was not stopped, is Parse Failed.

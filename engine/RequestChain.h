@@ -101,6 +101,8 @@ signals:
     void statusesChanged();
     // The queue waits for a cool-down (true) or goes on (false).
     void pausedChanged(bool paused);
+    // The pause after a page begins: `ms` until the next request may start.
+    void pausing(qint64 ms);
 
 private:
     bool downloader(const QUrl& url, const QString& outfileName, const QVariantMap& headers, const QString& userAgent);

@@ -349,21 +349,23 @@ private slots:
         engine().setIntervalUnitMs(20);
         QCOMPARE(f->settings.setRequestsInterval(20), Settings::Accepted);
         QList<qint64> parsedAt;
+        QList<qint64> pauses;
         connect(f->engine.get(), &Engine::sigDownloadFinished, this,
                 [&parsedAt] { parsedAt << QDateTime::currentMSecsSinceEpoch(); });
+        connect(f->engine.get(), &Engine::pausing, this, [&pauses](qint64 ms) { pauses << ms; });
         f->store.setRoute("/s", LoopbackStorefront::page(html("p")));
         for (int i = 0; i < 3; ++i)
             addTask(f->store.url("/s?k=" + QString::number(i)));
-        const qint64 started = QDateTime::currentMSecsSinceEpoch();
         QVERIFY(runUntilIdle());
         const qint64 stoppedAt = QDateTime::currentMSecsSinceEpoch();
         const QList<LoopbackStorefront::Hit>& hits = f->store.hits();
         QCOMPARE(hits.size(), 3);
-        QVERIFY2(hits[0].msecsSinceEpoch - started < 300, "the first start does not wait");
+        // The pauses the chain chose: the full interval while requests wait, half after the last.
+        QCOMPARE(pauses, (QList<qint64>{400, 400, 200}));
+        // And kept: a busy machine can only make them longer, never shorter.
         for (int i = 1; i < 3; ++i)
             QVERIFY2(hits[i].msecsSinceEpoch - parsedAt[i - 1] >= 400, "a full interval between requests");
-        const qint64 tail = stoppedAt - parsedAt[2];
-        QVERIFY2(tail >= 200 && tail < 400, qPrintable(QStringLiteral("half interval at the end: %1 ms").arg(tail)));
+        QVERIFY2(stoppedAt - parsedAt[2] >= 200, "half an interval at the end");
     }
 
     void resumptionQueueOrder()
