@@ -4,6 +4,7 @@
 #include "settings/Settings.h"
 #include "sites/Sites.h"
 #include "tests/support/EngineRun.h"
+#include "tests/support/LoopbackSocksProxy.h"
 #include "tests/support/LoopbackStorefront.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/TempDatabase.h"
@@ -210,6 +211,32 @@ private slots:
         QVERIFY(runEngineUntilIdle(engine(), 20000));
         QCOMPARE(f->store.hitCount("/s"), 1);
         QVERIFY(f->proxy.seen().isEmpty());
+    }
+
+    // A SOCKS5 proxy with its user and password carries both kinds of download the same way.
+    void socksProxyCarriesEveryRequest()
+    {
+        LoopbackSocksProxy socks("crawler", "s0cks-Secret");
+        QVERIFY(socks.start());
+        engine().setProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), socks.port(),
+                                        QStringLiteral("crawler"), QStringLiteral("s0cks-Secret")));
+        f->store.setRoute("/s", LoopbackStorefront::page("<html><body>results</body></html>"));
+        f->store.setRoute("/gp/bestsellers/pc", LoopbackStorefront::page("<html><body>list</body></html>",
+                                                                         LoopbackStorefront::Encoding::None));
+        addTask(f->store.url("/s?k=lamp"), Entry::Search, QStringLiteral("lamp"));
+        addTask(f->store.url("/gp/bestsellers/pc"), Entry::Bestseller, QString());
+        QVERIFY(runEngineUntilIdle(engine(), 20000));
+
+        QCOMPARE(f->store.hitCount("/s"), 1);
+        QCOMPARE(f->store.hitCount("/gp/bestsellers/pc"), 1);
+        QCOMPARE(socks.refused(), 0);
+        const QString storefront = QUrl(f->store.httpOrigin()).authority();
+        // The downloader and the page loader have managers of their own: a connection each, at least.
+        QVERIFY2(socks.granted().size() >= 2, qPrintable(socks.granted().join(' ')));
+        for (const QString& target : socks.granted())
+            QCOMPARE(target, storefront);
+        QVERIFY(f->proxy.seen().isEmpty());
+        QVERIFY(!f->logger.buffer().contains(QStringLiteral("s0cks-Secret")));
     }
 };
 
