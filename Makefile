@@ -23,7 +23,7 @@ install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 bench: build
-	@for b in $(BUILD_DIR)/bench/Bench*; do echo "== $$b"; $$b; done
+	@for b in $(BUILD_DIR)/bench/Bench*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; $$b; done
 
 screenshots: build
 	@bash scripts/screenshots.sh $(BUILD_DIR)
