@@ -117,8 +117,7 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         f = std::make_unique<Fixture>();
-        const QString missing = f->prepare();
-        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+        QVERIFY(f->prepare());
         f->settings.setMaxRetryCounts(1);
         f->settings.setUserAgentList({QStringLiteral("AgentOne/1.0"), QStringLiteral("AgentTwo/2.0")});
         f->sites.setOrigin(QStringLiteral("US"), f->store.httpOrigin());

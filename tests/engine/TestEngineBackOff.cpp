@@ -72,8 +72,7 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         f = std::make_unique<Fixture>();
-        const QString missing = f->prepare();
-        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+        QVERIFY(f->prepare());
         QCOMPARE(f->settings.requestsInterval(), 20); // 20 ms in the unit below
         f->sites.setOrigin(QStringLiteral("US"), f->store.httpOrigin());
         f->makeEngine();

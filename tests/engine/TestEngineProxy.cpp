@@ -125,8 +125,7 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         f = std::make_unique<Fixture>();
-        const QString missing = f->prepare();
-        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+        QVERIFY(f->prepare());
         QVERIFY(f->proxy.start());
         f->makeEngine();
         engine().setIntervalUnitMs(1);

@@ -101,8 +101,7 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         f = std::make_unique<Fixture>();
-        const QString missing = f->prepare();
-        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+        QVERIFY(f->prepare());
         f->settings.setMaxRetryCounts(0);
         f->sites.setOrigin(QStringLiteral("US"), f->store.httpOrigin());
         makeEngine();

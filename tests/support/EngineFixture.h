@@ -34,19 +34,23 @@ struct EngineFixture
     QString cacheFolder() const { return dir.path() + QStringLiteral("/cache"); }
 
     // Checks the folder and the database, starts the storefront, makes the cache folder and puts
-    // the images below the folder; what failed, or "" when all is ready.
-    QString prepare()
+    // the images below the folder; false, with a warning that says what failed, when any of it did.
+    bool prepare()
     {
+        auto fail = [](const char* what) {
+            qWarning("%s", what);
+            return false;
+        };
         if (!dir.isValid())
-            return QStringLiteral("no temporary folder");
+            return fail("no temporary folder");
         if (!db.isValid())
-            return QStringLiteral("no temporary database");
+            return fail("no temporary database");
         if (!store.start())
-            return QStringLiteral("the loopback storefront did not start");
+            return fail("the loopback storefront did not start");
         if (!QDir().mkpath(cacheFolder()))
-            return QStringLiteral("no cache folder");
+            return fail("no cache folder");
         settings.setImagesPath(dir.path() + QStringLiteral("/images"));
-        return QString();
+        return true;
     }
 
     // A new engine on this fixture's parts, caching in the fixture's folder and reaching only
