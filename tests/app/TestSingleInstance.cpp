@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
-#include <QSharedMemory>
 #include <QtTest>
 
 #include <csignal>
@@ -27,7 +26,6 @@ private slots:
 
 private:
     QProcess* start();
-    bool segmentPresent();
 
     QScopedPointer<ChildSandbox> m_sandbox;
     QProcessEnvironment m_env;
@@ -52,20 +50,10 @@ QProcess* TestSingleInstance::start()
     return m_sandbox->start(QStringLiteral(VORLENT_PROGRAM), QStringList(), m_env, m_sandbox->path());
 }
 
-bool TestSingleInstance::segmentPresent()
-{
-    // Attaching next to a live owner and detaching again leaves the owner's segment in place.
-    QSharedMemory memory(QStringLiteral("VorlentMemory"));
-    if (!memory.attach(QSharedMemory::ReadOnly))
-        return false;
-    memory.detach();
-    return true;
-}
-
 void TestSingleInstance::secondCopyExitsWithOne()
 {
     QProcess* first = start();
-    QTRY_VERIFY_WITH_TIMEOUT(segmentPresent(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_sandbox->guardSegmentPresent(), 30000);
 
     QProcess* second = start();
     QVERIFY(second->waitForFinished(30000));
@@ -78,7 +66,7 @@ void TestSingleInstance::secondCopyExitsWithOne()
 void TestSingleInstance::staleSegmentDoesNotBlock()
 {
     QProcess* killed = start();
-    QTRY_VERIFY_WITH_TIMEOUT(segmentPresent(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_sandbox->guardSegmentPresent(), 30000);
     killed->kill(); // SIGKILL: the segment stays behind with nobody attached
     QVERIFY(killed->waitForFinished(10000));
 
@@ -118,7 +106,7 @@ void TestSingleInstance::terminationSignalEndsCleanly()
     QVERIFY(running->waitForFinished(30000));
     QCOMPARE(running->exitStatus(), QProcess::NormalExit);
     QCOMPARE(running->exitCode(), 0);
-    QVERIFY(!segmentPresent());
+    QVERIFY(!m_sandbox->guardSegmentPresent());
 }
 
 // The second copy asks the first one, through the local socket, to bring its window forward,
@@ -126,7 +114,7 @@ void TestSingleInstance::terminationSignalEndsCleanly()
 void TestSingleInstance::secondCopyRaisesTheFirst()
 {
     QProcess* first = start();
-    QTRY_VERIFY_WITH_TIMEOUT(segmentPresent(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_sandbox->guardSegmentPresent(), 30000);
     // The socket is there once the window is built; the log-on entry is written at its end.
     const QString autostart = m_sandbox->filePath("config/autostart/vorlent.desktop");
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(autostart), 30000);

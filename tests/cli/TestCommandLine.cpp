@@ -14,7 +14,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QSharedMemory>
 #include <QtTest>
 
 #include <csignal>
@@ -60,7 +59,6 @@ private:
     QProcess* start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env);
     void writeSettings(const QString& defaultWebsite);
     QStringList column(const QString& statement, const QVariantList& values = {});
-    bool segmentPresent();
     static QStringList taskIds(const QString& out);
     static QStringList progressLines(const QString& err);
 
@@ -169,15 +167,6 @@ QStringList TestCommandLine::column(const QString& statement, const QVariantList
     return values_;
 }
 
-bool TestCommandLine::segmentPresent()
-{
-    QSharedMemory memory(QStringLiteral("VorlentMemory"));
-    if (!memory.attach(QSharedMemory::ReadOnly))
-        return false;
-    memory.detach();
-    return true;
-}
-
 // The task ids of the crawl's standard output: "<id>\t<status>\t<input>" per task.
 QStringList TestCommandLine::taskIds(const QString& out)
 {
@@ -257,7 +246,7 @@ void TestCommandLine::crawlStoresTheRows()
     QVERIFY(
         log.readAll().contains(QStringLiteral("Save task completed, TaskID:%1, Site:'US'").arg(ids.first()).toUtf8()));
     // The guard is given back at the end.
-    QVERIFY(!segmentPresent());
+    QVERIFY(!m_sandbox->guardSegmentPresent());
 }
 
 void TestCommandLine::inputFileGivesOneTaskPerLine()
@@ -458,7 +447,7 @@ void TestCommandLine::windowRefusesWhileItCrawlsAndSignalEndsIt()
     QProcess* crawl = start(QStringLiteral(CLI_DRIVER), {"crawl", "--input", "waiting"}, m_env);
     // The storefront holds the page, so the crawl stays in its download.
     QTRY_VERIFY_WITH_TIMEOUT(m_store.hitCount("/s") == 1, 60000);
-    QVERIFY(segmentPresent());
+    QVERIFY(m_sandbox->guardSegmentPresent());
 
     QProcessEnvironment windowEnv = m_env;
     windowEnv.insert("QT_QPA_PLATFORM", "offscreen");
@@ -476,7 +465,7 @@ void TestCommandLine::windowRefusesWhileItCrawlsAndSignalEndsIt()
     const QString err = QString::fromUtf8(crawl->readAllStandardError());
     QVERIFY2(err.contains(QStringLiteral("stopped by signal %1").arg(SIGTERM)), qPrintable(err));
     // The guard is released, and the request stays for the next start to resume.
-    QVERIFY(!segmentPresent());
+    QVERIFY(!m_sandbox->guardSegmentPresent());
     QCOMPARE(column("SELECT `status` FROM `%1_requests`;"), QStringList{"1"});
     QCOMPARE(cli({"list", "tasks"}).exitCode, 0);
 }
@@ -500,7 +489,7 @@ void TestCommandLine::signalEndsThePauseBetweenRequests()
     QVERIFY2(crawl->exitStatus() == QProcess::NormalExit, qPrintable(err));
     QCOMPARE(crawl->exitCode(), 128 + SIGTERM);
     QCOMPARE(m_store.hitCount("/s"), 1);
-    QVERIFY(!segmentPresent());
+    QVERIFY(!m_sandbox->guardSegmentPresent());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

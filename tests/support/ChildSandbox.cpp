@@ -46,6 +46,16 @@ ChildSandbox::~ChildSandbox()
         qputenv("TMPDIR", m_savedTmp);
 }
 
+bool ChildSandbox::guardSegmentPresent() const
+{
+    // Attaching next to a live owner and detaching again leaves the owner's segment in place.
+    QSharedMemory memory(QStringLiteral("VorlentMemory"));
+    if (!memory.attach(QSharedMemory::ReadOnly))
+        return false;
+    memory.detach();
+    return true;
+}
+
 QString ChildSandbox::filePath(const QString& name) const
 {
     return QDir(m_dir.path()).filePath(name);

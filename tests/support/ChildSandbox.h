@@ -31,6 +31,9 @@ public:
     // The system environment with HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME,
     // XDG_RUNTIME_DIR and TMPDIR below the sandbox.
     QProcessEnvironment environment() const { return m_env; }
+    // Whether the segment of the one-copy guard is there. Looking leaves a live owner's segment in
+    // place but removes a stale one a killed copy left behind (true that once).
+    bool guardSegmentPresent() const;
 
     // Starts `program` with `env` in `workingDirectory` (a warning when it does not start); the
     // sandbox ends and deletes it.
