@@ -31,19 +31,6 @@ QString withExtension(const QString& fileName, const QString& selectedFilter)
     return fileName + QStringLiteral(".xlsx");
 }
 
-// The data page's cursor handed to the export, which knows no statement.
-class CursorRows : public ExportRowSource
-{
-public:
-    explicit CursorRows(ListingCursor& cursor) : m_cursor(cursor) {}
-    qint64 total() const override { return m_cursor.total(); }
-    bool next(int max, QVector<QVariantList>* rows) override { return m_cursor.next(max, rows); }
-    QString errorString() const override { return m_cursor.errorString(); }
-
-private:
-    ListingCursor& m_cursor;
-};
-
 } // namespace
 
 void Widget::on_btnDataExport_clicked()
@@ -134,7 +121,7 @@ void Widget::on_btnDataExport_clicked()
     DataExport out;
     out.batchRows = m_options.exportBatchRows;
     out.replacing = confirmedReplace;
-    CursorRows rows(cursor);
+    CursorRowSource rows(cursor);
     const DataExport::Result result = out.run(fileName, columns, rows, progress);
     progressDialog.close();
 

@@ -148,8 +148,9 @@ void countPoints(benchmark::State& state, const HistoryPoints& points)
     state.counters["rows"] = double(points.rows);
 }
 
-// What opening the history does before it is painted: the query and the chart's series.
-void BM_QueryAndSeries(benchmark::State& state)
+// Each iteration reads the history of the argument's ASIN and hands it to `use`, both measured;
+// the points of the last read are counted.
+template <typename Use> void readAndUse(benchmark::State& state, Use use)
 {
     if (!ready(state))
         return;
@@ -157,26 +158,26 @@ void BM_QueryAndSeries(benchmark::State& state)
     HistoryPoints points;
     for (auto _ : state) {
         points = HistoryPoints::read(file().database, asin);
-        QtCharts::QChart chart;
-        const HistoryDialog::Series series = HistoryDialog::fillChart(chart, points);
-        benchmark::DoNotOptimize(series[0]);
+        use(points);
     }
     if (!points.ok)
         state.SkipWithError("the query failed");
     countPoints(state, points);
 }
 
+// What opening the history does before it is painted: the query and the chart's series.
+void BM_QueryAndSeries(benchmark::State& state)
+{
+    readAndUse(state, [](const HistoryPoints& points) {
+        QtCharts::QChart chart;
+        const HistoryDialog::Series series = HistoryDialog::fillChart(chart, points);
+        benchmark::DoNotOptimize(series[0]);
+    });
+}
+
 void BM_QueryOnly(benchmark::State& state)
 {
-    if (!ready(state))
-        return;
-    const QString asin = asinOf(int(state.range(0)));
-    HistoryPoints points;
-    for (auto _ : state) {
-        points = HistoryPoints::read(file().database, asin);
-        benchmark::DoNotOptimize(points.rows);
-    }
-    countPoints(state, points);
+    readAndUse(state, [](const HistoryPoints& points) { benchmark::DoNotOptimize(points.rows); });
 }
 
 void BM_SeriesOnly(benchmark::State& state)
@@ -220,18 +221,12 @@ void BM_BareSelect(benchmark::State& state)
 // For comparison: the whole dialog, painted once at 960 x 600.
 void BM_DialogPainted(benchmark::State& state)
 {
-    if (!ready(state))
-        return;
-    const QString asin = asinOf(int(state.range(0)));
-    HistoryPoints points;
-    for (auto _ : state) {
-        points = HistoryPoints::read(file().database, asin);
+    readAndUse(state, [](const HistoryPoints& points) {
         HistoryDialog dialog(points, nullptr, false);
         dialog.resize(960, 600);
         const QPixmap shot = dialog.grab();
         benchmark::DoNotOptimize(shot.width());
-    }
-    countPoints(state, points);
+    });
 }
 
 } // namespace

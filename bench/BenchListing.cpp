@@ -281,17 +281,36 @@ struct Page
         if (model.rowCount() == 0 || model.rowCount() > kPageSize || state.counting)
             bench.SkipWithError("the page was not listed whole");
     }
+
+    // Each press goes to `target` from elsewhere: between presses, untimed, the page is checked
+    // and the first page shown again.
+    void pressFromFirst(benchmark::State& bench, quint64 target)
+    {
+        for (auto _ : bench) {
+            show(target);
+            bench.PauseTiming();
+            report(bench);
+            show(0);
+            bench.ResumeTiming();
+        }
+    }
 };
 
-void BM_FirstPage(benchmark::State& bench)
+// The first page of all rows, or of the rows holding `keywords`, once the filter is counted.
+void showFirstPage(benchmark::State& bench, const QString& keywords)
 {
-    Page page(bench);
+    Page page(bench, keywords);
     if (!page.listing)
         return;
     page.countFirst();
     for (auto _ : bench)
         page.show(0);
     page.report(bench);
+}
+
+void BM_FirstPage(benchmark::State& bench)
+{
+    showFirstPage(bench, QString());
 }
 
 void BM_NextPage(benchmark::State& bench)
@@ -326,14 +345,7 @@ void BM_LastPage(benchmark::State& bench)
     if (!page.listing)
         return;
     page.countFirst();
-    const quint64 last = quint64(page.state.totalPages - 1);
-    for (auto _ : bench) {
-        page.show(last);
-        bench.PauseTiming();
-        page.report(bench);
-        page.show(0); // away again, so each press goes to the end from elsewhere
-        bench.ResumeTiming();
-    }
+    page.pressFromFirst(bench, quint64(page.state.totalPages - 1));
 }
 
 void BM_GotoPage25000(benchmark::State& bench)
@@ -342,25 +354,13 @@ void BM_GotoPage25000(benchmark::State& bench)
     if (!page.listing)
         return;
     page.countFirst();
-    for (auto _ : bench) {
-        page.show(kGotoPage);
-        bench.PauseTiming();
-        page.report(bench);
-        page.show(0);
-        bench.ResumeTiming();
-    }
+    page.pressFromFirst(bench, kGotoPage);
 }
 
 // A keyword's first page: the walk by id stops after one page of matches.
 void BM_KeywordFirstPage(benchmark::State& bench)
 {
-    Page page(bench, QStringLiteral("battery"));
-    if (!page.listing)
-        return;
-    page.countFirst();
-    for (auto _ : bench)
-        page.show(0);
-    page.report(bench);
+    showFirstPage(bench, QStringLiteral("battery"));
 }
 
 // A word no row holds: the first listing walks the whole table to find so (on the GUI thread, while

@@ -65,19 +65,6 @@ bool engineIdle(const Engine& engine)
            !engine.currentRequest();
 }
 
-// The rows of a listing cursor as the export reads them.
-class CursorRows : public ExportRowSource
-{
-public:
-    explicit CursorRows(ListingCursor& cursor) : m_cursor(cursor) {}
-    qint64 total() const override { return m_cursor.total(); }
-    bool next(int max, QVector<QVariantList>* rows) override { return m_cursor.next(max, rows); }
-    QString errorString() const override { return m_cursor.errorString(); }
-
-private:
-    ListingCursor& m_cursor;
-};
-
 } // namespace
 
 int crawl(CliSession& session, const CliCommand& command, const CliOptions& options, const int& stopSignal)
@@ -221,7 +208,7 @@ int exportRows(CliSession& session, const CliCommand& command, const int& stopSi
     DataExport out;
     // A file named on the command line is meant to be replaced, as after Yes in the window.
     out.replacing = QFileInfo::exists(command.file);
-    CursorRows rows(cursor);
+    CursorRowSource rows(cursor);
     const DataExport::Result result = out.run(command.file, columns, rows, [&stopSignal](qint64, qint64) {
         QCoreApplication::processEvents();
         return stopSignal == 0;

@@ -25,3 +25,18 @@ public:
     virtual bool next(int max, QVector<QVariantList>* rows) = 0;
     virtual QString errorString() const = 0;
 };
+
+// The rows of a cursor that reads a listing in batches (the data page's ListingCursor): its
+// total, batches and error are already what an export asks, so they are handed on as they are.
+// A template, so that the export needs no header of the listings.
+template <typename Cursor> class CursorRowSource : public ExportRowSource
+{
+public:
+    explicit CursorRowSource(Cursor& cursor) : m_cursor(cursor) {}
+    qint64 total() const override { return m_cursor.total(); }
+    bool next(int max, QVector<QVariantList>* rows) override { return m_cursor.next(max, rows); }
+    QString errorString() const override { return m_cursor.errorString(); }
+
+private:
+    Cursor& m_cursor;
+};

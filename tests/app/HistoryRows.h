@@ -29,14 +29,33 @@ struct StoredRow
 Q_DECLARE_METATYPE(StoredRow)
 Q_DECLARE_METATYPE(QVector<StoredRow>)
 
+// The ASIN the history tests follow, the input of storeTask's task.
+inline const QString kAsin = QStringLiteral("B0TARGET01");
+
+// A row of kAsin; a value not given is stored as the crawl stores a missing one.
+inline StoredRow row(HistoryPoints::Source source, const QString& time, QVariant price, QVariant score = {},
+                     QVariant count = {}, QVariant listPrice = {}, QVariant rank = {})
+{
+    StoredRow r;
+    r.source = source;
+    r.asin = kAsin;
+    r.time = time;
+    r.price = std::move(price);
+    r.score = std::move(score);
+    r.count = std::move(count);
+    r.listPrice = std::move(listPrice);
+    r.rank = std::move(rank);
+    return r;
+}
+
 inline bool storeTask(Database& db, quint64 taskId, const QString& site)
 {
     AS_TASK task;
     task.task_id = taskId;
     task.site = site;
     task.entry = 2;
-    task.input_str = QStringLiteral("B0TARGET01");
-    task.start_url = QStringLiteral("https://127.0.0.1/dp/B0TARGET01");
+    task.input_str = kAsin;
+    task.start_url = QStringLiteral("https://127.0.0.1/dp/") + kAsin;
     task.create_time = task.update_time = QDateTime::currentDateTime();
     return db.saveTask(task);
 }

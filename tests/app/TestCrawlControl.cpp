@@ -25,7 +25,6 @@ private slots:
 
 private:
     QVariant id(quint64 value) const { return QVariant::fromValue(value); }
-    bool clickTaskRow(quint64 taskId);
     void serveThreePages();
 
     LoopbackStorefront m_store;
@@ -47,24 +46,6 @@ void TestCrawlControl::init()
 void TestCrawlControl::cleanup()
 {
     m_crawl.close();
-}
-
-// Shows every task and clicks the row of `taskId`, as the user selects it.
-bool TestCrawlControl::clickTaskRow(quint64 taskId)
-{
-    QTest::mouseClick(m_crawl.ui()->btnTasks, Qt::LeftButton);
-    QTest::mouseClick(m_crawl.ui()->btnTaskAll, Qt::LeftButton);
-    QTableView* view = m_crawl.ui()->tableViewTasks;
-    const QAbstractItemModel* model = view->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex cell = model->index(row, 1);
-        if (cell.data(Qt::EditRole).toULongLong() != taskId)
-            continue;
-        view->scrollTo(cell);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(cell).center());
-        return view->selectionModel()->isSelected(cell);
-    }
-    return false;
 }
 
 void TestCrawlControl::serveThreePages()
@@ -91,7 +72,7 @@ void TestCrawlControl::stopHangingTaskThenStartItAgain()
     QCOMPARE(m_crawl.taskStatus(stuck), int(Status::Downloading));
     QCOMPARE(m_crawl.taskStatus(next), int(Status::Pending));
 
-    QVERIFY(clickTaskRow(stuck));
+    QVERIFY(m_crawl.clickTaskRow(stuck));
     m_crawl.notifier()->setNextAnswers({true});
     QTest::mouseClick(m_crawl.ui()->btnTaskStop, Qt::LeftButton);
     QCOMPARE(m_crawl.notifier()->texts(), QStringList{"Current Task is still running! Do you confirm stop it?"});
@@ -108,7 +89,7 @@ void TestCrawlControl::stopHangingTaskThenStartItAgain()
     m_store.setRoute("/s?k=stuck&ref=nb_sb_noss",
                      LoopbackStorefront::page(TestCrawlHarness::page("search-lamp-3.html")));
     m_crawl.notifier()->clear();
-    QVERIFY(clickTaskRow(stuck));
+    QVERIFY(m_crawl.clickTaskRow(stuck));
     QTest::mouseClick(m_crawl.ui()->btnTaskStart, Qt::LeftButton);
     QVERIFY(m_crawl.waitTaskEnd(stuck));
     QCOMPARE(m_crawl.taskStatus(stuck), int(Status::Finished));
@@ -180,7 +161,7 @@ void TestCrawlControl::pagesShowTheirOwnFigures()
     QCOMPARE(shownStatus(lamp), int(Status::Parsed));
 
     // A row the user selected stays selected when the statuses list the page again.
-    QVERIFY(clickTaskRow(lamp));
+    QVERIFY(m_crawl.clickTaskRow(lamp));
     m_crawl.window()->refreshVisibleStatusPage();
     const QModelIndexList selected = m_crawl.ui()->tableViewTasks->selectionModel()->selectedRows(1);
     QCOMPARE(selected.size(), 1);

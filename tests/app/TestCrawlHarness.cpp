@@ -3,6 +3,7 @@
 #include "app/Platform.h"
 #include "engine/Engine.h"
 #include "records/Records.h"
+#include "tests/engine/TestParseDispatcherPages.h"
 #include "tests/support/SqlColumn.h"
 
 #include "ui_Widget.h"
@@ -11,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QtTest>
 
 void TestCrawlHarness::prepareProcess()
@@ -29,6 +31,14 @@ QByteArray TestCrawlHarness::page(const QString& name, const QString& origin)
     if (!origin.isEmpty())
         bytes.replace("@ORIGIN@", origin.toUtf8());
     return bytes;
+}
+
+void TestCrawlHarness::serveReviews(LoopbackStorefront& store, const QString& asin, int total)
+{
+    store.setRoute(testpages::reviewsStartPath(asin), LoopbackStorefront::page(testpages::reviewsPage(asin, total, 1)));
+    for (int page = 1; page <= (total + 9) / 10; ++page)
+        store.setRoute(testpages::reviewsPagePath(asin, page),
+                       LoopbackStorefront::page(testpages::reviewsPage(asin, total, page)));
 }
 
 bool TestCrawlHarness::open(LoopbackStorefront& store, bool secure)
@@ -128,6 +138,23 @@ bool TestCrawlHarness::waitIdle(int timeoutMs)
                 return true;
         }
         QTest::qWait(5);
+    }
+    return false;
+}
+
+bool TestCrawlHarness::clickTaskRow(quint64 taskId)
+{
+    QTest::mouseClick(ui()->btnTasks, Qt::LeftButton);
+    QTest::mouseClick(ui()->btnTaskAll, Qt::LeftButton);
+    QTableView* view = ui()->tableViewTasks;
+    const QAbstractItemModel* model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex cell = model->index(row, 1);
+        if (cell.data(Qt::EditRole).toULongLong() != taskId)
+            continue;
+        view->scrollTo(cell);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(cell).center());
+        return view->selectionModel()->isSelected(cell);
     }
     return false;
 }

@@ -25,6 +25,8 @@ public:
     static void prepareProcess();
     // Reads a page of tests/data/e2e, with "@ORIGIN@" replaced by `origin`.
     static QByteArray page(const QString& name, const QString& origin = QString());
+    // Serves the reviews of `asin` as `total` reviews ten a page: the start page and every page.
+    static void serveReviews(LoopbackStorefront& store, const QString& asin, int total);
 
     // A fresh window on an empty database; every storefront points at `store` (HTTPS when `secure`).
     bool open(LoopbackStorefront& store, bool secure = false);
@@ -43,6 +45,10 @@ public:
     // Types `text` into the input bar for site `siteCode` and entry `entry` and presses New Task.
     // Returns the id of the task it created (0 when none was created).
     quint64 submit(const QString& siteCode, int entry, const QString& text);
+    // Shows every task on the tasks page and clicks the row of `taskId`, as the user selects it;
+    // false when the row is not there or did not become selected.
+    bool clickTaskRow(quint64 taskId);
+
     // Waits until the request chain has nothing running and nothing queued.
     bool waitIdle(int timeoutMs = 30000);
     // Waits until the task has one of the end statuses and the chain is idle.

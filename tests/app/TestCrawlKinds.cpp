@@ -129,16 +129,8 @@ void TestCrawlKinds::bestsellerThroughThePageLoader()
 void TestCrawlKinds::reviewsTwiceOnlyNewOnes()
 {
     const QString asin = QStringLiteral("B0E2EREVW1");
-    auto serve = [&](int total) {
-        m_store.setRoute(testpages::reviewsStartPath(asin),
-                         LoopbackStorefront::page(testpages::reviewsPage(asin, total, 1)));
-        for (int page = 1; page <= (total + 9) / 10; ++page)
-            m_store.setRoute(testpages::reviewsPagePath(asin, page),
-                             LoopbackStorefront::page(testpages::reviewsPage(asin, total, page)));
-    };
-
     // First crawl: the start page jumps to the last page and walks back to page 1.
-    serve(23);
+    TestCrawlHarness::serveReviews(m_store, asin, 23);
     quint64 task = m_crawl.submit("US", Entry::Reviews, asin);
     QVERIFY(task);
     QVERIFY(m_crawl.waitTaskEnd(task));
@@ -153,7 +145,7 @@ void TestCrawlKinds::reviewsTwiceOnlyNewOnes()
 
     // Four new reviews: the start page alone, read down to the newest stored review.
     m_store.clearHits();
-    serve(27);
+    TestCrawlHarness::serveReviews(m_store, asin, 27);
     task = m_crawl.submit("US", Entry::Reviews, asin);
     QVERIFY(task);
     QVERIFY(m_crawl.waitTaskEnd(task));

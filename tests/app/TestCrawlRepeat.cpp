@@ -36,7 +36,6 @@ private slots:
 
 private:
     QVariant id(quint64 value) const { return QVariant::fromValue(value); }
-    bool clickTaskRow(quint64 taskId);
     QString shownCell(quint64 taskId, int column) const;
     QDateTime nextRun(quint64 taskId) const;
     // The clock moves to `moment` (never back) and the scheduler's timer goes off.
@@ -74,23 +73,6 @@ void TestCrawlRepeat::cleanupTestCase()
     Clock::reset();
 }
 
-bool TestCrawlRepeat::clickTaskRow(quint64 taskId)
-{
-    QTest::mouseClick(m_crawl.ui()->btnTasks, Qt::LeftButton);
-    QTest::mouseClick(m_crawl.ui()->btnTaskAll, Qt::LeftButton);
-    QTableView* view = m_crawl.ui()->tableViewTasks;
-    const QAbstractItemModel* model = view->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex cell = model->index(row, 1);
-        if (cell.data(Qt::EditRole).toULongLong() != taskId)
-            continue;
-        view->scrollTo(cell);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(cell).center());
-        return view->selectionModel()->isSelected(cell);
-    }
-    return false;
-}
-
 QString TestCrawlRepeat::shownCell(quint64 taskId, int column) const
 {
     const QAbstractItemModel* model = m_crawl.ui()->tableViewTasks->model();
@@ -122,7 +104,7 @@ void TestCrawlRepeat::dailyTaskRunsAgainTwice()
     QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_search` WHERE `task_id`=?;", {id(task)}), 2);
 
     // Repeat, daily at 03:00, chosen in the dialog of the tasks page.
-    QVERIFY(clickTaskRow(task));
+    QVERIFY(m_crawl.clickTaskRow(task));
     RepeatDialog::Choice offered;
     RepeatDialog::setHandler([&](QWidget*, const RepeatDialog::Choice& initial) {
         offered = initial;
@@ -184,7 +166,7 @@ void TestCrawlRepeat::dailyTaskRunsAgainTwice()
     QVERIFY2(m_crawl.notifier()->boxes().isEmpty(), qPrintable(m_crawl.notifier()->texts().join('\n')));
 
     // Never again: no next run, and a later time does nothing.
-    QVERIFY(clickTaskRow(task));
+    QVERIFY(m_crawl.clickTaskRow(task));
     RepeatDialog::setHandler([&](QWidget*, const RepeatDialog::Choice& initial) {
         offered = initial;
         return std::optional<RepeatDialog::Choice>(RepeatDialog::Choice{});
@@ -209,7 +191,7 @@ void TestCrawlRepeat::weeklyChoiceShowsOnTasksPage()
     QVERIFY(m_crawl.waitTaskEnd(lamp) && m_crawl.waitTaskEnd(desk));
 
     // Both rows selected, weekly on Sunday at 23:30: each gets it.
-    QVERIFY(clickTaskRow(lamp));
+    QVERIFY(m_crawl.clickTaskRow(lamp));
     QTableView* view = m_crawl.ui()->tableViewTasks;
     for (int row = 0; row < view->model()->rowCount(); ++row)
         if (view->model()->index(row, 1).data(Qt::EditRole).toULongLong() == desk)
@@ -280,21 +262,14 @@ void TestCrawlRepeat::runStillGoingIsSkipped()
 void TestCrawlRepeat::repeatedReviewsOnlyFetchNewOnes()
 {
     const QString asin = QStringLiteral("B0E2EREPT1");
-    auto serve = [&](int total) {
-        m_store.setRoute(testpages::reviewsStartPath(asin),
-                         LoopbackStorefront::page(testpages::reviewsPage(asin, total, 1)));
-        for (int page = 1; page <= (total + 9) / 10; ++page)
-            m_store.setRoute(testpages::reviewsPagePath(asin, page),
-                             LoopbackStorefront::page(testpages::reviewsPage(asin, total, page)));
-    };
-    serve(23);
+    TestCrawlHarness::serveReviews(m_store, asin, 23);
     const quint64 task = m_crawl.submit("US", Entry::Reviews, asin);
     QVERIFY(task && m_crawl.waitTaskEnd(task));
     QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_reviews` WHERE `task_id`=?;", {id(task)}), 23);
     QCOMPARE(m_store.hitCount(QStringLiteral("/product-reviews/%1/").arg(asin)), 4);
 
     QVERIFY(m_crawl.window()->scheduler()->setSchedule(task, Repeat::Weekly, 1, QTime(8, 0)));
-    serve(27);
+    TestCrawlHarness::serveReviews(m_store, asin, 27);
     m_store.clearHits();
     moveClockAndFire(nextRun(task).addSecs(1));
     QVERIFY(m_crawl.waitTaskEnd(task));

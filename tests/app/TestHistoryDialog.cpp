@@ -47,25 +47,9 @@ private:
 
 namespace {
 
-const QString kAsin = QStringLiteral("B0TARGET01");
 const QString kT1 = QStringLiteral("2024-03-01 09:00:00");
 const QString kT2 = QStringLiteral("2024-03-02 10:30:00");
 const QString kT3 = QStringLiteral("2024-03-05 18:00:00");
-
-StoredRow row(HistoryPoints::Source source, const QString& time, QVariant price, QVariant score, QVariant count,
-              QVariant listPrice = {}, QVariant rank = {})
-{
-    StoredRow r;
-    r.source = source;
-    r.asin = kAsin;
-    r.time = time;
-    r.price = std::move(price);
-    r.score = std::move(score);
-    r.count = std::move(count);
-    r.listPrice = std::move(listPrice);
-    r.rank = std::move(rank);
-    return r;
-}
 
 QVector<QPointF> pointsOf(const QVector<HistoryPoints::Point>& stored)
 {

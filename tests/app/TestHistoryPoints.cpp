@@ -31,29 +31,12 @@ private slots:
 
 namespace {
 
-const QString kAsin = QStringLiteral("B0TARGET01");
-
 struct Expected
 {
     QString time;
     double value;
     HistoryPoints::Source source;
 };
-
-StoredRow row(HistoryPoints::Source source, const QString& time, QVariant price, QVariant score = {},
-              QVariant count = {}, QVariant listPrice = {}, QVariant rank = {})
-{
-    StoredRow r;
-    r.source = source;
-    r.asin = kAsin;
-    r.time = time;
-    r.price = std::move(price);
-    r.score = std::move(score);
-    r.count = std::move(count);
-    r.listPrice = std::move(listPrice);
-    r.rank = std::move(rank);
-    return r;
-}
 
 QString describe(const QVector<HistoryPoints::Point>& points)
 {

@@ -1,10 +1,10 @@
-#include <QDir>
+#include "tests/support/ChildSandbox.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QSettings>
-#include <QSharedMemory>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -84,7 +84,8 @@ private:
     QString installed(const QString& relative) const { return m_prefix.filePath(relative); }
 
     QTemporaryDir m_prefix;
-    QScopedPointer<QProcess> m_program;
+    // The private HOME, XDG tree and temporary folder of the installed programs run by a test.
+    QScopedPointer<ChildSandbox> m_sandbox;
 };
 
 void TestInstall::initTestCase()
@@ -97,11 +98,7 @@ void TestInstall::initTestCase()
 
 void TestInstall::cleanup()
 {
-    if (m_program && m_program->state() != QProcess::NotRunning) {
-        m_program->kill();
-        m_program->waitForFinished(10000);
-    }
-    m_program.reset();
+    m_sandbox.reset();
 }
 
 void TestInstall::installedFiles_data()
@@ -195,76 +192,43 @@ void TestInstall::metainfoNamesTheMenuEntry()
 // the path it was started from, not the build folder's.
 void TestInstall::installedProgramWritesItsLogonEntry()
 {
-    QTemporaryDir root;
-    QVERIFY(root.isValid());
-    const QDir dir(root.path());
-    for (const char* folder : {"home", "config", "data", "cache", "runtime", "tmp"})
-        QVERIFY(dir.mkpath(QLatin1String(folder)));
-    QFile::setPermissions(dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", dir.filePath("home"));
-    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-    env.insert("XDG_DATA_HOME", dir.filePath("data"));
-    env.insert("XDG_CACHE_HOME", dir.filePath("cache"));
-    env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
-    // Its own temporary folder gives it its own single-copy segment, apart from other tests.
-    env.insert("TMPDIR", dir.filePath("tmp"));
+    // Its own temporary folder gives it its own single-copy segment, apart from other tests; the
+    // sandbox removes the segment the killed copy leaves behind.
+    m_sandbox.reset(new ChildSandbox);
+    QVERIFY(m_sandbox->isValid());
+    QProcessEnvironment env = m_sandbox->environment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
 
     const QString program = installed(QStringLiteral("bin/vorlent"));
-    m_program.reset(new QProcess);
-    m_program->setProcessEnvironment(env);
-    m_program->setWorkingDirectory(dir.path());
-    m_program->start(program, QStringList());
-    QVERIFY(m_program->waitForStarted(10000));
+    QProcess* window = m_sandbox->start(program, QStringList(), env, m_sandbox->path());
+    QVERIFY(window->waitForStarted(10000));
 
-    const QString entry = dir.filePath(QStringLiteral("config/autostart/vorlent.desktop"));
+    const QString entry = m_sandbox->filePath(QStringLiteral("config/autostart/vorlent.desktop"));
     QTRY_VERIFY_WITH_TIMEOUT(!desktopValue(entry, QStringLiteral("Exec")).isEmpty(), 60000);
     QCOMPARE(desktopValue(entry, QStringLiteral("Exec")), QLatin1Char('"') + program + QLatin1Char('"'));
-    QCOMPARE(m_program->state(), QProcess::Running);
+    QCOMPARE(window->state(), QProcess::Running);
 
-    m_program->kill();
-    QVERIFY(m_program->waitForFinished(10000));
-    // A killed copy leaves its segment behind; attaching and detaching once more removes it.
-    const QByteArray savedTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", dir.filePath("tmp").toLocal8Bit());
-    QSharedMemory memory(QStringLiteral("VorlentMemory"));
-    if (memory.attach())
-        memory.detach();
-    if (savedTmp.isEmpty())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", savedTmp);
+    window->kill();
+    QVERIFY(window->waitForFinished(10000));
 }
 
 // The installed command line on a fresh account with no display: it finds its libraries and
 // the database folder of its own, and lists the (empty) tasks table.
 void TestInstall::installedCommandLineRunsWithoutDisplay()
 {
-    QTemporaryDir root;
-    QVERIFY(root.isValid());
-    const QDir dir(root.path());
-    for (const char* folder : {"home", "config", "data", "cache", "runtime", "tmp"})
-        QVERIFY(dir.mkpath(QLatin1String(folder)));
-    QFile::setPermissions(dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", dir.filePath("home"));
-    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-    env.insert("XDG_DATA_HOME", dir.filePath("data"));
-    env.insert("XDG_CACHE_HOME", dir.filePath("cache"));
-    env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
-    env.insert("TMPDIR", dir.filePath("tmp"));
+    m_sandbox.reset(new ChildSandbox);
+    QVERIFY(m_sandbox->isValid());
+    QProcessEnvironment env = m_sandbox->environment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         env.remove(QLatin1String(name));
 
-    QProcess cli;
-    cli.setProcessEnvironment(env);
-    cli.start(installed(QStringLiteral("bin/vorlent-cli")), {QStringLiteral("list"), QStringLiteral("tasks")});
-    QVERIFY(cli.waitForFinished(60000));
-    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
-    QVERIFY(cli.readAllStandardOutput().startsWith("ID  TaskID"));
-    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("data/VORLENT/data/vorlent-1.0.db"))));
+    QProcess* cli = m_sandbox->start(installed(QStringLiteral("bin/vorlent-cli")),
+                                     {QStringLiteral("list"), QStringLiteral("tasks")}, env, m_sandbox->path());
+    QVERIFY(cli->waitForFinished(60000));
+    QCOMPARE(cli->exitStatus(), QProcess::NormalExit);
+    QVERIFY2(cli->exitCode() == 0, cli->readAllStandardError().constData());
+    QVERIFY(cli->readAllStandardOutput().startsWith("ID  TaskID"));
+    QVERIFY(QFileInfo::exists(m_sandbox->filePath(QStringLiteral("data/VORLENT/data/vorlent-1.0.db"))));
 }
 
 QTEST_MAIN(TestInstall)

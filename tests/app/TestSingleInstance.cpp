@@ -1,8 +1,8 @@
-#include <QDir>
+#include "tests/support/ChildSandbox.h"
+
+#include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
-#include <QSharedMemory>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -26,82 +26,34 @@ private slots:
 
 private:
     QProcess* start();
-    bool segmentPresent();
 
-    QScopedPointer<QTemporaryDir> m_root;
+    QScopedPointer<ChildSandbox> m_sandbox;
     QProcessEnvironment m_env;
-    QByteArray m_savedTmp;
-    QList<QProcess*> m_started;
 };
 
 void TestSingleInstance::init()
 {
-    m_root.reset(new QTemporaryDir);
-    QVERIFY(m_root->isValid());
-    const QDir root(m_root->path());
-    m_env = QProcessEnvironment::systemEnvironment();
-    const QStringList folders = {"home", "config", "data", "cache", "runtime", "tmp"};
-    for (const QString& folder : folders)
-        QVERIFY(root.mkpath(folder));
-    QFile::setPermissions(root.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    m_env.insert("HOME", root.filePath("home"));
-    m_env.insert("XDG_CONFIG_HOME", root.filePath("config"));
-    m_env.insert("XDG_DATA_HOME", root.filePath("data"));
-    m_env.insert("XDG_CACHE_HOME", root.filePath("cache"));
-    m_env.insert("XDG_RUNTIME_DIR", root.filePath("runtime"));
-    m_env.insert("TMPDIR", root.filePath("tmp"));
+    // This process looks at the same segment through the sandbox's temporary folder.
+    m_sandbox.reset(new ChildSandbox);
+    QVERIFY(m_sandbox->isValid());
+    m_env = m_sandbox->environment();
     m_env.insert("QT_QPA_PLATFORM", "offscreen");
-    // This process looks at the same segment through the same temporary folder.
-    m_savedTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", root.filePath("tmp").toLocal8Bit());
 }
 
 void TestSingleInstance::cleanup()
 {
-    for (QProcess* process : m_started) {
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished(10000);
-        }
-        delete process;
-    }
-    m_started.clear();
-    // A killed copy leaves its segment; attaching and detaching the last time removes it.
-    QSharedMemory memory(QStringLiteral("VorlentMemory"));
-    if (memory.attach())
-        memory.detach();
-    if (m_savedTmp.isEmpty())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", m_savedTmp);
+    m_sandbox.reset();
 }
 
 QProcess* TestSingleInstance::start()
 {
-    auto* process = new QProcess(this);
-    process->setProcessEnvironment(m_env);
-    process->setWorkingDirectory(m_root->path());
-    process->start(QStringLiteral(VORLENT_PROGRAM), QStringList());
-    m_started << process;
-    if (!process->waitForStarted(10000))
-        qWarning("the program did not start: %s", qPrintable(process->errorString()));
-    return process;
-}
-
-bool TestSingleInstance::segmentPresent()
-{
-    // Attaching next to a live owner and detaching again leaves the owner's segment in place.
-    QSharedMemory memory(QStringLiteral("VorlentMemory"));
-    if (!memory.attach(QSharedMemory::ReadOnly))
-        return false;
-    memory.detach();
-    return true;
+    return m_sandbox->start(QStringLiteral(VORLENT_PROGRAM), QStringList(), m_env, m_sandbox->path());
 }
 
 void TestSingleInstance::secondCopyExitsWithOne()
 {
     QProcess* first = start();
-    QTRY_VERIFY_WITH_TIMEOUT(segmentPresent(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_sandbox->guardSegmentPresent(), 30000);
 
     QProcess* second = start();
     QVERIFY(second->waitForFinished(30000));
@@ -114,13 +66,13 @@ void TestSingleInstance::secondCopyExitsWithOne()
 void TestSingleInstance::staleSegmentDoesNotBlock()
 {
     QProcess* killed = start();
-    QTRY_VERIFY_WITH_TIMEOUT(segmentPresent(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_sandbox->guardSegmentPresent(), 30000);
     killed->kill(); // SIGKILL: the segment stays behind with nobody attached
     QVERIFY(killed->waitForFinished(10000));
 
     // Looking at the segment now would remove the stale one; wait instead for the end of the
     // window's construction, which writes the log-on entry.
-    const QString autostart = QDir(m_root->path()).filePath("config/autostart/vorlent.desktop");
+    const QString autostart = m_sandbox->filePath("config/autostart/vorlent.desktop");
     QProcess* next = start();
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(autostart) || next->state() == QProcess::NotRunning, 30000);
     QCOMPARE(next->state(), QProcess::Running);
@@ -146,7 +98,7 @@ void TestSingleInstance::terminationSignalEndsCleanly_data()
 void TestSingleInstance::terminationSignalEndsCleanly()
 {
     QFETCH(int, signal);
-    const QString autostart = QDir(m_root->path()).filePath("config/autostart/vorlent.desktop");
+    const QString autostart = m_sandbox->filePath("config/autostart/vorlent.desktop");
     QProcess* running = start();
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(autostart) || running->state() == QProcess::NotRunning, 30000);
     QCOMPARE(running->state(), QProcess::Running);
@@ -154,7 +106,7 @@ void TestSingleInstance::terminationSignalEndsCleanly()
     QVERIFY(running->waitForFinished(30000));
     QCOMPARE(running->exitStatus(), QProcess::NormalExit);
     QCOMPARE(running->exitCode(), 0);
-    QVERIFY(!segmentPresent());
+    QVERIFY(!m_sandbox->guardSegmentPresent());
 }
 
 // The second copy asks the first one, through the local socket, to bring its window forward,
@@ -162,9 +114,9 @@ void TestSingleInstance::terminationSignalEndsCleanly()
 void TestSingleInstance::secondCopyRaisesTheFirst()
 {
     QProcess* first = start();
-    QTRY_VERIFY_WITH_TIMEOUT(segmentPresent(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_sandbox->guardSegmentPresent(), 30000);
     // The socket is there once the window is built; the log-on entry is written at its end.
-    const QString autostart = QDir(m_root->path()).filePath("config/autostart/vorlent.desktop");
+    const QString autostart = m_sandbox->filePath("config/autostart/vorlent.desktop");
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(autostart), 30000);
 
     QProcess* second = start();
@@ -180,14 +132,14 @@ void TestSingleInstance::secondCopyRaisesTheFirst()
 void TestSingleInstance::raiseIsAnsweredOnTheSocket()
 {
     QProcess* first = start();
-    const QString autostart = QDir(m_root->path()).filePath("config/autostart/vorlent.desktop");
+    const QString autostart = m_sandbox->filePath("config/autostart/vorlent.desktop");
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(autostart), 30000);
 
     // The socket sits in the copy's temporary folder under the user's name.
     const QString name = QStringLiteral("VorlentRaise-%1").arg(m_env.value(QStringLiteral("USER")));
-    QVERIFY(QFile::exists(QDir(m_root->path()).filePath("tmp/" + name)));
+    QVERIFY(QFile::exists(m_sandbox->filePath("tmp/" + name)));
     QLocalSocket socket;
-    socket.connectToServer(QDir(m_root->path()).filePath("tmp/" + name));
+    socket.connectToServer(m_sandbox->filePath("tmp/" + name));
     QVERIFY(socket.waitForConnected(10000));
     socket.write("hello\nraise\n");
     QVERIFY(socket.waitForBytesWritten(10000));
@@ -203,9 +155,9 @@ void TestSingleInstance::refusalSpeaksTheStoredLanguage()
 {
     // The first start writes the defaults (English); the language is changed in the store after.
     QProcess* first = start();
-    const QString autostart = QDir(m_root->path()).filePath("config/autostart/vorlent.desktop");
+    const QString autostart = m_sandbox->filePath("config/autostart/vorlent.desktop");
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(autostart), 30000);
-    QFile store(QDir(m_root->path()).filePath("config/Korvane/VORLENT.conf"));
+    QFile store(m_sandbox->filePath("config/Korvane/VORLENT.conf"));
     QVERIFY(store.open(QIODevice::ReadOnly));
     QByteArray text = store.readAll();
     store.close();

@@ -3,6 +3,7 @@
 #include "settings/Settings.h"
 #include "sites/Sites.h"
 #include "storage/Database.h"
+#include "tests/support/ChildSandbox.h"
 #include "tests/support/LoopbackStorefront.h"
 #include "tests/support/SqlColumn.h"
 
@@ -13,8 +14,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QSharedMemory>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -60,15 +59,12 @@ private:
     QProcess* start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env);
     void writeSettings(const QString& defaultWebsite);
     QStringList column(const QString& statement, const QVariantList& values = {});
-    bool segmentPresent();
     static QStringList taskIds(const QString& out);
     static QStringList progressLines(const QString& err);
 
     LoopbackStorefront m_store;
-    QScopedPointer<QTemporaryDir> m_root;
+    QScopedPointer<ChildSandbox> m_sandbox;
     QProcessEnvironment m_env;
-    QByteArray m_savedTmp;
-    QList<QProcess*> m_started;
     int m_connections = 0;
 };
 
@@ -103,52 +99,26 @@ void TestCommandLine::initTestCase()
 
 void TestCommandLine::init()
 {
-    m_root.reset(new QTemporaryDir);
-    QVERIFY(m_root->isValid());
-    const QDir root(m_root->path());
-    for (const char* folder : {"home", "config", "data", "cache", "runtime", "tmp", "work"})
-        QVERIFY(root.mkpath(QLatin1String(folder)));
-    QFile::setPermissions(root.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    m_env = QProcessEnvironment::systemEnvironment();
-    m_env.insert("HOME", root.filePath("home"));
-    m_env.insert("XDG_CONFIG_HOME", root.filePath("config"));
-    m_env.insert("XDG_DATA_HOME", root.filePath("data"));
-    m_env.insert("XDG_CACHE_HOME", root.filePath("cache"));
-    m_env.insert("XDG_RUNTIME_DIR", root.filePath("runtime"));
-    m_env.insert("TMPDIR", root.filePath("tmp"));
+    // This process sees the children's guard through the sandbox's temporary folder.
+    m_sandbox.reset(new ChildSandbox({QStringLiteral("work")}));
+    QVERIFY(m_sandbox->isValid());
+    m_env = m_sandbox->environment();
     m_env.insert("VORLENT_TEST_STOREFRONT", m_store.httpOrigin());
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         m_env.remove(QLatin1String(name));
-    // This process sees the children's guard through the same temporary folder.
-    m_savedTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", root.filePath("tmp").toLocal8Bit());
     writeSettings(QStringLiteral("United States"));
 }
 
 void TestCommandLine::cleanup()
 {
-    for (QProcess* process : m_started) {
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished(10000);
-        }
-        delete process;
-    }
-    m_started.clear();
-    QSharedMemory memory(QStringLiteral("VorlentMemory"));
-    if (memory.attach())
-        memory.detach();
-    if (m_savedTmp.isEmpty())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", m_savedTmp);
+    m_sandbox.reset();
 }
 
 // The settings the window would have stored: its defaults, no retries (so a refused page fails at
 // once) and the given default website.
 void TestCommandLine::writeSettings(const QString& defaultWebsite)
 {
-    const QDir root(m_root->path());
+    const QDir root(m_sandbox->path());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root.filePath("config"));
     Settings settings;
     settings.setSiteNames(Sites().countryNames());
@@ -164,14 +134,7 @@ void TestCommandLine::writeSettings(const QString& defaultWebsite)
 
 QProcess* TestCommandLine::start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env)
 {
-    auto* process = new QProcess(this);
-    process->setProcessEnvironment(env);
-    process->setWorkingDirectory(QDir(m_root->path()).filePath("work"));
-    process->start(program, arguments);
-    m_started << process;
-    if (!process->waitForStarted(10000))
-        qWarning("%s did not start: %s", qPrintable(program), qPrintable(process->errorString()));
-    return process;
+    return m_sandbox->start(program, arguments, env, m_sandbox->filePath("work"));
 }
 
 TestCommandLine::Run TestCommandLine::run(const QString& program, const QStringList& arguments)
@@ -196,21 +159,12 @@ QStringList TestCommandLine::column(const QString& statement, const QVariantList
 {
     Database db;
     const QString name = QStringLiteral("check-%1").arg(++m_connections);
-    const QString path = Database::filePathIn(QDir(m_root->path()).filePath("data/VORLENT/data"));
+    const QString path = Database::filePathIn(m_sandbox->filePath("data/VORLENT/data"));
     if (!QFile::exists(path) || !db.connectDatabase(name, path) || !db.initDatabase(name, path, QStringLiteral("as")))
         return {QStringLiteral("no database at %1").arg(path)};
     const QStringList values_ = sqlColumn(db, statement, values);
     db.close();
     return values_;
-}
-
-bool TestCommandLine::segmentPresent()
-{
-    QSharedMemory memory(QStringLiteral("VorlentMemory"));
-    if (!memory.attach(QSharedMemory::ReadOnly))
-        return false;
-    memory.detach();
-    return true;
 }
 
 // The task ids of the crawl's standard output: "<id>\t<status>\t<input>" per task.
@@ -238,7 +192,7 @@ void TestCommandLine::crawlSendsTheHeadersKeptInTheDatabase()
     QCOMPARE(cli({"list", "tasks"}).exitCode, 0); // makes the database
     {
         Database db;
-        const QString path = Database::filePathIn(QDir(m_root->path()).filePath("data/VORLENT/data"));
+        const QString path = Database::filePathIn(m_sandbox->filePath("data/VORLENT/data"));
         QVERIFY(db.connectDatabase(QStringLiteral("secret"), path));
         QVERIFY(db.initDatabase(QStringLiteral("secret"), path, QStringLiteral("as")));
         QVERIFY(db.saveSecret(QStringLiteral("Headers"), QStringLiteral("{\"Cookie\":\"session-id=cli-42\"}")));
@@ -286,21 +240,20 @@ void TestCommandLine::crawlStoresTheRows()
     }
     QVERIFY2(crawl.err.contains(QStringLiteral("1 of 1 task(s) finished, 3 request(s)")), qPrintable(crawl.err));
     // The same day log as the window's.
-    QFile log(QDir(m_root->path())
-                  .filePath(QStringLiteral("home/Documents/VORLENT/logs/%1.log")
-                                .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))));
+    QFile log(m_sandbox->filePath(QStringLiteral("home/Documents/VORLENT/logs/%1.log")
+                                      .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(
         log.readAll().contains(QStringLiteral("Save task completed, TaskID:%1, Site:'US'").arg(ids.first()).toUtf8()));
     // The guard is given back at the end.
-    QVERIFY(!segmentPresent());
+    QVERIFY(!m_sandbox->guardSegmentPresent());
 }
 
 void TestCommandLine::inputFileGivesOneTaskPerLine()
 {
     // Without --site the crawl takes the Default Website of the settings.
     writeSettings(QStringLiteral("Germany"));
-    const QString list = QDir(m_root->path()).filePath("work/inputs.txt");
+    const QString list = m_sandbox->filePath("work/inputs.txt");
     QFile file(list);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("desk\r\n\n  floor  \n   \nwall");
@@ -391,7 +344,7 @@ void TestCommandLine::exportWritesTheFile()
     const QString desk = taskIds(crawl.out).value(1);
     options.replaceInStrings(QStringLiteral("@DESK@"), desk);
 
-    const QString path = QDir(m_root->path()).filePath("work/" + file);
+    const QString path = m_sandbox->filePath("work/" + file);
     const Run exported = cli(QStringList{"export", "--category", "search"} + options + QStringList{path});
     QVERIFY2(exported.normalExit, qPrintable(exported.err));
     QCOMPARE(exported.exitCode, 0);
@@ -425,7 +378,7 @@ void TestCommandLine::exportWritesTheFile()
 
 void TestCommandLine::exportOfNothingExitsOne()
 {
-    const QString path = QDir(m_root->path()).filePath("work/reviews.csv");
+    const QString path = m_sandbox->filePath("work/reviews.csv");
     const Run exported = cli({"export", "--category", "reviews", path});
     QCOMPARE(exported.exitCode, 1);
     QVERIFY2(exported.err.contains(QStringLiteral("Nothing to export under this filter")), qPrintable(exported.err));
@@ -483,7 +436,7 @@ void TestCommandLine::refusesWhileAnotherCopyRuns()
     }
     // Nothing was crawled or stored.
     QCOMPARE(m_store.hitCount("/s"), 0);
-    QVERIFY(!QFile::exists(Database::filePathIn(QDir(m_root->path()).filePath("data/VORLENT/data"))));
+    QVERIFY(!QFile::exists(Database::filePathIn(m_sandbox->filePath("data/VORLENT/data"))));
     window.release();
     QCOMPARE(cli({"list", "tasks"}).exitCode, 0);
 }
@@ -494,7 +447,7 @@ void TestCommandLine::windowRefusesWhileItCrawlsAndSignalEndsIt()
     QProcess* crawl = start(QStringLiteral(CLI_DRIVER), {"crawl", "--input", "waiting"}, m_env);
     // The storefront holds the page, so the crawl stays in its download.
     QTRY_VERIFY_WITH_TIMEOUT(m_store.hitCount("/s") == 1, 60000);
-    QVERIFY(segmentPresent());
+    QVERIFY(m_sandbox->guardSegmentPresent());
 
     QProcessEnvironment windowEnv = m_env;
     windowEnv.insert("QT_QPA_PLATFORM", "offscreen");
@@ -512,7 +465,7 @@ void TestCommandLine::windowRefusesWhileItCrawlsAndSignalEndsIt()
     const QString err = QString::fromUtf8(crawl->readAllStandardError());
     QVERIFY2(err.contains(QStringLiteral("stopped by signal %1").arg(SIGTERM)), qPrintable(err));
     // The guard is released, and the request stays for the next start to resume.
-    QVERIFY(!segmentPresent());
+    QVERIFY(!m_sandbox->guardSegmentPresent());
     QCOMPARE(column("SELECT `status` FROM `%1_requests`;"), QStringList{"1"});
     QCOMPARE(cli({"list", "tasks"}).exitCode, 0);
 }
@@ -536,7 +489,7 @@ void TestCommandLine::signalEndsThePauseBetweenRequests()
     QVERIFY2(crawl->exitStatus() == QProcess::NormalExit, qPrintable(err));
     QCOMPARE(crawl->exitCode(), 128 + SIGTERM);
     QCOMPARE(m_store.hitCount("/s"), 1);
-    QVERIFY(!segmentPresent());
+    QVERIFY(!m_sandbox->guardSegmentPresent());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

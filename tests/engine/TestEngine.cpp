@@ -5,6 +5,7 @@
 #include "records/Clock.h"
 #include "settings/Settings.h"
 #include "sites/Sites.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/EngineRun.h"
 #include "tests/support/LoopbackStorefront.h"
 #include "tests/support/RecordingNotifier.h"
@@ -32,16 +33,8 @@ class TestEngine : public QObject
 {
     Q_OBJECT
 
-    struct Fixture
+    struct Fixture : EngineFixture
     {
-        QTemporaryDir dir;
-        TempDatabase db;
-        Settings settings = Settings::defaults();
-        Logger logger;
-        RecordingNotifier notifier;
-        Sites sites;
-        LoopbackStorefront store;
-        std::unique_ptr<Engine> engine;
         QList<QByteArray> parsedPages;
         bool parserMarksParsed = false;
         int tasksAndRequestsChanged = 0;
@@ -54,17 +47,7 @@ class TestEngine : public QObject
     // A stored task of `entry` whose first request is queued.
     quint64 addTask(const QString& url, quint32 entry = Entry::Search, const QString& input = QStringLiteral("mouse"))
     {
-        AS_TASK task;
-        task.task_id = nextId();
-        task.site = QStringLiteral("US");
-        task.entry = entry;
-        task.input_str = input;
-        task.start_url = url;
-        task.create_time = QDateTime::currentDateTime();
-        if (!db().saveTask(task))
-            return 0;
-        engine().resetTaskCounters(task.task_id);
-        return engine().createRequest(url, task.task_id, entry, input) ? task.task_id : 0;
+        return f->addTask(url, entry, input);
     }
 
     quint64 lastQueuedId() const { return f->engine->requestQueue().last().request_id; }
@@ -134,18 +117,12 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         f = std::make_unique<Fixture>();
-        QVERIFY(f->dir.isValid());
-        QVERIFY(f->db.isValid());
-        QVERIFY(f->store.start());
-        f->settings.setImagesPath(f->dir.path() + QStringLiteral("/images"));
+        QVERIFY(f->prepare());
         f->settings.setMaxRetryCounts(1);
         f->settings.setUserAgentList({QStringLiteral("AgentOne/1.0"), QStringLiteral("AgentTwo/2.0")});
         f->sites.setOrigin(QStringLiteral("US"), f->store.httpOrigin());
-        f->engine = std::make_unique<Engine>(db(), f->settings, f->logger, f->notifier, f->sites);
-        QDir().mkpath(f->dir.path() + QStringLiteral("/cache"));
-        engine().setCacheFolder(f->dir.path() + QStringLiteral("/cache"));
+        f->makeEngine();
         engine().addCaCertificates(LoopbackStorefront::caCertificates());
-        engine().setAllowedHosts({QStringLiteral("127.0.0.1")});
         engine().setIntervalUnitMs(0);
         engine().setSkipDelayMs(5);
         engine().setLoaderStepMs(5);

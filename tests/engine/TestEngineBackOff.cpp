@@ -4,10 +4,11 @@
 #include "logging/Logger.h"
 #include "settings/Settings.h"
 #include "sites/Sites.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/EngineRun.h"
 #include "tests/support/LoopbackStorefront.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/SqlColumn.h"
-#include "tests/support/EngineRun.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QDir>
@@ -27,16 +28,8 @@ class TestEngineBackOff : public QObject
 {
     Q_OBJECT
 
-    struct Fixture
+    struct Fixture : EngineFixture
     {
-        QTemporaryDir dir;
-        TempDatabase db;
-        Settings settings = Settings::defaults();
-        Logger logger;
-        RecordingNotifier notifier;
-        Sites sites;
-        LoopbackStorefront store;
-        std::unique_ptr<Engine> engine;
         QStringList fifthColumn;
     };
     std::unique_ptr<Fixture> f;
@@ -46,17 +39,7 @@ class TestEngineBackOff : public QObject
 
     quint64 addTask(const QString& url, const QString& input = QStringLiteral("lamp"), quint32 entry = Entry::Search)
     {
-        AS_TASK task;
-        task.task_id = nextId();
-        task.site = QStringLiteral("US");
-        task.entry = entry;
-        task.input_str = input;
-        task.start_url = url;
-        task.create_time = QDateTime::currentDateTime();
-        if (!db().saveTask(task))
-            return 0;
-        engine().resetTaskCounters(task.task_id);
-        return engine().createRequest(url, task.task_id, entry, input) ? task.task_id : 0;
+        return f->addTask(url, entry, input);
     }
 
     QStringList column(const QString& statement, const QVariantList& values = {})
@@ -89,16 +72,10 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         f = std::make_unique<Fixture>();
-        QVERIFY(f->dir.isValid());
-        QVERIFY(f->db.isValid());
-        QVERIFY(f->store.start());
-        QVERIFY(QDir().mkpath(f->dir.path() + QStringLiteral("/cache")));
-        f->settings.setImagesPath(f->dir.path() + QStringLiteral("/images"));
+        QVERIFY(f->prepare());
         QCOMPARE(f->settings.requestsInterval(), 20); // 20 ms in the unit below
         f->sites.setOrigin(QStringLiteral("US"), f->store.httpOrigin());
-        f->engine = std::make_unique<Engine>(db(), f->settings, f->logger, f->notifier, f->sites);
-        engine().setCacheFolder(f->dir.path() + QStringLiteral("/cache"));
-        engine().setAllowedHosts({QStringLiteral("127.0.0.1")});
+        f->makeEngine();
         engine().setIntervalUnitMs(1);
         engine().setSkipDelayMs(1);
         engine().setNoDataTimeoutMs(3000);

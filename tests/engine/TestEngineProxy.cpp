@@ -1,21 +1,12 @@
-#include "engine/Engine.h"
-#include "engine/Ids.h"
-#include "logging/Logger.h"
-#include "settings/Settings.h"
-#include "sites/Sites.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/EngineRun.h"
 #include "tests/support/LoopbackSocksProxy.h"
-#include "tests/support/LoopbackStorefront.h"
-#include "tests/support/RecordingNotifier.h"
-#include "tests/support/TempDatabase.h"
 
-#include <QDir>
 #include <QNetworkProxy>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -122,51 +113,22 @@ class TestEngineProxy : public QObject
 {
     Q_OBJECT
 
-    struct Fixture
+    struct Fixture : EngineFixture
     {
-        QTemporaryDir dir;
-        TempDatabase db;
-        Settings settings = Settings::defaults();
-        Logger logger;
-        RecordingNotifier notifier;
-        Sites sites;
-        LoopbackStorefront store;
         LoopbackProxy proxy{"crawler", "pr0xy-Secret"};
-        std::unique_ptr<Engine> engine;
     };
     std::unique_ptr<Fixture> f;
 
     Engine& engine() { return *f->engine; }
-
-    quint64 addTask(const QString& url, quint32 entry, const QString& input)
-    {
-        AS_TASK task;
-        task.task_id = nextId();
-        task.site = QStringLiteral("US");
-        task.entry = entry;
-        task.input_str = input;
-        task.start_url = url;
-        task.create_time = QDateTime::currentDateTime();
-        if (!f->db.database().saveTask(task))
-            return 0;
-        engine().resetTaskCounters(task.task_id);
-        return engine().createRequest(url, task.task_id, entry, input) ? task.task_id : 0;
-    }
 
 private slots:
     void init()
     {
         QStandardPaths::setTestModeEnabled(true);
         f = std::make_unique<Fixture>();
-        QVERIFY(f->dir.isValid());
-        QVERIFY(f->db.isValid());
-        QVERIFY(f->store.start());
+        QVERIFY(f->prepare());
         QVERIFY(f->proxy.start());
-        QVERIFY(QDir().mkpath(f->dir.path() + QStringLiteral("/cache")));
-        f->settings.setImagesPath(f->dir.path() + QStringLiteral("/images"));
-        f->engine = std::make_unique<Engine>(f->db.database(), f->settings, f->logger, f->notifier, f->sites);
-        engine().setCacheFolder(f->dir.path() + QStringLiteral("/cache"));
-        engine().setAllowedHosts({QStringLiteral("127.0.0.1")});
+        f->makeEngine();
         engine().setIntervalUnitMs(1);
         engine().setSkipDelayMs(1);
         engine().setLoaderSteps(1);
@@ -183,8 +145,8 @@ private slots:
         f->store.setRoute("/s", LoopbackStorefront::page("<html><body>results</body></html>"));
         f->store.setRoute("/gp/bestsellers/pc", LoopbackStorefront::page("<html><body>list</body></html>",
                                                                          LoopbackStorefront::Encoding::None));
-        addTask(f->store.url("/s?k=lamp"), Entry::Search, QStringLiteral("lamp"));
-        addTask(f->store.url("/gp/bestsellers/pc"), Entry::Bestseller, QString());
+        f->addTask(f->store.url("/s?k=lamp"), Entry::Search, QStringLiteral("lamp"));
+        f->addTask(f->store.url("/gp/bestsellers/pc"), Entry::Bestseller, QString());
         QVERIFY(runEngineUntilIdle(engine(), 20000));
 
         // Both kinds of download reached the storefront, and only through the proxy.
@@ -207,7 +169,7 @@ private slots:
         engine().setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), f->proxy.port()));
         engine().setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
         f->store.setRoute("/s", LoopbackStorefront::page("<html><body>results</body></html>"));
-        addTask(f->store.url("/s?k=lamp"), Entry::Search, QStringLiteral("lamp"));
+        f->addTask(f->store.url("/s?k=lamp"), Entry::Search, QStringLiteral("lamp"));
         QVERIFY(runEngineUntilIdle(engine(), 20000));
         QCOMPARE(f->store.hitCount("/s"), 1);
         QVERIFY(f->proxy.seen().isEmpty());
@@ -223,8 +185,8 @@ private slots:
         f->store.setRoute("/s", LoopbackStorefront::page("<html><body>results</body></html>"));
         f->store.setRoute("/gp/bestsellers/pc", LoopbackStorefront::page("<html><body>list</body></html>",
                                                                          LoopbackStorefront::Encoding::None));
-        addTask(f->store.url("/s?k=lamp"), Entry::Search, QStringLiteral("lamp"));
-        addTask(f->store.url("/gp/bestsellers/pc"), Entry::Bestseller, QString());
+        f->addTask(f->store.url("/s?k=lamp"), Entry::Search, QStringLiteral("lamp"));
+        f->addTask(f->store.url("/gp/bestsellers/pc"), Entry::Bestseller, QString());
         QVERIFY(runEngineUntilIdle(engine(), 20000));
 
         QCOMPARE(f->store.hitCount("/s"), 1);

@@ -3,10 +3,11 @@
 #include "logging/Logger.h"
 #include "settings/Settings.h"
 #include "sites/Sites.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/EngineRun.h"
 #include "tests/support/LoopbackStorefront.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/SqlColumn.h"
-#include "tests/support/EngineRun.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QDir>
@@ -24,29 +25,18 @@ class TestEngineResume : public QObject
 {
     Q_OBJECT
 
-    struct Fixture
+    struct Fixture : EngineFixture
     {
-        QTemporaryDir dir;
-        TempDatabase db;
-        Settings settings = Settings::defaults();
-        Logger logger;
-        RecordingNotifier notifier;
-        Sites sites;
-        LoopbackStorefront store;
-        std::unique_ptr<Engine> engine;
         QList<QByteArray> parsedPages;
     };
     std::unique_ptr<Fixture> f;
 
     Engine& engine() { return *f->engine; }
     Database& db() { return f->db.database(); }
-    QString cacheFolder() const { return f->dir.path() + QStringLiteral("/cache"); }
 
     void makeEngine()
     {
-        f->engine = std::make_unique<Engine>(db(), f->settings, f->logger, f->notifier, f->sites);
-        engine().setCacheFolder(cacheFolder());
-        engine().setAllowedHosts({QStringLiteral("127.0.0.1")});
+        f->makeEngine();
         engine().setIntervalUnitMs(0);
         engine().setSkipDelayMs(5);
         engine().setNoDataTimeoutMs(3000);
@@ -111,11 +101,7 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         f = std::make_unique<Fixture>();
-        QVERIFY(f->dir.isValid());
-        QVERIFY(f->db.isValid());
-        QVERIFY(f->store.start());
-        QVERIFY(QDir().mkpath(cacheFolder()));
-        f->settings.setImagesPath(f->dir.path() + QStringLiteral("/images"));
+        QVERIFY(f->prepare());
         f->settings.setMaxRetryCounts(0);
         f->sites.setOrigin(QStringLiteral("US"), f->store.httpOrigin());
         makeEngine();

@@ -1,0 +1,75 @@
+#include "tests/support/ChildSandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSharedMemory>
+
+ChildSandbox::ChildSandbox(const QStringList& moreFolders)
+{
+    m_savedTmp = qgetenv("TMPDIR");
+    if (!m_dir.isValid())
+        return;
+    const QDir root(m_dir.path());
+    m_valid = true;
+    for (const QString& folder : QStringList{"home", "config", "data", "cache", "runtime", "tmp"} + moreFolders)
+        m_valid = root.mkpath(folder) && m_valid;
+    // The runtime folder is the owner's alone, as the desktop makes it; Qt warns about any other.
+    QFile::setPermissions(root.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_env = QProcessEnvironment::systemEnvironment();
+    m_env.insert("HOME", root.filePath("home"));
+    m_env.insert("XDG_CONFIG_HOME", root.filePath("config"));
+    m_env.insert("XDG_DATA_HOME", root.filePath("data"));
+    m_env.insert("XDG_CACHE_HOME", root.filePath("cache"));
+    m_env.insert("XDG_RUNTIME_DIR", root.filePath("runtime"));
+    m_env.insert("TMPDIR", root.filePath("tmp"));
+    qputenv("TMPDIR", root.filePath("tmp").toLocal8Bit());
+}
+
+ChildSandbox::~ChildSandbox()
+{
+    for (QProcess* process : m_started) {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(10000);
+        }
+        delete process;
+    }
+    // A killed copy leaves its segment; attaching and detaching the last time removes it. The
+    // segment's key depends on TMPDIR, so this comes before it is given back.
+    QSharedMemory memory(QStringLiteral("VorlentMemory"));
+    if (memory.attach())
+        memory.detach();
+    if (m_savedTmp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", m_savedTmp);
+}
+
+bool ChildSandbox::guardSegmentPresent() const
+{
+    // Attaching next to a live owner and detaching again leaves the owner's segment in place.
+    QSharedMemory memory(QStringLiteral("VorlentMemory"));
+    if (!memory.attach(QSharedMemory::ReadOnly))
+        return false;
+    memory.detach();
+    return true;
+}
+
+QString ChildSandbox::filePath(const QString& name) const
+{
+    return QDir(m_dir.path()).filePath(name);
+}
+
+QProcess* ChildSandbox::start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+                              const QString& workingDirectory)
+{
+    auto* process = new QProcess;
+    process->setProcessEnvironment(env);
+    process->setWorkingDirectory(workingDirectory);
+    process->start(program, arguments);
+    m_started << process;
+    if (!process->waitForStarted(10000))
+        qWarning("%s did not start: %s", qPrintable(program), qPrintable(process->errorString()));
+    return process;
+}
