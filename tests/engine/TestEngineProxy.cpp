@@ -121,6 +121,19 @@ class TestEngineProxy : public QObject
 
     Engine& engine() { return *f->engine; }
 
+    // A search page through the downloader and a bestseller list through the page loader, each
+    // reaching the storefront once.
+    bool crawlSearchAndBestseller()
+    {
+        f->store.setRoute("/s", LoopbackStorefront::page("<html><body>results</body></html>"));
+        f->store.setRoute("/gp/bestsellers/pc", LoopbackStorefront::page("<html><body>list</body></html>",
+                                                                         LoopbackStorefront::Encoding::None));
+        f->addTask(f->store.url("/s?k=lamp"), Entry::Search, QStringLiteral("lamp"));
+        f->addTask(f->store.url("/gp/bestsellers/pc"), Entry::Bestseller, QString());
+        return runEngineUntilIdle(engine(), 20000) && f->store.hitCount("/s") == 1 &&
+               f->store.hitCount("/gp/bestsellers/pc") == 1;
+    }
+
 private slots:
     void init()
     {
@@ -142,16 +155,8 @@ private slots:
     {
         engine().setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), f->proxy.port(),
                                         QStringLiteral("crawler"), QStringLiteral("pr0xy-Secret")));
-        f->store.setRoute("/s", LoopbackStorefront::page("<html><body>results</body></html>"));
-        f->store.setRoute("/gp/bestsellers/pc", LoopbackStorefront::page("<html><body>list</body></html>",
-                                                                         LoopbackStorefront::Encoding::None));
-        f->addTask(f->store.url("/s?k=lamp"), Entry::Search, QStringLiteral("lamp"));
-        f->addTask(f->store.url("/gp/bestsellers/pc"), Entry::Bestseller, QString());
-        QVERIFY(runEngineUntilIdle(engine(), 20000));
-
+        QVERIFY(crawlSearchAndBestseller());
         // Both kinds of download reached the storefront, and only through the proxy.
-        QCOMPARE(f->store.hitCount("/s"), 1);
-        QCOMPARE(f->store.hitCount("/gp/bestsellers/pc"), 1);
         const QStringList forwarded = f->proxy.forwardedTargets();
         QVERIFY2(forwarded.contains("/s") && forwarded.contains("/gp/bestsellers/pc"), qPrintable(forwarded.join(' ')));
         QCOMPARE(forwarded.size(), f->store.hits().size());
@@ -182,15 +187,7 @@ private slots:
         QVERIFY(socks.start());
         engine().setProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), socks.port(),
                                         QStringLiteral("crawler"), QStringLiteral("s0cks-Secret")));
-        f->store.setRoute("/s", LoopbackStorefront::page("<html><body>results</body></html>"));
-        f->store.setRoute("/gp/bestsellers/pc", LoopbackStorefront::page("<html><body>list</body></html>",
-                                                                         LoopbackStorefront::Encoding::None));
-        f->addTask(f->store.url("/s?k=lamp"), Entry::Search, QStringLiteral("lamp"));
-        f->addTask(f->store.url("/gp/bestsellers/pc"), Entry::Bestseller, QString());
-        QVERIFY(runEngineUntilIdle(engine(), 20000));
-
-        QCOMPARE(f->store.hitCount("/s"), 1);
-        QCOMPARE(f->store.hitCount("/gp/bestsellers/pc"), 1);
+        QVERIFY(crawlSearchAndBestseller());
         QCOMPARE(socks.refused(), 0);
         const QString storefront = QUrl(f->store.httpOrigin()).authority();
         // The downloader and the page loader have managers of their own: a connection each, at least.
