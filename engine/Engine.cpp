@@ -106,6 +106,8 @@ Engine::Engine(Database& database, const Settings& settings, Logger& logger, Not
     // A task meets three walls in a row before it ends Parse Failed; the first two pause the queue.
     d->dispatcher.setWallsBeforeFailure(3);
     d->dispatcher.setSignInPausesTask(true);
+    // The parser warms up on its own thread while the window starts, not on the first page.
+    d->dispatcher.warmUp();
 
     d->cookies = new CookieStore(database, this);
     d->shareJar(d->chain->networkManager(), this);
