@@ -86,7 +86,7 @@ struct Stage
         task.create_time = task.update_time = QDateTime::currentDateTime();
         ok = ok && database.saveTask(task);
         dispatcher = std::make_unique<ParseDispatcher>(database, notifier, logger, settings, sites, requests);
-        // What the engine does when the program starts (only the first dispatcher of a run parses).
+        // What the engine does once its event loop runs (only the first dispatcher of a run parses).
         sinceWarmUp.start();
         warmUp = dispatcher->warmUp();
         warmUpCallMs = sinceWarmUp.nsecsElapsed() / 1e6;
