@@ -5,6 +5,9 @@
 // counted as if it ran on the GUI thread (the whole dispatch as one block). Then the 48 rows alone,
 // each its own commit as they were saved before, and in one transaction.
 //
+// The dispatcher is warmed up as the engine warms its own up when the program starts, so the first
+// page of the run is the first page the program would see; the warm-up's own figures are given.
+//
 // Run: bench/BenchDispatch. The page is ../shared/fixtures/pages/search/us-search-2022-sneakers.html
 // from the source folder; without it the benchmark stops.
 
@@ -24,6 +27,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFuture>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -82,6 +86,10 @@ struct Stage
         task.create_time = task.update_time = QDateTime::currentDateTime();
         ok = ok && database.saveTask(task);
         dispatcher = std::make_unique<ParseDispatcher>(database, notifier, logger, settings, sites, requests);
+        // What the engine does once its event loop runs (only the first dispatcher of a run parses).
+        sinceWarmUp.start();
+        warmUp = dispatcher->warmUp();
+        warmUpCallMs = sinceWarmUp.nsecsElapsed() / 1e6;
     }
 
     quint64 addRequest()
@@ -109,6 +117,9 @@ struct Stage
     Sites sites;
     RequestQueue requests{database, notifier, settings};
     std::unique_ptr<ParseDispatcher> dispatcher;
+    QFuture<void> warmUp;
+    QElapsedTimer sinceWarmUp;
+    double warmUpCallMs = 0;
 };
 
 void BM_SearchPageDispatch(benchmark::State& state)
@@ -118,6 +129,10 @@ void BM_SearchPageDispatch(benchmark::State& state)
         state.SkipWithError("the database could not be made");
         return;
     }
+    // The program's first page comes after a download at least, long after the warm-up the engine
+    // starts has ended: the first page here is that page, the warm-up over.
+    stage.warmUp.waitForFinished();
+    const double warmUpMs = stage.sinceWarmUp.nsecsElapsed() / 1e6;
     const QByteArray& bytes = page();
     qint64 parseNs = 0;
     double parseCpuMs = 0;
@@ -179,10 +194,16 @@ void BM_SearchPageDispatch(benchmark::State& state)
     state.counters["gui_block_inline_ms"] = worstDispatch;
     state.counters["gui_block_inline_median_ms"] = median(inline_);
     state.counters["gui_block_inline_cpu_max_ms"] = *std::max_element(inlineCpu.begin(), inlineCpu.end());
-    // The same without the first page of the run (libxml2 and the statements not yet warm).
+    state.counters["gui_block_inline_cpu_median_ms"] = median(inlineCpu);
+    // The same without the first page of the run, and the first page alone (the statements not yet
+    // prepared; the parser warmed up as at the program's start).
     if (inline_.size() > 1)
         state.counters["gui_block_inline_after_first_ms"] = *std::max_element(inline_.begin() + 1, inline_.end());
     state.counters["gui_block_inline_first_ms"] = inline_.empty() ? 0 : inline_.front();
+    state.counters["gui_block_inline_first_cpu_ms"] = inlineCpu.empty() ? 0 : inlineCpu.front();
+    // The warm-up: what starting it costs the GUI thread, and how long it runs on its own thread.
+    state.counters["warm_up_call_ms"] = stage.warmUpCallMs;
+    state.counters["warm_up_ms"] = warmUpMs;
     if (rows != 48)
         state.SkipWithError("the page did not give its 48 results");
 }
@@ -192,6 +213,7 @@ BENCHMARK(BM_SearchPageDispatch)->Unit(benchmark::kMillisecond)->Iterations(40);
 void BM_SearchPageParseAlone(benchmark::State& state)
 {
     Stage stage;
+    stage.warmUp.waitForFinished();
     ParseInput captured;
     stage.dispatcher->setParseFunction([&captured](const ParseInput& input) {
         captured = input;
@@ -212,6 +234,7 @@ BENCHMARK(BM_SearchPageParseAlone)->Unit(benchmark::kMillisecond)->Iterations(20
 void saveRows(benchmark::State& state, bool oneTransaction)
 {
     Stage stage;
+    stage.warmUp.waitForFinished();
     quint32 rank = 0;
     for (auto _ : state) {
         const quint64 request = stage.addRequest();

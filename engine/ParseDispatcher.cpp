@@ -5,6 +5,7 @@
 #include "engine/RequestQueue.h"
 #include "logging/Logger.h"
 #include "parsers/Toolkit.h"
+#include "parsers/WarmUp.h"
 #include "records/Clock.h"
 #include "settings/Settings.h"
 #include "sites/Sites.h"
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
 #include <cstring>
 
 using parsers::PageState;
@@ -45,12 +47,17 @@ ParseDispatcher::ParseDispatcher(Database& database, Notifier& notifier, Logger&
       m_requests(requests), m_saver(database, notifier, logger), m_pool(new QThreadPool)
 {
     // One page is parsed at a time; a second thread lets the next page go on while a page that was
-    // given up still runs to its end.
-    m_pool->setMaxThreadCount(2);
+    // given up still runs to its end, and a third while the warm-up still runs.
+    m_pool->setMaxThreadCount(3);
+    // The threads stay once started: the one the warm-up ran on keeps the heap it grew and its
+    // libxml2 state for the pages, where one started afresh after an idle spell would not.
+    m_pool->setExpiryTimeout(-1);
 }
 
 ParseDispatcher::~ParseDispatcher()
 {
+    // The warm-up reads nothing of ours, but it is short and nothing should outlive the engine.
+    m_warmUp.waitForFinished();
     // A parse that was given up may still be running; it holds its own copies of everything it
     // reads, so its pool is left to it rather than waited for.
     if (m_pool->waitForDone(0))
@@ -87,6 +94,34 @@ ParseDispatcher::Result ParseDispatcher::parsePage(quint64 taskId, quint64 reque
     if (m_parsedObserver)
         m_parsedObserver(requestId);
     return apply(*outcome, taskId, requestId, result);
+}
+
+QFuture<void> ParseDispatcher::warmUp()
+{
+    static std::atomic_bool started{false};
+    if (started.exchange(true))
+        return {};
+    parsers::ensureLibxmlInitialised(); // on this thread, before any worker uses libxml2
+    // The page is built on the worker too: the window's start-up only hands the task over.
+    m_warmUp = QtConcurrent::run(m_pool, [] {
+        ParseInput input;
+        input.entry = Entry::Search;
+        input.page = parsers::warmUpSearchPage();
+        parsers::ParseContext& ctx = input.context;
+        ctx.task.site = QStringLiteral("US");
+        ctx.task.entry = Entry::Search;
+        ctx.task.input_str = QStringLiteral("sneakers");
+        ctx.origin = QStringLiteral("https://shop.test");
+        ctx.currency = QStringLiteral("USD");
+        ctx.maxCrawlDepth = 1;
+        ctx.now = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+        // Twice: the first parse takes its page-sized buffers from fresh mappings, after which the
+        // allocator serves buffers of that size from the thread's heap; the second grows that heap
+        // as far as a downloaded page will need it.
+        for (int pass = 0; pass < 2; ++pass)
+            parseOutcome(input);
+    });
+    return m_warmUp;
 }
 
 // The parse is a pure function of its input, so it runs on a worker thread; the GUI thread waits

@@ -4,6 +4,7 @@
 #include "engine/ParseOutcome.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QHash>
 #include <QMap>
 #include <QObject>
@@ -62,6 +63,13 @@ public:
     using ParseFunction = std::function<ParseOutcome(const ParseInput&)>;
     void setParseFunction(ParseFunction parse) { m_parse = parse ? std::move(parse) : ParseFunction(parseOutcome); }
 
+    // Parses a search page made up for it on the parse thread and drops the outcome, so that the
+    // first downloaded page finds libxml2 set up, the parse's code paged in and the thread's heap
+    // grown to a page's size (without this the first page of a run blocks 15-40 ms longer than
+    // the next). Returns at once; the engine calls it when it starts. Only the first call in a
+    // process parses; later ones return a finished future.
+    QFuture<void> warmUp();
+
     // Parses the page of a request (up to its first NUL byte) and applies the outcome.
     // `downloadedPages` is the task's page count, not yet counting this page.
     Result parsePage(quint64 taskId, quint64 requestId, uint entry, const char* buffer, quint32 downloadedPages);
@@ -111,6 +119,7 @@ private:
     ParseFunction m_parse = parseOutcome;
     int m_parseTimeoutMs = 30000;
     QThreadPool* m_pool;
+    QFuture<void> m_warmUp;
 
     std::function<void(quint64)> m_parsedObserver;
     int m_wallsBeforeFailure = 1;

@@ -15,6 +15,7 @@
 #include "tests/support/TempDatabase.h"
 
 #include <QFile>
+#include <QFuture>
 #include <QHash>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -114,6 +115,7 @@ private slots:
     void init();
     void cleanup();
 
+    void warmUpLeavesNoTrace();
     void unknownEntryIsNotParsed();
     void searchSavesRanksAndFollows();
     void searchStopsAtCrawlDepth();
@@ -285,6 +287,44 @@ bool TestParseDispatcher::logged(const QString& text) const
 }
 
 // ---- dispatch ----
+
+// The warm-up at the engine's start parses on its own thread and leaves nothing behind: no row,
+// no box, no log line, and a page gives the same rows after it as before it. It runs once.
+void TestParseDispatcher::warmUpLeavesNoTrace()
+{
+    const auto crawlOnce = [this] {
+        const QString start = kOrigin + "/s?k=kettle&ref=nb_sb_noss";
+        const quint64 task = addTask(Entry::Search, "kettle", start);
+        parse(task, addRequest(task, Entry::Search, start), Entry::Search, readPage("search-page.html"));
+        return column("SELECT `asin` || '|' || `rank` || '|' || `title` || '|' || `price` || '|' || `currency` || '|' || "
+                      "`product_score` || '|' || `reviews_count` || '|' || `is_sponsor` || '|' || `results_count` "
+                      "FROM `%1_search` WHERE `task_id`=? ORDER BY `id`;",
+                      {QVariant::fromValue<quint64>(m_nextId - 1)});
+    };
+    const QStringList before = crawlOnce();
+    QCOMPARE(before.size(), 2);
+    const int tasks = rowCount("tasks");
+    const int requests = rowCount("requests");
+    const int rows = rowCount("search");
+    m_notifier->clear();
+    m_lines.clear();
+
+    QFuture<void> warmUp = m_dispatcher->warmUp();
+    QVERIFY(!warmUp.isCanceled()); // a parse was started, not the finished future of a later call
+    warmUp.waitForFinished();
+    QCoreApplication::processEvents();
+    QCOMPARE(rowCount("tasks"), tasks);
+    QCOMPARE(rowCount("requests"), requests);
+    QCOMPARE(rowCount("search"), rows);
+    QCOMPARE(m_notifier->texts(), QStringList());
+    QCOMPARE(m_lines, QStringList());
+    QCOMPARE(m_host->created.size(), 1); // the first page's follow-up only
+
+    QCOMPARE(crawlOnce(), before);
+    // A second dispatcher of the same run finds the parser warm already.
+    ParseDispatcher other(*m_db, *m_notifier, *m_logger, *m_settings, *m_sites, *m_host);
+    QVERIFY(other.warmUp().isFinished());
+}
 
 void TestParseDispatcher::unknownEntryIsNotParsed()
 {

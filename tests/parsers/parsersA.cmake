@@ -9,3 +9,4 @@ target_compile_definitions(TestSearchParseTool PRIVATE VORLENT_PARSE_TOOL="$<TAR
 vorlent_add_test(TestWalls SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestWalls.cpp LIBS vorlent_parsers)
 vorlent_add_test(TestFirstExpressionsKept SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestFirstExpressionsKept.cpp LIBS vorlent_parsers)
 target_include_directories(TestFirstExpressionsKept PRIVATE ${CMAKE_SOURCE_DIR}/tools)
+vorlent_add_test(TestWarmUpPage SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestWarmUpPage.cpp LIBS vorlent_parsers)
