@@ -906,7 +906,9 @@ void TestParseDispatcher::databaseFailuresAreReported()
     parse(task, request, entry, reviews ? testpages::reviewsPage(asin, 8, 1) : testpages::questionsPage(asin, 8, 1));
 
     QVERIFY(!m_notifier->texts().isEmpty());
-    QCOMPARE(m_notifier->texts().first(), firstBox.arg(task));
+    // Only the texts that name the task carry a place for it.
+    const QString expected = firstBox.contains(QLatin1String("%1")) ? firstBox.arg(task) : firstBox;
+    QCOMPARE(m_notifier->texts().first(), expected);
     if (rows >= 0)
         QCOMPARE(rowCount(reviews ? "reviews" : "questions"), rows);
     else // the item table is gone: each record's insert fails with its box
