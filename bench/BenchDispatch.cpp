@@ -12,6 +12,7 @@
 // from the source folder; without it the benchmark stops.
 
 #include "ParseBench.h"
+#include "SearchRows.h"
 
 #include "engine/Notifier.h"
 #include "engine/ParseDispatcher.h"
@@ -242,18 +243,9 @@ void saveRows(benchmark::State& state, bool oneTransaction)
         if (oneTransaction)
             unit = std::make_unique<Database::Transaction>(stage.database);
         for (int i = 0; i < 48; ++i) {
-            AS_SEARCH_ITEM item;
-            item.task_id = Stage::kTask;
-            item.request_id = request;
-            item.keywords = QStringLiteral("sneakers");
-            item.rank = ++rank;
-            item.asin = QStringLiteral("B0BENCH%1").arg(i, 3, 10, QLatin1Char('0'));
-            item.title = QStringLiteral("Running shoe %1, breathable mesh, size 10").arg(i);
-            item.currency = QStringLiteral("USD");
-            item.price = 59.99 + i;
-            item.status = 1;
-            item.create_time = item.update_time = QDateTime::currentDateTime();
-            stage.database.saveItem(item);
+            stage.database.saveItem(benchSearchRow(Stage::kTask, request, QStringLiteral("sneakers"), ++rank, i,
+                                                   QStringLiteral("Running shoe %1, breathable mesh, size 10").arg(i),
+                                                   59.99 + i));
         }
         if (unit)
             unit->commit();

@@ -4,6 +4,7 @@
 // save. Run: bench/BenchParseStage [--benchmark_filter=...]. The counters "max_gap_ms" and
 // "parse_ms" are the figures to read.
 
+#include "SearchRows.h"
 #include "engine/Notifier.h"
 #include "engine/ParseDispatcher.h"
 #include "engine/RequestQueue.h"
@@ -180,22 +181,14 @@ void BM_SaveFiftyRows(benchmark::State& state)
         const quint64 request = stage.addRequest();
         PageRecords records;
         for (int i = 0; i < 50; ++i) {
-            AS_SEARCH_ITEM item;
-            item.task_id = Stage::kTask;
-            item.request_id = request;
-            item.keywords = QStringLiteral("kettle");
-            item.rank = ++rank;
-            item.asin = QStringLiteral("B0BENCH%1").arg(i, 3, 10, QLatin1Char('0'));
-            item.title = QStringLiteral("Stainless steel kettle %1, 1.7 litres, auto shut-off").arg(i);
-            item.currency = QStringLiteral("USD");
-            item.price = 19.99 + i;
+            AS_SEARCH_ITEM item = benchSearchRow(
+                Stage::kTask, request, QStringLiteral("kettle"), ++rank, i,
+                QStringLiteral("Stainless steel kettle %1, 1.7 litres, auto shut-off").arg(i), 19.99 + i);
             item.product_score = 4.5f;
             item.reviews_count = 1000 + quint32(i);
             item.page = 1;
             item.rank_in_page = quint32(i + 1);
             item.results_count = 50;
-            item.status = 1;
-            item.create_time = item.update_time = QDateTime::currentDateTime();
             records.search.append(item);
         }
         stage.dispatcher->saver().queue(records);
