@@ -137,6 +137,26 @@ QStringList folderFiles(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
+// What an interrupted export must leave as it found: the target's bytes and the folder's files.
+struct Untouched
+{
+    QByteArray bytes;
+    QStringList files;
+};
+
+// The folder as an interrupted export finds it: with an old export of the same format at `file`
+// (so the workbook formats would open it) when `withOld`, without one otherwise.
+Untouched prepareOldExport(const QString& folder, const QString& file, bool withOld)
+{
+    if (withOld) {
+        VectorSource old(numberedRows(3));
+        DataExport first;
+        if (first.run(file, kColumns, old) != DataExport::Result::Written)
+            return {QByteArray("the old export could not be written"), {}};
+    }
+    return {fileBytes(file), folderFiles(folder)};
+}
+
 } // namespace
 
 void TestDataExport::awkwardCellsReadBack_data()
@@ -286,15 +306,8 @@ void TestDataExport::cancelKeepsTheOldFile()
     QFETCH(bool, withOld);
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("old.") + extension);
-    // An old export of the same format, so the workbook formats would open it.
-    {
-        VectorSource old(numberedRows(3));
-        DataExport first;
-        if (withOld)
-            QCOMPARE(first.run(file, kColumns, old), DataExport::Result::Written);
-    }
-    const QByteArray before = fileBytes(file);
-    const QStringList files = folderFiles(folder.path());
+    const Untouched before = prepareOldExport(folder.path(), file, withOld);
+    QVERIFY2(!withOld || QFile::exists(file), before.bytes.constData());
 
     VectorSource source(numberedRows(50));
     DataExport out;
@@ -303,8 +316,8 @@ void TestDataExport::cancelKeepsTheOldFile()
     int calls = 0;
     QCOMPARE(out.run(file, kColumns, source, [&](qint64 done, qint64) { return ++calls < 3 && done < 20; }),
              DataExport::Result::Cancelled);
-    QCOMPARE(fileBytes(file), before);
-    QCOMPARE(folderFiles(folder.path()), files); // no temporary file left beside it
+    QCOMPARE(fileBytes(file), before.bytes);
+    QCOMPARE(folderFiles(folder.path()), before.files); // no temporary file left beside it
 }
 
 void TestDataExport::failureKeepsTheOldFile_data()
@@ -318,14 +331,8 @@ void TestDataExport::failureKeepsTheOldFile()
     QFETCH(bool, withOld);
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("kept.") + extension);
-    {
-        VectorSource old(numberedRows(3));
-        DataExport first;
-        if (withOld)
-            QCOMPARE(first.run(file, kColumns, old), DataExport::Result::Written);
-    }
-    const QByteArray before = fileBytes(file);
-    const QStringList files = folderFiles(folder.path());
+    const Untouched before = prepareOldExport(folder.path(), file, withOld);
+    QVERIFY2(!withOld || QFile::exists(file), before.bytes.constData());
 
     VectorSource source(numberedRows(50));
     source.m_failAt = 20;
@@ -334,8 +341,8 @@ void TestDataExport::failureKeepsTheOldFile()
     QCOMPARE(out.run(file, kColumns, source), DataExport::Result::Failed);
     QVERIFY(out.errorString().contains(QStringLiteral("the disk went away")));
     QVERIFY(out.errorString().contains(QStringLiteral("kept.")));
-    QCOMPARE(fileBytes(file), before);
-    QCOMPARE(folderFiles(folder.path()), files);
+    QCOMPARE(fileBytes(file), before.bytes);
+    QCOMPARE(folderFiles(folder.path()), before.files);
 }
 
 void TestDataExport::nothingToExportWritesNoFile_data()
