@@ -52,8 +52,14 @@ int main(int argc, char* argv[])
     }
 
     // SIGTERM and SIGINT end the program as the quit action does: the event loop returns, the
-    // window closes the database and the shared-memory guard is released.
-    installTerminationHandler(&app, [](int) { QCoreApplication::quit(); });
+    // window closes the database and the shared-memory guard is released. A signal taken while the
+    // window is still being built (a start-up box runs its own loop) is remembered: the main loop
+    // would otherwise start afterwards and forget it.
+    static bool terminated = false;
+    installTerminationHandler(&app, [](int) {
+        terminated = true;
+        QCoreApplication::quit();
+    });
     QApplication::setFont(QFont(QString::fromLatin1(identity::kFontFamily), 9));
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
 
@@ -68,7 +74,8 @@ int main(int argc, char* argv[])
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             screenfit::fit(window, screen->availableGeometry().size());
         window.show();
-        result = app.exec();
+        if (!terminated)
+            result = app.exec();
         instance.onRaise(nullptr);
     }
     // The new copy must find neither the segment nor the socket of this one.

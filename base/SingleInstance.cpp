@@ -2,11 +2,53 @@
 
 #include "base/Identity.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSystemSemaphore>
 
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#endif
+
 namespace {
+// What the running copy writes into its segment: who owns it. A segment of an older copy holds a
+// single byte and no owner.
+struct GuardRecord {
+    quint32 magic;
+    qint64 pid;
+};
+constexpr quint32 kGuardMagic = 0x564f524cu; // "VORL"
+
+// Whether the copy that wrote the record still runs. On Linux the kernel lets go of a killed
+// process's attachment some time after its parent has reaped it, so a count of attachments alone
+// can take a dead copy for a live one; the owner's process id cannot.
+bool ownerAlive(qint64 pid)
+{
+#ifdef Q_OS_UNIX
+    if (pid <= 0 || pid == qint64(QCoreApplication::applicationPid()))
+        return false;
+    if (::kill(pid_t(pid), 0) != 0 && errno != EPERM)
+        return false;
+    // A killed copy its parent has not reaped yet is gone too.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QByteArray line = stat.readAll();
+        const int close = line.lastIndexOf(')');
+        if (close >= 0 && close + 2 < line.size() && line.at(close + 2) == 'Z')
+            return false;
+    }
+    return true;
+#else
+    Q_UNUSED(pid)
+    return true; // the segment ends with its last process there
+#endif
+}
+
 // The socket lives in the temporary folder (as the segment's key file does), under a per-user name.
 QString defaultServerName()
 {
@@ -34,13 +76,24 @@ bool SingleInstance::claim()
     semaphore.acquire();
     bool running = false;
     if (m_memory.attach(QSharedMemory::ReadWrite)) {
-        m_memory.detach();
-        running = m_memory.attach(QSharedMemory::ReadWrite);
-        if (running)
-            m_memory.detach(); // the second copy holds nothing of the first's
+        const qint64 owner = ownerOfSegment();
+        if (owner > 0) {
+            running = ownerAlive(owner);
+            if (running)
+                m_memory.detach(); // the second copy holds nothing of the first's
+            else
+                writeOwner(); // a dead copy's segment: this copy takes it over as it is
+        } else {
+            // No owner written (an older copy's segment): only a live owner keeps it attached.
+            m_memory.detach();
+            running = m_memory.attach(QSharedMemory::ReadWrite);
+            if (running)
+                m_memory.detach();
+        }
     }
-    if (!running)
-        m_memory.create(1, QSharedMemory::ReadWrite); // a failed creation only loses the guard
+    // A failed creation only loses the guard.
+    if (!running && !m_memory.isAttached() && m_memory.create(int(sizeof(GuardRecord)), QSharedMemory::ReadWrite))
+        writeOwner();
     semaphore.release();
     if (running)
         return false;
@@ -52,6 +105,40 @@ bool SingleInstance::claim()
     if (m_server->listen(m_serverName))
         connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::answer);
     return true;
+}
+
+namespace {
+qint64 recordedOwner(const QSharedMemory& memory)
+{
+    if (!memory.isAttached() || memory.size() < int(sizeof(GuardRecord)))
+        return 0;
+    GuardRecord record{};
+    std::memcpy(&record, memory.constData(), sizeof record);
+    return record.magic == kGuardMagic ? record.pid : 0;
+}
+} // namespace
+
+qint64 SingleInstance::ownerOfSegment() const
+{
+    return recordedOwner(m_memory);
+}
+
+qint64 SingleInstance::liveOwner(const QString& memoryKey)
+{
+    QSharedMemory memory(memoryKey.isEmpty() ? QString::fromLatin1(identity::kMemoryKey) : memoryKey);
+    if (!memory.attach(QSharedMemory::ReadOnly))
+        return 0;
+    const qint64 owner = recordedOwner(memory);
+    memory.detach();
+    return owner > 0 && ownerAlive(owner) ? owner : 0;
+}
+
+void SingleInstance::writeOwner()
+{
+    if (!m_memory.isAttached() || m_memory.size() < int(sizeof(GuardRecord)))
+        return;
+    const GuardRecord record{kGuardMagic, qint64(QCoreApplication::applicationPid())};
+    std::memcpy(m_memory.data(), &record, sizeof record);
 }
 
 bool SingleInstance::askRunningCopyToRaise(int timeoutMs)

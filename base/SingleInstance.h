@@ -9,7 +9,8 @@
 class QLocalServer;
 
 // One copy per user, the window or vorlent-cli, on the user's database: the shared-memory segment
-// says whether a copy runs, and a local socket beside it lets a second start ask the running copy
+// says whether a copy runs (it holds the running copy's process id, so a segment a killed copy left
+// behind never blocks a new start), and a local socket beside it lets a second start ask the running copy
 // to bring its window forward (the command line has none to show, and answers so).
 class SingleInstance : public QObject
 {
@@ -36,8 +37,15 @@ public:
 
     QString serverName() const { return m_serverName; }
 
+    // The process id of the live copy that holds the guard (0 when none does). Looking removes a
+    // segment nobody is attached to any more.
+    static qint64 liveOwner(const QString& memoryKey = QString());
+
 private:
     void answer();
+    // The process id the segment's owner wrote into it (0 when none is written).
+    qint64 ownerOfSegment() const;
+    void writeOwner();
 
     QSharedMemory m_memory;
     QString m_serverName;

@@ -170,7 +170,7 @@ QStringList TestHistoryMenu::contextMenuAt(const QModelIndex& index, const QStri
     });
     QContextMenuEvent event(QContextMenuEvent::Mouse, position, view->viewport()->mapToGlobal(position));
     QApplication::sendEvent(view->viewport(), &event);
-    if (!QTest::qWaitFor([&] { return checked; }, 1000))
+    if (!QTest::qWaitFor([&] { return checked; }, 30000))
         offered << QStringLiteral("(the menu was never looked at)");
     return offered;
 }

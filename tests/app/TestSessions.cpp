@@ -178,8 +178,8 @@ bool TestSessions::signIn()
     // The post, its redirect, and the home page greeting the account.
     for (int i = 0; i < 3 && signInWindow->view()->url().path() != QLatin1String("/"); ++i)
         loaded.wait(10000);
-    QTest::qWait(20);
-    if (signInWindow->accountName() != QLatin1String("Ana"))
+    // The greeting is read once the home page has loaded; wait for it rather than a set time.
+    if (!QTest::qWaitFor([&] { return signInWindow->accountName() == QLatin1String("Ana"); }, 30000))
         return false;
     signInWindow->close();
     return !signInWindow->isVisible();

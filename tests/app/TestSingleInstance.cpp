@@ -3,7 +3,10 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QSharedMemory>
 #include <QtTest>
+
+#include <cstring>
 
 #include <csignal>
 
@@ -18,6 +21,7 @@ private slots:
     void cleanup();
     void secondCopyExitsWithOne();
     void staleSegmentDoesNotBlock();
+    void deadOwnersSegmentStillAttachedDoesNotBlock();
     void terminationSignalEndsCleanly_data();
     void terminationSignalEndsCleanly();
     void secondCopyRaisesTheFirst();
@@ -53,7 +57,7 @@ QProcess* TestSingleInstance::start()
 void TestSingleInstance::secondCopyExitsWithOne()
 {
     QProcess* first = start();
-    QTRY_VERIFY_WITH_TIMEOUT(m_sandbox->guardSegmentPresent(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_sandbox->guardHeld(), 30000);
 
     QProcess* second = start();
     QVERIFY(second->waitForFinished(30000));
@@ -66,15 +70,12 @@ void TestSingleInstance::secondCopyExitsWithOne()
 void TestSingleInstance::staleSegmentDoesNotBlock()
 {
     QProcess* killed = start();
-    QTRY_VERIFY_WITH_TIMEOUT(m_sandbox->guardSegmentPresent(), 30000);
-    killed->kill(); // SIGKILL: the segment stays behind with nobody attached
+    QTRY_VERIFY_WITH_TIMEOUT(m_sandbox->guardHeld(), 30000);
+    killed->kill(); // SIGKILL: the segment stays behind, its owner dead
     QVERIFY(killed->waitForFinished(10000));
 
-    // Looking at the segment now would remove the stale one; wait instead for the end of the
-    // window's construction, which writes the log-on entry.
-    const QString autostart = m_sandbox->filePath("config/autostart/vorlent.desktop");
     QProcess* next = start();
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(autostart) || next->state() == QProcess::NotRunning, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_sandbox->windowShown() || next->state() == QProcess::NotRunning, 30000);
     QCOMPARE(next->state(), QProcess::Running);
 
     // The copy that found the stale segment is the running one now: a further copy is refused
@@ -84,6 +85,37 @@ void TestSingleInstance::staleSegmentDoesNotBlock()
     QCOMPARE(refused->exitCode(), 1);
     QCOMPARE(next->state(), QProcess::Running);
     QVERIFY(!next->readAllStandardError().contains("vorlent is running already!"));
+}
+
+// The kernel lets go of a killed copy's attachment a moment after the copy is reaped; a start in
+// that moment found the segment attached and took the dead copy for a running one. Here the test
+// itself stays attached to a segment whose recorded owner has ended.
+void TestSingleInstance::deadOwnersSegmentStillAttachedDoesNotBlock()
+{
+    // The id of a process that has ended and been reaped.
+    QProcess ended;
+    ended.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    QVERIFY(ended.waitForStarted(10000));
+    struct {
+        quint32 magic;
+        qint64 pid;
+    } record{0x564f524cu, qint64(ended.processId())};
+    ended.kill();
+    QVERIFY(ended.waitForFinished(10000));
+
+    QSharedMemory left(QStringLiteral("VorlentMemory"));
+    QVERIFY2(left.create(int(sizeof record)), qPrintable(left.errorString()));
+    std::memcpy(left.data(), &record, sizeof record);
+    QVERIFY(!m_sandbox->guardHeld());
+
+    QProcess* next = start();
+    QTRY_VERIFY_WITH_TIMEOUT(m_sandbox->windowShown() || next->state() == QProcess::NotRunning, 30000);
+    QCOMPARE(next->state(), QProcess::Running);
+    QCOMPARE(m_sandbox->guardHeld(), true);
+    QProcess* refused = start();
+    QVERIFY(refused->waitForFinished(30000));
+    QCOMPARE(refused->exitCode(), 1);
+    left.detach();
 }
 
 void TestSingleInstance::terminationSignalEndsCleanly_data()
@@ -98,15 +130,14 @@ void TestSingleInstance::terminationSignalEndsCleanly_data()
 void TestSingleInstance::terminationSignalEndsCleanly()
 {
     QFETCH(int, signal);
-    const QString autostart = m_sandbox->filePath("config/autostart/vorlent.desktop");
     QProcess* running = start();
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(autostart) || running->state() == QProcess::NotRunning, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_sandbox->windowShown() || running->state() == QProcess::NotRunning, 30000);
     QCOMPARE(running->state(), QProcess::Running);
     QVERIFY(::kill(pid_t(running->processId()), signal) == 0);
     QVERIFY(running->waitForFinished(30000));
     QCOMPARE(running->exitStatus(), QProcess::NormalExit);
     QCOMPARE(running->exitCode(), 0);
-    QVERIFY(!m_sandbox->guardSegmentPresent());
+    QVERIFY(!m_sandbox->guardHeld());
 }
 
 // The second copy asks the first one, through the local socket, to bring its window forward,
@@ -114,10 +145,7 @@ void TestSingleInstance::terminationSignalEndsCleanly()
 void TestSingleInstance::secondCopyRaisesTheFirst()
 {
     QProcess* first = start();
-    QTRY_VERIFY_WITH_TIMEOUT(m_sandbox->guardSegmentPresent(), 30000);
-    // The socket is there once the window is built; the log-on entry is written at its end.
-    const QString autostart = m_sandbox->filePath("config/autostart/vorlent.desktop");
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(autostart), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_sandbox->windowShown(), 30000);
 
     QProcess* second = start();
     QVERIFY(second->waitForFinished(30000));
@@ -132,8 +160,8 @@ void TestSingleInstance::secondCopyRaisesTheFirst()
 void TestSingleInstance::raiseIsAnsweredOnTheSocket()
 {
     QProcess* first = start();
-    const QString autostart = m_sandbox->filePath("config/autostart/vorlent.desktop");
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(autostart), 30000);
+    // The socket answers "hidden" until the window is shown.
+    QTRY_VERIFY_WITH_TIMEOUT(m_sandbox->windowShown(), 30000);
 
     // The socket sits in the copy's temporary folder under the user's name.
     const QString name = QStringLiteral("VorlentRaise-%1").arg(m_env.value(QStringLiteral("USER")));
@@ -155,8 +183,7 @@ void TestSingleInstance::refusalSpeaksTheStoredLanguage()
 {
     // The first start writes the defaults (English); the language is changed in the store after.
     QProcess* first = start();
-    const QString autostart = m_sandbox->filePath("config/autostart/vorlent.desktop");
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(autostart), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_sandbox->windowShown(), 30000);
     QFile store(m_sandbox->filePath("config/Korvane/VORLENT.conf"));
     QVERIFY(store.open(QIODevice::ReadOnly));
     QByteArray text = store.readAll();

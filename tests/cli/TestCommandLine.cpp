@@ -246,7 +246,7 @@ void TestCommandLine::crawlStoresTheRows()
     QVERIFY(
         log.readAll().contains(QStringLiteral("Save task completed, TaskID:%1, Site:'US'").arg(ids.first()).toUtf8()));
     // The guard is given back at the end.
-    QVERIFY(!m_sandbox->guardSegmentPresent());
+    QVERIFY(!m_sandbox->guardHeld());
 }
 
 void TestCommandLine::inputFileGivesOneTaskPerLine()
@@ -447,7 +447,7 @@ void TestCommandLine::windowRefusesWhileItCrawlsAndSignalEndsIt()
     QProcess* crawl = start(QStringLiteral(CLI_DRIVER), {"crawl", "--input", "waiting"}, m_env);
     // The storefront holds the page, so the crawl stays in its download.
     QTRY_VERIFY_WITH_TIMEOUT(m_store.hitCount("/s") == 1, 60000);
-    QVERIFY(m_sandbox->guardSegmentPresent());
+    QVERIFY(m_sandbox->guardHeld());
 
     QProcessEnvironment windowEnv = m_env;
     windowEnv.insert("QT_QPA_PLATFORM", "offscreen");
@@ -465,7 +465,7 @@ void TestCommandLine::windowRefusesWhileItCrawlsAndSignalEndsIt()
     const QString err = QString::fromUtf8(crawl->readAllStandardError());
     QVERIFY2(err.contains(QStringLiteral("stopped by signal %1").arg(SIGTERM)), qPrintable(err));
     // The guard is released, and the request stays for the next start to resume.
-    QVERIFY(!m_sandbox->guardSegmentPresent());
+    QVERIFY(!m_sandbox->guardHeld());
     QCOMPARE(column("SELECT `status` FROM `%1_requests`;"), QStringList{"1"});
     QCOMPARE(cli({"list", "tasks"}).exitCode, 0);
 }
@@ -489,7 +489,7 @@ void TestCommandLine::signalEndsThePauseBetweenRequests()
     QVERIFY2(crawl->exitStatus() == QProcess::NormalExit, qPrintable(err));
     QCOMPARE(crawl->exitCode(), 128 + SIGTERM);
     QCOMPARE(m_store.hitCount("/s"), 1);
-    QVERIFY(!m_sandbox->guardSegmentPresent());
+    QVERIFY(!m_sandbox->guardHeld());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

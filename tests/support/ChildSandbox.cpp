@@ -1,9 +1,14 @@
 #include "tests/support/ChildSandbox.h"
 
+#include "base/SingleInstance.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QLocalSocket>
 #include <QSharedMemory>
+#include <QThread>
 
 ChildSandbox::ChildSandbox(const QStringList& moreFolders)
 {
@@ -36,24 +41,47 @@ ChildSandbox::~ChildSandbox()
         delete process;
     }
     // A killed copy leaves its segment; attaching and detaching the last time removes it. The
-    // segment's key depends on TMPDIR, so this comes before it is given back.
-    QSharedMemory memory(QStringLiteral("VorlentMemory"));
-    if (memory.attach())
+    // kernel drops a killed process's attachment a little after the process is reaped, so this
+    // looks again until nobody is attached. The segment's key depends on TMPDIR, so this comes
+    // before it is given back.
+    QDeadlineTimer deadline(10000);
+    for (;;) {
+        QSharedMemory memory(QStringLiteral("VorlentMemory"));
+        if (!memory.attach() || SingleInstance::liveOwner() != 0)
+            break;
         memory.detach();
+        if (deadline.hasExpired())
+            break;
+        QThread::msleep(20);
+    }
     if (m_savedTmp.isEmpty())
         qunsetenv("TMPDIR");
     else
         qputenv("TMPDIR", m_savedTmp);
 }
 
-bool ChildSandbox::guardSegmentPresent() const
+bool ChildSandbox::guardHeld() const
 {
-    // Attaching next to a live owner and detaching again leaves the owner's segment in place.
-    QSharedMemory memory(QStringLiteral("VorlentMemory"));
-    if (!memory.attach(QSharedMemory::ReadOnly))
+    return SingleInstance::liveOwner() != 0;
+}
+
+bool ChildSandbox::windowShown() const
+{
+    // The running copy answers "raised" on its socket once its window is built and shown and its
+    // event loop runs; before that it answers "hidden" or does not listen yet.
+    const QString name = QStringLiteral("tmp/VorlentRaise-%1").arg(m_env.value(QStringLiteral("USER")));
+    QLocalSocket socket;
+    socket.connectToServer(filePath(name));
+    if (!socket.waitForConnected(2000))
         return false;
-    memory.detach();
-    return true;
+    socket.write("raise\n");
+    if (!socket.waitForBytesWritten(2000))
+        return false;
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(5000))
+            return false;
+    }
+    return socket.readLine().trimmed() == "raised";
 }
 
 QString ChildSandbox::filePath(const QString& name) const

@@ -31,9 +31,12 @@ public:
     // The system environment with HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME,
     // XDG_RUNTIME_DIR and TMPDIR below the sandbox.
     QProcessEnvironment environment() const { return m_env; }
-    // Whether the segment of the one-copy guard is there. Looking leaves a live owner's segment in
-    // place but removes a stale one a killed copy left behind (true that once).
-    bool guardSegmentPresent() const;
+    // Whether a live copy holds the one-copy guard. A segment a killed or ended copy left behind
+    // does not count (and looking removes it when nobody is attached any more).
+    bool guardHeld() const;
+    // Whether the window copy running in this sandbox has shown its window and runs its event loop
+    // (it answers a raise request on its socket with "raised").
+    bool windowShown() const;
 
     // Starts `program` with `env` in `workingDirectory` (a warning when it does not start); the
     // sandbox ends and deletes it.

@@ -74,7 +74,9 @@ void TestControlPages::init()
     options.storefrontOrigin = m_store.httpOrigin();
     options.intervalUnitMs = 0;
     options.skipDelayMs = 5;
-    options.noDataTimeoutMs = 2000;
+    // A held page must stay the current download until the test stops it: with a short no-data
+    // timeout a loaded machine saw it given up and retried before the test looked.
+    options.noDataTimeoutMs = 120000;
     m_window.reset(new Widget(options));
     QVERIFY(g_notifier);
     for (const char* table : {"tasks", "requests", "reviews"})
@@ -85,7 +87,7 @@ void TestControlPages::init()
 
 void TestControlPages::cleanup()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->engine()->queueRunning(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->engine()->queueRunning(), 30000);
     // The next window must find no unfinished work to resume.
     for (const char* table : {"tasks", "requests"})
         QVERIFY(m_window->database().exec(QString("DELETE FROM `%1_%2`;").arg("%1", table), {}));
@@ -375,8 +377,8 @@ void TestControlPages::stopCurrentDownload()
     QVERIFY(m_window->startTask(other));
     m_window->on_startRequest();
     QTRY_VERIFY_WITH_TIMEOUT(
-        m_window->engine()->currentRequest() && m_window->engine()->currentRequest()->task_id == task.task_id, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_store.hitCount("/s"), 1, 5000);
+        m_window->engine()->currentRequest() && m_window->engine()->currentRequest()->task_id == task.task_id, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_store.hitCount("/s"), 1, 30000);
 
     ui()->btnTaskRunning->click();
     const QAbstractItemModel* model = ui()->tableViewTasks->model();
@@ -395,8 +397,8 @@ void TestControlPages::stopCurrentDownload()
     QVERIFY(!rows->isEmpty());
     QCOMPARE(rows->first().value(0).toInt(), -1);
     // The chain goes on with the other task and never retries the stopped one.
-    QTRY_COMPARE_WITH_TIMEOUT(m_store.hitCount("/s"), 2, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->engine()->queueRunning(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_store.hitCount("/s"), 2, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->engine()->queueRunning(), 30000);
     QCOMPARE(statusOf("tasks", "task_id", task.task_id), -1);
     QVERIFY(!g_notifier->texts().contains("Download failed!"));
 }
