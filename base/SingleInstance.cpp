@@ -125,11 +125,17 @@ qint64 SingleInstance::ownerOfSegment() const
 
 qint64 SingleInstance::liveOwner(const QString& memoryKey)
 {
+    // Under the start-up semaphore: a look between a starting copy's creation of the segment and
+    // its attaching would otherwise leave nobody attached and so remove the new segment.
+    QSystemSemaphore semaphore(QString::fromLatin1(identity::kSemaphoreKey), 1, QSystemSemaphore::Open);
+    semaphore.acquire();
     QSharedMemory memory(memoryKey.isEmpty() ? QString::fromLatin1(identity::kMemoryKey) : memoryKey);
-    if (!memory.attach(QSharedMemory::ReadOnly))
-        return 0;
-    const qint64 owner = recordedOwner(memory);
-    memory.detach();
+    qint64 owner = 0;
+    if (memory.attach(QSharedMemory::ReadOnly)) {
+        owner = recordedOwner(memory);
+        memory.detach();
+    }
+    semaphore.release();
     return owner > 0 && ownerAlive(owner) ? owner : 0;
 }
 

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QLocalSocket>
 #include <QSharedMemory>
+#include <QSystemSemaphore>
 #include <QThread>
 
 ChildSandbox::ChildSandbox(const QStringList& moreFolders)
@@ -45,12 +46,15 @@ ChildSandbox::~ChildSandbox()
     // looks again until nobody is attached. The segment's key depends on TMPDIR, so this comes
     // before it is given back.
     QDeadlineTimer deadline(10000);
-    for (;;) {
+    while (SingleInstance::liveOwner() == 0) {
+        QSystemSemaphore semaphore(QStringLiteral("VorlentSemaphore"), 1, QSystemSemaphore::Open);
+        semaphore.acquire();
         QSharedMemory memory(QStringLiteral("VorlentMemory"));
-        if (!memory.attach() || SingleInstance::liveOwner() != 0)
-            break;
-        memory.detach();
-        if (deadline.hasExpired())
+        const bool there = memory.attach();
+        if (there)
+            memory.detach();
+        semaphore.release();
+        if (!there || deadline.hasExpired())
             break;
         QThread::msleep(20);
     }
