@@ -4,6 +4,7 @@
 // page did not show, a list price kept in a text column, and lists joined into one text. The Data
 // page shows prices this way and every export writes them this way; the stored form stays.
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -49,6 +50,16 @@ inline QVariant priceValue(const QVariant& stored)
     if (!std::isfinite(number))
         return stored;
     return number == 0 ? QVariant() : QVariant(number);
+}
+
+// A stored price as the Data page shows it: empty when the row holds none, a number in its
+// shortest form with "." ("12345.67", where a table view's default would round it to "12345.7").
+inline QString priceText(const QVariant& stored)
+{
+    const QVariant price = priceValue(stored);
+    if (price.userType() == QMetaType::Double)
+        return QString::number(price.toDouble(), 'g', QLocale::FloatingPointShortest);
+    return price.toString();
 }
 
 // The columns that hold a list joined into one text with ",".

@@ -12,5 +12,5 @@ QVariant ItemSqlModel::data(const QModelIndex& index, int role) const
     // The column is known by its stored name, whichever statement the page listed it with.
     if (role != Qt::DisplayRole || !value.isValid() || !records::isPriceColumn(record().fieldName(index.column())))
         return value;
-    return records::priceValue(value);
+    return records::priceText(value);
 }

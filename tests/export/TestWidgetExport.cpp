@@ -19,6 +19,7 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -382,7 +383,7 @@ void TestWidgetExport::productPricesAndListsInEachFormat()
     AS_PRODUCT_ITEM priced = unpriced;
     priced.asin = QStringLiteral("B0PRICED00");
     priced.title = QStringLiteral("Wireless mouse");
-    priced.price = 19.99;
+    priced.price = 12345.67; // more digits than a table view shows of a number
     priced.list_price = 24.5;
     priced.feature_bullets = QStringLiteral("Quiet, light and small,Dual band 2,4 GHz");
     priced.colors = QStringLiteral("Black,,Navy Blue");
@@ -400,10 +401,16 @@ void TestWidgetExport::productPricesAndListsInEachFormat()
     const int colors = model->record().indexOf(QStringLiteral("colors"));
     const int title = model->record().indexOf(QStringLiteral("title"));
     QVERIFY(price >= 0 && listPrice >= 0 && bullets >= 0 && colors >= 0 && title >= 0);
-    QCOMPARE(model->data(model->index(0, price)), QVariant(19.99));
-    QCOMPARE(model->data(model->index(0, listPrice)), QVariant(24.5));
-    QVERIFY(!model->data(model->index(1, price)).isValid());
-    QVERIFY(!model->data(model->index(1, listPrice)).isValid());
+    QCOMPARE(model->data(model->index(0, price)).toString(), QStringLiteral("12345.67"));
+    QCOMPARE(model->data(model->index(0, listPrice)).toString(), QStringLiteral("24.5"));
+    QCOMPARE(model->data(model->index(1, price)).toString(), QString());
+    QCOMPARE(model->data(model->index(1, listPrice)).toString(), QString());
+    // What the table view draws: every digit, where its default for a number shows "12345.7".
+    const auto* delegate = qobject_cast<const QStyledItemDelegate*>(ui()->tableViewData->itemDelegate());
+    QVERIFY(delegate);
+    QCOMPARE(delegate->displayText(model->data(model->index(0, price)), QLocale()), QStringLiteral("12345.67"));
+    // The stored values stay as they are for every other use.
+    QCOMPARE(model->data(model->index(1, price), Qt::EditRole).toInt(), 0);
 
     const QString file = m_dir.filePath(QStringLiteral("products-%1.%2").arg(extension, extension));
     QFile::remove(file);
@@ -428,7 +435,7 @@ void TestWidgetExport::productPricesAndListsInEachFormat()
     };
     if (extension.startsWith(QLatin1String("xls"))) {
         QVERIFY(sheet.ok || book.ok);
-        QCOMPARE(cell(0, price).text, QStringLiteral("19.99"));
+        QCOMPARE(cell(0, price).text, QStringLiteral("12345.67"));
         QVERIFY(cell(0, price).number);
         QCOMPARE(cell(0, listPrice).text, QStringLiteral("24.5"));
         QVERIFY(cell(0, listPrice).number);
@@ -444,7 +451,7 @@ void TestWidgetExport::productPricesAndListsInEachFormat()
         QCOMPARE(lines.size(), 1 + 2 + 1);
         const QStringList first = readCsvLine(lines.at(1));
         const QStringList second = readCsvLine(lines.at(2));
-        QCOMPARE(first.value(price), QStringLiteral("19.99"));
+        QCOMPARE(first.value(price), QStringLiteral("12345.67"));
         QCOMPARE(first.value(listPrice), QStringLiteral("24.5"));
         QCOMPARE(second.value(price), QString());
         QCOMPARE(second.value(listPrice), QString());
@@ -458,7 +465,7 @@ void TestWidgetExport::productPricesAndListsInEachFormat()
         const QJsonObject second = QJsonDocument::fromJson(lines.at(1)).object();
         QVERIFY(first.value(QStringLiteral("list_price")).isDouble());
         QCOMPARE(first.value(QStringLiteral("list_price")).toDouble(), 24.5);
-        QCOMPARE(first.value(QStringLiteral("price")).toDouble(), 19.99);
+        QCOMPARE(first.value(QStringLiteral("price")).toDouble(), 12345.67);
         QVERIFY(second.value(QStringLiteral("price")).isNull());
         QVERIFY(second.value(QStringLiteral("list_price")).isNull());
         QCOMPARE(first.value(QStringLiteral("feature_bullets")).toArray(),
