@@ -4,6 +4,7 @@
 
 #include "app/StartupGate.h"
 #include "engine/Notifier.h"
+#include "views/ItemSqlModel.h"
 #include "views/ListingHeaders.h"
 #include "views/ListingPages.h"
 #include "views/RepeatTexts.h"
@@ -108,8 +109,7 @@ void Widget::setupListingModels()
     QStringList dataStatements;
     for (int i = 0; i < 6; ++i) {
         const QString& table = Listing::tableNames().at(i);
-        dataSources.append(
-            {table, new QSqlQueryModel(this), ListingFilter::DataSearch + i, ListingHeaders::data(i), {}});
+        dataSources.append({table, new ItemSqlModel(this), ListingFilter::DataSearch + i, ListingHeaders::data(i), {}});
         dataStatements << Listing::firstPageStatement(table, ui->spinDataPageSize->value());
     }
     PageController::Widgets dataWidgets;

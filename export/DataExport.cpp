@@ -11,91 +11,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
-#include <cmath>
 #include <memory>
-
-namespace dataexport {
-
-QByteArray csvField(const QString& text)
-{
-    QByteArray utf8 = text.toUtf8();
-    bool quote = false;
-    for (const char c : utf8) {
-        if (c == '"' || c == ',' || c == '\n' || c == '\r') {
-            quote = true;
-            break;
-        }
-    }
-    if (!quote)
-        return utf8;
-    utf8.replace('"', "\"\"");
-    utf8.prepend('"');
-    utf8.append('"');
-    return utf8;
-}
-
-QByteArray jsonString(const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    QByteArray out;
-    out.reserve(utf8.size() + 2);
-    out.append('"');
-    static const char hex[] = "0123456789abcdef";
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '"':
-            out.append("\\\"");
-            break;
-        case '\\':
-            out.append("\\\\");
-            break;
-        case '\n':
-            out.append("\\n");
-            break;
-        case '\r':
-            out.append("\\r");
-            break;
-        case '\t':
-            out.append("\\t");
-            break;
-        default:
-            if (c < 0x20) {
-                out.append("\\u00");
-                out.append(hex[c >> 4]);
-                out.append(hex[c & 0xF]);
-            } else {
-                out.append(ch);
-            }
-        }
-    }
-    out.append('"');
-    return out;
-}
-
-QByteArray jsonValue(const QVariant& value)
-{
-    if (value.isNull())
-        return QByteArrayLiteral("null");
-    switch (static_cast<QMetaType::Type>(value.userType())) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return QByteArray::number(value.toLongLong());
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return QByteArray::number(value.toULongLong());
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = value.toDouble();
-        // JSON has no NaN or infinity.
-        return std::isfinite(d) ? workbook::numberText(d).toLatin1() : QByteArrayLiteral("null");
-    }
-    default:
-        return jsonString(workbook::displayText(value));
-    }
-}
-
-} // namespace dataexport
 
 namespace {
 
@@ -184,7 +100,7 @@ public:
         for (int c = 0; c < row.size(); ++c) {
             if (c)
                 out.append(',');
-            out.append(dataexport::csvField(workbook::displayText(row.at(c))));
+            out.append(dataexport::csvValue(row.at(c)));
         }
         out.append("\r\n");
         return filled();
@@ -291,7 +207,7 @@ public:
             if (workbook::numberOf(value, &number))
                 m_book.number(c + 1, number);
             else
-                m_book.text(c + 1, workbook::displayText(value));
+                m_book.text(c + 1, dataexport::cellText(value));
         }
         return check(m_book.flushIfFull());
     }
@@ -350,7 +266,7 @@ public:
             double number = 0;
             cells.emplace_hint(cells.end(), c + 1,
                                workbook::numberOf(row.at(c), &number) ? WorkbookCell::numberCell(number, QString())
-                                                                      : WorkbookCell(workbook::displayText(row.at(c))));
+                                                                      : WorkbookCell(dataexport::cellText(row.at(c))));
         }
         return add(cells);
     }
@@ -456,6 +372,14 @@ DataExport::Result DataExport::run(const QString& fileName, const QVector<Export
     if (progress && !progress(0, total))
         return Result::Cancelled;
 
+    // The columns whose stored values are written otherwise than stored (prices, lists).
+    QVector<QPair<int, dataexport::ColumnRule>> rules;
+    for (int c = 0; c < columns.size(); ++c) {
+        const dataexport::ColumnRule rule = dataexport::ruleOf(columns.at(c).name);
+        if (rule.price || rule.list != records::ListKind::None)
+            rules.append({c, rule});
+    }
+
     QVector<QVariantList> batch;
     for (;;) {
         batch.clear();
@@ -465,7 +389,11 @@ DataExport::Result DataExport::run(const QString& fileName, const QVector<Export
             break;
         if (limit > 0 && m_rows + batch.size() + 1 > limit)
             return fail(fileName, tooMany.arg(m_rows + batch.size() + 1).arg(limit));
-        for (const QVariantList& row : qAsConst(batch)) {
+        for (QVariantList& row : batch) {
+            for (const auto& rule : qAsConst(rules)) {
+                if (rule.first < row.size())
+                    row[rule.first] = dataexport::exportValue(rule.second, row.at(rule.first));
+            }
             if (!sink->write(row))
                 return fail(fileName, sink->error);
             ++m_rows;

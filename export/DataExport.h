@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/ExportRows.h"
+#include "records/StoredValues.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -61,8 +62,32 @@ private:
 namespace dataexport {
 // One CSV field: quoted (with inner quotes doubled) when it holds a quote, a comma or a line break.
 QByteArray csvField(const QString& text);
+// One CSV field of a text cell: a text starting with "=", "+", "-", "@", a tab or a carriage
+// return gets a leading apostrophe, so a spreadsheet program shows it as text, not as a formula.
+QByteArray csvTextField(const QString& text);
+// A value as a CSV field: numbers and null as they are, everything else a text cell.
+QByteArray csvValue(const QVariant& value);
 // A JSON string literal, quotes included.
 QByteArray jsonString(const QString& text);
-// A database value as JSON: numbers as numbers, NULL as null, everything else as a string.
+// A value as JSON: numbers as numbers, null as null, a list as an array of strings, everything
+// else as a string.
 QByteArray jsonValue(const QVariant& value);
+// True for the integer and real values a database returns.
+bool isNumeric(const QVariant& value);
+
+// Where a workbook or CSV cell holds a list, its items are joined with this.
+inline constexpr const char* kListSeparator = " | ";
+// The text of a value in a cell: a list's items joined with kListSeparator.
+QString cellText(const QVariant& value);
+
+// What a column's stored values become in a file, known by the column's stored name.
+struct ColumnRule
+{
+    bool price = false; // a number, or null when the row has no price
+    records::ListKind list = records::ListKind::None;
+};
+ColumnRule ruleOf(const QString& column);
+// The value written for a stored one: a price by records::priceValue, a list as a QStringList
+// of its items, anything else as stored.
+QVariant exportValue(const ColumnRule& rule, const QVariant& stored);
 } // namespace dataexport

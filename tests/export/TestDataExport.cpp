@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -26,6 +27,10 @@ private slots:
     void awkwardCellsReadBack_data();
     void awkwardCellsReadBack();
     void csvHeaderBomAndLineEnds();
+    void csvTextThatLooksLikeAFormula_data();
+    void csvTextThatLooksLikeAFormula();
+    void storedValuesInEachFormat_data();
+    void storedValuesInEachFormat();
     void rowsComeInBatches();
     void cancelKeepsTheOldFile_data();
     void cancelKeepsTheOldFile();
@@ -215,7 +220,12 @@ void TestDataExport::awkwardCellsReadBack()
 
     const bool workbook = extension.startsWith(QLatin1String("xls"));
     // A workbook cell holds at most 32,767 characters; CSV and JSON Lines keep every one.
-    const QString expected = workbook ? text.left(32767) : text;
+    QString expected = workbook ? text.left(32767) : text;
+    // CSV has no cell types: a text a spreadsheet program would take for a formula gets the
+    // apostrophe that keeps it text there.
+    if (extension == QLatin1String("csv") && !isNumber && QStringLiteral("=+-@").contains(text.left(1)) &&
+        !text.isEmpty())
+        expected.prepend(QLatin1Char('\''));
     if (extension == QLatin1String("xlsx")) {
         const XlsxSheet sheet = readers::readXlsxSheet(file);
         QVERIFY(sheet.ok);
@@ -268,6 +278,157 @@ void TestDataExport::csvHeaderBomAndLineEnds()
     VectorSource again({{qint64(1), QVariant(QVariant::String)}, {qint64(2), 4.5}});
     QCOMPARE(out.run(jsonl, kColumns, again), DataExport::Result::Written);
     QCOMPARE(fileBytes(jsonl), QByteArray("{\"id\":1,\"value\":null}\n{\"id\":2,\"value\":4.5}\n"));
+}
+
+void TestDataExport::csvTextThatLooksLikeAFormula_data()
+{
+    QTest::addColumn<QString>("column"); // the stored column the value comes from
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("field"); // the field a CSV reader reads back
+
+    const auto text = [](const char* typed) { return QVariant(QString::fromUtf8(typed)); };
+    // Seller texts a spreadsheet program would run: each gets an apostrophe and is kept as typed.
+    QTest::newRow("= hyperlink") << "title" << text("=HYPERLINK(\"http://x.test\",\"Buy\")")
+                                 << "'=HYPERLINK(\"http://x.test\",\"Buy\")";
+    QTest::newRow("= command") << "title" << text("=cmd|' /C calc'!A0") << "'=cmd|' /C calc'!A0";
+    QTest::newRow("+ sum") << "title" << text("+1+2") << "'+1+2";
+    QTest::newRow("- sum") << "title" << text("-3+4") << "'-3+4";
+    QTest::newRow("@ function") << "title" << text("@SUM(A1)") << "'@SUM(A1)";
+    QTest::newRow("tab first") << "title" << text("\t=1+1") << "'\t=1+1";
+    QTest::newRow("carriage return first") << "title" << text("\r=1+1") << "'\r=1+1";
+    QTest::newRow("minus-looking text") << "title" << text("-5") << "'-5";
+    // Texts that are safe as they are.
+    QTest::newRow("= inside") << "title" << text("a=b+c") << "a=b+c";
+    QTest::newRow("blank first") << "title" << text(" =1") << " =1";
+    QTest::newRow("apostrophe first") << "title" << text("'quoted") << "'quoted";
+    QTest::newRow("empty text") << "title" << text("") << "";
+    // Numbers are numbers, signs and all.
+    QTest::newRow("negative integer") << "reviews_count" << QVariant(qint64(-3)) << "-3";
+    QTest::newRow("negative real") << "product_score" << QVariant(-3.5) << "-3.5";
+    QTest::newRow("negative price") << "price" << QVariant(qint64(-3)) << "-3";
+    QTest::newRow("negative list price text") << "list_price" << text("-3.0") << "-3";
+    // A list whose first item looks like a formula is one text cell.
+    QTest::newRow("list") << "feature_bullets" << text("=1+1,@A1") << "'=1+1 | @A1";
+}
+
+void TestDataExport::csvTextThatLooksLikeAFormula()
+{
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    QFETCH(QString, field);
+    static int n = 0;
+    const QString file = m_dir.filePath(QStringLiteral("formula-%1.csv").arg(++n));
+    VectorSource source({{qint64(7), value}});
+    DataExport out;
+    QCOMPARE(out.run(file, {{QStringLiteral("id"), QStringLiteral("ID")}, {column, QStringLiteral("Value")}}, source),
+             DataExport::Result::Written);
+    const QVector<QStringList> records = readCsv(fileBytes(file));
+    QCOMPARE(records.size(), 2);
+    QCOMPARE(records.at(1), (QStringList{QStringLiteral("7"), field}));
+}
+
+void TestDataExport::storedValuesInEachFormat_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("stored");      // as the database returns it
+    QTest::addColumn<QString>("kind");         // "number", "empty", "text" or "list"
+    QTest::addColumn<QStringList>("expected"); // the number's text, the text, or the list's items
+
+    struct Case
+    {
+        const char* name;
+        const char* column;
+        QVariant stored;
+        const char* kind;
+        QStringList expected;
+    };
+    const auto text = [](const char* stored) { return QVariant(QString::fromUtf8(stored)); };
+    const QVector<Case> cases{
+        {"price", "price", 12.5, "number", {"12.5"}},
+        {"whole price", "price", qint64(1299), "number", {"1299"}},
+        {"price 0 is missing", "price", qint64(0), "empty", {}},
+        {"price null is missing", "price", QVariant(QVariant::Double), "empty", {}},
+        // The list price column is text: SQLite writes the bound number as "36.99", "100.0".
+        {"list price", "list_price", text("36.99"), "number", {"36.99"}},
+        {"whole list price", "list_price", text("100.0"), "number", {"100"}},
+        {"list price 0.0 is missing", "list_price", text("0.0"), "empty", {}},
+        {"list price default is missing", "list_price", text(""), "empty", {}},
+        {"list price text kept", "list_price", text("$12.99"), "text", {"$12.99"}},
+        {"bullets",
+         "feature_bullets",
+         text("Soft, light and quiet,Dual band 2,4 GHz,Lasts 10,000 hours,【Warranty】 two years"),
+         "list",
+         {"Soft, light and quiet", "Dual band 2,4 GHz", "Lasts 10,000 hours", "【Warranty】 two years"}},
+        {"no bullets", "feature_bullets", text(""), "list", {}},
+        {"colours keep an empty place", "colors", text("Red,,Navy Blue"), "list", {"Red", "", "Navy Blue"}},
+        {"colour ASINs",
+         "asin_group",
+         text("B0AAAAAAAA,0316769487,B0CCCCCCCC"),
+         "list",
+         {"B0AAAAAAAA", "0316769487", "B0CCCCCCCC"}},
+        {"other text", "title", text("Mouse, wireless"), "text", {"Mouse, wireless"}},
+    };
+    for (const char* ext : {"xlsx", "xls", "csv", "jsonl"}) {
+        for (const Case& c : cases)
+            QTest::addRow("%s %s", ext, c.name) << QString::fromLatin1(ext) << QString::fromLatin1(c.column) << c.stored
+                                                << QString::fromLatin1(c.kind) << c.expected;
+    }
+}
+
+void TestDataExport::storedValuesInEachFormat()
+{
+    QFETCH(QString, extension);
+    QFETCH(QString, column);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, kind);
+    QFETCH(QStringList, expected);
+    static int n = 0;
+    const QString file = m_dir.filePath(QStringLiteral("stored-%1.%2").arg(++n).arg(extension));
+    VectorSource source({{qint64(7), stored}});
+    DataExport out;
+    QCOMPARE(out.run(file, {{QStringLiteral("id"), QStringLiteral("ID")}, {column, QStringLiteral("Value")}}, source),
+             DataExport::Result::Written);
+
+    const bool number = kind == QLatin1String("number");
+    // What a cell shows: the number, the text, the list's items joined, or nothing.
+    const QString shown = expected.join(QStringLiteral(" | "));
+    if (extension == QLatin1String("xlsx")) {
+        const XlsxSheet sheet = readers::readXlsxSheet(file);
+        QVERIFY(sheet.ok);
+        const XlsxCell cell = sheet.cells.value(QStringLiteral("B2"));
+        QCOMPARE(cell.text, shown);
+        if (!shown.isEmpty())
+            QCOMPARE(cell.type, number ? QString() : QStringLiteral("inlineStr"));
+    } else if (extension == QLatin1String("xls")) {
+        const readers::XlsBook book = readers::readXls(file);
+        QVERIFY(book.ok);
+        QCOMPARE(book.cells.value({2, 2}), shown);
+        QCOMPARE(book.numbers.contains({2, 2}), number);
+        if (number)
+            QCOMPARE(book.numbers.value({2, 2}), shown.toDouble());
+    } else if (extension == QLatin1String("csv")) {
+        const QVector<QStringList> records = readCsv(fileBytes(file));
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records.at(1), (QStringList{QStringLiteral("7"), shown}));
+    } else {
+        QJsonParseError error;
+        const QJsonObject object = QJsonDocument::fromJson(fileBytes(file), &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        const QJsonValue value = object.value(column);
+        if (kind == QLatin1String("empty")) {
+            QVERIFY(value.isNull());
+        } else if (number) {
+            QVERIFY(value.isDouble());
+            QCOMPARE(value.toDouble(), shown.toDouble());
+        } else if (kind == QLatin1String("list")) {
+            QVERIFY(value.isArray());
+            QCOMPARE(value.toArray().toVariantList(), QVariant(expected).toList());
+        } else {
+            QVERIFY(value.isString());
+            QCOMPARE(value.toString(), shown);
+        }
+    }
 }
 
 void TestDataExport::rowsComeInBatches()

@@ -1,6 +1,7 @@
 #include "app/Platform.h"
 #include "app/SaveFileDialog.h"
 #include "app/Widget.h"
+#include "export/WorkbookCells.h"
 #include "storage/Statements.h"
 #include "tests/export/WorkbookReaders.h"
 #include "tests/support/RecordingNotifier.h"
@@ -11,13 +12,16 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProgressDialog>
-#include <QTimer>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 // The Export button of the real window, its dialog answered by the test and its pauses shortened.
@@ -36,6 +40,8 @@ private slots:
     void filteredRowsToCsvAndJsonLines();
     void cancelInTheProgressDialogKeepsTheOldFile();
     void confirmedReplaceLeavesNoOldRow();
+    void productPricesAndListsInEachFormat_data();
+    void productPricesAndListsInEachFormat();
 
 private:
     RecordingNotifier* notifier() const { return static_cast<RecordingNotifier*>(m_window->notifier()); }
@@ -48,6 +54,38 @@ private:
     QScopedPointer<Widget> m_window;
     QTemporaryDir m_dir;
 };
+
+namespace {
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One CSV record of a line ending in "\r" (no field of these rows holds a line break).
+QStringList readCsvLine(const QByteArray& line)
+{
+    const QString text = QString::fromUtf8(line).chopped(1);
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted && c == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+            field += c;
+            ++i;
+        } else if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (!quoted && c == QLatin1Char(',')) {
+            fields << field;
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    return fields << field;
+}
+} // namespace
 
 void TestWidgetExport::initTestCase()
 {
@@ -312,6 +350,133 @@ void TestWidgetExport::confirmedReplaceLeavesNoOldRow()
     for (auto it = sheet.cells.cbegin(); it != sheet.cells.cend(); ++it)
         QVERIFY2(it.key().mid(1).toInt() <= 4, qPrintable(it.key()));
     QCOMPARE(sheet.cells.value(QStringLiteral("G2")).text, QStringLiteral("Title <3> & \"q\""));
+}
+
+void TestWidgetExport::productPricesAndListsInEachFormat_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("xlsx") << "xlsx"
+                          << "Excel Workbook(*.xlsx)";
+    QTest::newRow("xls") << "xls"
+                         << "Excel 97-2003 Workbook(*.xls)";
+    QTest::newRow("csv") << "csv"
+                         << "CSV(*.csv)";
+    QTest::newRow("jsonl") << "jsonl"
+                           << "JSON Lines(*.jsonl)";
+}
+
+void TestWidgetExport::productPricesAndListsInEachFormat()
+{
+    QFETCH(QString, extension);
+    QFETCH(QString, filter);
+    // Two products stored as a crawl stores them: one whose page showed no price, one with a price,
+    // a list price, bullets holding commas, and colours with one unnamed swatch.
+    AS_PRODUCT_ITEM unpriced;
+    unpriced.task_id = 1;
+    unpriced.request_id = 2;
+    unpriced.asin = QStringLiteral("B0UNPRICED");
+    unpriced.title = QStringLiteral("=HYPERLINK(\"http://x.test\",\"Free\")");
+    unpriced.currency = QStringLiteral("USD");
+    unpriced.status = 1;
+    unpriced.create_time = unpriced.update_time = QDateTime(QDate(2024, 1, 1), QTime(0, 0));
+    AS_PRODUCT_ITEM priced = unpriced;
+    priced.asin = QStringLiteral("B0PRICED00");
+    priced.title = QStringLiteral("Wireless mouse");
+    priced.price = 12345.67; // more digits than a table view shows of a number
+    priced.list_price = 24.5;
+    priced.feature_bullets = QStringLiteral("Quiet, light and small,Dual band 2,4 GHz");
+    priced.colors = QStringLiteral("Black,,Navy Blue");
+    priced.asin_group = QStringLiteral("B0AAAAAAAA,B0BBBBBBBB,B0CCCCCCCC");
+    for (const AS_PRODUCT_ITEM& item : {unpriced, priced})
+        QVERIFY(m_window->database().exec(records::insertStatement<AS_PRODUCT_ITEM>(), records::insertValues(item)));
+    showCategory(2);
+
+    // The Data page shows no price where the page showed none, and the list price as a number.
+    QSqlQueryModel* model = m_window->currentDataModel();
+    QCOMPARE(model->rowCount(), 2); // newest first: the priced product leads
+    const int price = model->record().indexOf(QStringLiteral("price"));
+    const int listPrice = model->record().indexOf(QStringLiteral("list_price"));
+    const int bullets = model->record().indexOf(QStringLiteral("feature_bullets"));
+    const int colors = model->record().indexOf(QStringLiteral("colors"));
+    const int title = model->record().indexOf(QStringLiteral("title"));
+    QVERIFY(price >= 0 && listPrice >= 0 && bullets >= 0 && colors >= 0 && title >= 0);
+    QCOMPARE(model->data(model->index(0, price)).toString(), QStringLiteral("12345.67"));
+    QCOMPARE(model->data(model->index(0, listPrice)).toString(), QStringLiteral("24.5"));
+    QCOMPARE(model->data(model->index(1, price)).toString(), QString());
+    QCOMPARE(model->data(model->index(1, listPrice)).toString(), QString());
+    // What the table view draws: every digit, where its default for a number shows "12345.7".
+    const auto* delegate = qobject_cast<const QStyledItemDelegate*>(ui()->tableViewData->itemDelegate());
+    QVERIFY(delegate);
+    QCOMPARE(delegate->displayText(model->data(model->index(0, price)), QLocale()), QStringLiteral("12345.67"));
+    // The stored values stay as they are for every other use.
+    QCOMPARE(model->data(model->index(1, price), Qt::EditRole).toInt(), 0);
+
+    const QString file = m_dir.filePath(QStringLiteral("products-%1.%2").arg(extension, extension));
+    QFile::remove(file);
+    answerDialog(file, filter);
+    ui()->btnDataExport->click();
+    QCOMPARE(notifier()->texts(), QStringList{QStringLiteral("Export data to %1 completed").arg(file)});
+
+    // Each cell of the two rows as a spreadsheet shows it, with whether it is a number cell.
+    struct Cell
+    {
+        QString text;
+        bool number = false;
+    };
+    const XlsxSheet sheet = extension == QLatin1String("xlsx") ? readers::readXlsxSheet(file) : XlsxSheet();
+    const readers::XlsBook book = extension == QLatin1String("xls") ? readers::readXls(file) : readers::XlsBook();
+    const auto cell = [&](int row, int column) -> Cell {
+        if (extension == QLatin1String("xlsx")) {
+            const XlsxCell c = sheet.cells.value(workbook::columnName(column + 1) + QString::number(row + 2));
+            return {c.text, !c.text.isEmpty() && c.type.isEmpty()};
+        }
+        return {book.cells.value({row + 2, column + 1}), book.numbers.contains({row + 2, column + 1})};
+    };
+    if (extension.startsWith(QLatin1String("xls"))) {
+        QVERIFY(sheet.ok || book.ok);
+        QCOMPARE(cell(0, price).text, QStringLiteral("12345.67"));
+        QVERIFY(cell(0, price).number);
+        QCOMPARE(cell(0, listPrice).text, QStringLiteral("24.5"));
+        QVERIFY(cell(0, listPrice).number);
+        QCOMPARE(cell(1, price).text, QString());
+        QCOMPARE(cell(1, listPrice).text, QString());
+        QVERIFY(!cell(1, price).number && !cell(1, listPrice).number);
+        QCOMPARE(cell(0, bullets).text, QStringLiteral("Quiet, light and small | Dual band 2,4 GHz"));
+        QCOMPARE(cell(0, colors).text, QStringLiteral("Black |  | Navy Blue"));
+        // A workbook cell has a type: the title is text as typed, no apostrophe.
+        QCOMPARE(cell(1, title).text, unpriced.title);
+    } else if (extension == QLatin1String("csv")) {
+        const QList<QByteArray> lines = fileBytes(file).split('\n');
+        QCOMPARE(lines.size(), 1 + 2 + 1);
+        const QStringList first = readCsvLine(lines.at(1));
+        const QStringList second = readCsvLine(lines.at(2));
+        QCOMPARE(first.value(price), QStringLiteral("12345.67"));
+        QCOMPARE(first.value(listPrice), QStringLiteral("24.5"));
+        QCOMPARE(second.value(price), QString());
+        QCOMPARE(second.value(listPrice), QString());
+        QCOMPARE(first.value(bullets), QStringLiteral("Quiet, light and small | Dual band 2,4 GHz"));
+        QCOMPARE(first.value(colors), QStringLiteral("Black |  | Navy Blue"));
+        QCOMPARE(second.value(title), QLatin1Char('\'') + unpriced.title);
+    } else {
+        const QList<QByteArray> lines = fileBytes(file).trimmed().split('\n');
+        QCOMPARE(lines.size(), 2);
+        const QJsonObject first = QJsonDocument::fromJson(lines.at(0)).object();
+        const QJsonObject second = QJsonDocument::fromJson(lines.at(1)).object();
+        QVERIFY(first.value(QStringLiteral("list_price")).isDouble());
+        QCOMPARE(first.value(QStringLiteral("list_price")).toDouble(), 24.5);
+        QCOMPARE(first.value(QStringLiteral("price")).toDouble(), 12345.67);
+        QVERIFY(second.value(QStringLiteral("price")).isNull());
+        QVERIFY(second.value(QStringLiteral("list_price")).isNull());
+        QCOMPARE(first.value(QStringLiteral("feature_bullets")).toArray(),
+                 QJsonArray::fromStringList(
+                     {QStringLiteral("Quiet, light and small"), QStringLiteral("Dual band 2,4 GHz")}));
+        QCOMPARE(first.value(QStringLiteral("colors")).toArray(),
+                 QJsonArray::fromStringList({QStringLiteral("Black"), QString(), QStringLiteral("Navy Blue")}));
+        QCOMPARE(first.value(QStringLiteral("asin_group")).toArray().size(), 3);
+        QCOMPARE(second.value(QStringLiteral("feature_bullets")).toArray(), QJsonArray());
+        QCOMPARE(second.value(QStringLiteral("title")).toString(), unpriced.title);
+    }
 }
 
 QTEST_MAIN(TestWidgetExport)

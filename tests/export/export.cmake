@@ -4,7 +4,7 @@ vorlent_add_test(TestExcelExport SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestExcelExpo
 # The Export button of the real window.
 vorlent_add_test(TestWidgetExport SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestWidgetExport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WorkbookReaders.cpp ${CMAKE_CURRENT_LIST_DIR}/WorkbookReaders.h
-    LIBS vorlent_app PkgConfig::LIBZIP PkgConfig::GSF PkgConfig::LIBXML2)
+    LIBS vorlent_app vorlent_export PkgConfig::LIBZIP PkgConfig::GSF PkgConfig::LIBXML2)
 set_target_properties(TestWidgetExport PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/app)
 # The four export formats over a row source of its own.
 vorlent_add_test(TestDataExport SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestDataExport.cpp
