@@ -1,5 +1,7 @@
 #include "app/HistoryDialog.h"
 
+#include "app/DialogFolder.h"
+
 #include "app/SaveFileDialog.h"
 #include "engine/Notifier.h"
 #include "export/DataExport.h"
@@ -298,7 +300,7 @@ bool HistoryDialog::writeCsv(const QString& fileName, const HistoryPoints& point
 void HistoryDialog::exportCsv()
 {
     QString selectedFilter;
-    QString fileName = SaveFileDialog::ask(this, tr("Export History"), QStringLiteral("%1.csv").arg(m_points.asin),
+    QString fileName = SaveFileDialog::ask(this, tr("Export History"), dialogfolder::startFor(QStringLiteral("%1.csv").arg(m_points.asin)),
                                            tr("CSV(*.csv)"), &selectedFilter);
     // Cancel in the dialog is the user's answer: nothing to say.
     if (fileName.isEmpty())

@@ -1,5 +1,7 @@
 #include "app/ListFileDialog.h"
 
+#include "app/DialogFolder.h"
+
 #include <QFileDialog>
 
 namespace {
@@ -12,9 +14,10 @@ ListFileDialog::Handler& handler()
 
 QString ListFileDialog::ask(QWidget* parent, const QString& caption, const QString& filters)
 {
-    if (handler())
-        return handler()(parent, caption, filters);
-    return QFileDialog::getOpenFileName(parent, caption, QString(), filters);
+    const QString chosen = handler() ? handler()(parent, caption, filters)
+                                     : QFileDialog::getOpenFileName(parent, caption, dialogfolder::start(), filters);
+    dialogfolder::remember(chosen);
+    return chosen;
 }
 
 void ListFileDialog::setHandler(Handler handler_)

@@ -1,5 +1,7 @@
 #include "app/SaveFileDialog.h"
 
+#include "app/DialogFolder.h"
+
 #include <QFileDialog>
 
 namespace {
@@ -13,9 +15,13 @@ SaveFileDialog::Handler& handler()
 QString SaveFileDialog::ask(QWidget* parent, const QString& caption, const QString& folder, const QString& filters,
                             QString* selectedFilter)
 {
-    if (handler())
-        return handler()(parent, caption, folder, filters, selectedFilter);
-    return QFileDialog::getSaveFileName(parent, caption, folder, filters, selectedFilter);
+    // The caller asks about a file that exists itself, once it knows the file's final name and
+    // whether it can be replaced at all.
+    const QString chosen = handler() ? handler()(parent, caption, folder, filters, selectedFilter)
+                                     : QFileDialog::getSaveFileName(parent, caption, folder, filters, selectedFilter,
+                                                                    QFileDialog::DontConfirmOverwrite);
+    dialogfolder::remember(chosen);
+    return chosen;
 }
 
 void SaveFileDialog::setHandler(Handler handler_)

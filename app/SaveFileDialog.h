@@ -6,7 +6,8 @@
 
 class QWidget;
 
-// The standard save-file dialog. Tests install a handler that answers instead, so no dialog opens.
+// The standard save-file dialog, which does not ask about an existing file (the caller does, once it
+// knows the final name). Tests install a handler that answers instead, so no dialog opens.
 class SaveFileDialog
 {
 public:

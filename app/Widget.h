@@ -65,6 +65,12 @@ public slots:
     void restoreWindowAction();
     void quitAction();
     void systemTrayActivated(int reason);
+
+public:
+    // False when a crawl runs and the user chose not to quit.
+    bool mayQuitNow();
+
+public slots:
     void on_btnTasks_clicked();
     void on_btnRequests_clicked();
     void on_btnData_clicked();

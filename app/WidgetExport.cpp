@@ -2,14 +2,17 @@
 
 #include "ui_Widget.h"
 
+#include "app/DialogFolder.h"
 #include "app/SaveFileDialog.h"
 #include "engine/Ids.h"
 #include "engine/Notifier.h"
 #include "export/DataExport.h"
+#include "export/ExcelExport.h"
 #include "views/ListingCursor.h"
 #include "views/ListingPages.h"
 #include "views/PageController.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QSqlQueryModel>
@@ -39,15 +42,26 @@ void Widget::on_btnDataExport_clicked()
         return;
     QString selectedFilter;
     QString fileName = SaveFileDialog::ask(
-        this, tr("Export Data to Excel"), QStringLiteral("."),
+        this, tr("Export Data to Excel"), dialogfolder::start(),
         tr("Excel Workbook(*.xlsx);;Excel 97-2003 Workbook(*.xls);;CSV(*.csv);;JSON Lines(*.jsonl)"), &selectedFilter);
     // Cancel in the dialog is the user's answer, not a mistake: nothing to say.
     if (fileName.isEmpty())
         return;
-    // The dialog asked before it returned a file that exists; a name that only exists once its
-    // extension is added was not asked about, and keeps the plain write.
-    const bool confirmedReplace = QFileInfo::exists(fileName);
     fileName = withExtension(fileName, selectedFilter);
+    // The file that exists is asked about under its final name, and only when it can be replaced:
+    // an old .xls cannot be, and saying so after "Replace it?" was answered Yes was a trap.
+    bool confirmedReplace = false;
+    if (QFileInfo::exists(fileName)) {
+        ExcelExport check;
+        if (DataExport::formatOf(fileName) == DataExport::Format::Xls && !check.openWorkbook(fileName)) {
+            notifier()->message(Notifier::Icon::Warning, QStringLiteral("Warning"), check.errorString());
+            return;
+        }
+        if (!notifier()->confirm(
+                tr("%1 already exists. Replace it?").arg(QDir::toNativeSeparators(QFileInfo(fileName).fileName()))))
+            return;
+        confirmedReplace = true;
+    }
 
     exportRunning = true;
     struct Release

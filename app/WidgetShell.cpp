@@ -1,5 +1,8 @@
 #include "app/Widget.h"
 
+#include "engine/Engine.h"
+#include "engine/Notifier.h"
+
 #include "ui_Widget.h"
 
 #include "app/About.h"
@@ -39,7 +42,20 @@ void Widget::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (!mayQuitNow()) {
+        event->ignore();
+        return;
+    }
     event->accept();
+}
+
+bool Widget::mayQuitNow()
+{
+    // A crawl stopped by quitting is resumed at the next start, but a slip of the keys should not
+    // end hours of work without a word.
+    if (!m_engine || !m_engine->queueRunning())
+        return true;
+    return m_notifier->confirm(tr("A crawl is running. Quit anyway? It goes on at the next start."));
 }
 
 void Widget::settingsAction()
@@ -77,7 +93,8 @@ void Widget::restoreWindowAction()
 
 void Widget::quitAction()
 {
-    QCoreApplication::quit();
+    if (mayQuitNow())
+        QCoreApplication::quit();
 }
 
 void Widget::systemTrayActivated(int reason)

@@ -100,7 +100,8 @@ ControlRules taskRule(ControlRules::Button button, qint32 status, const ControlR
                        A::StopTaskDeleted);
         if (status == -4)
             return {};
-        return act(A::SetTaskDeleted);
+        // An ended task holds its rows; a press by mistake should not put it out of sight.
+        return ask(QT_TRANSLATE_NOOP("Widget", "Delete this task? It moves to the Trash."), A::SetTaskDeleted);
     }
     return {};
 }
@@ -146,7 +147,7 @@ ControlRules requestRule(ControlRules::Button button, qint32 status, const Contr
                        A::StopRequestDeleted);
         if (status == -4)
             return {};
-        return act(A::SetRequestDeleted);
+        return ask(QT_TRANSLATE_NOOP("Widget", "Delete this request? It moves to the Trash."), A::SetRequestDeleted);
     }
     return {};
 }

@@ -2081,6 +2081,22 @@
         <source>Global Reviews</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>A crawl is running. Quit anyway? It goes on at the next start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete this task? It moves to the Trash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete this request? It moves to the Trash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 already exists. Replace it?</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>main</name>

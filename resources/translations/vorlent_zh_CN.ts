@@ -2081,6 +2081,22 @@
         <source>Global Reviews</source>
         <translation>全球评论数</translation>
     </message>
+    <message>
+        <source>A crawl is running. Quit anyway? It goes on at the next start.</source>
+        <translation>爬取正在进行。仍要退出吗?下次启动时会继续。</translation>
+    </message>
+    <message>
+        <source>Delete this task? It moves to the Trash.</source>
+        <translation>删除此任务?它会移到回收站。</translation>
+    </message>
+    <message>
+        <source>Delete this request? It moves to the Trash.</source>
+        <translation>删除此请求?它会移到回收站。</translation>
+    </message>
+    <message>
+        <source>%1 already exists. Replace it?</source>
+        <translation>%1 已存在。要替换它吗?</translation>
+    </message>
 </context>
 <context>
     <name>main</name>

@@ -5,6 +5,7 @@
 
 #include "ui_Widget.h"
 
+#include <QAction>
 #include <QTableView>
 #include <QtTest>
 
@@ -22,6 +23,7 @@ private slots:
     void stopHangingTaskThenStartItAgain();
     void pagesShowTheirOwnFigures();
     void resumedWorkStartsOnceTheWindowRuns();
+    void quitAsksWhileACrawlRuns();
 
 private:
     QVariant id(quint64 value) const { return QVariant::fromValue(value); }
@@ -96,6 +98,42 @@ void TestCrawlControl::stopHangingTaskThenStartItAgain()
     QCOMPARE(m_crawl.requestStatuses(stuck), (QList<int>{Status::Canceled, Status::Finished}));
     QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_search` WHERE `task_id`=?;", {id(stuck)}), 2);
     QVERIFY2(m_crawl.notifier()->boxes().isEmpty(), qPrintable(m_crawl.notifier()->texts().join('\n')));
+}
+
+// Quit (Ctrl+Q, the menus, the tray) and closing the window ask while a crawl runs; idle, they
+// ask nothing.
+void TestCrawlControl::quitAsksWhileACrawlRuns()
+{
+    const QString question = QStringLiteral("A crawl is running. Quit anyway? It goes on at the next start.");
+    m_crawl.ui()->chkCloseMinimized->setChecked(false);
+    QVERIFY(m_crawl.window()->mayQuitNow());
+    QCOMPARE(m_crawl.notifier()->questionCount(), 0);
+
+    m_store.setRoute("/s?k=stuck&ref=nb_sb_noss", LoopbackStorefront::hang());
+    const quint64 stuck = m_crawl.submit("US", Entry::Search, "stuck");
+    QVERIFY(stuck);
+    QTRY_COMPARE(m_store.hitCount("/s"), 1);
+    m_crawl.notifier()->clear();
+
+    m_crawl.notifier()->setNextAnswers({false});
+    m_crawl.window()->quitAct()->trigger();
+    QCOMPARE(m_crawl.notifier()->texts(), QStringList{question});
+    m_crawl.notifier()->setNextAnswers({false});
+    QVERIFY(!m_crawl.window()->close());
+    QCOMPARE(m_crawl.notifier()->questionCount(), 2);
+    QVERIFY(m_crawl.window()->isVisible());
+    m_crawl.notifier()->setNextAnswers({true});
+    QVERIFY(m_crawl.window()->mayQuitNow());
+    QCOMPARE(m_crawl.notifier()->questionCount(), 3);
+
+    // Stopped, the queue is idle again and nothing is asked.
+    QVERIFY(m_crawl.clickTaskRow(stuck));
+    m_crawl.notifier()->setNextAnswers({true});
+    QTest::mouseClick(m_crawl.ui()->btnTaskStop, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_crawl.window()->engine()->queueRunning(), 30000);
+    const int asked = m_crawl.notifier()->questionCount();
+    QVERIFY(m_crawl.window()->mayQuitNow());
+    QCOMPARE(m_crawl.notifier()->questionCount(), asked);
 }
 
 // A restart finds the request an earlier run left mid-download. The window queues it while it is

@@ -22,6 +22,7 @@
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QSettings>
 #include <QtTest>
 
 // The Export button of the real window, its dialog answered by the test and its pauses shortened.
@@ -40,6 +41,8 @@ private slots:
     void filteredRowsToCsvAndJsonLines();
     void cancelInTheProgressDialogKeepsTheOldFile();
     void confirmedReplaceLeavesNoOldRow();
+    void replaceAnsweredNoKeepsTheFile();
+    void dialogOpensInTheLastFolder();
     void productPricesAndListsInEachFormat_data();
     void productPricesAndListsInEachFormat();
 
@@ -53,6 +56,7 @@ private:
     QScopedPointer<QTemporaryDir> m_data;
     QScopedPointer<Widget> m_window;
     QTemporaryDir m_dir;
+    QStringList m_dialogFolders; // the folder each export dialog opened in
 };
 
 namespace {
@@ -115,9 +119,10 @@ void TestWidgetExport::cleanup()
 
 void TestWidgetExport::answerDialog(const QString& name, const QString& filter)
 {
-    SaveFileDialog::setHandler([name, filter](QWidget*, const QString& caption, const QString& folder,
-                                              const QString& filters, QString* selected) {
-        if (caption != QLatin1String("Export Data to Excel") || folder != QLatin1String(".")
+    SaveFileDialog::setHandler([this, name, filter](QWidget*, const QString& caption, const QString& folder,
+                                                    const QString& filters, QString* selected) {
+        m_dialogFolders << folder;
+        if (caption != QLatin1String("Export Data to Excel")
             || filters
                    != QLatin1String(
                        "Excel Workbook(*.xlsx);;Excel 97-2003 Workbook(*.xls);;CSV(*.csv);;JSON Lines(*.jsonl)"))
@@ -231,6 +236,8 @@ void TestWidgetExport::existingXlsIsRefusedAndKept()
     showCategory(0);
     answerDialog(file, QStringLiteral("Excel 97-2003 Workbook(*.xls)"));
     ui()->btnDataExport->click();
+    // Refused before any question: it could not be replaced whatever the answer.
+    QCOMPARE(notifier()->questionCount(), 0);
     QCOMPARE(notifier()->boxes().size(), 1);
     QCOMPARE(notifier()->boxes().first().titleWord, QStringLiteral("Warning"));
     QVERIFY(notifier()->texts().first().contains(QStringLiteral("old.xls")));
@@ -306,6 +313,7 @@ void TestWidgetExport::cancelInTheProgressDialogKeepsTheOldFile()
     old.close();
     const QStringList files = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
     answerDialog(file, QStringLiteral("CSV(*.csv)"));
+    notifier()->setNextAnswers({true}); // replace it
     bool cancelled = false;
     QString label;
     // The user presses Cancel while the rows are being written.
@@ -319,7 +327,8 @@ void TestWidgetExport::cancelInTheProgressDialogKeepsTheOldFile()
     ui()->btnDataExport->click();
     QVERIFY(cancelled);
     QCOMPARE(label, QStringLiteral("0 of 30 rows")); // rows done of the total
-    QVERIFY2(notifier()->boxes().isEmpty(), qPrintable(notifier()->texts().join('|')));
+    // Only the question before the export: a cancel is the user's answer, not a failure.
+    QCOMPARE(notifier()->texts(), QStringList{QStringLiteral("kept.csv already exists. Replace it?")});
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("an old export\r\n"));
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), files);
@@ -342,14 +351,52 @@ void TestWidgetExport::confirmedReplaceLeavesNoOldRow()
     ui()->dateDataEnd->setDate(QDate(2024, 1, 1));
     ui()->btnDataFilter->click();
     notifier()->clear();
+    notifier()->setNextAnswers({true});
     ui()->btnDataExport->click();
-    QCOMPARE(notifier()->texts(), QStringList{QStringLiteral("Export data to %1 completed").arg(file)});
+    QCOMPARE(notifier()->texts(), (QStringList{QStringLiteral("replace.xlsx already exists. Replace it?"),
+                                               QStringLiteral("Export data to %1 completed").arg(file)}));
     const XlsxSheet sheet = readers::readXlsxSheet(file);
     QCOMPARE(sheet.dimension, QStringLiteral("A1:T4"));
     QCOMPARE(sheet.cells.size(), 4 * 20);
     for (auto it = sheet.cells.cbegin(); it != sheet.cells.cend(); ++it)
         QVERIFY2(it.key().mid(1).toInt() <= 4, qPrintable(it.key()));
     QCOMPARE(sheet.cells.value(QStringLiteral("G2")).text, QStringLiteral("Title <3> & \"q\""));
+}
+
+void TestWidgetExport::replaceAnsweredNoKeepsTheFile()
+{
+    const QString file = m_dir.filePath(QStringLiteral("keep.csv"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("mine");
+    f.close();
+    insertSearchRows(3);
+    showCategory(0);
+    // Typed without its extension: the question names the file that would be replaced.
+    answerDialog(m_dir.filePath(QStringLiteral("keep")), QStringLiteral("CSV(*.csv)"));
+    notifier()->setNextAnswers({false});
+    ui()->btnDataExport->click();
+    QCOMPARE(notifier()->texts(), QStringList{QStringLiteral("keep.csv already exists. Replace it?")});
+    QCOMPARE(fileBytes(file), QByteArray("mine"));
+}
+
+// The first dialog opens in the documents folder (the home folder when there is none); later
+// ones where the last file was chosen.
+void TestWidgetExport::dialogOpensInTheLastFolder()
+{
+    insertSearchRows(3);
+    showCategory(0);
+    m_dialogFolders.clear();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString first = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Korvane", "VORLENT-state").remove("Dialogs");
+    answerDialog(QString(), QString()); // cancelled: nothing remembered
+    ui()->btnDataExport->click();
+    answerDialog(m_dir.filePath(QStringLiteral("where.csv")), QStringLiteral("CSV(*.csv)"));
+    ui()->btnDataExport->click();
+    ui()->btnDataExport->click();
+    QCOMPARE(m_dialogFolders, (QStringList{first, first, QDir(m_dir.path()).absolutePath()}));
+    QVERIFY(m_dialogFolders.first() != QLatin1String("/"));
 }
 
 void TestWidgetExport::productPricesAndListsInEachFormat_data()

@@ -186,8 +186,10 @@ void TestControlPages::taskButtons_data()
     QTest::newRow("delete parsing yes") << 3 << "Delete" << true
                                         << QStringList{"Current Task is still running! Do you want to delete it?"} << -4
                                         << false;
-    QTest::newRow("delete finished") << 5 << "Delete" << false << none << -4 << false;
-    QTest::newRow("delete canceled") << -1 << "Delete" << false << none << -4 << false;
+    const QStringList deleteTask{"Delete this task? It moves to the Trash."};
+    QTest::newRow("delete finished yes") << 5 << "Delete" << true << deleteTask << -4 << false;
+    QTest::newRow("delete canceled yes") << -1 << "Delete" << true << deleteTask << -4 << false;
+    QTest::newRow("delete failed no") << -2 << "Delete" << false << deleteTask << -2 << false;
     QTest::newRow("delete deleted") << -4 << "Delete" << false << none << -4 << false;
 }
 
@@ -246,7 +248,9 @@ void TestControlPages::requestButtons_data()
     QTest::newRow("delete downloading yes")
         << 1 << "Delete" << true << QStringList{"Current Task is still running! Do you want to delete it?"} << -4 << 1
         << false;
-    QTest::newRow("delete parsed") << 4 << "Delete" << false << none << -4 << 1 << false;
+    const QStringList deleteRequest{"Delete this request? It moves to the Trash."};
+    QTest::newRow("delete parsed yes") << 4 << "Delete" << true << deleteRequest << -4 << 1 << false;
+    QTest::newRow("delete finished no") << 5 << "Delete" << false << deleteRequest << 5 << 1 << false;
     QTest::newRow("delete deleted") << -4 << "Delete" << false << none << -4 << 1 << false;
 }
 
@@ -321,6 +325,7 @@ void TestControlPages::trashFilterStaysInForce()
     QCOMPARE(g_notifier->texts(), QStringList{"Task has been deleted already!"});
     ui()->btnTaskAll->click();
     ui()->tableViewTasks->selectRow(0);
+    g_notifier->setNextAnswers({true});
     ui()->btnTaskDelete->click();
     QCOMPARE(statusOf("tasks", "task_id", finished), -4);
     QCOMPARE(ui()->tableViewTasks->model()->rowCount(), 0); // All again, without the deleted task

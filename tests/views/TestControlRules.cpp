@@ -66,7 +66,8 @@ void TestControlRules::rules_data()
         row(qPrintable(QString("t delete %1").arg(st)), T, D, st, false, false, n,
             "Current Task is still running! Do you confirm delete?", "Warning", Act::StopTaskDeleted);
     for (int st : {4, 5, -1, -2, -3})
-        row(qPrintable(QString("t delete %1").arg(st)), T, D, st, false, false, n, n, n, Act::SetTaskDeleted);
+        row(qPrintable(QString("t delete %1").arg(st)), T, D, st, false, false, n,
+            "Delete this task? It moves to the Trash.", "Warning", Act::SetTaskDeleted);
     row("t delete deleted", T, D, -4, false, false, n, n, n, Act::None);
     row("t out of range", T, S, 6, false, false, n, n, n, Act::None);
     // Requests page.
@@ -92,7 +93,8 @@ void TestControlRules::rules_data()
     row("r delete parsing", R, D, 3, false, false, n, "Current Task is still running! Do you confirm delete it?",
         "Warning", Act::StopRequestDeleted);
     for (int st : {4, 5, -1, -2, -3})
-        row(qPrintable(QString("r delete %1").arg(st)), R, D, st, false, false, n, n, n, Act::SetRequestDeleted);
+        row(qPrintable(QString("r delete %1").arg(st)), R, D, st, false, false, n,
+            "Delete this request? It moves to the Trash.", "Warning", Act::SetRequestDeleted);
     row("r delete deleted", R, D, -4, false, false, n, n, n, Act::None);
     row("r out of range", R, D, -5, false, false, n, n, n, Act::None);
 }
