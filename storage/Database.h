@@ -3,7 +3,7 @@
 #include "records/Columns.h"
 #include "records/Items.h"
 #include "records/Records.h"
-#include "records/Schedule.h"
+#include "records/TaskSchedule.h"
 
 #include <QList>
 #include <QString>
