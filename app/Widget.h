@@ -376,7 +376,6 @@ public:
     class QSqlQueryModel* currentDataModel() const;
     struct PageState& dataCategoryState();
     bool dataFilterMode() const;
-    void showPageStatus(qint64 totalRows, quint64 currentPage, qint64 totalPages);
     // The figures of the page on screen (tasks, requests, data or images), after any listing.
     void showVisiblePageStatus(qint64 totalRows, quint64 currentPage, qint64 totalPages);
     // The tasks or requests page on screen lists its rows again, as it shows them.

@@ -187,14 +187,6 @@ public:
     {
         return exec(records::insertStatement<Item>(), records::insertValues(item));
     }
-    // The number of records stored.
-    template <class Item> int saveItems(const QList<Item>& items)
-    {
-        int stored = 0;
-        for (const Item& item : items)
-            stored += saveItem(item) ? 1 : 0;
-        return stored;
-    }
 
     // What an incremental crawl (reviews or questions) remembers of an ASIN: the stored count M
     // and the fields of its newest stored row, each in its place (empty when there is no row).
