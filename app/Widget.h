@@ -82,10 +82,12 @@ private:
     void initAboutDialog();
     void initValidators();
     void setupTray();
+    void showTrayIcon();
     void writeStartupEntry();
 public:
-    // Tray availability; tests replace it, since a headless session never has a tray.
-    void setSystemTrayAvailable(bool (*available)()) { m_systemTrayAvailable = available; }
+    // Tray availability; tests replace it, since a headless session never has a tray. The tray
+    // icon is shown where a tray exists or may still appear.
+    void setSystemTrayAvailable(bool (*available)());
     const QStringList& styleSheets() const { return m_styleSheets; }
     const QString& currentTheme() const { return m_currentTheme; }
     const QString& documentationAddress() const { return m_documentationAddress; }
