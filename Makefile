@@ -1,8 +1,9 @@
 BUILD_DIR ?= build
+FUZZ_BUILD_DIR ?= $(BUILD_DIR)-fuzz
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run test install bench screenshots format clean
+.PHONY: all deps build fuzz-build run test install bench screenshots format clean
 
 all: build
 
@@ -13,10 +14,17 @@ build: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The libFuzzer target needs clang, in a build folder of its own. The tests only build it: nothing
+# is fuzzed during a test run.
+fuzz-build: deps
+	@cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+		-DCMAKE_CXX_COMPILER=clang++ -DVORLENT_FUZZ=ON -DVORLENT_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target fuzz_parsers
+
 run: build
 	cd $(BUILD_DIR)/bin && ./vorlent
 
-test: build
+test: build fuzz-build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 
 install: build
@@ -32,4 +40,4 @@ format:
 	@find app sites storage engine parsers settings logging views export tools tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_BUILD_DIR)
