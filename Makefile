@@ -36,8 +36,12 @@ bench: build
 screenshots: build
 	@bash scripts/screenshots.sh $(BUILD_DIR)
 
+# Every C++ file of the tree, whatever folder it is in; build folders and git's own are left out.
+FORMAT_FILES = find . \( -path './build*' -o -path './$(BUILD_DIR)' -o -path './$(FUZZ_BUILD_DIR)' -o -path './.git' \) \
+	-prune -o \( -name '*.cpp' -o -name '*.h' \) -print
+
 format:
-	@find app sites storage engine parsers settings logging views export tools tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	@$(FORMAT_FILES) | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD_DIR) $(FUZZ_BUILD_DIR)
