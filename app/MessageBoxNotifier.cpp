@@ -1,10 +1,10 @@
 #include "app/MessageBoxNotifier.h"
 
 #include "app/Identity.h"
+#include "app/Platform.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -14,8 +14,7 @@
 int MessageBoxNotifier::run(QMessageBox& box)
 {
     std::fprintf(stderr, "%s: %s\n", qPrintable(box.windowTitle()), qPrintable(box.text()));
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+    if (platform::headless()) {
         QMessageBox* target = &box;
         QTimer::singleShot(0, target, [target] {
             if (QAbstractButton* button = target->button(QMessageBox::No))

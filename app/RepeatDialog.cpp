@@ -1,7 +1,7 @@
 #include "app/RepeatDialog.h"
 
 #include "app/Identity.h"
-#include "records/Schedule.h"
+#include "records/TaskSchedule.h"
 #include "views/RepeatTexts.h"
 
 #include <QComboBox>

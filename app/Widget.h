@@ -88,10 +88,12 @@ private:
     void initAboutDialog();
     void initValidators();
     void setupTray();
+    void showTrayIcon();
     void writeStartupEntry();
 public:
-    // Tray availability; tests replace it, since a headless session never has a tray.
-    void setSystemTrayAvailable(bool (*available)()) { m_systemTrayAvailable = available; }
+    // Tray availability; tests replace it, since a headless session never has a tray. The tray
+    // icon is shown where a tray exists or may still appear.
+    void setSystemTrayAvailable(bool (*available)());
     const QStringList& styleSheets() const { return m_styleSheets; }
     const QString& currentTheme() const { return m_currentTheme; }
     const QString& documentationAddress() const { return m_documentationAddress; }
@@ -382,7 +384,6 @@ public:
     class QSqlQueryModel* currentDataModel() const;
     struct PageState& dataCategoryState();
     bool dataFilterMode() const;
-    void showPageStatus(qint64 totalRows, quint64 currentPage, qint64 totalPages);
     // The figures of the page on screen (tasks, requests, data or images), after any listing.
     void showVisiblePageStatus(qint64 totalRows, quint64 currentPage, qint64 totalPages);
     // The tasks or requests page on screen lists its rows again, as it shows them.

@@ -143,14 +143,6 @@ void Widget::setupListingModels()
 
 // ---- shared ----
 
-void Widget::showPageStatus(qint64 totalRows, quint64 currentPage, qint64 totalPages)
-{
-    const QStringList texts = Listing::pageStatusTexts(totalRows, currentPage, totalPages);
-    ui->lblStatusBarColFirst->setText(texts.value(0));
-    ui->lblStatusBarColSecond->setText(texts.value(1));
-    ui->lblStatusBarColThird->setText(texts.value(2));
-}
-
 PageController* Widget::visiblePageController() const
 {
     if (!pagesReady(pages))

@@ -135,9 +135,24 @@ void Widget::setupTray()
     m_trayIcon->setContextMenu(m_trayMenu);
     m_trayIcon->setIcon(QIcon(QString::fromLatin1(identity::kWindowIcon)));
     m_trayIcon->setToolTip(QStringLiteral("%1 %2").arg(QString::fromLatin1(identity::kDisplayName), identity::versionText()));
-    m_trayIcon->setVisible(true);
+    showTrayIcon();
     connect(m_trayIcon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) { systemTrayActivated(int(reason)); });
+}
+
+void Widget::setSystemTrayAvailable(bool (*available)())
+{
+    m_systemTrayAvailable = available;
+    showTrayIcon();
+}
+
+// On a desktop the icon is shown even while no tray is there yet (a panel started after the
+// program still gets it). A headless platform never has one, and Qt's tray code would only
+// complain there that it has nothing to watch for a tray window with.
+void Widget::showTrayIcon()
+{
+    if (m_trayIcon)
+        m_trayIcon->setVisible(m_systemTrayAvailable ? m_systemTrayAvailable() : !platform::headless());
 }
 
 // ---- navigation ----

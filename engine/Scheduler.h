@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/Schedule.h"
+#include "records/TaskSchedule.h"
 
 #include <QDateTime>
 #include <QObject>

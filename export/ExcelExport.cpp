@@ -130,7 +130,7 @@ bool ExcelExport::saveAndClose(const QString& fileName)
     if (m_existing && QFileInfo::exists(fileName)) {
         permissions = QFile(fileName).permissions();
         // The user's file stays whole until the finished copy replaces it.
-        ok = workbook::editXlsx(fileName, tempPath, m_cells, &reason, m_replacing);
+        ok = workbook::editXlsx(fileName, tempPath, m_cells, &reason);
     } else if (format == Format::Xls) {
         ok = workbook::writeBiff8(tempPath, m_cells, &reason);
     } else {

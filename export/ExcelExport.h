@@ -26,10 +26,6 @@ public:
     bool setCellValue(int row, int column, const QString& text);
     // A typed cell (a number stays a number where the format has them).
     bool setCell(int row, int column, const WorkbookCell& cell);
-    // The user confirmed replacing the file: the first sheet of an existing workbook keeps no
-    // cell the export does not write (other sheets and the styles stay). Off, only the written
-    // cells change.
-    void setReplacing(bool replacing) { m_replacing = replacing; }
     bool saveAndClose(const QString& fileName);
 
     // False with errorString() when `rows` rows do not fit the format (checked before paging).
@@ -48,5 +44,4 @@ private:
     QString m_error;
     bool m_existing = false;
     bool m_open = false;
-    bool m_replacing = false;
 };

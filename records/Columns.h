@@ -62,20 +62,19 @@ template <class Record> struct Table;
     {                                                                                                                  \
 #field, header, [](const R& r) { return conv(r.field); }                                                       \
     }
-#define VORLENT_LATER(field, header, conv)                                                                             \
-    {                                                                                                                  \
-#field, header, [](const R& r) { return conv(r.field); }, false                                                \
-    }
 
 // The columns every table shares, in their places: the row's own id and the ids it belongs to
 // lead, a product as a list shows it comes in the middle, the status and the times end.
+// Each list is made whole from braces: GCC 12 takes an append to a list built full that way for
+// a write past the end of Qt's array header (-Wstringop-overflow), a false alarm kept out so.
 template <class R, bool withRequest = true> QVector<Column<R>> leadingColumns()
 {
-    QVector<Column<R>> columns = {{"id", QT_TRANSLATE_NOOP("Widget", "ID"), nullptr},
-                                  VORLENT_COLUMN(task_id, QT_TRANSLATE_NOOP("Widget", "TaskID"), u64)};
+    const Column<R> id = {"id", QT_TRANSLATE_NOOP("Widget", "ID"), nullptr};
+    const Column<R> taskId = VORLENT_COLUMN(task_id, QT_TRANSLATE_NOOP("Widget", "TaskID"), u64);
     if constexpr (withRequest)
-        columns.append(VORLENT_COLUMN(request_id, QT_TRANSLATE_NOOP("Widget", "RequestID"), u64));
-    return columns;
+        return {id, taskId, VORLENT_COLUMN(request_id, QT_TRANSLATE_NOOP("Widget", "RequestID"), u64)};
+    else
+        return {id, taskId};
 }
 
 template <class R> QVector<Column<R>> listedColumns()
@@ -93,13 +92,10 @@ template <class R> QVector<Column<R>> listedColumns()
 // `updatedLater`: the row's update time is written by its later updates, not by the INSERT.
 template <class R, bool updatedLater = false> QVector<Column<R>> trailingColumns()
 {
-    QVector<Column<R>> columns = {VORLENT_COLUMN(status, QT_TRANSLATE_NOOP("Widget", "Status"), i32),
-                                  VORLENT_COLUMN(create_time, QT_TRANSLATE_NOOP("Widget", "Create Time"), stamp)};
-    if constexpr (updatedLater)
-        columns.append(VORLENT_LATER(update_time, QT_TRANSLATE_NOOP("Widget", "Update Time"), stamp));
-    else
-        columns.append(VORLENT_COLUMN(update_time, QT_TRANSLATE_NOOP("Widget", "Update Time"), stamp));
-    return columns;
+    Column<R> updateTime = VORLENT_COLUMN(update_time, QT_TRANSLATE_NOOP("Widget", "Update Time"), stamp);
+    updateTime.inserted = !updatedLater;
+    return {VORLENT_COLUMN(status, QT_TRANSLATE_NOOP("Widget", "Status"), i32),
+            VORLENT_COLUMN(create_time, QT_TRANSLATE_NOOP("Widget", "Create Time"), stamp), updateTime};
 }
 
 template <class R> QVector<Column<R>> joined(std::initializer_list<QVector<Column<R>>> parts)
@@ -367,7 +363,6 @@ template <> struct Table<AS_REVIEWS_COUNT>
 };
 
 #undef VORLENT_COLUMN
-#undef VORLENT_LATER
 
 // ---- what is derived from a table ----
 

@@ -106,7 +106,6 @@ public:
     // The folders restoreDefaults() uses; the window passes the platform's choice.
     void setDefaultFolders(const QString& imagesPath, const QString& logsPath);
     QString defaultImagesPath() const { return m_defaultImagesPath; }
-    QString defaultLogsPath() const { return m_defaultLogsPath; }
 
     // Receives every warning text a setter or the loading shows (already translated).
     using WarningSink = std::function<void(const QString& text)>;
@@ -126,8 +125,6 @@ public:
     bool setDefaultWebsite(const QString& name);
     bool setLanguage(const QString& name);
     bool setTheme(const QString& name);
-    void setStartupAutorun(bool on) { m_startupAutorun = on; }
-    void setUnfinishedAutorun(bool on) { m_unfinishedAutorun = on; }
     void setCloseMinimized(bool on) { m_closeMinimized = on; }
     // One user agent per line; empty lines are dropped, lines are kept as typed.
     void setUserAgents(const QString& text);

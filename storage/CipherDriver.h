@@ -38,7 +38,6 @@ public:
     QString escapeIdentifier(const QString& identifier, IdentifierType type) const override;
     QVariant handle() const override;
 
-    sqlite3* connectionHandle() const { return m_db; }
     // How many rows of `table` this connection inserted, updated or deleted since it opened, plus
     // the commits of other connections: the listings keep a count until this moves.
     quint64 tableChanges(const QString& table) const;

@@ -1,9 +1,8 @@
 #include "storage/Database.h"
 
 #include "storage/CipherDriver.h"
+#include "storage/Now.h"
 #include "storage/Statements.h"
-
-#include "records/Clock.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -26,11 +25,7 @@ using records::i32;
 using records::text;
 using records::u32;
 using records::u64;
-
-QString now()
-{
-    return Clock::now().toString(QLatin1String(kTimeFormat));
-}
+using storage::now;
 
 QDateTime timeOf(const QSqlRecord& row, const char* column)
 {

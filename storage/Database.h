@@ -3,7 +3,7 @@
 #include "records/Columns.h"
 #include "records/Items.h"
 #include "records/Records.h"
-#include "records/Schedule.h"
+#include "records/TaskSchedule.h"
 
 #include <QList>
 #include <QString>
@@ -186,14 +186,6 @@ public:
     template <class Item> bool saveItem(const Item& item)
     {
         return exec(records::insertStatement<Item>(), records::insertValues(item));
-    }
-    // The number of records stored.
-    template <class Item> int saveItems(const QList<Item>& items)
-    {
-        int stored = 0;
-        for (const Item& item : items)
-            stored += saveItem(item) ? 1 : 0;
-        return stored;
     }
 
     // What an incremental crawl (reviews or questions) remembers of an ASIN: the stored count M

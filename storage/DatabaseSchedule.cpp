@@ -1,6 +1,6 @@
 #include "storage/Database.h"
 
-#include "records/Clock.h"
+#include "storage/Now.h"
 
 #include <QCoreApplication>
 #include <QSqlRecord>
@@ -96,7 +96,7 @@ bool Database::setTaskSchedule(const TaskSchedule& schedule)
         schedule.repeat_at.isValid() ? schedule.repeat_at.toString(QLatin1String(kRepeatAtFormat)) : QString();
     return write(QString::fromLatin1(kUpdateSchedule),
                  {i32(schedule.repeat), i32(schedule.repeat_day), text(at), stampOrEmpty(schedule.next_run),
-                  text(Clock::now().toString(QLatin1String(kTimeFormat))), u64(schedule.task_id)},
+                  text(storage::now()), u64(schedule.task_id)},
                  QT_TRANSLATE_NOOP("Database", "Update task failed!"));
 }
 

@@ -1,6 +1,7 @@
 #include "storage/Database.h"
 
-#include "records/Clock.h"
+#include "storage/Now.h"
+
 #include "records/Columns.h"
 
 #include <QSqlRecord>
@@ -18,10 +19,7 @@ constexpr const char* kReplaceSecret =
     "INSERT OR REPLACE INTO `%1_secrets` (`name`, `value`, `update_time`) VALUES (?, ?, ?);";
 constexpr const char* kDeleteSecret = "DELETE FROM `%1_secrets` WHERE `name`=?;";
 
-QString now()
-{
-    return Clock::now().toString(QLatin1String(kTimeFormat));
-}
+using storage::now;
 } // namespace
 
 Database::Read<QList<Database::SessionRow>> Database::sessions()

@@ -75,8 +75,6 @@ public:
     // The three status-bar texts of a listing's figures (current page zero-based).
     static QStringList pageStatusTexts(qint64 totalRows, quint64 currentPage, qint64 totalPages);
 
-    void setShowStatus(ShowStatus showStatus) { m_showStatus = std::move(showStatus); }
-
     bool countRows(const QString& table, const QString& keywords, qint32 statusFrom, qint32 statusTo, quint64* count);
     // taskId 0: no task condition; the date condition applies only when start and end (ms since
     // the epoch) are both non-zero.

@@ -62,8 +62,6 @@ public:
     // skips it) and its headers; the first source is shown with alternating rows.
     void setUp(const QStringList& initialStatements);
 
-    int sourceCount() const { return m_sources.size(); }
-    int sourceIndex() const { return m_index; }
     const Source& source() const { return m_sources[m_index]; }
     PageState& state() { return m_states[m_sources[m_index].filter]; }
     Mode mode() const { return m_mode; }

@@ -1,6 +1,6 @@
 #include "views/TaskSqlModel.h"
 
-#include "records/Schedule.h"
+#include "records/TaskSchedule.h"
 #include "views/RepeatTexts.h"
 
 #include <QSqlRecord>

@@ -31,6 +31,18 @@ QImage iconImage(const QIcon& icon)
 {
     return icon.pixmap(16, 16).toImage();
 }
+
+// Where a test pretends a tray exists, the window shows its icon on the offscreen platform, and
+// Qt's own tray code then says it cannot watch for a tray window there. That line is Qt's answer
+// to the pretence, not the program's, so it is kept out of these tests' output only.
+QtMessageHandler g_previousHandler = nullptr;
+void dropFakeTrayNotice(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("systemTrayWindowChanged")))
+        return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
 } // namespace
 
 // The real window, driven through its object names.
@@ -51,6 +63,8 @@ private slots:
     void navigationClearsColumnFive();
     void settingsActionRemembersPage();
     void menusAndTray();
+    void trayIconFollowsTheTray_data();
+    void trayIconFollowsTheTray();
     void helpOpensDocumentation();
     void aboutDialogIsKept();
     void aboutDialogKeepsItsTextsOnLanguageChange();
@@ -63,6 +77,7 @@ private:
 
 void TestShell::initTestCase()
 {
+    g_previousHandler = qInstallMessageHandler(dropFakeTrayNotice);
     m_shown.prepare();
 }
 
@@ -191,6 +206,7 @@ void TestShell::menusAndTray()
             list << action->text();
         return list;
     };
+    m_shown.window->setSystemTrayAvailable(&trayPresent);
     QCOMPARE(m_shown.window->form()->btnOptionsMenu->menu(), m_shown.window->optionsMenu());
     QCOMPARE(texts(m_shown.window->optionsMenu()),
              QStringList({" Import list…", " Settings", "Sign in to storefront…", "Sign out of storefront", "Forget all sessions",
@@ -199,6 +215,33 @@ void TestShell::menusAndTray()
     QCOMPARE(m_shown.window->trayIcon()->toolTip(), QStringLiteral("VORLENT 1.0.0.0"));
     QCOMPARE(m_shown.window->trayIcon()->contextMenu(), m_shown.window->trayMenu());
     QVERIFY(m_shown.window->trayIcon()->isVisible());
+}
+
+void TestShell::trayIconFollowsTheTray_data()
+{
+    QTest::addColumn<int>("tray");
+    QTest::addColumn<bool>("shown");
+    // The offscreen platform of the tests is headless: no tray can appear there.
+    QTest::newRow("headless platform") << 0 << false;
+    QTest::newRow("tray present") << 1 << true;
+    QTest::newRow("tray gone") << 2 << false;
+}
+
+void TestShell::trayIconFollowsTheTray()
+{
+    QFETCH(int, tray);
+    QFETCH(bool, shown);
+    QVERIFY(m_shown.window->trayIcon());
+    if (tray == 1)
+        m_shown.window->setSystemTrayAvailable(&trayPresent);
+    if (tray == 2) {
+        m_shown.window->setSystemTrayAvailable(&trayPresent);
+        QVERIFY(m_shown.window->trayIcon()->isVisible());
+        m_shown.window->setSystemTrayAvailable(&trayAbsent);
+    }
+    QCOMPARE(m_shown.window->trayIcon()->isVisible(), shown);
+    // The menu and tool tip are there either way, for a tray that comes.
+    QCOMPARE(m_shown.window->trayIcon()->contextMenu(), m_shown.window->trayMenu());
 }
 
 void TestShell::helpOpensDocumentation()

@@ -4,3 +4,7 @@ vorlent_add_test(TestDatabase SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestDatabase.cpp
 vorlent_add_test(TestEncryptedFile SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestEncryptedFile.cpp
     LIBS vorlent_storage Qt5::Sql Qt5::Widgets Qt5::WebKitWidgets)
 vorlent_add_test(TestColumnTables SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestColumnTables.cpp LIBS vorlent_storage Qt5::Sql)
+# The README's sqlcipher recipe, as printed, against a file made by the program.
+vorlent_add_test(TestReadmeRecipe SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestReadmeRecipe.cpp
+    LIBS vorlent_storage vorlent_base Qt5::Sql)
+target_compile_definitions(TestReadmeRecipe PRIVATE VORLENT_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
