@@ -1,19 +1,14 @@
 #include "app/DialogFolder.h"
 
+#include "app/WindowState.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
 namespace {
-// The window's own state lives beside the settings store, in a file of its own: it is not a
-// setting the user sets, and the settings page's Restore Default leaves it alone.
-QSettings& store()
-{
-    static QSettings state(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Korvane"),
-                           QStringLiteral("VORLENT-state"));
-    return state;
-}
+using windowstate::store;
 
 const QString kLastFolder = QStringLiteral("Dialogs/LastFolder");
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/MessageBoxNotifier.h"
 #include "app/ScreenFit.h"
 #include "app/Widget.h"
+#include "app/WindowState.h"
 #include "base/SingleInstance.h"
 #include "base/TerminationSignals.h"
 
@@ -73,9 +74,14 @@ int main(int argc, char* argv[])
         });
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             screenfit::fit(window, screen->availableGeometry().size());
+        QList<QRect> screens;
+        for (const QScreen* screen : QGuiApplication::screens())
+            screens << screen->availableGeometry();
+        windowstate::restoreGeometry(window, screens);
         window.show();
         if (!terminated)
             result = app.exec();
+        windowstate::saveGeometry(window);
         instance.onRaise(nullptr);
     }
     // The new copy must find neither the segment nor the socket of this one.

@@ -2,6 +2,7 @@
 #include "app/ScreenFit.h"
 #include "app/VisibleTexts.h"
 #include "app/Widget.h"
+#include "app/WindowState.h"
 #include "tests/support/RecordingNotifier.h"
 
 #include "ui_Widget.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTableView>
@@ -35,6 +37,8 @@ private slots:
     void narrowCellShowsWholeText();
     void windowTablesShowWholeText();
     void iconButtonsHaveNames();
+    void geometryKeptAcrossStarts_data();
+    void geometryKeptAcrossStarts();
 
 private:
     QScopedPointer<Widget> m_window;
@@ -250,6 +254,38 @@ void TestLayout::iconButtonsHaveNames()
     QVERIFY(iconOnly >= 20);
     QCOMPARE(m_window->form()->btnDownload->accessibleName(), QStringLiteral("New Task"));
     QCOMPARE(texts::withoutKeys(QStringLiteral("Find (Enter)")), QStringLiteral("Find"));
+}
+
+void TestLayout::geometryKeptAcrossStarts_data()
+{
+    QTest::addColumn<QRect>("kept");     // the place and size the last run ended with
+    QTest::addColumn<QRect>("expected"); // where the next start puts the window (null: where it was)
+    const QRect inside(120, 80, 1300, 760);
+    QTest::newRow("on the screen") << inside << inside;
+    QTest::newRow("off every screen") << QRect(5000, 3000, 1300, 760) << QRect();
+    QTest::newRow("title bar above the screen") << QRect(200, -300, 1300, 760) << QRect();
+    QTest::newRow("on the second screen") << QRect(2100, 100, 1200, 700) << QRect(2100, 100, 1200, 700);
+    // Larger than the screen's room: the place is kept, the size bounded.
+    QTest::newRow("too large") << QRect(0, 0, 2500, 1600) << QRect(0, 0, 1920 - 8, 1050 - 36);
+}
+
+// What one run keeps is what the next start shows, on the screens there are now.
+void TestLayout::geometryKeptAcrossStarts()
+{
+    QFETCH(QRect, kept);
+    QFETCH(QRect, expected);
+    const QList<QRect> screens{QRect(0, 0, 1920, 1050), QRect(1920, 0, 1600, 1000)};
+    m_window->resize(kept.size());
+    m_window->move(kept.topLeft());
+    windowstate::saveGeometry(*m_window);
+    QCOMPARE(windowstate::store().value("Window/Geometry").toRect(), kept);
+
+    m_window.reset(new Widget);
+    screenfit::fit(*m_window, screens.first().size());
+    const QRect before(m_window->pos(), m_window->size());
+    windowstate::restoreGeometry(*m_window, screens);
+    QCOMPARE(QRect(m_window->pos(), m_window->size()), expected.isNull() ? before : expected);
+    windowstate::store().remove("Window");
 }
 
 QTEST_MAIN(TestLayout)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+
+class QSettings;
+class QWidget;
+
+// What the window remembers of itself across starts, kept beside the settings store in a file of
+// its own (it is nothing the user sets, and Restore Default leaves it alone): the window's place
+// and size, and where the file dialogs were last pointed.
+namespace windowstate {
+
+QSettings& store();
+
+// Puts the window where it was when the program last ended, on one of `screens` (their
+// available areas). A stored place whose title bar would lie off every screen is ignored, as is
+// one that no longer fits: the window then keeps the size and place it was given.
+void restoreGeometry(QWidget& window, const QList<QRect>& screens);
+// Keeps the window's place and size (the normal ones while it is maximized or hidden).
+void saveGeometry(const QWidget& window);
+
+} // namespace windowstate
