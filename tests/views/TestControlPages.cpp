@@ -70,12 +70,12 @@ void TestControlPages::initTestCase()
 
 void TestControlPages::init()
 {
-    WidgetOptions options;
+    SessionOptions options;
     options.storefrontOrigin = m_store.httpOrigin();
     options.intervalUnitMs = 0;
     options.skipDelayMs = 5;
     options.noDataTimeoutMs = 2000;
-    m_window.reset(new Widget(options));
+    m_window.reset(new Widget(std::make_unique<Session>(options)));
     QVERIFY(g_notifier);
     for (const char* table : {"tasks", "requests", "reviews"})
         QVERIFY(m_window->database().exec(QString("DELETE FROM `%1_%2`;").arg("%1", table), {}));
