@@ -54,6 +54,9 @@ QVariant clearedValue(const SettingRow& row)
 
 Settings::Settings()
 {
+    // A change may be followed across threads, or watched by a test's spy.
+    static const int keyType = qRegisterMetaType<Settings::Key>("Settings::Key");
+    Q_UNUSED(keyType)
     m_defaultImagesPath = defaultFolder(QStringLiteral("images"));
     m_defaultLogsPath = defaultFolder(QStringLiteral("logs"));
     for (const SettingRow& row : settingstable::rows())
