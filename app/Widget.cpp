@@ -112,5 +112,7 @@ void Widget::openSession()
 
 Widget::~Widget()
 {
+    // The session may outlive the window: it stops saying anything through it.
+    m_session.detachFace();
     delete ui;
 }

@@ -52,10 +52,11 @@ QString Session::cacheFolder() const
 void Session::open(Notifier& notifier, const Face& face)
 {
     m_databaseWarning = face.databaseWarning;
+    m_notifier.target = &notifier;
     openSettings(face);
     createFolders(face);
     if (m_options.withEngine)
-        createEngine(notifier);
+        createEngine();
     openDatabase();
     if (m_options.withLog) {
         m_log.setClock(&Clock::now);
@@ -98,9 +99,18 @@ void Session::createFolders(const Face& face)
             face.folderFailed(folder.first, folder.second);
 }
 
-void Session::createEngine(Notifier& notifier)
+void Session::detachFace()
 {
-    m_engine = std::make_unique<Engine>(m_database, m_settings, m_log, notifier, m_sites);
+    m_notifier.target = nullptr;
+    m_databaseWarning = nullptr;
+    m_settings.setWarningSink(nullptr);
+    if (m_engine)
+        m_engine->setRequestsPageShowing(nullptr);
+}
+
+void Session::createEngine()
+{
+    m_engine = std::make_unique<Engine>(m_database, m_settings, m_log, m_notifier, m_sites);
     m_engine->setCacheFolder(cacheFolder());
     m_engine->setIntervalUnitMs(m_options.intervalUnitMs);
     m_engine->setSkipDelayMs(m_options.skipDelayMs);

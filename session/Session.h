@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Notifier.h"
 #include "logging/Logger.h"
 #include "session/SessionOptions.h"
 #include "settings/Settings.h"
@@ -13,7 +14,6 @@
 #include <memory>
 
 class Engine;
-class Notifier;
 
 // The one composition root: the storefronts, the settings, the day's log, the encrypted database
 // and the crawl engine, opened in this order, with the secrets put back where they belong. The
@@ -59,6 +59,9 @@ public:
     // moved out of a settings file that still holds them), the sign-in sessions; the engine
     // follows the settings from then on.
     void open(Notifier& notifier, const Face& face);
+    // The face goes before the session: what the session and the engine report from now on is
+    // not said (a face's notifier and sinks must not be called once it is gone).
+    void detachFace();
 
     Sites& sites() { return m_sites; }
     Settings& settings() { return m_settings; }
@@ -90,15 +93,33 @@ public:
     void saveSensitiveHeaders();
 
 private:
+    // What the engine reports through: the face's notifier while it is attached.
+    class FaceNotifier : public Notifier
+    {
+    public:
+        Notifier* target = nullptr;
+        void message(Icon icon, const QString& titleWord, const QString& text) override
+        {
+            if (target)
+                target->message(icon, titleWord, text);
+        }
+        // Nobody to ask: No, which leaves the data as it is.
+        bool question(const QString& titleWord, const QString& text) override
+        {
+            return target && target->question(titleWord, text);
+        }
+    };
+
     void openSettings(const Face& face);
     void createFolders(const Face& face);
-    void createEngine(Notifier& notifier);
+    void createEngine();
     void openDatabase();
     DatabaseProblem openDatabaseFile();
     DatabaseProblem problemAfterFailedOpen() const;
     void restoreSensitiveHeaders();
 
     SessionOptions m_options;
+    FaceNotifier m_notifier;
     Sites m_sites;
     Settings m_settings;
     Logger m_log;

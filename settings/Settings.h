@@ -119,7 +119,7 @@ public:
     static QVariantMap defaultHeaders();
     static QStringList defaultUserAgents();
     static QString defaultFolder(const QString& leaf); // C:/Documents/VORLENT/<leaf> on Windows
-    // The folders restoreDefaults() uses; the window passes the platform's choice.
+    // The folders restoreDefaults() uses; the session passes the platform's choice.
     void setDefaultFolders(const QString& imagesPath, const QString& logsPath);
     QString defaultImagesPath() const { return m_defaultImagesPath; }
     QString defaultLogsPath() const { return m_defaultLogsPath; }
@@ -186,7 +186,7 @@ public:
     void load(const std::function<void()>& languageRead = {});
     // Writes the in-memory value under its key. Names are written only when in their list. The
     // Headers key is written without the sensitive headers (settings/SensitiveHeaders.h): the
-    // window keeps those in the encrypted database.
+    // session keeps those in the encrypted database.
     void save(Key key);
     void saveAll();
 
@@ -213,6 +213,7 @@ private:
     int applyChangedFields(const SettingsPageValues& page, const SavedHook& onSaved);
     void saved(Key key, const SavedHook& onSaved);
     static QString normalisedPath(const QString& text);
+    static QString indentedJson(const QVariantMap& headers);
 
     std::array<QVariant, KeyCount> m_values;
 
