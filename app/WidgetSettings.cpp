@@ -10,8 +10,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTextEdit>
 #include <QScrollBar>
+#include <QTextEdit>
 
 namespace {
 void selectIndex(QComboBox* box, int index)

@@ -54,8 +54,8 @@ bool openSession(Session& session, Notifier& notifier)
     else if (session.databaseProblem() == Session::DatabaseProblem::OtherKey)
         console::err(QStringLiteral("the database file %1 cannot be opened with this machine's key").arg(path));
     else
-        console::err(QStringLiteral("the database file %1 cannot be used: %2")
-                         .arg(path, session.database().lastError().text()));
+        console::err(
+            QStringLiteral("the database file %1 cannot be used: %2").arg(path, session.database().lastError().text()));
     return false;
 }
 

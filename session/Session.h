@@ -48,7 +48,7 @@ public:
     struct Face
     {
         std::function<void(const QString& text)> settingsWarning; // a stored value refused
-        std::function<void()> languageRead;                        // the stored language was taken
+        std::function<void()> languageRead;                       // the stored language was taken
         std::function<void(Folder folder, const QString& path)> folderFailed;
         std::function<void(const QString& text)> databaseWarning;
     };

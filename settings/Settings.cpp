@@ -59,9 +59,8 @@ Settings::~Settings() = default;
 
 Settings::Settings(Settings&& other) noexcept
     : QObject(), m_values(std::move(other.m_values)), m_siteNames(std::move(other.m_siteNames)),
-      m_defaultImagesPath(std::move(other.m_defaultImagesPath)),
-      m_defaultLogsPath(std::move(other.m_defaultLogsPath)), m_warn(std::move(other.m_warn)),
-      m_store(std::move(other.m_store))
+      m_defaultImagesPath(std::move(other.m_defaultImagesPath)), m_defaultLogsPath(std::move(other.m_defaultLogsPath)),
+      m_warn(std::move(other.m_warn)), m_store(std::move(other.m_store))
 {
 }
 
@@ -322,11 +321,9 @@ void Settings::restoreDefaults()
         assign(row.key, defaultValue(row));
 }
 
-
 void Settings::saved(Key key, const SavedHook& onSaved)
 {
     save(key);
     if (onSaved)
         onSaved(key);
 }
-

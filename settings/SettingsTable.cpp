@@ -88,7 +88,6 @@ void Settings::setDefaultFolders(const QString& imagesPath, const QString& logsP
         m_defaultLogsPath = logsPath;
 }
 
-
 int SettingRow::parsedNumber(const QVariant& raw) const
 {
     if (!hasCeiling())
@@ -199,10 +198,10 @@ const QVector<const SettingRow*>& pageRows()
     // The page applies the cool-down with the other numbers, and the proxy last.
     static const QVector<const SettingRow*> page = [] {
         QVector<const SettingRow*> ordered;
-        for (K key : {K::DefaultWebsite, K::Language, K::Theme, K::StartupAutorun, K::UnfinishedAutorun,
-                      K::CloseMinimized, K::MaxRetryCounts, K::MaxCrawlDepth, K::RequestsInterval, K::WallCoolDown,
-                      K::Headers, K::UserAgentList, K::ImagesPath, K::LogsPath, K::ProxyType, K::ProxyHost,
-                      K::ProxyPort, K::ProxyUser})
+        for (K key :
+             {K::DefaultWebsite, K::Language, K::Theme, K::StartupAutorun, K::UnfinishedAutorun, K::CloseMinimized,
+              K::MaxRetryCounts, K::MaxCrawlDepth, K::RequestsInterval, K::WallCoolDown, K::Headers, K::UserAgentList,
+              K::ImagesPath, K::LogsPath, K::ProxyType, K::ProxyHost, K::ProxyPort, K::ProxyUser})
             ordered.append(&row(key));
         return ordered;
     }();

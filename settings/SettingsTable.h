@@ -35,7 +35,7 @@ struct SettingRow
     Settings::Key key;
     const char* storedName; // the key in the settings store
     Type type;
-    QVariant defaultValue;  // for a Path: none, the folder the program chose (setDefaultFolders)
+    QVariant defaultValue; // for a Path: none, the folder the program chose (setDefaultFolders)
     int minimum = 0;
     int maximum = INT_MAX;
     // The sentences of a refused number, followed by the bound: "%1 %2 !".

@@ -228,8 +228,8 @@ bool TestCommandLine::saveSecret(const QString& name, const QString& value)
     Database db;
     const QString path = Database::filePathIn(m_sandbox->filePath("data/VORLENT/data"));
     const QString connection = QStringLiteral("secret-%1").arg(++m_connections);
-    const bool saved = db.connectDatabase(connection, path) && db.initDatabase(connection, path, QStringLiteral("as")) &&
-                       db.saveSecret(name, value);
+    const bool saved = db.connectDatabase(connection, path) &&
+                       db.initDatabase(connection, path, QStringLiteral("as")) && db.saveSecret(name, value);
     db.close();
     return saved;
 }

@@ -149,9 +149,10 @@ void TestSettingsTable::defaults()
     const SettingRow& row = settingstable::row(Settings::Key(key));
     Settings s = makeSettings();
     s.restoreDefaults();
-    const QVariant expected = row.type == SettingRow::Type::Path
-                                  ? QVariant(row.key == Settings::Key::ImagesPath ? "/defaults/images" : "/defaults/logs")
-                                  : row.defaultValue;
+    const QVariant expected =
+        row.type == SettingRow::Type::Path
+            ? QVariant(row.key == Settings::Key::ImagesPath ? "/defaults/images" : "/defaults/logs")
+            : row.defaultValue;
     QCOMPARE(s.value(row.key), expected);
     QVERIFY(m_warnings.isEmpty());
 }
@@ -216,31 +217,31 @@ void TestSettingsTable::refusals_data()
                     << QStringLiteral("%1 %2 !").arg(QLatin1String(row.aboveText)).arg(row.maximum) << QVariant();
             break;
         case T::Name:
-            QTest::addRow("%s outside its list", name) << int(row.key) << QVariant("Atlantis") << 0 << QString()
-                                                       << QVariant();
+            QTest::addRow("%s outside its list", name)
+                << int(row.key) << QVariant("Atlantis") << 0 << QString() << QVariant();
             break;
         case T::Choice:
             QTest::addRow("%s outside its list", name)
                 << int(row.key) << QVariant("Carrier pigeon") << 0 << QString() << row.defaultValue;
             break;
         case T::Port:
-            QTest::addRow("%s above", name) << int(row.key) << QVariant(row.maximum + 1) << 0 << QString()
-                                            << QVariant(0);
+            QTest::addRow("%s above", name)
+                << int(row.key) << QVariant(row.maximum + 1) << 0 << QString() << QVariant(0);
             break;
         case T::Headers:
             QTest::addRow("%s broken", name) << int(row.key) << QVariant("{\"Accept\": ") << row.pageRejection
                                              << QStringLiteral("Parse headers failed!") << QVariant();
             break;
         case T::Agents:
-            QTest::addRow("%s empty", name) << int(row.key) << QVariant("\n\n") << 0 << QString()
-                                            << QVariant(Settings::defaultUserAgents());
+            QTest::addRow("%s empty", name)
+                << int(row.key) << QVariant("\n\n") << 0 << QString() << QVariant(Settings::defaultUserAgents());
             break;
         case T::Path:
             QTest::addRow("%s emptied", name) << int(row.key) << QVariant("") << 0 << QString() << QVariant();
             break;
         case T::Text:
-            QTest::addRow("%s trimmed", name) << int(row.key) << QVariant("  padded  ") << 0 << QString()
-                                              << QVariant("padded");
+            QTest::addRow("%s trimmed", name)
+                << int(row.key) << QVariant("  padded  ") << 0 << QString() << QVariant("padded");
             break;
         case T::Flag:
             break; // a flag takes either value
