@@ -64,10 +64,8 @@ void Session::open(Notifier& notifier, const Face& face)
     }
     restoreSensitiveHeaders();
     if (m_engine) {
-        if (m_database.isOpen()) {
-            m_engine->setProxyPassword(proxyPassword());
-            m_engine->loadSessions();
-        }
+        m_engine->setProxyPassword(proxyPassword());
+        m_engine->loadSessions(); // names the storefronts' hosts even when the database is closed
     }
 }
 
