@@ -153,7 +153,8 @@ void Widget::afterSettingSaved(Settings::Key key)
 
 int Widget::applySettings()
 {
-    SettingsPageValues page;
+    // The values in force, with what the page's widgets and its Network group show put over them.
+    SettingsPageValues page = m_settings.pageValues();
     for (const auto& field : settingFields(ui))
         readField(field.second, settingstable::row(field.first), page);
     const NetworkSettingsPanel::Proxy proxy = m_networkPanel ? m_networkPanel->proxy() : NetworkSettingsPanel::Proxy();
@@ -162,12 +163,6 @@ int Widget::applySettings()
         page.proxyHost = proxy.host;
         page.proxyPort = QString::number(proxy.port);
         page.proxyUser = proxy.user;
-    } else {
-        const SettingsPageValues shown = m_settings.pageValues();
-        page.proxyType = shown.proxyType;
-        page.proxyHost = shown.proxyHost;
-        page.proxyPort = shown.proxyPort;
-        page.proxyUser = shown.proxyUser;
     }
 
     const int result = m_settings.applyPage(page, [this](Settings::Key key) { afterSettingSaved(key); });
