@@ -4,7 +4,6 @@
 
 #include "app/HistoryMenu.h"
 #include "app/MessageBoxNotifier.h"
-#include "app/Platform.h"
 #include "app/StartupGate.h"
 #include "app/VisibleTexts.h"
 #include "app/WidgetShortcuts.h"
@@ -31,8 +30,17 @@ static void initResources()
     Q_INIT_RESOURCE(vorlent);
 }
 
-Widget::Widget(const WidgetOptions& options, QWidget* parent)
-    : QWidget(parent), m_options(options), ui((initResources(), new Ui::Widget))
+Widget::Widget(std::unique_ptr<Session> session, const WidgetOptions& options, QWidget* parent)
+    : Widget(*session, options, parent)
+{
+    // Taken over only once the window is built: an owned session goes after the window's members.
+    m_ownedSession = std::move(session);
+}
+
+Widget::Widget(Session& session, const WidgetOptions& options, QWidget* parent)
+    : QWidget(parent), m_session(session), m_settings(session.settings()), m_log(session.log()),
+      m_database(session.database()), m_sites(session.sites()), m_options(options),
+      ui((initResources(), new Ui::Widget))
 {
     const NotifierFactory& factory = m_options.notifierFactory ? m_options.notifierFactory : notifierFactory();
     m_notifier = factory ? factory(this) : std::make_unique<MessageBoxNotifier>(this);
@@ -68,30 +76,43 @@ void Widget::initialise()
     initSites();
     initSettingsLists();
     initEntryNames();
-    initSettings();
-    if (!m_options.imagesFolder.isEmpty())
-        m_settings.setImagesPath(m_options.imagesFolder);
-    createFolders();
+    openSession();
     initStatusNames();
     initListingFilters();
     initValidators();
     initAboutDialog();
-    initEngine();
-    openDatabase();
+    // The page loader's first step is said in the status bar while the requests page shows.
+    m_engine->setRequestsPageShowing([this] { return ui->stackedWidget->currentWidget() == ui->pageRequests; });
+    // A data folder or database file that cannot be used is said once, naming it and the likely
+    // cause, and the failures that follow from it during start-up are held back.
+    const bool reported = reportUnusableDatabase();
+    const QStringList held = m_session.takeHeldDatabaseWarnings();
+    if (!reported)
+        for (const QString& text : held)
+            m_gate->warning(text);
     setupListingModels();
 }
 
-QString Widget::dataFolder() const
+// The session opens its stores; the window says in message boxes what it reports, installs the
+// stored language as soon as it is read, and shows the settings it ends with.
+void Widget::openSession()
 {
-    return m_options.dataFolder.isEmpty() ? platform::dataFolder() : m_options.dataFolder;
-}
-
-QString Widget::cacheFolder() const
-{
-    return m_options.cacheFolder.isEmpty() ? platform::cacheFolder() : m_options.cacheFolder;
+    Session::Face face;
+    face.settingsWarning = [this](const QString& text) { notifier()->warning(text); };
+    face.languageRead = [this] {
+        if (!m_settings.language().isEmpty())
+            applyLanguage(m_settings.language());
+    };
+    face.folderFailed = [this](Session::Folder folder, const QString& path) { reportFolder(folder, path); };
+    face.databaseWarning = [this](const QString& text) { m_gate->warning(text); };
+    m_session.open(*m_gate, face);
+    m_engine = m_session.engine();
+    showSessionSettings();
 }
 
 Widget::~Widget()
 {
+    // The session may outlive the window: it stops saying anything through it.
+    m_session.detachFace();
     delete ui;
 }

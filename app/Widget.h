@@ -2,11 +2,8 @@
 
 #include "app/InputList.h"
 #include "app/WidgetOptions.h"
-#include "logging/Logger.h"
-#include "settings/Settings.h"
-#include "sites/Sites.h"
-#include "storage/Database.h"
 #include "records/Records.h"
+#include "session/Session.h"
 
 #include <QMap>
 #include <QWidget>
@@ -20,17 +17,23 @@ class Widget;
 
 class Notifier;
 
-// The main window, a facade: it owns every component of the program and keeps them to itself; its
-// slots are the ones the form connects by object name and the operations the rest of the program
-// speaks of, and the work lives in the components. It is set up once, at construction
-// (WidgetOptions). Each group of definitions is in its own Widget*.cpp file.
+// The main window, a face over a Session: the session owns and opens the components (settings,
+// log, database, engine), the window opens it at construction, shows what it holds and says what
+// it reports; its slots are the ones the form connects by object name and the operations the
+// rest of the program speaks of, and the work lives in the components. It is set up once, at
+// construction (WidgetOptions). Each group of definitions is in its own Widget*.cpp file.
 class Widget : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit Widget(const WidgetOptions& options = {}, QWidget* parent = nullptr);
+    // The session outlives the window.
+    explicit Widget(Session& session, const WidgetOptions& options = {}, QWidget* parent = nullptr);
+    // A window that owns its session (tests make one per window).
+    explicit Widget(std::unique_ptr<Session> session, const WidgetOptions& options = {}, QWidget* parent = nullptr);
     ~Widget() override;
+
+    Session& session() { return m_session; }
 
     Ui::Widget* form() const { return ui; }
     Notifier* notifier() const { return m_notifier.get(); }
@@ -47,9 +50,16 @@ protected:
 private:
     // Construction steps, in the fixed order the constructor runs them (Widget.cpp).
     void initialise();
-    QString dataFolder() const;
-    QString cacheFolder() const;
+    void openSession();
 
+    // First, so that an owned session goes last; the components are the session's.
+    std::unique_ptr<Session> m_ownedSession;
+    Session& m_session;
+    Settings& m_settings;
+    Logger& m_log;
+    Database& m_database;
+    Sites& m_sites;
+    class Engine* m_engine = nullptr;
     WidgetOptions m_options;
     Ui::Widget* ui = nullptr;
     std::unique_ptr<Notifier> m_notifier;
@@ -128,7 +138,6 @@ private:
 
     // ---- settings page (WidgetSettings.cpp) ----
 public:
-    void loadSettings();
     void restoreDefaults();
     void showSettings();
     int applySettings();
@@ -143,18 +152,14 @@ private slots:
 
 private:
     void initSettingsLists();
-    void initSettings();
-    void createFolders();
+    void showSessionSettings();
+    void reportFolder(Session::Folder folder, const QString& path);
     void applyLanguage(const QString& name);
     void afterSettingSaved(Settings::Key key);
-    void applyWallCoolDown();
 
 public:
-    // The fourteen values and their store.
+    // The values and their store (the session's).
     Settings& settings() { return m_settings; }
-
-private:
-    Settings m_settings;
     // settings members
 
     // ---- logger and logs page (WidgetLogs.cpp) ----
@@ -168,11 +173,8 @@ private:
     void setupLogger();
 
 public:
-    // The day's log file, its buffer and the lock around each write.
+    // The day's log file, its buffer and the lock around each write (the session's).
     Logger& log() { return m_log; }
-
-private:
-    Logger m_log;
     // logging members
 
     // ---- database and rows (WidgetStorage.cpp) ----
@@ -189,17 +191,12 @@ public:
     bool updateTaskStatus(quint64 taskId, qint32 status);
 
 private:
-    void openDatabase();
     // One message for a data folder or database file that cannot be used; true when one was shown.
-    bool reportUnusableDatabase(const QString& folder);
+    bool reportUnusableDatabase();
 
 public:
-    // The one encrypted connection ("<data folder>/vorlent-1.0.db").
+    // The one encrypted connection ("<data folder>/vorlent-1.0.db"), the session's.
     Database& database() { return m_database; }
-
-private:
-    Database m_database;
-    QString databasePath;
     // storage members
 
     // ---- crawl engine: start URLs, task creation, queue, downloads, parsing (WidgetEngine.cpp) ----
@@ -220,21 +217,12 @@ private slots:
     void on_txtInputString_returnPressed();
 
 private:
-    void initEngine();
     void resumeUnfinishedWork();
     void connectEngineSignals();
 
 public:
-    // The crawl engine: queue, downloads, completion, task restart and stopping.
-    class Engine* engine() const { return m_engine.get(); }
-    // Deletes the engine where its type is complete (WidgetEngine.cpp).
-    struct EngineDeleter
-    {
-        void operator()(class Engine* engine) const;
-    };
-
-private:
-    std::unique_ptr<class Engine, EngineDeleter> m_engine;
+    // The crawl engine: queue, downloads, completion, task restart and stopping (the session's).
+    class Engine* engine() const { return m_engine; }
     // engine members
 
     // ---- storefront sessions and the proxy (WidgetSession.cpp) ----
@@ -255,14 +243,6 @@ public:
 private:
     void initSessions();
     void showNetworkSettings();
-    void applyNetworkSettings();
-    void applyProxy();
-    // The Cookie, Authorization and Proxy-Authorization headers live in the encrypted database:
-    // put back into the Headers setting after the database opens (moving them out of a settings
-    // file that still holds them), and stored there whenever the setting is saved.
-    void restoreSensitiveHeaders();
-    void saveSensitiveHeaders();
-    bool m_settingsWereRestored = false; // no settings store at start: the defaults were written
     void showSessions();
     QString selectedOrigin() const;
     class SignInWindow* m_signInWindow = nullptr;
@@ -289,7 +269,6 @@ public:
     const QString& lastFailureNotice() const { return m_lastFailureNotice; }
 
 private:
-    Sites m_sites;
     void initSites();
     void initStatusNames();
     // task creation members

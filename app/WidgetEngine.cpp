@@ -2,7 +2,6 @@
 
 #include "ui_Widget.h"
 
-#include "app/Platform.h"
 #include "app/StartupGate.h"
 #include "engine/Engine.h"
 
@@ -14,11 +13,6 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-
-void Widget::EngineDeleter::operator()(Engine* e) const
-{
-    delete e;
-}
 
 bool Widget::createRequest(const QString& url, quint64 taskId, quint32 entry, const QString& inputStr)
 {
@@ -45,22 +39,6 @@ bool Widget::on_startNextRequest()
     return m_engine->on_startNextRequest();
 }
 
-void Widget::initEngine()
-{
-    m_engine.reset(new Engine(m_database, m_settings, m_log, *m_gate, m_sites));
-    m_engine->setCacheFolder(cacheFolder());
-    m_engine->setIntervalUnitMs(m_options.intervalUnitMs);
-    m_engine->setSkipDelayMs(m_options.skipDelayMs);
-    m_engine->setLoaderStepMs(m_options.loaderStepMs);
-    m_engine->setLoaderSteps(m_options.loaderSteps);
-    m_engine->setNoDataTimeoutMs(m_options.noDataTimeoutMs);
-    m_engine->setAllowedHosts(m_options.allowedHosts);
-    m_engine->addCaCertificates(m_options.caCertificates);
-    applyWallCoolDown();
-    // The images folder is read from the settings at each request, so a changed setting applies.
-    m_engine->setRequestsPageShowing([this] { return ui->stackedWidget->currentWidget() == ui->pageRequests; });
-}
-
 void Widget::resumeUnfinishedWork()
 {
     if (!m_settings.unfinishedAutorun())
@@ -77,17 +55,17 @@ void Widget::resumeUnfinishedWork()
 
 void Widget::connectEngineSignals()
 {
-    connect(m_engine.get(), &Engine::statusColumn, this, [this](int column, const QString& text) {
+    connect(m_engine, &Engine::statusColumn, this, [this](int column, const QString& text) {
         QLabel* const labels[] = {ui->lblStatusBarColFourth, ui->lblStatusBarColFifth, ui->lblStatusBarColSixth};
         if (column >= 4 && column <= 6)
             labels[column - 4]->setText(text);
     });
-    connect(m_engine.get(), &Engine::requestsChanged, this, &Widget::on_btnRequestAll_clicked);
-    connect(m_engine.get(), &Engine::statusesChanged, this, &Widget::refreshVisibleStatusPage);
+    connect(m_engine, &Engine::requestsChanged, this, &Widget::on_btnRequestAll_clicked);
+    connect(m_engine, &Engine::statusesChanged, this, &Widget::refreshVisibleStatusPage);
 
     // A task that ends failed is said at once: in the tray where there is one, in the status bar
     // otherwise.
-    connect(m_engine.get(), &Engine::taskFailed, this, [this](quint64 taskId, int status, const QString& reason) {
+    connect(m_engine, &Engine::taskFailed, this, [this](quint64 taskId, int status, const QString& reason) {
         const QString text = QStringLiteral("%1 : %2, %3!")
                                  .arg(tr("Task"), QString::number(taskId), m_statusNames.value(status))
                                  .append(reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason));
@@ -105,9 +83,9 @@ void Widget::connectEngineSignals()
     resume->setObjectName(QStringLiteral("btnQueueResume"));
     resume->setVisible(false);
     ui->statusBarLayout->insertWidget(ui->statusBarLayout->indexOf(ui->lblStatusBarColFifth) + 1, resume);
-    connect(resume, &QPushButton::clicked, m_engine.get(), &Engine::resumeQueue);
-    connect(m_engine.get(), &Engine::queuePausedChanged, resume, &QWidget::setVisible);
-    connect(m_engine.get(), &Engine::tasksAndRequestsChanged, this, [this] {
+    connect(resume, &QPushButton::clicked, m_engine, &Engine::resumeQueue);
+    connect(m_engine, &Engine::queuePausedChanged, resume, &QWidget::setVisible);
+    connect(m_engine, &Engine::tasksAndRequestsChanged, this, [this] {
         emit ui->btnTaskAll->clicked();
         emit ui->btnRequestAll->clicked();
     });

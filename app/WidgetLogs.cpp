@@ -3,7 +3,6 @@
 #include "ui_Widget.h"
 
 #include "engine/Notifier.h"
-#include "records/Clock.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -13,11 +12,10 @@ void Widget::logger(QtMsgType type, QString msg)
     m_log.write(type, msg);
 }
 
-// The framework's own diagnostics are not routed into the log; only the program's lines are.
+// The framework's own diagnostics are not routed into the log; only the program's lines are. The
+// session opened the day's file; the logs page shows it and each line written from now on.
 void Widget::setupLogger()
 {
-    m_log.setClock(&Clock::now);
-    m_log.setup(m_settings.logsPath(), Clock::today());
     ui->txtLogs->setPlainText(m_log.buffer());
     // Each new line is appended as it stands, so the cost does not grow with the log and a
     // position in the view's document is the same position in the log buffer.

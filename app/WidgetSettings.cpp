@@ -3,14 +3,15 @@
 #include "ui_Widget.h"
 
 #include "app/Language.h"
-#include "app/Platform.h"
-#include "engine/Engine.h"
+#include "app/NetworkSettingsPanel.h"
 #include "engine/Notifier.h"
+#include "settings/SettingsTable.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QFile>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QTextEdit>
 
 namespace {
 void selectIndex(QComboBox* box, int index)
@@ -18,49 +19,82 @@ void selectIndex(QComboBox* box, int index)
     if (index >= 0 && index < box->count())
         box->setCurrentIndex(index);
 }
+
+// The page's widget of each setting of the table (the proxy's are the Network group's).
+QList<QPair<Settings::Key, QWidget*>> settingFields(Ui::Widget* ui)
+{
+    using K = Settings::Key;
+    return {{K::DefaultWebsite, ui->listDefaultWebsite},
+            {K::Language, ui->listLanguage},
+            {K::Theme, ui->listTheme},
+            {K::StartupAutorun, ui->chkStartupAutorun},
+            {K::UnfinishedAutorun, ui->chkUnfinishedAutorun},
+            {K::CloseMinimized, ui->chkCloseMinimized},
+            {K::MaxRetryCounts, ui->txtMaxRetryCount},
+            {K::MaxCrawlDepth, ui->txtMaxCrawlDepth},
+            {K::RequestsInterval, ui->txtRequestInterval},
+            {K::WallCoolDown, ui->txtWallCoolDown},
+            {K::Headers, ui->txtHeaders},
+            {K::UserAgentList, ui->txtUserAgent},
+            {K::ImagesPath, ui->txtImagesPath},
+            {K::LogsPath, ui->txtLogsPath}};
+}
+
+// The field as its row says: a combo box shows an index, a check box a flag, an edit a text.
+void showField(QWidget* widget, const SettingRow& row, const SettingsPageValues& page)
+{
+    if (row.pageIndex)
+        selectIndex(static_cast<QComboBox*>(widget), page.*row.pageIndex);
+    else if (row.pageFlag)
+        static_cast<QCheckBox*>(widget)->setChecked(page.*row.pageFlag);
+    else if (auto* edit = qobject_cast<QTextEdit*>(widget))
+        edit->setPlainText(page.*row.pageText);
+    else
+        static_cast<QLineEdit*>(widget)->setText(page.*row.pageText);
+}
+
+void readField(const QWidget* widget, const SettingRow& row, SettingsPageValues& page)
+{
+    if (row.pageIndex)
+        page.*row.pageIndex = static_cast<const QComboBox*>(widget)->currentIndex();
+    else if (row.pageFlag)
+        page.*row.pageFlag = static_cast<const QCheckBox*>(widget)->isChecked();
+    else if (auto* edit = qobject_cast<const QTextEdit*>(widget))
+        page.*row.pageText = edit->toPlainText();
+    else
+        page.*row.pageText = static_cast<const QLineEdit*>(widget)->text();
+}
 } // namespace
 
 void Widget::initSettingsLists()
 {
     // The default website combo box shows the site table's names in the same order, so an index
-    // means the same site in both; a name is valid only below the box's item count.
+    // means the same site in both; the session takes the same names as the setting's list.
     ui->listDefaultWebsite->clear();
     ui->listDefaultWebsite->addItems(m_sites.countryNames());
-    m_settings.setSiteNames(m_sites.countryNames().mid(0, ui->listDefaultWebsite->count()));
-    m_settings.setDefaultFolders(platform::defaultImagesFolder(), platform::defaultLogsFolder());
-    m_settings.setWarningSink([this](const QString& text) { notifier()->warning(text); });
 }
 
-void Widget::initSettings()
+// The settings as the session opened them: loaded (the language already installed) or written
+// afresh at a first start.
+void Widget::showSessionSettings()
 {
-    m_settings.openStore();
-    if (!m_settings.storedLogsPath().isEmpty()) {
-        loadSettings();
-        showSettings();
-    } else {
-        m_settingsWereRestored = true;
-        restoreDefaults();
-    }
-}
-
-void Widget::createFolders()
-{
-    const QString folder = m_settings.imagesPath();
-    if (!QDir().mkpath(folder))
-        notifier()->warning(tr("Create directory %1 failed!").arg(folder));
-    if (!QDir().mkpath(cacheFolder()))
-        notifier()->warning(tr("Create cache directory failed!"));
-    if (!QDir().mkpath(dataFolder()))
-        notifier()->warning(tr("Create data directory failed!"));
-}
-
-void Widget::loadSettings()
-{
-    m_settings.load([this] {
-        if (!m_settings.language().isEmpty())
-            applyLanguage(m_settings.language());
-    });
     applyTheme(m_settings.theme());
+    showSettings();
+}
+
+void Widget::reportFolder(Session::Folder folder, const QString& path)
+{
+    switch (folder) {
+    case Session::Folder::Images:
+        notifier()->warning(tr("Create directory %1 failed!").arg(path));
+        break;
+    case Session::Folder::Cache:
+        notifier()->warning(tr("Create cache directory failed!"));
+        break;
+    case Session::Folder::Data:
+        notifier()->warning(tr("Create data directory failed!"));
+        break;
+    }
 }
 
 void Widget::applyLanguage(const QString& name)
@@ -77,36 +111,24 @@ void Widget::restoreDefaults()
 {
     m_settings.restoreDefaults();
     m_settings.saveAll();
-    saveSensitiveHeaders(); // the default headers have none: a stored one would come back
+    m_session.saveSensitiveHeaders(); // the default headers have none: a stored one would come back
     showSettings();
     applyTheme(m_settings.theme());
-    applyWallCoolDown();
 }
 
 void Widget::showSettings()
 {
     const SettingsPageValues page = m_settings.pageValues();
-    if (page.defaultWebsiteIndex >= 0 && page.defaultWebsiteIndex < ui->listDefaultWebsite->count()) {
-        ui->listDefaultWebsite->setCurrentIndex(page.defaultWebsiteIndex);
+    for (const auto& field : settingFields(ui))
+        showField(field.second, settingstable::row(field.first), page);
+    // The input bar's site returns to the default whenever the page is shown.
+    if (page.defaultWebsiteIndex >= 0 && page.defaultWebsiteIndex < ui->listDefaultWebsite->count())
         selectIndex(ui->listSites, page.defaultWebsiteIndex);
-    }
-    selectIndex(ui->listLanguage, page.languageIndex);
-    selectIndex(ui->listTheme, page.themeIndex);
-    ui->chkStartupAutorun->setChecked(page.startupAutorun);
-    ui->chkUnfinishedAutorun->setChecked(page.unfinishedAutorun);
-    ui->chkCloseMinimized->setChecked(page.closeMinimized);
-    ui->txtMaxRetryCount->setText(page.maxRetryCount);
-    ui->txtMaxCrawlDepth->setText(page.maxCrawlDepth);
-    ui->txtRequestInterval->setText(page.requestsInterval);
-    ui->txtWallCoolDown->setText(page.wallCoolDown);
-    ui->txtHeaders->setPlainText(page.headers);
-    ui->txtUserAgent->setPlainText(page.userAgents);
-    ui->txtImagesPath->setText(page.imagesPath);
-    ui->txtLogsPath->setText(page.logsPath);
     showNetworkSettings();
 }
 
-// Follows each stored change at once, in the order the pass stores them.
+// Follows each stored change at once, in the order the pass stores them. The engine follows the
+// settings it uses itself (Settings::changed).
 void Widget::afterSettingSaved(Settings::Key key)
 {
     switch (key) {
@@ -121,11 +143,8 @@ void Widget::afterSettingSaved(Settings::Key key)
     case Settings::Key::Theme:
         applyTheme(m_settings.theme());
         break;
-    case Settings::Key::WallCoolDown:
-        applyWallCoolDown();
-        break;
     case Settings::Key::Headers:
-        saveSensitiveHeaders();
+        m_session.saveSensitiveHeaders();
         break;
     default:
         break;
@@ -134,57 +153,35 @@ void Widget::afterSettingSaved(Settings::Key key)
 
 int Widget::applySettings()
 {
-    SettingsPageValues page;
-    page.defaultWebsiteIndex = ui->listDefaultWebsite->currentIndex();
-    page.languageIndex = ui->listLanguage->currentIndex();
-    page.themeIndex = ui->listTheme->currentIndex();
-    page.startupAutorun = ui->chkStartupAutorun->isChecked();
-    page.unfinishedAutorun = ui->chkUnfinishedAutorun->isChecked();
-    page.closeMinimized = ui->chkCloseMinimized->isChecked();
-    page.maxRetryCount = ui->txtMaxRetryCount->text();
-    page.maxCrawlDepth = ui->txtMaxCrawlDepth->text();
-    page.requestsInterval = ui->txtRequestInterval->text();
-    page.wallCoolDown = ui->txtWallCoolDown->text();
-    page.headers = ui->txtHeaders->toPlainText();
-    page.userAgents = ui->txtUserAgent->toPlainText();
-    page.imagesPath = ui->txtImagesPath->text();
-    page.logsPath = ui->txtLogsPath->text();
+    // The values in force, with what the page's widgets and its Network group show put over them.
+    SettingsPageValues page = m_settings.pageValues();
+    for (const auto& field : settingFields(ui))
+        readField(field.second, settingstable::row(field.first), page);
+    const NetworkSettingsPanel::Proxy proxy = m_networkPanel ? m_networkPanel->proxy() : NetworkSettingsPanel::Proxy();
+    if (m_networkPanel) {
+        page.proxyType = proxy.type;
+        page.proxyHost = proxy.host;
+        page.proxyPort = QString::number(proxy.port);
+        page.proxyUser = proxy.user;
+    }
 
     const int result = m_settings.applyPage(page, [this](Settings::Key key) { afterSettingSaved(key); });
-    switch (result) {
-    case Settings::RejectedRetryCount:
-        ui->txtMaxRetryCount->setText(QString::number(m_settings.maxRetryCounts()));
-        ui->txtMaxRetryCount->setFocus();
+    if (result != Settings::Accepted) {
+        // The refused field shows the value in force again, with the focus in it.
+        const SettingsPageValues shown = m_settings.pageValues();
+        for (const auto& field : settingFields(ui)) {
+            const SettingRow& row = settingstable::row(field.first);
+            if (row.pageRejection != result)
+                continue;
+            showField(field.second, row, shown);
+            field.second->setFocus();
+        }
         return result;
-    case Settings::RejectedCrawlDepth:
-        ui->txtMaxCrawlDepth->setText(QString::number(m_settings.maxCrawlDepth()));
-        ui->txtMaxCrawlDepth->setFocus();
-        return result;
-    case Settings::RejectedInterval:
-        ui->txtRequestInterval->setText(QString::number(m_settings.requestsInterval()));
-        ui->txtRequestInterval->setFocus();
-        return result;
-    case Settings::RejectedWallCoolDown:
-        ui->txtWallCoolDown->setText(QString::number(m_settings.wallCoolDown()));
-        ui->txtWallCoolDown->setFocus();
-        return result;
-    case Settings::RejectedHeaders:
-        ui->txtHeaders->setPlainText(m_settings.headersText());
-        ui->txtHeaders->setFocus();
-        return result;
-    default:
-        break;
     }
-    applyNetworkSettings();
+    if (m_networkPanel)
+        m_session.setProxyPassword(proxy.password);
     setStartAtLogon(programFolder, m_settings.startupAutorun());
     return 0;
-}
-
-// The engine counts its waits in seconds; the setting is in minutes.
-void Widget::applyWallCoolDown()
-{
-    if (m_engine)
-        m_engine->setWallCoolDownSeconds(m_settings.wallCoolDown() * 60);
 }
 
 void Widget::on_btnSettingGeneral_clicked()

@@ -1,14 +1,9 @@
 #include "app/Widget.h"
 
-#include "app/Identity.h"
-#include "app/Platform.h"
 #include "app/StartupGate.h"
 #include "engine/Notifier.h"
-#include "storage/Statements.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QSqlError>
 
 bool Widget::connectDatabase(const QString& connectionName, const QString& filePath)
 {
@@ -61,64 +56,38 @@ bool Widget::updateTaskStatus(quint64 taskId, qint32 status)
 }
 
 // Start-up: the window opens in any case. A folder or file the database cannot use is reported
-// once, naming it and the likely cause, and the failures that follow from it during start-up are
-// held back; the file itself is never changed.
-void Widget::openDatabase()
+// once, naming it and the likely cause, and the gate holds the failures that follow from it; the
+// file itself is never changed. True when a message was shown.
+bool Widget::reportUnusableDatabase()
 {
-    m_database.setWarn([this](const QString& text) { m_gate->warning(text); });
-    const QString folder = dataFolder();
-    databasePath = Database::filePathIn(folder);
-    const QString name = QString::fromLatin1(identity::kApplicationName);
-    if (!QFileInfo(folder).isDir()) {
+    const QString folder = m_session.dataFolder();
+    const QString file = QDir::toNativeSeparators(m_session.databasePath());
+    QString text;
+    switch (m_session.databaseProblem()) {
+    case Session::DatabaseProblem::None:
+    case Session::DatabaseProblem::Other:
+        return false;
+    case Session::DatabaseProblem::NoFolder:
         // Its creation has been reported already; what would fail from it is not shown as well.
         m_gate->hold(true);
-        return;
-    }
-    if (!Database::folderWritable(folder)) {
-        reportUnusableDatabase(folder);
-        // The rows already stored can still be read.
-        if (QFileInfo::exists(databasePath))
-            m_database.initDatabase(name, databasePath, QString::fromLatin1(sql::kTablePrefix));
-        return;
-    }
-    // The schema statements' own messages would blame a table; the cause is found first.
-    QStringList held;
-    m_database.setWarn([&held](const QString& text) { held << text; });
-    const bool connected = connectDatabase(name, databasePath);
-    const bool ready = connected && initDatabase(name, databasePath, QString::fromLatin1(sql::kTablePrefix));
-    m_database.setWarn([this](const QString& text) { m_gate->warning(text); });
-    if (ready || !reportUnusableDatabase(folder)) {
-        for (const QString& text : held)
-            m_gate->warning(text);
-    }
-}
-
-bool Widget::reportUnusableDatabase(const QString& folder)
-{
-    const QString file = QDir::toNativeSeparators(databasePath);
-    QString text;
-    if (!QFileInfo(folder).isDir() || !Database::folderWritable(folder) ||
-        Database::isFolderError(m_database.lastError().nativeErrorCode())) {
+        return true;
+    case Session::DatabaseProblem::FolderNotWritable:
         text = tr("The data folder %1 cannot be written: it is read-only or full. Nothing can be saved until it "
                   "can be written; the rows already stored are shown as they are.")
                    .arg(QDir::toNativeSeparators(folder));
-    } else if (m_database.lastError().nativeErrorCode() == QLatin1String("26")) {
-        switch (Database::unreadableFileProblem(databasePath)) {
-        case Database::FileProblem::OtherKey:
-            text = tr("The database file %1 cannot be opened with this machine's key: it was most likely written on "
-                      "another machine, or this machine's identity has changed. The file is left untouched; move it "
-                      "elsewhere to start with an empty database, or open it on the machine that wrote it.")
-                       .arg(file);
-            break;
-        default:
-            text = tr("The file %1 is not a database this program can read: it is damaged, unencrypted or another "
-                      "kind of file. The file is left untouched; move it elsewhere to start with an empty database.")
-                       .arg(file);
-            break;
-        }
+        break;
+    case Session::DatabaseProblem::OtherKey:
+        text = tr("The database file %1 cannot be opened with this machine's key: it was most likely written on "
+                  "another machine, or this machine's identity has changed. The file is left untouched; move it "
+                  "elsewhere to start with an empty database, or open it on the machine that wrote it.")
+                   .arg(file);
+        break;
+    case Session::DatabaseProblem::NotADatabase:
+        text = tr("The file %1 is not a database this program can read: it is damaged, unencrypted or another "
+                  "kind of file. The file is left untouched; move it elsewhere to start with an empty database.")
+                   .arg(file);
+        break;
     }
-    if (text.isEmpty())
-        return false;
     notifier()->warning(text);
     m_gate->hold(true);
     return true;

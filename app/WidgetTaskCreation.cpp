@@ -19,10 +19,7 @@ void Widget::initSites()
     qRegisterMetaType<AS_REVIEW_ITEM>("AS_REVIEW_ITEM");
     qRegisterMetaType<AS_QUESTION_ITEM>("AS_QUESTION_ITEM");
     qRegisterMetaType<AS_IMAGE_ITEM>("AS_IMAGE_ITEM");
-    // The site table itself is built with `sites`; the form shows its country names.
-    if (!m_options.storefrontOrigin.isEmpty())
-        for (const QString& code : m_sites.codes())
-            m_sites.setOrigin(code, m_options.storefrontOrigin);
+    // The site table itself is the session's; the form shows its country names.
 }
 
 void Widget::initStatusNames()

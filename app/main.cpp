@@ -66,7 +66,9 @@ int main(int argc, char* argv[])
 
     int result = 0;
     {
-        Widget window;
+        // The window is a face over the session, which outlives it.
+        Session session;
+        Widget window(session);
         window.setWindowIcon(QIcon(QString::fromLatin1(identity::kApplicationIcon)));
         instance.onRaise([&window] {
             window.restoreWindowAction();

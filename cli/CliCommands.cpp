@@ -1,8 +1,6 @@
 #include "cli/CliCommands.h"
 
 #include "cli/CliArguments.h"
-#include "cli/CliOptions.h"
-#include "cli/CliSession.h"
 #include "cli/Console.h"
 #include "cli/CrawlProgress.h"
 #include "cli/TextTable.h"
@@ -10,6 +8,7 @@
 #include "engine/Ids.h"
 #include "engine/StartUrl.h"
 #include "export/DataExport.h"
+#include "session/Session.h"
 #include "views/Listing.h"
 #include "views/ListingCursor.h"
 #include "views/ListingHeaders.h"
@@ -67,27 +66,15 @@ bool engineIdle(const Engine& engine)
 
 } // namespace
 
-int crawl(CliSession& session, const CliCommand& command, const CliOptions& options, const int& stopSignal)
+int crawl(Session& session, const CliCommand& command, const int& stopSignal)
 {
     QStringList inputs;
     if (!readInputs(command, &inputs))
         return 2;
 
-    ConsoleNotifier notifier;
-    Engine engine(session.database(), session.settings(), session.log(), notifier, session.sites());
-    engine.setCacheFolder(session.cacheFolder());
-    engine.setIntervalUnitMs(options.intervalUnitMs);
-    engine.setSkipDelayMs(options.skipDelayMs);
-    engine.setLoaderStepMs(options.loaderStepMs);
-    engine.setLoaderSteps(options.loaderSteps);
-    engine.setNoDataTimeoutMs(options.noDataTimeoutMs);
-    engine.setWallCoolDownSeconds(options.wallCoolDownSeconds >= 0 ? options.wallCoolDownSeconds
-                                                                    : session.settings().wallCoolDown() * 60);
-    engine.setAllowedHosts(options.allowedHosts);
-    engine.addCaCertificates(options.caCertificates);
-    // The window's sign-ins and proxy hold here too: a reviews crawl from cron needs the session.
-    engine.loadSessions();
-    engine.applyStoredProxy();
+    // The session's engine, set up as the window's: its sign-ins, proxy and settings hold here too
+    // (a reviews crawl from cron needs the session).
+    Engine& engine = *session.engine();
 
     const int siteIndex =
         command.site.isEmpty() ? session.defaultSiteIndex() : session.sites().codes().indexOf(command.site);
@@ -158,7 +145,7 @@ int crawl(CliSession& session, const CliCommand& command, const CliOptions& opti
     return finished == tasks.size() && refused == 0 ? 0 : 1;
 }
 
-int exportRows(CliSession& session, const CliCommand& command, const int& stopSignal)
+int exportRows(Session& session, const CliCommand& command, const int& stopSignal)
 {
     // What the Data page lists for the category: its filter's status range; with a task id or
     // dates its Filter listing (oldest first), otherwise its plain or keyword listing.
@@ -239,7 +226,7 @@ int exportRows(CliSession& session, const CliCommand& command, const int& stopSi
     return 1;
 }
 
-int list(CliSession& session, const CliCommand& command)
+int list(Session& session, const CliCommand& command)
 {
     const QVector<PageState> states = makePageStates();
     const int first = command.requests ? int(ListingFilter::RequestAll) : int(ListingFilter::TaskAll);

@@ -1,15 +1,14 @@
 #pragma once
 
 struct CliCommand;
-struct CliOptions;
-class CliSession;
+class Session;
 
 // The three commands on an open session; each returns the program's exit status. `stopSignal`
 // is set (to the signal's number) when SIGTERM or SIGINT arrived: the crawl ends at once, leaving
 // its unfinished requests in the database as the window does when it quits; an export stops
 // without touching its file.
 namespace clicommands {
-int crawl(CliSession& session, const CliCommand& command, const CliOptions& options, const int& stopSignal);
-int exportRows(CliSession& session, const CliCommand& command, const int& stopSignal);
-int list(CliSession& session, const CliCommand& command);
+int crawl(Session& session, const CliCommand& command, const int& stopSignal);
+int exportRows(Session& session, const CliCommand& command, const int& stopSignal);
+int list(Session& session, const CliCommand& command);
 } // namespace clicommands

@@ -5,11 +5,12 @@
 #include "base/TerminationSignals.h"
 #include "cli/CliArguments.h"
 #include "cli/CliCommands.h"
-#include "cli/CliOptions.h"
-#include "cli/CliSession.h"
 #include "cli/Console.h"
+#include "session/Session.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QSqlError>
 #include <QTextCodec>
 
 #include <cstdio>
@@ -27,9 +28,40 @@ void chooseHeadlessPlatform()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+// The session as the window opens it, its reports said on standard error. False, with the reason,
+// when the database cannot be used.
+bool openSession(Session& session, Notifier& notifier)
+{
+    Session::Face face;
+    face.settingsWarning = [](const QString& text) { console::err(text); };
+    face.folderFailed = [](Session::Folder, const QString& path) {
+        console::err(QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(path)));
+    };
+    face.databaseWarning = [](const QString& text) { console::err(text); };
+    session.open(notifier, face);
+    if (session.options().withLog && !session.logOpened())
+        console::err(QStringLiteral("cannot write the log in %1").arg(session.settings().logsPath()));
+
+    for (const QString& text : session.takeHeldDatabaseWarnings())
+        console::err(text);
+    if (session.database().isOpen())
+        return true;
+    const QString folder = session.dataFolder();
+    const QString path = QDir::toNativeSeparators(session.databasePath());
+    if (!Database::folderWritable(folder))
+        console::err(QStringLiteral("the data folder %1 cannot be written: it is read-only or full")
+                         .arg(QDir::toNativeSeparators(folder)));
+    else if (session.databaseProblem() == Session::DatabaseProblem::OtherKey)
+        console::err(QStringLiteral("the database file %1 cannot be opened with this machine's key").arg(path));
+    else
+        console::err(
+            QStringLiteral("the database file %1 cannot be used: %2").arg(path, session.database().lastError().text()));
+    return false;
+}
+
 } // namespace
 
-int commandLineMain(int argc, char* argv[], const CliOptions& options)
+int commandLineMain(int argc, char* argv[], const SessionOptions& options)
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
@@ -76,11 +108,16 @@ int commandLineMain(int argc, char* argv[], const CliOptions& options)
 
     int result = 1;
     {
-        CliSession session(options);
-        if (session.open(command.kind != CliCommand::Kind::List)) {
+        // Only the crawl needs the engine; the lists write no log.
+        SessionOptions sessionOptions = options;
+        sessionOptions.withEngine = command.kind == CliCommand::Kind::Crawl;
+        sessionOptions.withLog = command.kind != CliCommand::Kind::List;
+        ConsoleNotifier notifier;
+        Session session(sessionOptions);
+        if (openSession(session, notifier)) {
             switch (command.kind) {
             case CliCommand::Kind::Crawl:
-                result = clicommands::crawl(session, command, options, stopSignal);
+                result = clicommands::crawl(session, command, stopSignal);
                 break;
             case CliCommand::Kind::Export:
                 result = clicommands::exportRows(session, command, stopSignal);

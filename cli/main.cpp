@@ -1,7 +1,7 @@
-#include "cli/CliOptions.h"
 #include "cli/CommandLine.h"
+#include "session/SessionOptions.h"
 
 int main(int argc, char* argv[])
 {
-    return commandLineMain(argc, argv, CliOptions());
+    return commandLineMain(argc, argv, SessionOptions());
 }

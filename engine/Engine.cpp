@@ -64,6 +64,7 @@ struct Engine::Private
     PageParser pageParser;
     CookieStore* cookies = nullptr;
     QNetworkProxy proxy{QNetworkProxy::NoProxy};
+    QString proxyPassword;
     QList<QSslCertificate> caCertificates;
     QStringList allowedHosts;
     QList<QPointer<GuardedNetworkAccessManager>> sessionManagers;
@@ -115,6 +116,40 @@ Engine::Engine(Database& database, const Settings& settings, Logger& logger, Not
     d->cookies = new CookieStore(database, this);
     d->shareJar(d->chain->networkManager(), this);
     d->shareJar(d->chain->loaderManager(), this);
+
+    // The settings the engine follows: taken now, and again whenever one changes.
+    using Key = Settings::Key;
+    for (Key key : {Key::RequestsInterval, Key::Headers, Key::UserAgentList, Key::WallCoolDown, Key::ProxyType})
+        applySetting(int(key));
+    connect(&settings, &Settings::changed, this, [this](Settings::Key key) { applySetting(int(key)); });
+}
+
+void Engine::applySetting(int key)
+{
+    const Settings& s = d->settings;
+    switch (Settings::Key(key)) {
+    case Settings::Key::RequestsInterval:
+        d->chain->setRequestsInterval(s.requestsInterval());
+        break;
+    case Settings::Key::Headers:
+        d->chain->setHeaders(s.headers());
+        break;
+    case Settings::Key::UserAgentList:
+        d->chain->setUserAgents(s.userAgentList());
+        break;
+    case Settings::Key::WallCoolDown:
+        // The engine counts its waits in seconds; the setting is in minutes.
+        setWallCoolDownSeconds(s.wallCoolDown() * 60);
+        break;
+    case Settings::Key::ProxyType:
+    case Settings::Key::ProxyHost:
+    case Settings::Key::ProxyPort:
+    case Settings::Key::ProxyUser:
+        applyProxySettings();
+        break;
+    default:
+        break;
+    }
 }
 
 Engine::~Engine()
@@ -158,13 +193,17 @@ void Engine::setProxy(const QNetworkProxy& proxy)
         manager->setProxy(proxy);
 }
 
-const QString& Engine::proxyPasswordSecret()
+void Engine::setProxyPassword(const QString& password)
 {
-    static const QString name = QStringLiteral("ProxyPassword");
-    return name;
+    if (password == d->proxyPassword)
+        return;
+    d->proxyPassword = password;
+    applyProxySettings();
 }
 
-void Engine::applyStoredProxy()
+// The proxy the settings name, with the password handed in; no proxy when the settings name none
+// or leave the host or port out.
+void Engine::applyProxySettings()
 {
     const Settings& s = d->settings;
     QNetworkProxy proxy(QNetworkProxy::NoProxy);
@@ -173,9 +212,12 @@ void Engine::applyStoredProxy()
         proxy.setHostName(s.proxyHost());
         proxy.setPort(quint16(s.proxyPort()));
         proxy.setUser(s.proxyUser());
-        if (d->database.isOpen() && !s.proxyUser().isEmpty())
-            proxy.setPassword(d->database.secret(proxyPasswordSecret()).value);
+        if (!s.proxyUser().isEmpty())
+            proxy.setPassword(d->proxyPassword);
     }
+    const QNetworkProxy& now = d->proxy;
+    if (proxy == now && proxy.password() == now.password())
+        return;
     setProxy(proxy);
 }
 

@@ -52,11 +52,9 @@ public:
     bool loadSessions();
     // Every request goes through this proxy from now on (QNetworkProxy::NoProxy: none).
     void setProxy(const QNetworkProxy& proxy);
-    // The proxy the settings name, with its password from the database's secrets; no proxy when
-    // the settings name none or leave the host or port out.
-    void applyStoredProxy();
-    // The secret the proxy's password is kept under: never in the settings file.
-    static const QString& proxyPasswordSecret();
+    // The password of the proxy the settings name. It is no setting (the session keeps it among
+    // the database's secrets and hands it in); the engine asks through the proxy again.
+    void setProxyPassword(const QString& password);
     // A network access manager that asks as the engine's do: same jar, proxy, authorities and
     // allowed hosts (the sign-in window's). Owned by `parent`.
     GuardedNetworkAccessManager* createSessionManager(QObject* parent);
@@ -148,6 +146,10 @@ signals:
 
 private:
     void pauseTaskForSignIn(quint64 taskId, quint64 requestId);
+    // Follows Settings::changed: the interval, the wall cool-down, the proxy, the headers and the
+    // user agents take effect from the next request on, without a restart.
+    void applySetting(int key);
+    void applyProxySettings();
 
     struct Private;
     Private* d;

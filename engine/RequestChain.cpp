@@ -138,7 +138,7 @@ bool RequestChain::on_startNextRequest()
     const QString agent = chooseUserAgent();
     const QUrl url(m_current->url, QUrl::TolerantMode);
     const QString file = m_requests.requestFilePath(m_current->url, m_current->input_str);
-    return downloader(url, file, m_settings.headers(), agent);
+    return downloader(url, file, m_headers, agent);
 }
 
 bool RequestChain::downloader(const QUrl& url, const QString& outfileName, const QVariantMap& headers,
@@ -349,7 +349,7 @@ void RequestChain::retryNow()
     }
     const QString agent = chooseUserAgent();
     const QString file = m_requests.requestFilePath(m_current->url, m_current->input_str);
-    downloader(QUrl(m_current->url, QUrl::TolerantMode), file, m_settings.headers(), agent);
+    downloader(QUrl(m_current->url, QUrl::TolerantMode), file, m_headers, agent);
 }
 
 // Seconds a server asks for in "Retry-After": a number, or a date (-1: none or unreadable).
@@ -388,7 +388,7 @@ qint64 RequestChain::retryWaitSeconds(int code, const QByteArray& retryAfter, in
 
 qint64 RequestChain::retryDelayMs(const DownloadResult& result, int retry) const
 {
-    return retryWaitSeconds(result.code, result.retryAfter, m_settings.requestsInterval(), retry) * m_intervalUnitMs;
+    return retryWaitSeconds(result.code, result.retryAfter, m_requestsInterval, retry) * m_intervalUnitMs;
 }
 
 // ---- walls ----
@@ -463,7 +463,7 @@ void RequestChain::countDownloadedPage(quint64 taskId)
 // The pause after a page: the request interval, half of it when nothing else is queued.
 void RequestChain::pauseAfterReply()
 {
-    const int seconds = m_settings.requestsInterval();
+    const int seconds = m_requestsInterval;
     const qint64 ms = qint64(m_requests.isEmpty() ? seconds / 2 : seconds) * m_intervalUnitMs;
     emit pausing(ms);
     waitMs(ms);
@@ -567,12 +567,12 @@ void RequestChain::waitMs(qint64 ms)
 
 qint64 RequestChain::intervalMs() const
 {
-    return qint64(m_settings.requestsInterval()) * m_intervalUnitMs;
+    return qint64(m_requestsInterval) * m_intervalUnitMs;
 }
 
 QString RequestChain::chooseUserAgent() const
 {
-    const QStringList agents = m_settings.userAgentList();
+    const QStringList& agents = m_userAgents;
     if (agents.isEmpty())
         return {}; // the network stack's own agent
     std::minstd_rand generator(quint32(Clock::secsSinceEpoch()));

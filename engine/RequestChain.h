@@ -70,6 +70,11 @@ public:
     void resumeNow();
     // The first cool-down and its cap, in "seconds" of the interval unit (600 and 7200).
     void setWallCoolDownSeconds(int seconds) { m_coolDownSeconds = qMax(0, seconds); }
+    // The pause between requests (seconds of the interval unit), the headers of every download
+    // and the user agents it picks from; the engine hands them in as the settings change.
+    void setRequestsInterval(int seconds) { m_requestsInterval = seconds; }
+    void setHeaders(const QVariantMap& headers) { m_headers = headers; }
+    void setUserAgents(const QStringList& agents) { m_userAgents = agents; }
     int wallCoolDownSeconds() const { return m_coolDownSeconds; }
     static constexpr qint64 kCoolDownCapSeconds = 7200;
     const std::optional<AS_REQUEST>& current() const { return m_current; }
@@ -138,6 +143,9 @@ private:
     std::function<bool()> m_requestsPageShowing;
     int m_intervalUnitMs = 1000;
     int m_skipDelayMs = 1000;
+    int m_requestsInterval = 0;
+    QVariantMap m_headers;
+    QStringList m_userAgents;
 
     std::optional<AS_REQUEST> m_current;
     QString m_failReason; // why the current request's last attempt failed

@@ -2,23 +2,31 @@
 
 #include "settings/SettingsPageValues.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantMap>
 
+#include <array>
 #include <functional>
 #include <memory>
 
 class QSettings;
+struct SettingRow;
 
-// The fourteen settings: in-memory values, defaults, rules and the per-user store.
-// Readers use the getters below; only the settings page logic changes them.
+// The settings: in-memory values and the per-user store. What each key is (its stored name,
+// type, default, bounds and the texts of its refusal) is one row of settings/SettingsTable.h;
+// load, save, defaults, validation and the page values all read that table. Readers use the
+// getters below, or follow changed(Key); only the settings page logic changes the values.
 //
 // A default-constructed object holds cleared values (names empty, flags false, numbers 0) and
 // no store; Settings::defaults() gives the program's defaults without a store, which is what
 // other components' tests start from before adjusting values through the setters.
-class Settings
+class Settings : public QObject
 {
+    Q_OBJECT
+
 public:
     // Results of the validating setters.
     static constexpr int Accepted = 0;
@@ -55,11 +63,15 @@ public:
         ProxyPort,
         ProxyUser,
     };
+    Q_ENUM(Key)
+    static constexpr int KeyCount = int(Key::ProxyUser) + 1;
     static QString keyName(Key key);
     static const QList<Key>& allKeys();
 
     Settings();
-    ~Settings();
+    ~Settings() override;
+    // A moved object takes the values, the store and the sink; connections stay with the object
+    // they were made to. An assignment announces every key as changed.
     Settings(Settings&& other) noexcept;
     Settings& operator=(Settings&& other) noexcept;
     Settings(const Settings&) = delete;
@@ -67,26 +79,28 @@ public:
 
     static Settings defaults();
 
-    QString defaultWebsite() const { return m_defaultWebsite; }
-    QString language() const { return m_language; }
-    QString theme() const { return m_theme; }
-    bool startupAutorun() const { return m_startupAutorun; }
-    bool unfinishedAutorun() const { return m_unfinishedAutorun; }
-    bool closeMinimized() const { return m_closeMinimized; }
-    int maxRetryCounts() const { return m_maxRetryCounts; }
-    int maxCrawlDepth() const { return m_maxCrawlDepth; }
-    int requestsInterval() const { return m_requestsInterval; } // seconds
-    int wallCoolDown() const { return m_wallCoolDown; }         // minutes
-    QVariantMap headers() const { return m_headers; }
-    QStringList userAgentList() const { return m_userAgentList; }
-    QString imagesPath() const { return m_imagesPath; }
-    QString logsPath() const { return m_logsPath; }
+    QString defaultWebsite() const { return text(Key::DefaultWebsite); }
+    QString language() const { return text(Key::Language); }
+    QString theme() const { return text(Key::Theme); }
+    bool startupAutorun() const { return flag(Key::StartupAutorun); }
+    bool unfinishedAutorun() const { return flag(Key::UnfinishedAutorun); }
+    bool closeMinimized() const { return flag(Key::CloseMinimized); }
+    int maxRetryCounts() const { return number(Key::MaxRetryCounts); }
+    int maxCrawlDepth() const { return number(Key::MaxCrawlDepth); }
+    int requestsInterval() const { return number(Key::RequestsInterval); } // seconds
+    int wallCoolDown() const { return number(Key::WallCoolDown); }         // minutes
+    QVariantMap headers() const { return value(Key::Headers).toMap(); }
+    QStringList userAgentList() const { return value(Key::UserAgentList).toStringList(); }
+    QString imagesPath() const { return text(Key::ImagesPath); }
+    QString logsPath() const { return text(Key::LogsPath); }
     // The proxy of every request: its kind (one of proxyTypes()), host, port and user. Its
     // password is no setting: it is kept in the encrypted database.
-    QString proxyType() const { return m_proxyType; }
-    QString proxyHost() const { return m_proxyHost; }
-    int proxyPort() const { return m_proxyPort; }
-    QString proxyUser() const { return m_proxyUser; }
+    QString proxyType() const { return text(Key::ProxyType); }
+    QString proxyHost() const { return text(Key::ProxyHost); }
+    int proxyPort() const { return number(Key::ProxyPort); }
+    QString proxyUser() const { return text(Key::ProxyUser); }
+    // The value of any key, in its in-memory type.
+    QVariant value(Key key) const { return m_values[std::size_t(key)]; }
     static const QStringList& proxyTypes(); // "None", "HTTP", "SOCKS5"
     // A kind outside the list reads as "None"; a port outside 0..65535 as 0; names are trimmed.
     void setProxy(const QString& type, const QString& host, int port, const QString& user);
@@ -97,13 +111,15 @@ public:
     static const QStringList& themeNames();       // "Light", "Blue", "Brown", "Dark"
     // The country names a default website may take (the site table's, in combo box order).
     void setSiteNames(const QStringList& names) { m_siteNames = names; }
+    // The list a Name or Choice row takes its entries from.
+    const QStringList& nameList(const SettingRow& row) const;
     const QStringList& siteNames() const { return m_siteNames; }
 
     // ---- defaults ----
     static QVariantMap defaultHeaders();
     static QStringList defaultUserAgents();
     static QString defaultFolder(const QString& leaf); // C:/Documents/VORLENT/<leaf> on Windows
-    // The folders restoreDefaults() uses; the window passes the platform's choice.
+    // The folders restoreDefaults() uses; the session passes the platform's choice.
     void setDefaultFolders(const QString& imagesPath, const QString& logsPath);
     QString defaultImagesPath() const { return m_defaultImagesPath; }
 
@@ -125,7 +141,7 @@ public:
     bool setDefaultWebsite(const QString& name);
     bool setLanguage(const QString& name);
     bool setTheme(const QString& name);
-    void setCloseMinimized(bool on) { m_closeMinimized = on; }
+    void setCloseMinimized(bool on) { assign(Key::CloseMinimized, on); }
     // One user agent per line; empty lines are dropped, lines are kept as typed.
     void setUserAgents(const QString& text);
     void setUserAgentList(const QStringList& list);
@@ -167,35 +183,36 @@ public:
     void load(const std::function<void()>& languageRead = {});
     // Writes the in-memory value under its key. Names are written only when in their list. The
     // Headers key is written without the sensitive headers (settings/SensitiveHeaders.h): the
-    // window keeps those in the encrypted database.
+    // session keeps those in the encrypted database.
     void save(Key key);
     void saveAll();
 
+signals:
+    // The in-memory value of `key` took a new value (a setter, the load, the defaults, the page).
+    void changed(Settings::Key key);
+
 private:
+    QString text(Key key) const { return value(key).toString(); }
+    bool flag(Key key) const { return value(key).toBool(); }
+    int number(Key key) const { return value(key).toInt(); }
+    // Replaces the value; changed(key) when it differs.
+    void assign(Key key, const QVariant& value);
     void warn(const QString& text) const;
-    int setNumber(int& member, int value, int minimum, const char* sentence);
+    // The validating setter of a row: Accepted, or Rejected (with the row's warning for a
+    // Number); the candidate is in the row's type, numbers already parsed.
+    int take(const SettingRow& row, const QVariant& candidate);
+    void read(const SettingRow& row);
+    QVariant storedForm(const SettingRow& row) const;
+    QVariant defaultValue(const SettingRow& row) const;
+    // The page's form of a value, and the page's text as a candidate of its row.
+    void showOnPage(const SettingRow& row, SettingsPageValues& page) const;
+    int applyField(const SettingRow& row, const SettingsPageValues& page, const SavedHook& onSaved);
     int applyChangedFields(const SettingsPageValues& page, const SavedHook& onSaved);
     void saved(Key key, const SavedHook& onSaved);
     static QString normalisedPath(const QString& text);
+    static QString indentedJson(const QVariantMap& headers);
 
-    QString m_defaultWebsite;
-    QString m_language;
-    QString m_theme;
-    bool m_startupAutorun = false;
-    bool m_unfinishedAutorun = false;
-    bool m_closeMinimized = false;
-    int m_maxRetryCounts = 0;
-    int m_maxCrawlDepth = 0;
-    int m_requestsInterval = 0;
-    int m_wallCoolDown = 0;
-    QVariantMap m_headers;
-    QStringList m_userAgentList;
-    QString m_imagesPath;
-    QString m_logsPath;
-    QString m_proxyType = QStringLiteral("None");
-    QString m_proxyHost;
-    int m_proxyPort = 0;
-    QString m_proxyUser;
+    std::array<QVariant, KeyCount> m_values;
 
     QStringList m_siteNames;
     QString m_defaultImagesPath;

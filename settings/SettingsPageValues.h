@@ -20,4 +20,10 @@ struct SettingsPageValues
     QString userAgents;
     QString imagesPath;
     QString logsPath;
+    // The Network group: the proxy's kind (an entry of Settings::proxyTypes()), host, port and
+    // user. Its password is no setting.
+    QString proxyType;
+    QString proxyHost;
+    QString proxyPort;
+    QString proxyUser;
 };

@@ -34,7 +34,7 @@ struct ShownWindow
     bool open()
     {
         opened.clear();
-        window.reset(new Widget);
+        window.reset(new Widget(std::make_unique<Session>()));
         window->show();
         return QTest::qWaitForWindowExposed(window.data());
     }

@@ -69,7 +69,7 @@ bool TestCrawlHarness::openWith(LoopbackStorefront& store, bool secure, const Wi
         m_data.reset(new QTemporaryDir);
     if (!m_data->isValid())
         return false;
-    WidgetOptions options;
+    SessionOptions options;
     options.dataFolder = m_data->path();
     options.imagesFolder = m_images.path();
     options.storefrontOrigin = secure ? store.httpsOrigin() : store.httpOrigin();
@@ -80,8 +80,9 @@ bool TestCrawlHarness::openWith(LoopbackStorefront& store, bool secure, const Wi
     options.loaderSteps = 2;
     options.loaderStepMs = 5;
     options.noDataTimeoutMs = 10000;
-    options.notifierFactory = factory;
-    m_window.reset(new Widget(options));
+    WidgetOptions face;
+    face.notifierFactory = factory;
+    m_window.reset(new Widget(std::make_unique<Session>(options), face));
     if (built)
         built(*m_window);
     m_window->show();

@@ -118,10 +118,10 @@ void TestHelpChinese::cleanup()
 void TestHelpChinese::chineseWindowShowsChineseManual()
 {
     // A first start writes the whole settings store; the language is then changed in it.
-    std::make_unique<Widget>().reset();
+    std::make_unique<Widget>(std::make_unique<Session>()).reset();
     QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Korvane"), QStringLiteral("VORLENT"))
         .setValue(QStringLiteral("Language"), QStringLiteral("Chinese Simplified"));
-    auto window = std::make_unique<Widget>();
+    auto window = std::make_unique<Widget>(std::make_unique<Session>());
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QCOMPARE(window->helpAct()->text(), QStringLiteral(" 帮助"));

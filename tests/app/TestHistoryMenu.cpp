@@ -93,9 +93,9 @@ void TestHistoryMenu::init()
 {
     m_data.reset(new QTemporaryDir);
     QVERIFY(m_data->isValid());
-    WidgetOptions options;
+    SessionOptions options;
     options.dataFolder = m_data->path();
-    m_window.reset(new Widget(options));
+    m_window.reset(new Widget(std::make_unique<Session>(options)));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.data()));
     QVERIFY2(notifier()->boxes().isEmpty(), qPrintable(notifier()->texts().join('|')));

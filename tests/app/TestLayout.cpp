@@ -53,7 +53,7 @@ void TestLayout::initTestCase()
 
 void TestLayout::init()
 {
-    m_window.reset(new Widget);
+    m_window.reset(new Widget(std::make_unique<Session>()));
 }
 
 void TestLayout::cleanup()

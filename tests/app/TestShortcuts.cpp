@@ -58,7 +58,7 @@ void TestShortcuts::initTestCase()
 void TestShortcuts::init()
 {
     m_exportCaptions.clear();
-    m_window.reset(new Widget);
+    m_window.reset(new Widget(std::make_unique<Session>()));
     m_window->show();
     QApplication::setActiveWindow(m_window.data());
     QVERIFY(QTest::qWaitForWindowActive(m_window.data()));

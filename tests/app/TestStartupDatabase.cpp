@@ -76,18 +76,19 @@ void TestStartupDatabase::cleanup()
 // A window on the test's data folder; the texts of the boxes its start-up showed.
 QStringList TestStartupDatabase::open()
 {
-    WidgetOptions options;
+    SessionOptions options;
     options.dataFolder = m_data;
     options.cacheFolder = m_dir->filePath(QStringLiteral("cache"));
     options.imagesFolder = m_dir->filePath(QStringLiteral("images"));
     options.intervalUnitMs = 1;
     options.allowedHosts = QStringList{QStringLiteral("127.0.0.1")};
-    options.notifierFactory = [this](QWidget*) {
+    WidgetOptions face;
+    face.notifierFactory = [this](QWidget*) {
         auto recorder = std::make_unique<RecordingNotifier>();
         m_recorder = recorder.get();
         return recorder;
     };
-    m_window = std::make_unique<Widget>(options);
+    m_window = std::make_unique<Widget>(std::make_unique<Session>(options), face);
     return m_recorder ? m_recorder->texts() : QStringList{QStringLiteral("no notifier")};
 }
 

@@ -40,7 +40,7 @@ void TestStartupFolders::unmakeableFoldersAreReported()
         recorder = notifier.get();
         return notifier;
     });
-    Widget window;
+    Widget window(std::make_unique<Session>());
     QVERIFY(recorder);
     const QStringList texts = recorder->texts();
     const int images = texts.indexOf(QStringLiteral("Create directory %1 failed!").arg(platform::defaultImagesFolder()));

@@ -276,14 +276,14 @@ void TestTranslations::windowStartsInChinese()
     Widget::setNotifierFactory([](QWidget*) { return std::make_unique<RecordingNotifier>(); });
     const QString organisation = QStringLiteral("Korvane");
     QSettings(QSettings::NativeFormat, QSettings::UserScope, organisation, QStringLiteral("VORLENT")).clear();
-    std::make_unique<Widget>().reset();
+    std::make_unique<Widget>(std::make_unique<Session>()).reset();
     {
         QSettings settings(QSettings::NativeFormat, QSettings::UserScope, organisation, QStringLiteral("VORLENT"));
         QCOMPARE(settings.value(QStringLiteral("Language")).toString(), QStringLiteral("English"));
         settings.setValue(QStringLiteral("Language"), QStringLiteral("Chinese Simplified"));
     }
 
-    auto window = std::make_unique<Widget>();
+    auto window = std::make_unique<Widget>(std::make_unique<Session>());
     QCOMPARE(window->form()->btnDownload->toolTip(), QStringLiteral("新建任务 (Ctrl+N)"));
     QVERIFY(window->settingsAct());
     QCOMPARE(window->settingsAct()->text(), QStringLiteral(" 设置"));
@@ -300,7 +300,7 @@ void TestTranslations::everyVisibleTextIsChinese()
     Widget::setNotifierFactory([](QWidget*) { return std::make_unique<RecordingNotifier>(); });
     QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Korvane"), QStringLiteral("VORLENT"))
         .setValue(QStringLiteral("Language"), QStringLiteral("Chinese Simplified"));
-    auto window = std::make_unique<Widget>();
+    auto window = std::make_unique<Widget>(std::make_unique<Session>());
     Ui::Widget* ui = window->form();
     QCOMPARE(ui->txtInputString->placeholderText(), QStringLiteral("输入关键词或 URL"));
     // The dialogs of the window are its children and are walked with it.
@@ -397,7 +397,7 @@ void TestTranslations::languageChangeRestartsWithSameArguments()
         started << program << arguments;
         return true;
     });
-    auto window = std::make_unique<Widget>();
+    auto window = std::make_unique<Widget>(std::make_unique<Session>());
     QVERIFY(recorder);
     Ui::Widget* ui = window->form();
 

@@ -3,13 +3,13 @@
 // of the engine cut to milliseconds. Everything else (folders, settings, database, the one-copy
 // guard, signals) is the program's own, under the HOME and XDG folders the test gives it.
 
-#include "cli/CliOptions.h"
 #include "cli/CommandLine.h"
+#include "session/SessionOptions.h"
 #include "tests/support/LoopbackStorefront.h"
 
 int main(int argc, char* argv[])
 {
-    CliOptions options;
+    SessionOptions options;
     options.storefrontOrigin = QString::fromLocal8Bit(qgetenv("VORLENT_TEST_STOREFRONT"));
     options.allowedHosts = QStringList{QStringLiteral("127.0.0.1")};
     options.caCertificates = LoopbackStorefront::caCertificates();
@@ -20,6 +20,5 @@ int main(int argc, char* argv[])
     options.loaderSteps = 2;
     options.loaderStepMs = 5;
     options.noDataTimeoutMs = 10000;
-    options.wallCoolDownSeconds = 5;
     return commandLineMain(argc, argv, options);
 }

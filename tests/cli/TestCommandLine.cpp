@@ -33,6 +33,8 @@ private slots:
     void cleanup();
     void crawlStoresTheRows();
     void crawlSendsTheHeadersKeptInTheDatabase();
+    void crawlMovesPastedCookiesOutOfTheSettingsFile();
+    void settingsWithoutLogsPathStartAfreshAsInTheWindow();
     void inputFileGivesOneTaskPerLine();
     void bestsellerThroughThePageLoaderHeadless();
     void failedCrawlExitsOne_data();
@@ -58,6 +60,8 @@ private:
     Run cli(const QStringList& arguments) { return run(QStringLiteral(CLI_DRIVER), arguments); }
     QProcess* start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env);
     void writeSettings(const QString& defaultWebsite);
+    QString storedSecret(const QString& name);
+    bool saveSecret(const QString& name, const QString& value);
     QStringList column(const QString& statement, const QVariantList& values = {});
     static QStringList taskIds(const QString& out);
     static QStringList progressLines(const QString& err);
@@ -204,6 +208,80 @@ void TestCommandLine::crawlSendsTheHeadersKeptInTheDatabase()
     QVERIFY(!m_store.hits().isEmpty());
     for (const LoopbackStorefront::Hit& hit : m_store.hits())
         QVERIFY2(hit.headers.value("cookie").contains("session-id=cli-42"), hit.target.toUtf8());
+}
+
+// The database's secret `name` ("" when none), read as the window would.
+QString TestCommandLine::storedSecret(const QString& name)
+{
+    Database db;
+    const QString path = Database::filePathIn(m_sandbox->filePath("data/VORLENT/data"));
+    const QString connection = QStringLiteral("secret-%1").arg(++m_connections);
+    if (!db.connectDatabase(connection, path) || !db.initDatabase(connection, path, QStringLiteral("as")))
+        return QStringLiteral("no database");
+    const QString value = db.secret(name).value;
+    db.close();
+    return value;
+}
+
+bool TestCommandLine::saveSecret(const QString& name, const QString& value)
+{
+    Database db;
+    const QString path = Database::filePathIn(m_sandbox->filePath("data/VORLENT/data"));
+    const QString connection = QStringLiteral("secret-%1").arg(++m_connections);
+    const bool saved = db.connectDatabase(connection, path) &&
+                       db.initDatabase(connection, path, QStringLiteral("as")) && db.saveSecret(name, value);
+    db.close();
+    return saved;
+}
+
+// A Cookie pasted into a settings file written before such headers were kept apart: the crawl
+// sends it, and it moves into the database, out of the plain file, as the window moves it.
+void TestCommandLine::crawlMovesPastedCookiesOutOfTheSettingsFile()
+{
+    QSettings raw(QSettings::NativeFormat, QSettings::UserScope, "Korvane", "VORLENT");
+    raw.setValue("Headers", "{\"Accept-Language\": \"en-US\", \"Cookie\": \"session-id=pasted-7\"}");
+    raw.sync();
+
+    m_store.clearHits();
+    const Run crawl = cli({"crawl", "--site", "US", "--entry", "search", "--input", "lamp"});
+    QCOMPARE(crawl.exitCode, 0);
+    QVERIFY(!m_store.hits().isEmpty());
+    for (const LoopbackStorefront::Hit& hit : m_store.hits())
+        QVERIFY2(hit.headers.value("cookie").contains("session-id=pasted-7"), hit.target.toUtf8());
+
+    raw.sync();
+    QVERIFY2(!raw.value("Headers").toString().contains("pasted-7"), qPrintable(raw.value("Headers").toString()));
+    QVERIFY(raw.value("Headers").toString().contains("Accept-Language"));
+    QFile file(raw.fileName());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains("pasted-7"));
+    QVERIFY2(storedSecret("Headers").contains("session-id=pasted-7"), qPrintable(storedSecret("Headers")));
+}
+
+// A settings file without "LogsPath" is a first start for the command line as for the window:
+// the defaults are written, and a Cookie kept from before does not come back with them.
+void TestCommandLine::settingsWithoutLogsPathStartAfreshAsInTheWindow()
+{
+    QCOMPARE(cli({"list", "tasks"}).exitCode, 0); // makes the database
+    QVERIFY(saveSecret(QStringLiteral("Headers"), QStringLiteral("{\"Cookie\":\"session-id=stale-9\"}")));
+    {
+        QSettings raw(QSettings::NativeFormat, QSettings::UserScope, "Korvane", "VORLENT");
+        raw.remove("LogsPath");
+        raw.setValue("RequestsInterval", 900);
+        raw.sync();
+    }
+
+    m_store.clearHits();
+    const Run crawl = cli({"crawl", "--site", "US", "--entry", "search", "--input", "lamp"});
+    QCOMPARE(crawl.exitCode, 0);
+    QVERIFY(!m_store.hits().isEmpty());
+    for (const LoopbackStorefront::Hit& hit : m_store.hits())
+        QVERIFY2(!hit.headers.contains("cookie"), hit.headers.value("cookie").constData());
+
+    QSettings raw(QSettings::NativeFormat, QSettings::UserScope, "Korvane", "VORLENT");
+    QCOMPARE(raw.value("LogsPath").toString(), m_sandbox->filePath("home/Documents/VORLENT/logs"));
+    QCOMPARE(raw.value("RequestsInterval").toInt(), 20);
+    QCOMPARE(storedSecret("Headers"), QString());
 }
 
 void TestCommandLine::crawlStoresTheRows()

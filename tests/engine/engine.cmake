@@ -9,3 +9,6 @@ vorlent_add_test(TestCookieStore SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestCookieSto
 vorlent_add_test(TestEngineProxy SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestEngineProxy.cpp
     LIBS vorlent_engine vorlent_storage vorlent_settings Qt5::Widgets)
 vorlent_add_test(TestDownloaderRequest SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestDownloaderRequest.cpp LIBS vorlent_engine)
+# A setting changed while the engine runs reaches it through Settings::changed.
+vorlent_add_test(TestEngineSettings SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestEngineSettings.cpp
+    LIBS vorlent_engine vorlent_storage vorlent_settings Qt5::Widgets)

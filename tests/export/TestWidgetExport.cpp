@@ -103,10 +103,11 @@ void TestWidgetExport::init()
     // A data folder of its own: an empty database for every case.
     m_data.reset(new QTemporaryDir);
     QVERIFY(m_data->isValid());
-    WidgetOptions options;
+    SessionOptions options;
     options.dataFolder = m_data->path();
-    options.exportBatchRows = 7; // several batches even for a few rows
-    m_window.reset(new Widget(options));
+    WidgetOptions face;
+    face.exportBatchRows = 7; // several batches even for a few rows
+    m_window.reset(new Widget(std::make_unique<Session>(options), face));
     QVERIFY2(notifier()->boxes().isEmpty(), qPrintable(notifier()->texts().join('|')));
     QVERIFY(m_window->database().isOpen());
 }

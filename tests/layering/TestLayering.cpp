@@ -35,7 +35,7 @@ struct Layer
 };
 
 const QStringList kAllFolders = {"base",   "records", "sites", "storage", "parsers", "settings", "logging",
-                                 "engine", "export",  "views", "app",     "tools",   "cli"};
+                                 "engine", "export",  "views", "session", "app",     "tools",   "cli"};
 const QStringList kAllModules = {"QtCore", "QtGui",    "QtWidgets",       "QtNetwork",   "QtSql",
                                  "QtSvg",  "QtWebKit", "QtWebKitWidgets", "QtConcurrent", "QtCharts"};
 
@@ -55,6 +55,11 @@ const QVector<Layer> kTable = {
      {"QtCore", "QtGui", "QtWidgets", "QtNetwork", "QtWebKit", "QtWebKitWidgets", "QtConcurrent"}},
     {"export", {"records", "storage"}, {"QtCore"}},
     {"views", {"records", "storage"}, {"QtCore", "QtGui", "QtWidgets", "QtSql"}},
+    // The one composition root: the stores and the engine opened in order. Only the two
+    // programs' faces (app, cli) include it.
+    {"session",
+     {"base", "records", "sites", "storage", "settings", "logging", "engine"},
+     {"QtCore", "QtNetwork", "QtSql"}},
     {"app", kAllFolders, kAllModules},
     {"tools",
      {"records", "sites", "storage", "parsers", "settings", "logging", "engine", "export"},
@@ -62,7 +67,7 @@ const QVector<Layer> kTable = {
     // The command line runs the engine, whose page loader needs a widgets application, and
     // selects its exported and listed rows with the pages' own listings.
     {"cli",
-     {"base", "records", "sites", "storage", "settings", "logging", "engine", "export", "views"},
+     {"base", "records", "sites", "storage", "settings", "logging", "engine", "export", "views", "session"},
      {"QtCore", "QtGui", "QtWidgets", "QtNetwork", "QtSql"}},
 };
 
@@ -189,6 +194,16 @@ void TestLayering::verdicts_data()
                                                  << "#include \"app/Widget.h\"" << false;
     QTest::addRow("command line on the listings") << "cli"
                                                   << "#include \"views/ListingCursor.h\"" << true;
+    QTest::addRow("command line on the session") << "cli"
+                                                 << "#include \"session/Session.h\"" << true;
+    QTest::addRow("window on the session") << "app"
+                                           << "#include \"session/Session.h\"" << true;
+    QTest::addRow("tools not the session") << "tools"
+                                           << "#include \"session/Session.h\"" << false;
+    QTest::addRow("engine not the session") << "engine"
+                                            << "#include \"session/SessionOptions.h\"" << false;
+    QTest::addRow("session not the window") << "session"
+                                            << "#include \"app/Widget.h\"" << false;
     QTest::addRow("libxml2") << "parsers"
                              << "#include <libxml/tree.h>" << true;
     QTest::addRow("standard library") << "sites"

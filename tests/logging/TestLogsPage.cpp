@@ -58,7 +58,7 @@ void TestLogsPage::cleanup()
 void TestLogsPage::start()
 {
     m_window.reset(); // one window at a time, as in the program
-    m_window.reset(new Widget);
+    m_window.reset(new Widget(std::make_unique<Session>()));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.data()));
 }

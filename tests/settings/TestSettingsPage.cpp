@@ -1,10 +1,14 @@
 #include "app/Widget.h"
 #include "engine/Engine.h"
+#include "engine/GuardedNetworkAccessManager.h"
 #include "tests/support/RecordingNotifier.h"
 
 #include "ui_Widget.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QNetworkProxy>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
@@ -26,6 +30,7 @@ private slots:
     void headersAndAgentsThroughThePage();
     void wallCoolDownThroughThePage();
     void storedWallCoolDownReachesTheEngine();
+    void proxyThroughThePageReachesTheEngine();
     void cancelRestoresTheFieldsAndThePage();
     void restoreDefaultButton();
     void languageChangeIsStoredAndAnnounced();
@@ -80,7 +85,7 @@ QSettings& TestSettingsPage::store()
 void TestSettingsPage::start()
 {
     m_window.reset(); // one window at a time, as in the program
-    m_window.reset(new Widget);
+    m_window.reset(new Widget(std::make_unique<Session>()));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.data()));
     QApplication::setActiveWindow(m_window.data());
@@ -256,6 +261,42 @@ void TestSettingsPage::wallCoolDownThroughThePage()
     QCOMPARE(ui()->txtWallCoolDown->text(), QString("10"));
     QCOMPARE(store().value("WallCoolDown").toInt(), 10);
     QCOMPARE(m_window->engine()->wallCoolDownSeconds(), 600);
+}
+
+// The Network group's proxy, applied with the page, is the engine's from the next request on; its
+// password goes to the database and on to the engine, never into the settings file.
+void TestSettingsPage::proxyThroughThePageReachesTheEngine()
+{
+    start();
+    m_window->settingsAction();
+    QWidget* panel = ui()->scrollAreaWidgetContents->findChild<QWidget*>("grpSettingNetwork");
+    QVERIFY(panel);
+    const auto proxyOfTheEngine = [this] {
+        QObject owner;
+        return m_window->engine()->createSessionManager(&owner)->proxy();
+    };
+    QCOMPARE(proxyOfTheEngine().type(), QNetworkProxy::NoProxy);
+
+    panel->findChild<QComboBox*>("listProxyType")->setCurrentIndex(2);
+    panel->findChild<QLineEdit*>("txtProxyHost")->setText("127.0.0.1");
+    panel->findChild<QLineEdit*>("txtProxyPort")->setText("1080");
+    panel->findChild<QLineEdit*>("txtProxyUser")->setText("crawler");
+    panel->findChild<QLineEdit*>("txtProxyPassword")->setText("pw-5521");
+    QTest::mouseClick(ui()->btnSettingsApply, Qt::LeftButton);
+    QCOMPARE(settingsBoxes(), QStringList());
+    const QNetworkProxy proxy = proxyOfTheEngine();
+    QCOMPARE(proxy.type(), QNetworkProxy::Socks5Proxy);
+    QCOMPARE(proxy.hostName(), QString("127.0.0.1"));
+    QCOMPARE(proxy.port(), quint16(1080));
+    QCOMPARE(proxy.user(), QString("crawler"));
+    QCOMPARE(proxy.password(), QString("pw-5521"));
+    QCOMPARE(store().value("ProxyType").toString(), QString("SOCKS5"));
+    QVERIFY(!store().allKeys().join(' ').contains("Password"));
+
+    // Named none again, the requests go straight.
+    panel->findChild<QComboBox*>("listProxyType")->setCurrentIndex(0);
+    QTest::mouseClick(ui()->btnSettingsApply, Qt::LeftButton);
+    QCOMPARE(proxyOfTheEngine().type(), QNetworkProxy::NoProxy);
 }
 
 void TestSettingsPage::storedWallCoolDownReachesTheEngine()

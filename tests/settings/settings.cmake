@@ -6,3 +6,6 @@ set_target_properties(TestSettingsPage PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_S
 
 # The sensitive headers kept apart from the settings file, and put back.
 vorlent_add_test(TestSensitiveHeaders SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestSensitiveHeaders.cpp LIBS vorlent_settings)
+
+# Every row of the settings table: defaults, store, refusals, page and the change signal.
+vorlent_add_test(TestSettingsTable SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestSettingsTable.cpp LIBS vorlent_settings)

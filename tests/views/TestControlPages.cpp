@@ -70,14 +70,14 @@ void TestControlPages::initTestCase()
 
 void TestControlPages::init()
 {
-    WidgetOptions options;
+    SessionOptions options;
     options.storefrontOrigin = m_store.httpOrigin();
     options.intervalUnitMs = 0;
     options.skipDelayMs = 5;
     // A held page must stay the current download until the test stops it: with a short no-data
     // timeout a loaded machine saw it given up and retried before the test looked.
     options.noDataTimeoutMs = 120000;
-    m_window.reset(new Widget(options));
+    m_window.reset(new Widget(std::make_unique<Session>(options)));
     QVERIFY(g_notifier);
     for (const char* table : {"tasks", "requests", "reviews"})
         QVERIFY(m_window->database().exec(QString("DELETE FROM `%1_%2`;").arg("%1", table), {}));

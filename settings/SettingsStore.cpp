@@ -1,0 +1,111 @@
+#include "settings/Settings.h"
+
+#include "settings/SensitiveHeaders.h"
+#include "settings/SettingsTable.h"
+
+#include <QSettings>
+
+// The per-user store: each key read through its row's setter, and written in its row's stored form.
+
+namespace {
+constexpr const char* kStoreOrganisation = "Korvane";
+constexpr const char* kStoreApplication = "VORLENT";
+
+using Type = SettingRow::Type;
+} // namespace
+
+void Settings::openStore()
+{
+    m_store =
+        std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                    QString::fromLatin1(kStoreOrganisation), QString::fromLatin1(kStoreApplication));
+}
+
+QString Settings::storedLogsPath() const
+{
+    return m_store ? m_store->value(keyName(Key::LogsPath)).toString() : QString();
+}
+
+// A missing key reads as an empty text, false or 0, and goes through the row's setter.
+void Settings::read(const SettingRow& row)
+{
+    const QString name = QString::fromLatin1(row.storedName);
+    if (row.missingReadsAsDefault && !m_store->contains(name)) {
+        assign(row.key, defaultValue(row));
+        return;
+    }
+    const QVariant raw = m_store->value(name);
+    switch (row.type) {
+    case Type::Flag:
+        take(row, raw.toBool());
+        return;
+    case Type::Number:
+        // A stored value out of a ceiling's range warns and is brought into it.
+        if (row.hasCeiling())
+            assign(row.key, qBound(row.minimum, row.parsedNumber(raw), row.maximum));
+        take(row, row.hasCeiling() ? row.parsedNumber(raw) : raw.toInt());
+        return;
+    case Type::Port:
+        take(row, raw.toInt());
+        return;
+    case Type::Path:
+        // A missing folder key keeps the default folder: an empty images path would put the
+        // downloads at the root of the file system.
+        if (text(row.key).isEmpty())
+            assign(row.key, defaultValue(row));
+        take(row, raw.toString());
+        return;
+    default:
+        take(row, raw.toString());
+        return;
+    }
+}
+
+void Settings::load(const std::function<void()>& languageRead)
+{
+    if (!m_store)
+        return;
+    for (const SettingRow& row : settingstable::rows()) {
+        read(row);
+        if (row.key == Key::Language && languageRead)
+            languageRead();
+    }
+}
+
+QVariant Settings::storedForm(const SettingRow& row) const
+{
+    const QVariant current = value(row.key);
+    switch (row.type) {
+    case Type::Name:
+        // A name outside its list is not written.
+        return nameList(row).contains(current.toString()) ? current : QVariant();
+    case Type::Number:
+    case Type::Port:
+        return qint32(current.toInt());
+    case Type::Headers:
+        // The settings file is plain text: a session cookie or a password stays out of it.
+        return indentedJson(splitSensitiveHeaders(current.toMap()).plain);
+    case Type::Agents:
+        return userAgentsText();
+    default:
+        return current;
+    }
+}
+
+void Settings::save(Key key)
+{
+    if (!m_store)
+        return;
+    const QVariant stored = storedForm(settingstable::row(key));
+    if (stored.isValid())
+        m_store->setValue(keyName(key), stored);
+}
+
+void Settings::saveAll()
+{
+    if (!m_store)
+        return;
+    for (Key key : allKeys())
+        save(key);
+    m_store->sync();
+}
