@@ -280,7 +280,7 @@ void TestLayout::geometryKeptAcrossStarts()
     windowstate::saveGeometry(*m_window);
     QCOMPARE(windowstate::store().value("Window/Geometry").toRect(), kept);
 
-    m_window.reset(new Widget);
+    m_window.reset(new Widget(std::make_unique<Session>()));
     screenfit::fit(*m_window, screens.first().size());
     const QRect before(m_window->pos(), m_window->size());
     windowstate::restoreGeometry(*m_window, screens);
