@@ -3,8 +3,13 @@
 #include "ui_About.h"
 
 #include "app/Identity.h"
+#include "engine/LibraryVersion.h"
+#include "export/LibraryVersion.h"
+#include "parsers/LibraryVersion.h"
+#include "storage/LibraryVersion.h"
 
 #include <QEvent>
+#include <QtGlobal>
 
 About::About(QWidget* parent) : QDialog(parent), ui(new Ui::About)
 {
@@ -24,10 +29,24 @@ About::~About()
     delete ui;
 }
 
+QStringList About::libraries()
+{
+    // The versions loaded now, which a bug report needs more than the ones built against.
+    QStringList list{QStringLiteral("Qt %1").arg(QString::fromLatin1(qVersion()))};
+    list << storage::libraryVersions() << parsers::libraryVersions() << engine::libraryVersions()
+         << dataexport::libraryVersions();
+    return list;
+}
+
 void About::retranslate()
 {
     setWindowTitle(identity::windowTitle(tr("About")));
     ui->lblVersion->setText(QStringLiteral("%1: %2").arg(tr("Version"), identity::versionText()));
+    ui->lblLicence->setText(
+        tr("Licence: %1. This program comes with no warranty; it is free software, and you may share and change "
+           "it under the terms of the licence.")
+            .arg(QStringLiteral("<a href=\"https://www.gnu.org/licenses/gpl-3.0.html\">GPL-3.0-or-later</a>")));
+    ui->lblLibraries->setText(QStringLiteral("%1: %2").arg(tr("Built with"), libraries().join(QStringLiteral(", "))));
 }
 
 void About::changeEvent(QEvent* event)

@@ -19,6 +19,14 @@
         <source>Version</source>
         <translation>版本</translation>
     </message>
+    <message>
+        <source>Licence: %1. This program comes with no warranty; it is free software, and you may share and change it under the terms of the licence.</source>
+        <translation>许可证:%1。本程序不提供任何担保;它是自由软件,您可以按照许可证的条款分享和修改它。</translation>
+    </message>
+    <message>
+        <source>Built with</source>
+        <translation>使用的库</translation>
+    </message>
 </context>
 <context>
     <name>Browser</name>

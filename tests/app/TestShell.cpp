@@ -266,6 +266,18 @@ void TestShell::aboutDialogIsKept()
     QVERIFY(first->isModal());
     QCOMPARE(first->windowTitle(), QStringLiteral("About - VORLENT"));
     QCOMPARE(first->form()->lblVersion->text(), QStringLiteral("Version: 1.0.0.0"));
+    // The licence with a link to its text, and every library with the version that runs.
+    const QString licence = first->form()->lblLicence->text();
+    QVERIFY2(licence.contains(QStringLiteral("GPL-3.0-or-later")), qPrintable(licence));
+    QVERIFY(licence.contains(QStringLiteral("href=\"https://www.gnu.org/licenses/gpl-3.0.html\"")));
+    QVERIFY(first->form()->lblLicence->openExternalLinks());
+    const QString libraries = first->form()->lblLibraries->text();
+    QVERIFY2(libraries.contains(QStringLiteral("Qt %1").arg(qVersion())), qPrintable(libraries));
+    for (const char* name : {"SQLCipher ", "SQLite ", "libxml2 ", "zlib ", "brotli ", "libzip ", "libgsf "}) {
+        const int at = libraries.indexOf(QLatin1String(name));
+        QVERIFY2(at >= 0, name);
+        QVERIFY2(libraries.at(at + int(qstrlen(name))).isDigit(), qPrintable(libraries)); // a version follows
+    }
     QTest::mouseClick(first->form()->btnAboutClose, Qt::LeftButton);
     QVERIFY(!first->isVisible());
     m_shown.window->aboutAction();

@@ -85,12 +85,16 @@ QStringList placeholders(const QString& text)
 // What may stay in Latin letters in a Chinese window: names of the program, the storefront and
 // its identifiers, keys, units and the languages offered by their own names.
 const QStringList kAllowedWords = {"VORLENT", "vorlent", "Amazon", "ASIN", "URL", "URLs", "ID", "TaskID", "RequestID",
-                                   "Ctrl", "Enter", "Return", "KB", "ms", "English", "UTF", "User", "Agent"};
+                                   "Ctrl", "Enter", "Return", "KB", "ms", "English", "UTF", "User", "Agent",
+                                   // The licence's identifier and the libraries' names, the same in every language.
+                                   "GPL", "or", "later", "Qt", "SQLCipher", "SQLite", "libxml", "zlib", "brotli",
+                                   "libzip", "libgsf"};
 
 // The Latin words of a shown text that are neither allowed nor part of an address, number or key.
 QStringList englishWords(const QString& text)
 {
     QString rest = text;
+    rest.remove(QRegularExpression(QStringLiteral("<[^>]*>"))); // a rich-text label's markup is not shown
     rest.remove(QRegularExpression(QStringLiteral("(https?://|www\\.)\\S+")));
     rest.remove(QRegularExpression(QStringLiteral("\\S*/\\S*"))); // folders and files
     rest.remove(QRegularExpression(QStringLiteral("\\b(Ctrl|Shift|Alt)\\+\\S+|\\bF\\d+\\b")));
