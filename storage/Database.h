@@ -187,6 +187,9 @@ public:
     {
         return exec(records::insertStatement<Item>(), records::insertValues(item));
     }
+    // A product: its row (the latest per ASIN and storefront) and a snapshot in the history
+    // table, together (DatabaseProducts.cpp).
+    bool saveItem(const AS_PRODUCT_ITEM& item);
     // The number of records stored.
     template <class Item> int saveItems(const QList<Item>& items)
     {
@@ -215,6 +218,7 @@ private:
     bool schemaReadable();
     bool addLaterColumns();
     bool addScheduleColumns();
+    bool upgradeProductTable();
     bool choosePageSize(bool newFile);
     bool reopenKeyed();
 
