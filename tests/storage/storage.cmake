@@ -4,3 +4,4 @@ vorlent_add_test(TestDatabase SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestDatabase.cpp
 vorlent_add_test(TestEncryptedFile SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestEncryptedFile.cpp
     LIBS vorlent_storage Qt5::Sql Qt5::Widgets Qt5::WebKitWidgets)
 vorlent_add_test(TestColumnTables SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestColumnTables.cpp LIBS vorlent_storage Qt5::Sql)
+vorlent_add_test(TestProductHistory SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestProductHistory.cpp LIBS vorlent_storage Qt5::Sql)
