@@ -122,8 +122,9 @@ void add(HistoryPoints& points, HistoryPoints::Field field, qint64 time, std::op
 
 } // namespace
 
-static_assert(int(HistoryPoints::Search) == historyread::Search && int(HistoryPoints::Bestseller) ==
-                  historyread::Bestseller && int(HistoryPoints::Product) == historyread::Product,
+static_assert(int(HistoryPoints::Search) == historyread::Search &&
+                  int(HistoryPoints::Bestseller) == historyread::Bestseller &&
+                  int(HistoryPoints::Product) == historyread::Product,
               "the tables of a history in the order storage reads them");
 
 QString HistoryPoints::statement(Source source)

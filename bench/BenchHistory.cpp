@@ -1,8 +1,8 @@
 // The history of one ASIN drawn from the encrypted database: the point query (one statement per
 // table, through the asin indexes; the product's points from its crawls' snapshots) and the
-// chart's series and axes built from its points, among the rows of many other products. Run: bench/BenchHistory [--benchmark_filter=...];
-// VORLENT_BENCH_ROWS overrides the rows of other products (default 200,000); VORLENT_BENCH_BARE=1
-// drops the asin indexes, to see what they save.
+// chart's series and axes built from its points, among the rows of many other products. Run: bench/BenchHistory
+// [--benchmark_filter=...]; VORLENT_BENCH_ROWS overrides the rows of other products (default 200,000);
+// VORLENT_BENCH_BARE=1 drops the asin indexes, to see what they save.
 //
 // The argument is the number of stored rows of the ASIN, half search and half bestseller rows,
 // and one product snapshot: 2,858 rows hold 10,000 points (3 per search row, 4 per bestseller row,

@@ -176,9 +176,10 @@ Result build(const Sites& sites, int siteIndex, int entry, const QString& input)
     }
     if (onSite != siteIndex) {
         result.siteIndex = onSite;
-        result.siteNote = tr(kOtherStorefront)
-                              .arg(Sites::hostOfUrl(input),
-                                   QCoreApplication::translate("Widget", sites.countryNames().at(onSite).toUtf8().constData()));
+        result.siteNote =
+            tr(kOtherStorefront)
+                .arg(Sites::hostOfUrl(input),
+                     QCoreApplication::translate("Widget", sites.countryNames().at(onSite).toUtf8().constData()));
     }
     return result;
 }

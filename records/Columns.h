@@ -280,10 +280,12 @@ template <> struct Table<AS_PRODUCT_ITEM>
 inline const QStringList& productSnapshotColumns()
 {
     static const QStringList columns = {
-        QStringLiteral("task_id"),       QStringLiteral("request_id"),       QStringLiteral("asin"),
-        QStringLiteral("site"),          QStringLiteral("currency"),         QStringLiteral("price"),
-        QStringLiteral("list_price"),    QStringLiteral("product_score"),    QStringLiteral("reviews_count"),
-        QStringLiteral("bestsellers_rank"), QStringLiteral("status"),        QStringLiteral("create_time"),
+        QStringLiteral("task_id"),       QStringLiteral("request_id"),
+        QStringLiteral("asin"),          QStringLiteral("site"),
+        QStringLiteral("currency"),      QStringLiteral("price"),
+        QStringLiteral("list_price"),    QStringLiteral("product_score"),
+        QStringLiteral("reviews_count"), QStringLiteral("bestsellers_rank"),
+        QStringLiteral("status"),        QStringLiteral("create_time"),
         QStringLiteral("update_time"),
     };
     return columns;

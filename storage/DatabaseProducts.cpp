@@ -65,14 +65,13 @@ bool Database::upgradeProductTable()
         QString snapshots = statement(sql::kFirstSnapshots);
         snapshots.replace(QLatin1String("%2"), backQuoted(records::productSnapshotColumns()));
         Transaction unit(*this);
-        const bool rebuilt =
-            unit.isOpen() && exec(create, {}) &&
-            exec(statement(sql::kCopyProductRows)
-                     .replace(QLatin1String("%2"), backQuoted(kept))
-                     .replace(QLatin1String("%3"), backQuoted(kept, QStringLiteral("p."))),
-                 {}) &&
-            exec(statement(sql::kDropOldProduct), {}) && exec(statement(sql::kRenameRebuiltProduct), {}) &&
-            exec(snapshots, {}) && unit.commit();
+        const bool rebuilt = unit.isOpen() && exec(create, {}) &&
+                             exec(statement(sql::kCopyProductRows)
+                                      .replace(QLatin1String("%2"), backQuoted(kept))
+                                      .replace(QLatin1String("%3"), backQuoted(kept, QStringLiteral("p."))),
+                                  {}) &&
+                             exec(statement(sql::kDropOldProduct), {}) &&
+                             exec(statement(sql::kRenameRebuiltProduct), {}) && exec(snapshots, {}) && unit.commit();
         if (!rebuilt) {
             warn(failure);
             return false;

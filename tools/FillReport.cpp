@@ -32,8 +32,8 @@ namespace {
 // place in the list: none is read from the page.
 bool isReadField(const QString& name, bool searchRecord)
 {
-    return name != QLatin1String("task_id") && name != QLatin1String("request_id") &&
-           name != QLatin1String("site") && !(searchRecord && name == QLatin1String("rank"));
+    return name != QLatin1String("task_id") && name != QLatin1String("request_id") && name != QLatin1String("site") &&
+           !(searchRecord && name == QLatin1String("rank"));
 }
 
 // Per field, how many of the records have it filled.

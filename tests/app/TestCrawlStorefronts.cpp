@@ -210,8 +210,8 @@ void TestCrawlStorefronts::urlOfNoKnownStorefrontIsRefused_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("said");
-    QTest::newRow("a loopback port of no storefront")
-        << "http://127.0.0.1:1/dp/B0E2ESTORE" << "Unknown storefront! The URL is on 127.0.0.1:1.";
+    QTest::newRow("a loopback port of no storefront") << "http://127.0.0.1:1/dp/B0E2ESTORE"
+                                                      << "Unknown storefront! The URL is on 127.0.0.1:1.";
     QTest::newRow("another shop") << "https://www.example.com/dp/B0E2ESTORE"
                                   << "Unknown storefront! The URL is on example.com.";
 }

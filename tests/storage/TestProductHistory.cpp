@@ -109,9 +109,9 @@ void TestProductHistory::latestRowPerStorefrontAndEverySnapshot()
         QCOMPARE(row.source, historyread::Product);
         read << row.site + "@" + row.time.toString() + "=" + row.price.toString();
     }));
-    QCOMPARE(read, (QStringList{"US@2026-05-02 09:00:00=41", "DE@2026-05-02 09:00:00=361",
-                                "US@2026-05-03 09:00:00=42", "DE@2026-05-03 09:00:00=362",
-                                "US@2026-05-04 09:00:00=43", "DE@2026-05-04 09:00:00=363"}));
+    QCOMPARE(read,
+             (QStringList{"US@2026-05-02 09:00:00=41", "DE@2026-05-02 09:00:00=361", "US@2026-05-03 09:00:00=42",
+                          "DE@2026-05-03 09:00:00=362", "US@2026-05-04 09:00:00=43", "DE@2026-05-04 09:00:00=363"}));
 }
 
 // A snapshot that cannot be stored takes its row with it; the other writes of the unit around it
@@ -172,8 +172,8 @@ void TestProductHistory::olderFileKeepsItsRows()
     // The next start on the same file.
     db.close();
     temp.clearWarnings();
-    QVERIFY(db.initDatabase(TempDatabase::uniqueConnectionName(), temp.filePath(),
-                            QString::fromLatin1(sql::kTablePrefix)));
+    QVERIFY(
+        db.initDatabase(TempDatabase::uniqueConnectionName(), temp.filePath(), QString::fromLatin1(sql::kTablePrefix)));
     QVERIFY2(temp.warnings().isEmpty(), qPrintable(temp.warnings().join('\n')));
 
     // Every row and id kept, each on the storefront of its task, in the table's new form.
@@ -194,21 +194,22 @@ void TestProductHistory::olderFileKeepsItsRows()
     // One row per ASIN and storefront from now on: the old one-per-ASIN rule is gone.
     QVERIFY(db.saveItem(product(kKettle, QStringLiteral("US"), 44.0, 4)));
     QVERIFY(db.saveItem(product(kKettle, QStringLiteral("DE"), 365.0, 4)));
-    QCOMPARE(sqlColumn(db, QStringLiteral("SELECT `site` || '|' || `price` FROM `%1_product` WHERE `asin`=? "
-                                          "ORDER BY `site`;"),
+    QCOMPARE(sqlColumn(db,
+                       QStringLiteral("SELECT `site` || '|' || `price` FROM `%1_product` WHERE `asin`=? "
+                                      "ORDER BY `site`;"),
                        {kKettle}),
              (QStringList{"DE|365", "US|44"}));
     QCOMPARE(history(db).size(), 5);
     // New rows are numbered after the kept ones.
-    QVERIFY(sqlColumn(db, QStringLiteral("SELECT MIN(`id`) FROM `%1_product` WHERE `site`='US' AND `asin`=?;"),
-                      {kKettle})
-                .first()
-                .toInt() > 4);
+    QVERIFY(
+        sqlColumn(db, QStringLiteral("SELECT MIN(`id`) FROM `%1_product` WHERE `site`='US' AND `asin`=?;"), {kKettle})
+            .first()
+            .toInt() > 4);
 
     // A second start finds the new form and changes nothing.
     db.close();
-    QVERIFY(db.initDatabase(TempDatabase::uniqueConnectionName(), temp.filePath(),
-                            QString::fromLatin1(sql::kTablePrefix)));
+    QVERIFY(
+        db.initDatabase(TempDatabase::uniqueConnectionName(), temp.filePath(), QString::fromLatin1(sql::kTablePrefix)));
     QVERIFY(temp.warnings().isEmpty());
     QCOMPARE(history(db).size(), 5);
     QCOMPARE(sqlColumn(db, QStringLiteral("SELECT COUNT(*) FROM `%1_product`;")), QStringList{"4"});
