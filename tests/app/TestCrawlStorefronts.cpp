@@ -28,6 +28,7 @@ private slots:
     void urlOfAnotherStorefront();
     void urlOfNoKnownStorefrontIsRefused_data();
     void urlOfNoKnownStorefrontIsRefused();
+    void aListSaysOnceWhichStorefrontItsUrlsUse();
 
 private:
     QVariant id(quint64 value) const { return QVariant::fromValue(value); }
@@ -225,6 +226,30 @@ void TestCrawlStorefronts::urlOfNoKnownStorefrontIsRefused()
     QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_tasks`;"), 0);
     QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_requests`;"), 0);
     QCOMPARE(m_us.hits().size() + m_de.hits().size(), 0);
+}
+
+// Many inputs at once: one box at the end tells of the storefronts their URLs use, each once,
+// beside the one of the lines refused.
+void TestCrawlStorefronts::aListSaysOnceWhichStorefrontItsUrlsUse()
+{
+    m_crawl.ui()->listSites->setCurrentIndex(m_crawl.window()->sites().codes().indexOf(QStringLiteral("US")));
+    m_crawl.ui()->listEntries->setCurrentIndex(Entry::Product);
+    const QString german = m_de.url("/dp/" + kAsin);
+    m_crawl.notifier()->setNextAnswers({true});
+    const int created = m_crawl.window()->createTasksFromList(
+        {{1, german}, {2, kAsin}, {3, german + "?th=1"}, {4, QStringLiteral("https://www.example.com/dp/B01")}});
+    QCOMPARE(created, 3);
+    QVERIFY(m_crawl.waitIdle());
+    QCOMPARE(m_crawl.column("SELECT `site` FROM `%1_tasks` ORDER BY `task_id`;"), (QStringList{"DE", "US", "DE"}));
+    const QList<RecordingNotifier::Box>& boxes = m_crawl.notifier()->boxes();
+    QCOMPARE(boxes.size(), 3);
+    QVERIFY(boxes.at(0).question);
+    QCOMPARE(boxes.at(1).icon, Notifier::Icon::Information);
+    QCOMPARE(boxes.at(1).text, QStringLiteral("the URL is on %1: the task uses Germany")
+                                   .arg(m_de.httpOrigin().mid(QStringLiteral("http://").size())));
+    QCOMPARE(boxes.at(2).icon, Notifier::Icon::Warning);
+    QVERIFY2(boxes.at(2).text.contains(QLatin1String("Unknown storefront! The URL is on example.com.")),
+             qPrintable(boxes.at(2).text));
 }
 
 QTEST_MAIN(TestCrawlStorefronts)
