@@ -274,9 +274,11 @@ template <> struct Table<AS_PRODUCT_ITEM>
 };
 
 // What every product crawl keeps of the page in the history table (`%1_product_history`), beside
-// the latest row: the product columns of this list, in its order. The delivery place and the
-// seller fields join here (and in the history table's CREATE statement) once the product row
-// has them.
+// the latest row: the product columns of this list, in its order. This list is the one place a
+// kept field is named: the snapshot's INSERT, its values and the first snapshots of an older file
+// are made from it, and a test holds the history table's CREATE statement to it. The delivery
+// place and the seller fields join here (and in that CREATE statement, with an ALTER TABLE for a
+// history table made before them) once the product row has them.
 inline const QStringList& productSnapshotColumns()
 {
     static const QStringList columns = {
