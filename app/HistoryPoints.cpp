@@ -3,12 +3,10 @@
 #include "export/WorkbookCells.h"
 #include "parsers/Toolkit.h"
 #include "records/Records.h"
-#include "storage/Database.h"
+#include "storage/HistoryRead.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTime>
 #include <QTimeZone>
 
@@ -16,19 +14,6 @@
 #include <limits>
 
 namespace {
-
-// Each statement reads only the columns the points need, for one ASIN, through the (asin,
-// create_time) index, in time order (rows of one moment in the order they were stored). The
-// product row also brings its task's storefront, whose number rules its text columns follow.
-const char* const kStatements[HistoryPoints::SourceCount] = {
-    "SELECT `create_time`, `price`, `product_score`, `reviews_count` FROM `%1_search` "
-    "WHERE `asin`=? ORDER BY `create_time`, `id`;",
-    "SELECT `create_time`, `price`, `product_score`, `reviews_count`, `rank` FROM `%1_bestseller` "
-    "WHERE `asin`=? ORDER BY `create_time`, `id`;",
-    "SELECT p.`create_time`, p.`price`, p.`product_score`, p.`reviews_count`, p.`list_price`, "
-    "p.`bestsellers_rank`, COALESCE((SELECT t.`site` FROM `%1_tasks` t WHERE t.`task_id`=p.`task_id` LIMIT 1), '') "
-    "FROM `%1_product` p WHERE p.`asin`=? ORDER BY p.`create_time`, p.`id`;",
-};
 
 bool isDigit(QChar c)
 {
@@ -137,9 +122,14 @@ void add(HistoryPoints& points, HistoryPoints::Field field, qint64 time, std::op
 
 } // namespace
 
+static_assert(int(HistoryPoints::Search) == historyread::Search &&
+                  int(HistoryPoints::Bestseller) == historyread::Bestseller &&
+                  int(HistoryPoints::Product) == historyread::Product,
+              "the tables of a history in the order storage reads them");
+
 QString HistoryPoints::statement(Source source)
 {
-    return QString::fromLatin1(kStatements[source]);
+    return historyread::statement(historyread::Source(source));
 }
 
 std::optional<double> HistoryPoints::priceOf(const QVariant& stored, const QString& siteCode)
@@ -191,34 +181,25 @@ HistoryPoints HistoryPoints::read(Database& database, const QString& asin)
 {
     HistoryPoints points;
     points.asin = asin;
-    QSqlDatabase db = database.connection();
     LocalClock clock;
-    for (int s = 0; s < SourceCount; ++s) {
-        const Source source = Source(s);
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        if (!query.prepare(statement(source).replace(QLatin1String("%1"), database.prefix())))
-            return HistoryPoints{};
-        query.addBindValue(asin);
-        if (!query.exec())
-            return HistoryPoints{};
-        while (query.next()) {
-            ++points.rows;
-            const qint64 time = timeOf(query.value(0), clock);
-            if (time < 0)
-                continue;
-            const QString site = source == Product ? query.value(6).toString() : QString();
-            add(points, Price, time, priceOf(query.value(1), site), source);
-            add(points, Rating, time, numberOf(query.value(2)), source);
-            add(points, RatingCount, time, numberOf(query.value(3)), source);
-            if (source == Bestseller)
-                add(points, BestSellersRank, time, rankOf(query.value(4), site), source);
-            if (source == Product) {
-                add(points, ListPrice, time, priceOf(query.value(4), site), source);
-                add(points, BestSellersRank, time, rankOf(query.value(5), site), source);
-            }
+    const bool ok = historyread::read(database, asin, [&](const historyread::Row& row) {
+        ++points.rows;
+        const qint64 time = timeOf(row.time, clock);
+        if (time < 0)
+            return;
+        const Source source = Source(row.source);
+        add(points, Price, time, priceOf(row.price, row.site), source);
+        add(points, Rating, time, numberOf(row.score), source);
+        add(points, RatingCount, time, numberOf(row.count), source);
+        if (source == Bestseller)
+            add(points, BestSellersRank, time, rankOf(row.rank, row.site), source);
+        if (source == Product) {
+            add(points, ListPrice, time, priceOf(row.listPrice, row.site), source);
+            add(points, BestSellersRank, time, rankOf(row.rank, row.site), source);
         }
-    }
+    });
+    if (!ok)
+        return HistoryPoints{};
     // Each table came in time order; the runs of the three tables are merged, equal times keeping
     // the order of the tables.
     for (QVector<Point>& field : points.fields)

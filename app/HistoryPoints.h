@@ -11,9 +11,10 @@
 class Database;
 
 // What the stored rows of one ASIN tell over time: its price, list price, rating, rating count and
-// best-seller rank, each a series of points in time order. A point comes from one row of the
-// search, bestseller or product table, at the row's creation time; a field the row leaves at 0,
-// empty or unreadable gives no point there (a 0 is what a page that showed nothing stores).
+// best-seller rank, each a series of points in time order. A point comes from one search or
+// bestseller row or one snapshot of a product crawl (every crawl, on every storefront), at the
+// row's creation time; a field the row leaves at 0, empty or unreadable gives no point there (a 0
+// is what a page that showed nothing stores).
 class HistoryPoints
 {
     Q_DECLARE_TR_FUNCTIONS(HistoryPoints)

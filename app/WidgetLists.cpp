@@ -71,10 +71,18 @@ int Widget::createTasksFromList(const QList<InputList::Line>& inputs)
     if (inputs.size() > 1 && !notifier()->confirm(tr("Create %1 tasks?").arg(inputs.size())))
         return 0;
 
-    // The rules of a typed input, without a box per line: the reasons are gathered for one box.
+    // The rules of a typed input, without a box per line: the reasons are gathered for one box,
+    // and so are the notes of URLs on another storefront than the chosen site.
+    QStringList siteNotes;
     const InputList::Outcome outcome = InputList::createAll(
         inputs, [&](const QString& input) { return starturl::build(m_sites, siteIndex, entry, input).error; },
-        [&](const QString& input) { return m_engine->createTask(siteIndex, entry, input); },
+        [&](const QString& input) {
+            QString note;
+            const quint64 taskId = m_engine->createTask(siteIndex, entry, input, &note);
+            if (taskId != 0 && !note.isEmpty() && !siteNotes.contains(note))
+                siteNotes << note;
+            return taskId;
+        },
         tr("The task was not stored."));
     for (const InputList::Failure& failure : outcome.failures)
         m_log.write(QtInfoMsg,
@@ -86,6 +94,8 @@ int Widget::createTasksFromList(const QList<InputList::Line>& inputs)
             on_startRequest();
         on_btnTaskAll_clicked();
     }
+    if (!siteNotes.isEmpty())
+        notifier()->information(siteNotes.join(QLatin1Char('\n')));
     if (!outcome.failures.isEmpty())
         notifier()->warning(InputList::failureReport(outcome.failures, inputs.size()));
     return outcome.created.size();

@@ -1,11 +1,11 @@
 // The history of one ASIN drawn from the encrypted database: the point query (one statement per
-// table, through the asin indexes) and the chart's series and axes built from its points, among
-// the rows of many other products. Run: bench/BenchHistory [--benchmark_filter=...];
-// VORLENT_BENCH_ROWS overrides the rows of other products (default 200,000); VORLENT_BENCH_BARE=1
-// drops the asin indexes, to see what they save.
+// table, through the asin indexes; the product's points from its crawls' snapshots) and the
+// chart's series and axes built from its points, among the rows of many other products. Run: bench/BenchHistory
+// [--benchmark_filter=...]; VORLENT_BENCH_ROWS overrides the rows of other products (default 200,000);
+// VORLENT_BENCH_BARE=1 drops the asin indexes, to see what they save.
 //
 // The argument is the number of stored rows of the ASIN, half search and half bestseller rows,
-// and one product row: 2,858 rows hold 10,000 points (3 per search row, 4 per bestseller row,
+// and one product snapshot: 2,858 rows hold 10,000 points (3 per search row, 4 per bestseller row,
 // 5 for the product), 10,000 rows hold 35,000.
 
 #include "app/HistoryDialog.h"
@@ -77,11 +77,10 @@ struct File
                                                "`asin`, `title`, `price`, `product_score`, `reviews_count`, "
                                                "`status`, `create_time`, `update_time`) VALUES (1, ?, ?, ?, "
                                                "'A wireless mouse', ?, ?, ?, 1, ?, ?);")) ||
-            !product.prepare(QStringLiteral("INSERT OR REPLACE INTO `as_product` (`task_id`, `request_id`, `asin`, "
-                                            "`title`, `feature_bullets`, `price`, `list_price`, `product_score`, "
-                                            "`reviews_count`, `bestsellers_rank`, `status`, `create_time`, "
-                                            "`update_time`) VALUES (1, 2, ?, 'A wireless mouse', '', 17.49, "
-                                            "'24.99', 4.6, 3210, '#87 in Computer Mice', 1, ?, ?);")))
+            !product.prepare(QStringLiteral("INSERT INTO `as_product_history` (`task_id`, `request_id`, `asin`, "
+                                            "`site`, `price`, `list_price`, `product_score`, `reviews_count`, "
+                                            "`bestsellers_rank`, `status`, `create_time`, `update_time`) VALUES (1, "
+                                            "2, ?, 'US', 17.49, 24.99, 4.6, 3210, '#87 in Computer Mice', 1, ?, ?);")))
             return;
         const QDateTime base(QDate(2023, 1, 1), QTime(0, 0));
         qint64 request = 1;
@@ -119,7 +118,7 @@ struct File
         if (!db.commit())
             return;
         if (qEnvironmentVariableIntValue("VORLENT_BENCH_BARE") != 0) {
-            for (const char* index : {"search_asin_time", "bestseller_asin_time"})
+            for (const char* index : {"search_asin_time", "bestseller_asin_time", "product_history_asin_time"})
                 if (!QSqlQuery(db).exec(QStringLiteral("DROP INDEX `%1`;").arg(QLatin1String(index))))
                     return;
         }

@@ -84,6 +84,7 @@ int crawl(Session& session, const CliCommand& command, const int& stopSignal)
         QString input;
     };
     QVector<Created> tasks;
+    QStringList sitesUsed;
     int refused = 0;
     for (const QString& input : inputs) {
         // The same start-URL rules and messages as the input bar; a refused input makes no task.
@@ -94,12 +95,17 @@ int crawl(Session& session, const CliCommand& command, const int& stopSignal)
             continue;
         }
         tasks.append({taskId, input});
+        // A URL of another storefront made its task there (the line before said so).
+        const Database::Read<std::optional<AS_TASK>> row = session.database().task(taskId);
+        const QString site = row.ok && row.value ? row.value->site : session.sites().code(siteIndex);
+        if (!sitesUsed.contains(site))
+            sitesUsed << site;
     }
     if (tasks.isEmpty())
         return 1;
     console::err(QStringLiteral("%1 task(s) on %2, entry %3")
                      .arg(tasks.size())
-                     .arg(session.sites().code(siteIndex), cliargs::entryWords().at(command.entry)));
+                     .arg(sitesUsed.join(QStringLiteral(", ")), cliargs::entryWords().at(command.entry)));
 
     CrawlProgress progress(engine, session.database());
     // The chain runs inside the event loop (its waits process events), so a signal is seen there.

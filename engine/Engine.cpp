@@ -307,17 +307,24 @@ ParseDispatcher& Engine::dispatcher()
 
 // ---- tasks ----
 
-quint64 Engine::createTask(int siteIndex, int entry, const QString& input)
+quint64 Engine::createTask(int siteIndex, int entry, const QString& input, QString* siteNote)
 {
     const starturl::Result start = starturl::build(d->sites, siteIndex, entry, input);
     if (!start.error.isEmpty())
         d->notifier.message(Notifier::Icon::Warning, Notifier::tr("Error"), start.error);
     if (start.url.isEmpty())
         return 0;
+    if (!start.siteNote.isEmpty()) {
+        d->logger.write(QtInfoMsg, start.siteNote);
+        if (siteNote)
+            *siteNote = start.siteNote;
+        else
+            d->notifier.information(start.siteNote);
+    }
 
     AS_TASK task;
     task.task_id = nextId();
-    task.site = d->sites.code(siteIndex);
+    task.site = d->sites.code(start.siteIndex);
     task.entry = quint32(entry);
     task.input_str = input;
     task.start_url = start.url;

@@ -76,8 +76,10 @@ public:
 
     // ---- tasks ----
     // Builds the start URL of the input, stores the task and queues its first request; the id of
-    // the task, 0 when none was stored (the reason was shown).
-    quint64 createTask(int siteIndex, int entry, const QString& input);
+    // the task, 0 when none was stored (the reason was shown). A URL of another storefront makes
+    // the task on that storefront; the note that says so is logged, and shown as information
+    // unless `siteNote` takes it (a caller that gathers the notes of many inputs).
+    quint64 createTask(int siteIndex, int entry, const QString& input, QString* siteNote = nullptr);
     void resetTaskCounters(quint64 taskId); // a new task: its counts start at 0
     bool startTask(quint64 taskId); // a new run: the task's counts start at 0
     // Queues what an earlier run left; a task that goes on continues its counts from its rows.

@@ -119,6 +119,15 @@ ParseOutcome incremental(const ParseInput& in, const parsers::IncrementalParse<I
     return outcome;
 }
 
+// A product is kept per storefront: its row names the task's site.
+parsers::ListParse<AS_PRODUCT_ITEM> productOf(const ParseInput& in)
+{
+    parsers::ListParse<AS_PRODUCT_ITEM> result = parsers::parseProduct(in.page, in.context);
+    for (AS_PRODUCT_ITEM& item : result.items)
+        item.site = in.context.task.site;
+    return result;
+}
+
 ParseOutcome images(const ParseInput& in)
 {
     const parsers::ImageParse result = parsers::parseImages(in.page);
@@ -144,8 +153,8 @@ ParseOutcome parseOutcome(const ParseInput& in)
     case Entry::Bestseller:
         return bestseller(in);
     case Entry::Product:
-        return singlePage(parsers::parseProduct(in.page, in.context), Entry::Product,
-                          QT_TRANSLATE_NOOP("ParseDispatcher", "Parse product page"), &PageRecords::product);
+        return singlePage(productOf(in), Entry::Product, QT_TRANSLATE_NOOP("ParseDispatcher", "Parse product page"),
+                          &PageRecords::product);
     case Entry::Advertisement:
         return singlePage(parsers::parseAdvertisement(in.page, in.context), Entry::Advertisement,
                           QT_TRANSLATE_NOOP("ParseDispatcher", "Parse advertisement page"),

@@ -26,6 +26,9 @@ const char* const kPlaceholders[Entry::Count] = {
     QT_TRANSLATE_NOOP("Engine", "Input ASIN or product URL"),
 };
 
+const char* const kUnknownStorefront = QT_TRANSLATE_NOOP("Engine", "Unknown storefront! The URL is on %1.");
+const char* const kOtherStorefront = QT_TRANSLATE_NOOP("Engine", "the URL is on %1: the task uses %2");
+
 QString tr(const char* text)
 {
     return QCoreApplication::translate("Engine", text);
@@ -96,7 +99,9 @@ QString placeholder(int entry)
     return tr(kPlaceholders[entry]);
 }
 
-Result build(const Sites& sites, int siteIndex, int entry, const QString& input)
+namespace {
+
+Result entryUrl(const Sites& sites, int siteIndex, int entry, const QString& input)
 {
     if (siteIndex < 0 || siteIndex >= sites.count() || entry < 0 || entry >= int(Entry::Count) || input.isEmpty())
         return {};
@@ -148,6 +153,35 @@ Result build(const Sites& sites, int siteIndex, int entry, const QString& input)
     default:
         return {};
     }
+}
+
+} // namespace
+
+Result build(const Sites& sites, int siteIndex, int entry, const QString& input)
+{
+    Result result = entryUrl(sites, siteIndex, entry, input);
+    if (result.url.isEmpty())
+        return result;
+    result.siteIndex = siteIndex;
+    // A URL filled from a template is on the chosen site's origin; only a typed one can be elsewhere.
+    const bool typedUrl = result.url == input;
+    if (!typedUrl || (entry == Entry::Images && Sites::isImageUrl(input)))
+        return result;
+    const int onSite = sites.indexOfUrl(input, siteIndex);
+    if (onSite < 0) {
+        const QString host = Sites::hostOfUrl(input);
+        if (host.isEmpty())
+            return rejected(QT_TRANSLATE_NOOP("Engine", "Unknown storefront! The URL names no host."));
+        return {{}, tr(kUnknownStorefront).arg(host)};
+    }
+    if (onSite != siteIndex) {
+        result.siteIndex = onSite;
+        result.siteNote =
+            tr(kOtherStorefront)
+                .arg(Sites::hostOfUrl(input),
+                     QCoreApplication::translate("Widget", sites.countryNames().at(onSite).toUtf8().constData()));
+    }
+    return result;
 }
 
 } // namespace starturl

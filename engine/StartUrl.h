@@ -12,6 +12,12 @@ struct Result
 {
     QString url;   // empty when the input was rejected
     QString error; // the rejection message (translated); empty when no message is due
+    // The site the task is made on: the chosen one, or the storefront a typed URL is on (its
+    // number format, currency and origin are the task's). -1 when the input was rejected.
+    int siteIndex = -1;
+    // Said when the URL's storefront is not the chosen site (translated): "the URL is on
+    // amazon.de: the task uses Germany".
+    QString siteNote;
 };
 
 // Item texts of listEntries, in entry-code order, translated.
@@ -22,7 +28,9 @@ QString placeholder(int entry);
 // True for ten ASCII letters or digits, the form of every ASIN.
 bool isAsin(const QString& input);
 
-// The start URL for the site at siteIndex, the entry code and the input as typed.
+// The start URL for the site at siteIndex, the entry code and the input as typed. A typed URL
+// makes its task on the storefront it is on; a URL of no known storefront is refused. A direct
+// image URL is on the image servers, not a storefront: its task keeps the chosen site.
 Result build(const Sites& sites, int siteIndex, int entry, const QString& input);
 
 } // namespace starturl

@@ -261,10 +261,33 @@ template <> struct Table<AS_PRODUCT_ITEM>
                 {"other", QT_TRANSLATE_NOOP("Widget", "Other"), nullptr},
             },
             trailingColumns<R>(),
+            {
+                VORLENT_COLUMN(site, QT_TRANSLATE_NOOP("Widget", "Site"), text),
+            },
         });
         return table;
     }
 };
+
+// What every product crawl keeps of the page in the history table (`%1_product_history`), beside
+// the latest row: the product columns of this list, in its order. This list is the one place a
+// kept field is named: the snapshot's INSERT, its values and the first snapshots of an older file
+// are made from it, and a test holds the history table's CREATE statement to it. The delivery
+// place and the seller fields join here (and in that CREATE statement, with an ALTER TABLE for a
+// history table made before them) once the product row has them.
+inline const QStringList& productSnapshotColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("task_id"),       QStringLiteral("request_id"),
+        QStringLiteral("asin"),          QStringLiteral("site"),
+        QStringLiteral("currency"),      QStringLiteral("price"),
+        QStringLiteral("list_price"),    QStringLiteral("product_score"),
+        QStringLiteral("reviews_count"), QStringLiteral("bestsellers_rank"),
+        QStringLiteral("status"),        QStringLiteral("create_time"),
+        QStringLiteral("update_time"),
+    };
+    return columns;
+}
 
 template <> struct Table<AS_ADVERTISEMENT_ITEM>
 {
@@ -385,6 +408,29 @@ template <class Record> QString insertStatement()
     return QStringLiteral("INSERT%1 INTO `%2_%3` (%4) VALUES(%5);")
         .arg(Table<Record>::replaces ? QStringLiteral(" OR REPLACE") : QString(), QStringLiteral("%1"),
              QLatin1String(Table<Record>::name), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+// "INSERT INTO `%1_product_history` (...) VALUES(...);" and its values: a product's snapshot.
+inline QString productSnapshotInsert()
+{
+    QStringList names;
+    QStringList marks;
+    for (const QString& column : productSnapshotColumns()) {
+        names << QStringLiteral("`%1`").arg(column);
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO `%1_product_history` (%2) VALUES(%3);")
+        .arg(QStringLiteral("%1"), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+inline QVariantList productSnapshotValues(const AS_PRODUCT_ITEM& item)
+{
+    QVariantList values;
+    for (const QString& name : productSnapshotColumns())
+        for (const Column<AS_PRODUCT_ITEM>& column : Table<AS_PRODUCT_ITEM>::columns())
+            if (column.value && name == QLatin1String(column.name))
+                values << column.value(item);
+    return values;
 }
 
 // The values bound to insertStatement<Record>(), in its order.

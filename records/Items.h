@@ -60,6 +60,9 @@ struct AS_PRODUCT_ITEM : RowIds, ListedProduct, RowStamps
     QString package_dimensions;
     QString date_first_available;
     QString bestsellers_rank;
+    // The storefront (site code) the product was read on, its task's: one row per ASIN and
+    // storefront, in the table's last column (a file made before it has its product table rebuilt).
+    QString site;
 };
 
 struct AS_ADVERTISEMENT_ITEM : RowIds, ListedProduct, RowStamps

@@ -1,5 +1,7 @@
 #include "sites/Sites.h"
 
+#include <QUrl>
+
 namespace {
 struct SiteRow
 {
@@ -41,6 +43,7 @@ Sites::Sites()
         m_codes << QString::fromLatin1(row.code);
         m_currencies << QString::fromLatin1(row.currency);
         m_origins.insert(QString::fromLatin1(row.code), QString::fromLatin1(row.origin));
+        m_ownOrigins.insert(QString::fromLatin1(row.code), QString::fromLatin1(row.origin));
     }
 }
 
@@ -67,6 +70,68 @@ QString Sites::origin(const QString& code) const
 int Sites::indexOfCountry(const QString& countryName) const
 {
     return m_countryNames.indexOf(countryName);
+}
+
+namespace {
+
+QUrl parsedUrl(const QString& url)
+{
+    const QString text = url.trimmed();
+    // A bestseller list may be typed without its scheme ("www.amazon.de/gp/bestsellers").
+    if (!text.contains(QLatin1String("://")) && !text.startsWith(QLatin1Char('/')))
+        return QUrl(QStringLiteral("https://") + text, QUrl::TolerantMode);
+    return QUrl(text, QUrl::TolerantMode);
+}
+
+QString bareHost(const QUrl& url)
+{
+    QString host = url.host().toLower();
+    if (host.startsWith(QLatin1String("www.")))
+        host.remove(0, 4);
+    return host;
+}
+
+// The URL is on the origin: the same host or a subdomain of it (without "www."), and the
+// origin's port when it names one.
+bool isOn(const QUrl& url, const QString& origin)
+{
+    const QUrl home(origin);
+    const QString host = bareHost(home);
+    const QString urlHost = bareHost(url);
+    if (host.isEmpty() || urlHost.isEmpty())
+        return false;
+    if (urlHost != host && !urlHost.endsWith(QLatin1Char('.') + host))
+        return false;
+    return home.port() < 0 || url.port(url.scheme() == QLatin1String("http") ? 80 : 443) == home.port();
+}
+
+} // namespace
+
+int Sites::indexOfUrl(const QString& url, int preferred) const
+{
+    const QUrl parsed = parsedUrl(url);
+    if (!parsed.isValid() || parsed.host().isEmpty())
+        return -1;
+    const QString preferredCode = code(preferred);
+    if (!preferredCode.isEmpty() &&
+        (isOn(parsed, m_origins.value(preferredCode)) || isOn(parsed, m_ownOrigins.value(preferredCode))))
+        return preferred;
+    for (int i = 0; i < m_codes.size(); ++i)
+        if (isOn(parsed, m_origins.value(m_codes.at(i))))
+            return i;
+    for (int i = 0; i < m_codes.size(); ++i)
+        if (isOn(parsed, m_ownOrigins.value(m_codes.at(i))))
+            return i;
+    return -1;
+}
+
+QString Sites::hostOfUrl(const QString& url)
+{
+    const QUrl parsed = parsedUrl(url);
+    const QString host = bareHost(parsed);
+    if (host.isEmpty())
+        return host;
+    return parsed.port() >= 0 ? QStringLiteral("%1:%2").arg(host).arg(parsed.port()) : host;
 }
 
 void Sites::setOrigin(const QString& code, const QString& origin)

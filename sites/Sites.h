@@ -22,6 +22,15 @@ public:
     QString origin(const QString& code) const;     // "" when unknown
     int indexOfCountry(const QString& countryName) const;
 
+    // The storefront a URL is on: the index of the site whose origin (as set, or the storefront's
+    // own) has the URL's host, its "www." or another subdomain of it, and its port when the origin
+    // names one. `preferred` wins when it is one of them (every storefront may point at one test
+    // origin). -1 when the URL is on none. A text without a scheme is read as "https://" + text.
+    int indexOfUrl(const QString& url, int preferred = -1) const;
+    // The URL's host as a person names it: without "www.", with the port when it has one
+    // ("amazon.de", "127.0.0.1:8080"); "" when the text names no host.
+    static QString hostOfUrl(const QString& url);
+
     // Points a storefront at another origin (tests use a loopback server).
     void setOrigin(const QString& code, const QString& origin);
 
@@ -37,4 +46,5 @@ private:
     QStringList m_codes;
     QStringList m_currencies;
     QMap<QString, QString> m_origins;
+    QMap<QString, QString> m_ownOrigins; // the storefronts' own, whatever setOrigin points them at
 };

@@ -187,6 +187,9 @@ public:
     {
         return exec(records::insertStatement<Item>(), records::insertValues(item));
     }
+    // A product: its row (the latest per ASIN and storefront) and a snapshot in the history
+    // table, together (DatabaseProducts.cpp).
+    bool saveItem(const AS_PRODUCT_ITEM& item);
 
     // What an incremental crawl (reviews or questions) remembers of an ASIN: the stored count M
     // and the fields of its newest stored row, each in its place (empty when there is no row).
@@ -207,6 +210,7 @@ private:
     bool schemaReadable();
     bool addLaterColumns();
     bool addScheduleColumns();
+    bool upgradeProductTable();
     bool choosePageSize(bool newFile);
     bool reopenKeyed();
 

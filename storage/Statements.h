@@ -77,7 +77,7 @@ inline constexpr const char* kCreateBestseller =
 inline constexpr const char* kCreateProduct =
     "CREATE TABLE IF NOT EXISTS `%1_product` (`id` integer PRIMARY KEY AUTOINCREMENT"
     ",`task_id` integer NOT NULL,`request_id` integer NOT NULL"
-    ",`asin` varchar(15) NOT NULL DEFAULT '' UNIQUE,`title` varchar(1023) NOT NULL DEFAULT ''"
+    ",`asin` varchar(15) NOT NULL DEFAULT '',`title` varchar(1023) NOT NULL DEFAULT ''"
     ",`brand` varchar(127) NOT NULL DEFAULT '',`currency` varchar(5) DEFAULT '$'"
     ",`price` decimal(12,2) DEFAULT 0.00,`list_price` varchar(255) DEFAULT ''"
     ",`product_score` decimal(2,1) DEFAULT 0.0,`reviews_count` integer DEFAULT 0"
@@ -91,7 +91,41 @@ inline constexpr const char* kCreateProduct =
     ",`package_dimensions` DEFAULT '',`date_first_available` DEFAULT ''"
     ",`bestsellers_rank` varchar(1023) DEFAULT '',`other` varchar(4095) DEFAULT ''"
     ",`status` tinyint(1) NOT NULL DEFAULT 0,`create_time` datetime DEFAULT '0000-00-00 00:00:00'"
+    ",`update_time` datetime DEFAULT '0000-00-00 00:00:00',`site` varchar(255) NOT NULL DEFAULT '');";
+
+// One product row per ASIN and storefront: the latest crawl's (INSERT OR REPLACE relies on it).
+// Made after a file from before the storefront column has had its product table rebuilt.
+inline constexpr const char* kCreateProductIndex =
+    "CREATE UNIQUE INDEX IF NOT EXISTS `unique_product` on `%1_product`(`asin`, `site`);";
+
+// Every product crawl also adds a dated snapshot here: what changes from crawl to crawl. The
+// columns are records::productSnapshotColumns(), in its order.
+inline constexpr const char* kCreateProductHistory =
+    "CREATE TABLE IF NOT EXISTS `%1_product_history` (`id` integer PRIMARY KEY AUTOINCREMENT"
+    ",`task_id` integer NOT NULL,`request_id` integer NOT NULL,`asin` varchar(15) NOT NULL DEFAULT ''"
+    ",`site` varchar(255) NOT NULL DEFAULT '',`currency` varchar(5) DEFAULT '$'"
+    ",`price` decimal(12,2) DEFAULT 0.00,`list_price` decimal(12,2) DEFAULT 0.00"
+    ",`product_score` decimal(2,1) DEFAULT 0.0,`reviews_count` integer DEFAULT 0"
+    ",`bestsellers_rank` varchar(1023) DEFAULT '',`status` tinyint(1) NOT NULL DEFAULT 0"
+    ",`create_time` datetime DEFAULT '0000-00-00 00:00:00'"
     ",`update_time` datetime DEFAULT '0000-00-00 00:00:00');";
+inline constexpr const char* kCreateProductHistoryIndex =
+    "CREATE INDEX IF NOT EXISTS `product_history_asin_time` on `%1_product_history`(`asin`, `create_time`);";
+
+// A product table from before the storefront column keeps one row per ASIN by a UNIQUE that
+// cannot be dropped: it is rebuilt in the new form (its rows and ids kept, each row's storefront
+// the site of its task), and its rows become the first snapshots of the history.
+inline constexpr const char* kProductColumns = "PRAGMA table_info(`%1_product`);";
+inline constexpr const char* kRebuiltProduct = "`%1_product_rebuilt`";
+// %2: the columns both forms have; %3: the same, read from the old rows.
+inline constexpr const char* kCopyProductRows =
+    "INSERT INTO `%1_product_rebuilt` (%2, `site`) SELECT %3, COALESCE((SELECT t.`site` FROM `%1_tasks` t "
+    "WHERE t.`task_id`=p.`task_id` LIMIT 1), '') FROM `%1_product` p ORDER BY p.`id`;";
+// %2: the snapshot columns.
+inline constexpr const char* kFirstSnapshots =
+    "INSERT INTO `%1_product_history` (%2) SELECT %2 FROM `%1_product` ORDER BY `id`;";
+inline constexpr const char* kDropOldProduct = "DROP TABLE `%1_product`;";
+inline constexpr const char* kRenameRebuiltProduct = "ALTER TABLE `%1_product_rebuilt` RENAME TO `%1_product`;";
 
 inline constexpr const char* kCreateAdvertisement =
     "CREATE TABLE IF NOT EXISTS `%1_advertisement` (`id` integer PRIMARY KEY AUTOINCREMENT"
@@ -203,6 +237,8 @@ inline constexpr SchemaStatement kSchema[] = {
     {kCreateReviewsCount, "Create Table ReviewsCount failed!"},
     {kCreateSearchAsinIndex, QT_TRANSLATE_NOOP("Database", "Create Search Index failed!")},
     {kCreateBestsellerAsinIndex, QT_TRANSLATE_NOOP("Database", "Create Bestseller Index failed!")},
+    {kCreateProductHistory, QT_TRANSLATE_NOOP("Database", "Create Table Product History failed!")},
+    {kCreateProductHistoryIndex, QT_TRANSLATE_NOOP("Database", "Create Product History Index failed!")},
     {kCreateSessions, "Create Table Sessions failed!"},
     {kCreateSecrets, "Create Table Secrets failed!"},
 };

@@ -28,10 +28,11 @@ QString wallName(PageState state)
 
 namespace {
 
-// The ids are the crawl's own, and a search rank is the place in the list: neither is read.
+// The ids are the crawl's own, a product's storefront is its task's, and a search rank is the
+// place in the list: none is read from the page.
 bool isReadField(const QString& name, bool searchRecord)
 {
-    return name != QLatin1String("task_id") && name != QLatin1String("request_id") &&
+    return name != QLatin1String("task_id") && name != QLatin1String("request_id") && name != QLatin1String("site") &&
            !(searchRecord && name == QLatin1String("rank"));
 }
 

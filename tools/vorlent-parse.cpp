@@ -253,9 +253,14 @@ int main(int argc, char** argv)
     case 1:
         out = listJson(parseBestseller(page, ctx), false);
         break;
-    case 2:
-        out = listJson(parseProduct(page, ctx), false);
+    case 2: {
+        // A product row names the storefront it was read on, the task's, as the crawl stores it.
+        auto product = parseProduct(page, ctx);
+        for (AS_PRODUCT_ITEM& item : product.items)
+            item.site = ctx.task.site;
+        out = listJson(product, false);
         break;
+    }
     case 3:
         out = listJson(parseAdvertisement(page, ctx), false);
         break;

@@ -171,6 +171,22 @@
         <source>Update Table Tasks failed!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Update Table Product failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create Product Index failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create Table Product History failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create Product History Index failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -396,6 +412,18 @@
     </message>
     <message>
         <source>Current Request</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown storefront! The URL is on %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the URL is on %1: the task uses %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown storefront! The URL names no host.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -171,6 +171,22 @@
         <source>Update Table Tasks failed!</source>
         <translation>更新任务表失败!</translation>
     </message>
+    <message>
+        <source>Update Table Product failed!</source>
+        <translation>更新商品表失败!</translation>
+    </message>
+    <message>
+        <source>Create Product Index failed!</source>
+        <translation>创建商品索引失败!</translation>
+    </message>
+    <message>
+        <source>Create Table Product History failed!</source>
+        <translation>创建商品历史表失败!</translation>
+    </message>
+    <message>
+        <source>Create Product History Index failed!</source>
+        <translation>创建商品历史索引失败!</translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -397,6 +413,18 @@
     <message>
         <source>Current Request</source>
         <translation>当前请求</translation>
+    </message>
+    <message>
+        <source>Unknown storefront! The URL is on %1.</source>
+        <translation>未知站点! 该 URL 位于 %1。</translation>
+    </message>
+    <message>
+        <source>the URL is on %1: the task uses %2</source>
+        <translation>该 URL 位于 %1: 任务使用 %2</translation>
+    </message>
+    <message>
+        <source>Unknown storefront! The URL names no host.</source>
+        <translation>未知站点! 该 URL 没有主机名。</translation>
     </message>
 </context>
 <context>

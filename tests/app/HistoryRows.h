@@ -1,8 +1,8 @@
 #pragma once
 
-// Rows of the three tables a history reads, stored as the columns hold them: the values are bound
-// as given, so a test can store what a crawl stores (numbers) or what an older file may hold
-// (a price text with its currency, an empty or unreadable text).
+// Rows of the three tables a history reads (product crawls: their snapshots), stored as the columns hold them: the
+// values are bound as given, so a test can store what a crawl stores (numbers) or what an older file may hold (a price
+// text with its currency, an empty or unreadable text).
 
 #include "app/HistoryPoints.h"
 #include "records/Records.h"
@@ -82,12 +82,23 @@ inline bool storeRow(Database& db, const StoredRow& row)
     case HistoryPoints::SourceCount:
         break;
     }
-    return db.exec(QStringLiteral("INSERT OR REPLACE INTO `%1_product` (`task_id`, `request_id`, `asin`, `title`, "
-                                  "`feature_bullets`, `price`, `list_price`, `product_score`, `reviews_count`, "
-                                  "`bestsellers_rank`, `status`, `create_time`, `update_time`) VALUES (?, 2, ?, "
-                                  "'A mouse', '', ?, ?, ?, ?, ?, 1, ?, ?);"),
-                   {row.taskId, row.asin, orZero(row.price), row.listPrice.isValid() ? row.listPrice : nothing,
-                    orZero(row.score), orZero(row.count), row.rank.isValid() ? row.rank : nothing, row.time, row.time});
+    // A product crawl stores its latest row and a snapshot, on the storefront of its task.
+    const bool latest = db.exec(
+        QStringLiteral(
+            "INSERT OR REPLACE INTO `%1_product` (`task_id`, `request_id`, `asin`, `title`, `feature_bullets`, "
+            "`price`, `list_price`, `product_score`, `reviews_count`, `bestsellers_rank`, `status`, "
+            "`create_time`, `update_time`, `site`) VALUES (?, 2, ?, 'A mouse', '', ?, ?, ?, ?, ?, 1, ?, ?, "
+            "COALESCE((SELECT `site` FROM `%1_tasks` WHERE `task_id`=?), ''));"),
+        {row.taskId, row.asin, orZero(row.price), row.listPrice.isValid() ? row.listPrice : nothing, orZero(row.score),
+         orZero(row.count), row.rank.isValid() ? row.rank : nothing, row.time, row.time, row.taskId});
+    return latest &&
+           db.exec(QStringLiteral("INSERT INTO `%1_product_history` (`task_id`, `request_id`, `asin`, `site`, "
+                                  "`price`, `list_price`, `product_score`, `reviews_count`, `bestsellers_rank`, "
+                                  "`status`, `create_time`, `update_time`) VALUES (?, 2, ?, COALESCE((SELECT `site` "
+                                  "FROM `%1_tasks` WHERE `task_id`=?), ''), ?, ?, ?, ?, ?, 1, ?, ?);"),
+                   {row.taskId, row.asin, row.taskId, orZero(row.price),
+                    row.listPrice.isValid() ? row.listPrice : nothing, orZero(row.score), orZero(row.count),
+                    row.rank.isValid() ? row.rank : nothing, row.time, row.time});
 }
 
 inline qint64 storedTime(const QString& text)

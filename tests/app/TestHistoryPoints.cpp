@@ -351,11 +351,12 @@ void TestHistoryPoints::asinIndexesExistAndAreUsed()
     QCOMPARE(sqlColumn(temp.database(), QStringLiteral("SELECT name || '/' || tbl_name FROM sqlite_master WHERE "
                                                        "type='index' AND name LIKE '%asin_time' ORDER BY name;")),
              (QStringList{QStringLiteral("bestseller_asin_time/as_bestseller"),
+                          QStringLiteral("product_history_asin_time/as_product_history"),
                           QStringLiteral("search_asin_time/as_search")}));
     const QVector<QPair<HistoryPoints::Source, QString>> plans = {
         {HistoryPoints::Search, "search_asin_time"},
         {HistoryPoints::Bestseller, "bestseller_asin_time"},
-        {HistoryPoints::Product, "sqlite_autoindex_as_product"}};
+        {HistoryPoints::Product, "product_history_asin_time"}};
     for (const auto& plan : plans) {
         const QStringList steps = [&] {
             QSqlQuery query(temp.connection());
@@ -386,6 +387,7 @@ void TestHistoryPoints::olderFileGetsTheIndexes()
     // A file from before the indexes.
     QVERIFY(temp.database().exec(QStringLiteral("DROP INDEX `search_asin_time`;"), {}));
     QVERIFY(temp.database().exec(QStringLiteral("DROP INDEX `bestseller_asin_time`;"), {}));
+    QVERIFY(temp.database().exec(QStringLiteral("DROP INDEX `product_history_asin_time`;"), {}));
     const QString count = QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%asin_time';");
     QCOMPARE(sqlColumn(temp.database(), count), QStringList{QStringLiteral("0")});
 
@@ -393,7 +395,7 @@ void TestHistoryPoints::olderFileGetsTheIndexes()
     temp.database().close();
     QVERIFY(temp.database().initDatabase(TempDatabase::uniqueConnectionName(), temp.filePath(),
                                          QString::fromLatin1(sql::kTablePrefix)));
-    QCOMPARE(sqlColumn(temp.database(), count), QStringList{QStringLiteral("2")});
+    QCOMPARE(sqlColumn(temp.database(), count), QStringList{QStringLiteral("3")});
     QCOMPARE(sqlColumn(temp.database(), QStringLiteral("SELECT COUNT(*) FROM `as_search`;")),
              QStringList{QStringLiteral("1")});
     QCOMPARE(HistoryPoints::read(temp.database(), kAsin).fields[HistoryPoints::Price].size(), 1);

@@ -368,19 +368,33 @@ void TestCommandLine::failedCrawlExitsOne_data()
     QTest::addColumn<QString>("statusLine"); // the task's line on standard output
     QTest::addColumn<QString>("said");       // on standard error
     QTest::addColumn<QStringList>("tasks");  // status of each stored task, in order
+    QTest::addColumn<QStringList>("sites");  // and its site
     QTest::newRow("refused page") << QStringList{"crawl", "--input", "refused"} << "Download Failed\trefused"
-                                  << "Download Failed, HTTP 503, " << QStringList{"-2"};
+                                  << "Download Failed, HTTP 503, " << QStringList{"-2"} << QStringList{"US"};
     QTest::newRow("page without results") << QStringList{"crawl", "--input", "empty"} << "Parse Failed\tempty"
-                                          << "Parse Failed, HTTP 200, " << QStringList{"-3"};
+                                          << "Parse Failed, HTTP 200, " << QStringList{"-3"} << QStringList{"US"};
     QTest::newRow("one of two fails") << QStringList{"crawl", "--input", "desk", "--input", "refused"}
                                       << "Download Failed\trefused"
-                                      << "(HTTP 503)" << QStringList{"5", "-2"};
+                                      << "(HTTP 503)" << QStringList{"5", "-2"} << QStringList{"US", "US"};
     QTest::newRow("input the start-URL rules refuse")
         << QStringList{"crawl", "--entry", "bestseller", "--input", "lamp"} << QString()
-        << "Error: Incorrect Bestseller URL!\nvorlent-cli: no task for the input 'lamp'" << QStringList{};
+        << "Error: Incorrect Bestseller URL!\nvorlent-cli: no task for the input 'lamp'" << QStringList{}
+        << QStringList{};
     QTest::newRow("one input refused, the other runs")
         << QStringList{"crawl", "--entry", "reviews", "--input", "https://x/Reviews", "--input", "B0CLI00001"}
-        << QString() << "Error: Incorrect Reviews URL!" << QStringList{"-2"};
+        << QString() << "Error: Incorrect Reviews URL!" << QStringList{"-2"} << QStringList{"US"};
+    QTest::newRow("a URL of no known storefront")
+        << QStringList{"crawl", "--entry", "product", "--input", "https://www.example.com/dp/B0CLI00001"} << QString()
+        << "Error: Unknown storefront! The URL is on example.com.\nvorlent-cli: no task for the input "
+           "'https://www.example.com/dp/B0CLI00001'"
+        << QStringList{} << QStringList{};
+    // The task is made on the URL's storefront, and the line says so; its host is not the
+    // loopback's, so the download is refused at once.
+    QTest::newRow("a URL of another storefront")
+        << QStringList{"crawl", "--site", "US", "--entry", "product", "--input", "https://www.amazon.de/dp/B0CLI00001"}
+        << "Download Failed\thttps://www.amazon.de/dp/B0CLI00001"
+        << "Information: the URL is on amazon.de: the task uses Germany\nvorlent-cli: 1 task(s) on DE, entry product"
+        << QStringList{"-2"} << QStringList{"DE"};
 }
 
 void TestCommandLine::failedCrawlExitsOne()
@@ -396,6 +410,8 @@ void TestCommandLine::failedCrawlExitsOne()
         QVERIFY2(crawl.out.contains(QStringLiteral("\t%1\n").arg(statusLine)), qPrintable(crawl.out));
     QVERIFY2(crawl.err.contains(said), qPrintable(crawl.err));
     QCOMPARE(column("SELECT `status` FROM `%1_tasks` ORDER BY `task_id`;"), tasks);
+    QFETCH(QStringList, sites);
+    QCOMPARE(column("SELECT `site` FROM `%1_tasks` ORDER BY `task_id`;"), sites);
 }
 
 void TestCommandLine::exportWritesTheFile_data()

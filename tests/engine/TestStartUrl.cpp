@@ -18,6 +18,8 @@ private slots:
     void placeholders();
     void keywordsDecodeToWhatWasTyped_data();
     void keywordsDecodeToWhatWasTyped();
+    void storefrontOfTheUrl_data();
+    void storefrontOfTheUrl();
 
 private:
     Sites sites;
@@ -44,20 +46,24 @@ void TestStartUrl::build_data()
     QTest::newRow("search keywords with %1 are not re-filled")
         << kDE << int(Entry::Search) << "a%1b%2" << de + "/s?k=a%251b%252&ref=nb_sb_noss" << "";
     QTest::newRow("search url") << kUS << int(Entry::Search) << us + "/s?k=shoes" << us + "/s?k=shoes" << "";
-    QTest::newRow("search url capitals") << kUS << int(Entry::Search) << "HTTPS://x.test/S?K=shoes"
-                                         << "HTTPS://x.test/S?K=shoes" << "";
+    QTest::newRow("search url capitals") << kUS << int(Entry::Search) << "HTTPS://www.amazon.com/S?K=shoes"
+                                         << "HTTPS://www.amazon.com/S?K=shoes"
+                                         << "";
     QTest::newRow("search url without query") << kUS << int(Entry::Search) << "https://x.test/shoes" << ""
                                               << "Incorrect Search URL!";
     QTest::newRow("http anywhere counts as url") << kUS << int(Entry::Search) << "buy http cable" << ""
                                                  << "Incorrect Search URL!";
-    QTest::newRow("bestseller without scheme") << kUS << int(Entry::Bestseller) << "www.x.test/bestsellers/books"
-                                               << "www.x.test/bestsellers/books" << "";
-    QTest::newRow("bestseller capitals") << kUS << int(Entry::Bestseller) << "https://x.test/gp/BEST-SELLERS/x"
-                                         << "https://x.test/gp/BEST-SELLERS/x" << "";
+    QTest::newRow("bestseller without scheme") << kUS << int(Entry::Bestseller) << "www.amazon.com/bestsellers/books"
+                                               << "www.amazon.com/bestsellers/books"
+                                               << "";
+    QTest::newRow("bestseller capitals") << kUS << int(Entry::Bestseller) << "https://www.amazon.com/gp/BEST-SELLERS/x"
+                                         << "https://www.amazon.com/gp/BEST-SELLERS/x"
+                                         << "";
     QTest::newRow("bestseller keywords") << kUS << int(Entry::Bestseller) << "books" << ""
                                          << "Incorrect Bestseller URL!";
     QTest::newRow("product asin") << kUS << int(Entry::Product) << "B000000001" << us + "/dp/B000000001" << "";
-    QTest::newRow("product url") << kUS << int(Entry::Product) << "https://x.test/x/DP/B01" << "https://x.test/x/DP/B01"
+    QTest::newRow("product url") << kUS << int(Entry::Product) << "https://www.amazon.com/x/DP/B01"
+                                 << "https://www.amazon.com/x/DP/B01"
                                  << "";
     QTest::newRow("product url without dp") << kUS << int(Entry::Product) << "https://x.test/gp/B01" << ""
                                             << "Incorrect Product URL!";
@@ -71,8 +77,10 @@ void TestStartUrl::build_data()
     QTest::newRow("reviews asin")
         << kUS << int(Entry::Reviews) << "B000000001"
         << us + "/product-reviews/B000000001/?ie=UTF8&reviewerType=all_reviews&sortBy=recent" << "";
-    QTest::newRow("reviews url lower case") << kUS << int(Entry::Reviews) << "https://x.test/product-reviews/B01"
-                                            << "https://x.test/product-reviews/B01" << "";
+    QTest::newRow("reviews url lower case")
+        << kUS << int(Entry::Reviews) << "https://www.amazon.com/product-reviews/B01"
+        << "https://www.amazon.com/product-reviews/B01"
+        << "";
     QTest::newRow("reviews url capital R only") << kUS << int(Entry::Reviews) << "https://x.test/product-Reviews/B01"
                                                 << "" << "Incorrect Reviews URL!";
     QTest::newRow("questions asin") << kUS << int(Entry::Questions) << "B000000001"
@@ -107,9 +115,10 @@ void TestStartUrl::build_data()
                                           << "" << badAsin;
     QTest::newRow("images words are no asin") << kUS << int(Entry::Images) << "hello world"
                                               << "" << badAsin;
-    QTest::newRow("images url still taken as typed") << kUS << int(Entry::Images) << "https://x.test/dp/hello world"
-                                                     << "https://x.test/dp/hello world"
-                                                     << "";
+    QTest::newRow("images url still taken as typed")
+        << kUS << int(Entry::Images) << "https://www.amazon.com/dp/hello world"
+        << "https://www.amazon.com/dp/hello world"
+        << "";
     QTest::newRow("search ampersand and hash encoded")
         << kUS << int(Entry::Search) << "M&M #peanut" << us + "/s?k=M%26M %23peanut&ref=nb_sb_noss"
         << "";
@@ -123,8 +132,9 @@ void TestStartUrl::build_data()
         << kUS << int(Entry::Search) << "100% cotton" << us + "/s?k=100%25 cotton&ref=nb_sb_noss" << "";
     QTest::newRow("search typed encoded ampersand")
         << kUS << int(Entry::Search) << "M%26M" << us + "/s?k=M%2526M&ref=nb_sb_noss" << "";
-    QTest::newRow("images capital extension with dp") << kUS << int(Entry::Images) << "https://m.test/dp/a.JPG"
-                                                      << "https://m.test/dp/a.JPG" << "";
+    QTest::newRow("images capital extension with dp") << kUS << int(Entry::Images) << "https://www.amazon.com/dp/a.JPG"
+                                                      << "https://www.amazon.com/dp/a.JPG"
+                                                      << "";
 }
 
 void TestStartUrl::build()
@@ -205,6 +215,145 @@ void TestStartUrl::keywordsDecodeToWhatWasTyped()
     QCOMPARE(items.queryItems().size(), 2);
     QCOMPARE(items.queryItemValue("k", QUrl::FullyDecoded), keywords);
     QCOMPARE(items.queryItemValue("ref", QUrl::FullyDecoded), QString("nb_sb_noss"));
+}
+
+// Where every storefront points in a case: their own origins, two loopback storefronts (US and DE
+// on ports of their own), or one loopback origin for all.
+enum Origins
+{
+    Own,
+    TwoLoopback,
+    OneForAll
+};
+Q_DECLARE_METATYPE(Origins)
+
+void TestStartUrl::storefrontOfTheUrl_data()
+{
+    QTest::addColumn<Origins>("origins");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("used"); // the task's site ("" when refused)
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("product on .de, US chosen")
+        << Own << "US" << int(Entry::Product) << "https://www.amazon.de/dp/B0DE000001"
+        << "DE"
+        << "the URL is on amazon.de: the task uses Germany"
+        << "";
+    QTest::newRow("search on .de, US chosen") << Own << "US" << int(Entry::Search) << "https://www.amazon.de/s?k=kettle"
+                                              << "DE"
+                                              << "the URL is on amazon.de: the task uses Germany"
+                                              << "";
+    QTest::newRow("bestseller without scheme on .co.uk")
+        << Own << "US" << int(Entry::Bestseller) << "www.amazon.co.uk/gp/bestsellers/books"
+        << "GB"
+        << "the URL is on amazon.co.uk: the task uses United Kingdom"
+        << "";
+    QTest::newRow("reviews on .com.au is not .com")
+        << Own << "US" << int(Entry::Reviews) << "https://www.amazon.com.au/product-reviews/B01"
+        << "AU"
+        << "the URL is on amazon.com.au: the task uses Australia"
+        << "";
+    QTest::newRow("a subdomain of .com, DE chosen")
+        << Own << "DE" << int(Entry::Product) << "https://smile.amazon.com/dp/B0US000001"
+        << "US"
+        << "the URL is on smile.amazon.com: the task uses United States"
+        << "";
+    QTest::newRow("host without www") << Own << "US" << int(Entry::Questions)
+                                      << "https://amazon.co.jp/ask/questions/asin/B01"
+                                      << "JP"
+                                      << "the URL is on amazon.co.jp: the task uses Japan"
+                                      << "";
+    QTest::newRow("the chosen site's URL") << Own << "DE" << int(Entry::Product) << "https://www.amazon.de/dp/B01"
+                                           << "DE"
+                                           << ""
+                                           << "";
+    QTest::newRow("an ASIN stays on the chosen site") << Own << "FR" << int(Entry::Product) << "B000000001"
+                                                      << "FR"
+                                                      << ""
+                                                      << "";
+    QTest::newRow("a direct image URL keeps the chosen site")
+        << Own << "DE" << int(Entry::Images) << "https://m.media-amazon.com/images/I/a.jpg"
+        << "DE"
+        << ""
+        << "";
+    QTest::newRow("no known storefront") << Own << "US" << int(Entry::Product) << "https://www.example.com/dp/B01"
+                                         << ""
+                                         << ""
+                                         << "Unknown storefront! The URL is on example.com.";
+    QTest::newRow("a storefront's name inside another host")
+        << Own << "US" << int(Entry::Product) << "https://amazon.com.shop.test/dp/B01"
+        << ""
+        << ""
+        << "Unknown storefront! The URL is on amazon.com.shop.test.";
+    QTest::newRow("a host ending like a storefront")
+        << Own << "US" << int(Entry::Product) << "https://notamazon.com/dp/B01"
+        << ""
+        << ""
+        << "Unknown storefront! The URL is on notamazon.com.";
+    QTest::newRow("no host") << Own << "US" << int(Entry::Bestseller) << "/gp/bestsellers/books"
+                             << ""
+                             << ""
+                             << "Unknown storefront! The URL names no host.";
+    QTest::newRow("the marker is checked first") << Own << "US" << int(Entry::Product) << "https://www.example.com/x"
+                                                 << ""
+                                                 << ""
+                                                 << "Incorrect Product URL!";
+    QTest::newRow("loopback storefront of another site")
+        << TwoLoopback << "US" << int(Entry::Product) << "http://127.0.0.1:4001/dp/B01"
+        << "DE"
+        << "the URL is on 127.0.0.1:4001: the task uses Germany"
+        << "";
+    QTest::newRow("loopback storefront of the chosen site")
+        << TwoLoopback << "US" << int(Entry::Product) << "http://127.0.0.1:4000/dp/B01"
+        << "US"
+        << ""
+        << "";
+    QTest::newRow("loopback port of no storefront")
+        << TwoLoopback << "US" << int(Entry::Product) << "http://127.0.0.1:4002/dp/B01"
+        << ""
+        << ""
+        << "Unknown storefront! The URL is on 127.0.0.1:4002.";
+    QTest::newRow("a storefront's own host while it points elsewhere")
+        << TwoLoopback << "US" << int(Entry::Product) << "https://www.amazon.de/dp/B01"
+        << "DE"
+        << "the URL is on amazon.de: the task uses Germany"
+        << "";
+    QTest::newRow("one origin for all keeps the chosen site")
+        << OneForAll << "FR" << int(Entry::Search) << "http://127.0.0.1:4000/s?k=lamp"
+        << "FR"
+        << ""
+        << "";
+}
+
+void TestStartUrl::storefrontOfTheUrl()
+{
+    QFETCH(Origins, origins);
+    QFETCH(QString, chosen);
+    QFETCH(int, entry);
+    QFETCH(QString, input);
+    QFETCH(QString, used);
+    QFETCH(QString, note);
+    QFETCH(QString, error);
+    Sites table;
+    if (origins == TwoLoopback) {
+        table.setOrigin("US", "http://127.0.0.1:4000");
+        table.setOrigin("DE", "http://127.0.0.1:4001");
+    } else if (origins == OneForAll) {
+        for (const QString& code : table.codes())
+            table.setOrigin(code, "http://127.0.0.1:4000");
+    }
+    const starturl::Result result = starturl::build(table, table.codes().indexOf(chosen), entry, input);
+    QCOMPARE(result.error, error);
+    QCOMPARE(result.siteNote, note);
+    QCOMPARE(table.code(result.siteIndex), used);
+    // A URL is used as typed, on whichever storefront it is.
+    if (error.isEmpty() && input.contains(QLatin1String("/")))
+        QCOMPARE(result.url, input);
+    if (!error.isEmpty())
+        QVERIFY(result.url.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestStartUrl)

@@ -22,6 +22,7 @@ private slots:
     void tablesMatchTheSchema();
     void insertsBindEveryFilledColumn();
     void insertedRowsReadBack();
+    void snapshotColumnsMatchTheHistoryTable();
 };
 
 namespace {
@@ -90,7 +91,9 @@ void TestColumnTables::insertsBindEveryFilledColumn()
     QCOMPARE(search.count(QLatin1Char('?')), 19);
     QVERIFY(!search.contains(QLatin1String("`id`")));
     QVERIFY(search.contains(QLatin1String("`update_time`")));
-    QCOMPARE(records::insertStatement<AS_PRODUCT_ITEM>().count(QLatin1Char('?')), 30);
+    // The 30 columns of the page and the product's storefront.
+    QCOMPARE(records::insertStatement<AS_PRODUCT_ITEM>().count(QLatin1Char('?')), 31);
+    QVERIFY(records::insertStatement<AS_PRODUCT_ITEM>().contains(QLatin1String("`site`")));
     QVERIFY(!records::insertStatement<AS_PRODUCT_ITEM>().contains(QLatin1String("`other`")));
     QVERIFY(records::insertStatement<AS_PRODUCT_ITEM>().startsWith(QLatin1String("INSERT OR REPLACE INTO")));
     QVERIFY(records::insertStatement<AS_QUESTION_ITEM>().startsWith(QLatin1String("INSERT OR REPLACE INTO")));
@@ -144,6 +147,28 @@ void TestColumnTables::insertedRowsReadBack()
     QCOMPARE(
         db.select(QStringLiteral("SELECT `global_ratings` FROM `%1_reviews_count`;"), {})->first().value(0).toInt(),
         130);
+}
+
+// The history table holds exactly the snapshot columns, in their order, and a snapshot binds a
+// value for each of them from the product's own column.
+void TestColumnTables::snapshotColumnsMatchTheHistoryTable()
+{
+    const QString create = QString::fromLatin1(sql::kCreateProductHistory);
+    QVERIFY(create.contains(QLatin1String("`%1_product_history` (")));
+    QCOMPARE(createdColumns(sql::kCreateProductHistory),
+             QStringList{QStringLiteral("id")} + records::productSnapshotColumns());
+    for (const QString& column : records::productSnapshotColumns())
+        QVERIFY2(records::columnNames<AS_PRODUCT_ITEM>().contains(column), qPrintable(column));
+    AS_PRODUCT_ITEM item;
+    item.asin = QStringLiteral("B0SNAPSHOT");
+    item.site = QStringLiteral("DE");
+    item.price = 362.99;
+    const QVariantList values = records::productSnapshotValues(item);
+    QCOMPARE(values.size(), records::productSnapshotColumns().size());
+    QCOMPARE(records::productSnapshotInsert().count(QLatin1Char('?')), values.size());
+    QCOMPARE(values.at(records::productSnapshotColumns().indexOf("asin")).toString(), item.asin);
+    QCOMPARE(values.at(records::productSnapshotColumns().indexOf("site")).toString(), item.site);
+    QCOMPARE(values.at(records::productSnapshotColumns().indexOf("price")).toDouble(), 362.99);
 }
 
 QTEST_GUILESS_MAIN(TestColumnTables)

@@ -31,7 +31,7 @@ private slots:
     void fileName();
     void schemaHasEveryTable_data();
     void schemaHasEveryTable();
-    void schemaHasTwoUniqueIndexes();
+    void schemaHasTheUniqueIndexes();
     void secondStartKeepsRows();
     void taskRoundTrip();
     void requestRoundTripAndUpdate();
@@ -106,7 +106,9 @@ void TestDatabase::schemaHasEveryTable_data()
     QTest::addColumn<QString>("column");
     QTest::newRow("search") << "as_search" << 20 << 16 << "results_count";
     QTest::newRow("bestseller") << "as_bestseller" << 13 << 9 << "reviews_count";
-    QTest::newRow("product") << "as_product" << 32 << 28 << "other";
+    // The storefront a product was read on is added after the table's own columns.
+    QTest::newRow("product") << "as_product" << 33 << 28 << "other";
+    QTest::newRow("product history") << "as_product_history" << 14 << 4 << "site";
     QTest::newRow("advertisement") << "as_advertisement" << 16 << 12 << "is_prime";
     QTest::newRow("reviews") << "as_reviews" << 15 << 9 << "review_content";
     QTest::newRow("questions") << "as_questions" << 12 << 8 << "publish_time";
@@ -130,16 +132,20 @@ void TestDatabase::schemaHasEveryTable()
     TempDatabase temp;
     QVERIFY(temp.isValid());
     QVERIFY(temp.warnings().isEmpty());
-    QCOMPARE(temp.connection().tables().size(), 12);
+    QCOMPARE(temp.connection().tables().size(), 13);
     const QSqlRecord r = temp.connection().record(table);
     QCOMPARE(r.count(), columns);
     QCOMPARE(r.fieldName(position), column);
     QCOMPARE(r.fieldName(0), QStringLiteral("id"));
     const bool reasonLast = table == QLatin1String("as_requests");
     const bool scheduleLast = table == QLatin1String("as_tasks");
+    const bool siteLast = table == QLatin1String("as_product");
     QCOMPARE(r.fieldName(columns - 1), reasonLast     ? QStringLiteral("fail_reason")
                                        : scheduleLast ? QStringLiteral("next_run")
+                                       : siteLast     ? QStringLiteral("site")
                                                       : QStringLiteral("update_time"));
+    if (siteLast)
+        QCOMPARE(r.fieldName(columns - 2), QStringLiteral("update_time"));
     if (reasonLast)
         QCOMPARE(r.fieldName(columns - 2), QStringLiteral("update_time"));
     if (scheduleLast) {
@@ -150,7 +156,7 @@ void TestDatabase::schemaHasEveryTable()
     }
 }
 
-void TestDatabase::schemaHasTwoUniqueIndexes()
+void TestDatabase::schemaHasTheUniqueIndexes()
 {
     TempDatabase temp;
     QVERIFY(temp.isValid());
@@ -159,7 +165,8 @@ void TestDatabase::schemaHasTwoUniqueIndexes()
                                                   "WHERE type='index' AND sql LIKE 'CREATE UNIQUE%' "
                                                   "ORDER BY name;"));
     QCOMPARE(found,
-             (QStringList{QStringLiteral("unique_question/as_questions"), QStringLiteral("unique_review/as_reviews")}));
+             (QStringList{QStringLiteral("unique_product/as_product"), QStringLiteral("unique_question/as_questions"),
+                          QStringLiteral("unique_review/as_reviews")}));
 }
 
 void TestDatabase::secondStartKeepsRows()
@@ -313,7 +320,7 @@ void TestDatabase::hostileTextIsBoundNotSpliced()
     QCOMPARE(
         row(temp.database(), QString::fromLatin1(sql::kSelectTaskById), {quint64(1)}).value("input_str").toString(),
         task.input_str);
-    QCOMPARE(temp.connection().tables().size(), 12);
+    QCOMPARE(temp.connection().tables().size(), 13);
 }
 
 void TestDatabase::failuresShowTheirMessage_data()

@@ -8,3 +8,4 @@ vorlent_add_test(TestColumnTables SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestColumnTa
 vorlent_add_test(TestReadmeRecipe SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestReadmeRecipe.cpp
     LIBS vorlent_storage vorlent_base Qt5::Sql)
 target_compile_definitions(TestReadmeRecipe PRIVATE VORLENT_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
+vorlent_add_test(TestProductHistory SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestProductHistory.cpp LIBS vorlent_storage Qt5::Sql)
