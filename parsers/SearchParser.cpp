@@ -1,3 +1,5 @@
+#include "parsers/DeliveryLine.h"
+#include "parsers/PageCurrency.h"
 #include "parsers/Parsers.h"
 #include "parsers/Toolkit.h"
 
@@ -266,7 +268,9 @@ bool readInto(AS_SEARCH_ITEM& item, Field field, Rule rule, const QString& text,
         item.currency = simplified(text);
         return !item.currency.isEmpty();
     case Price: {
-        QString price = simplified(commasRemoved(normalizePriceText(text, site)));
+        // The symbol read before the price tells its currency and so how its number is written.
+        const QString foreign = item.currency.isEmpty() ? QString() : foreignCurrency(item.currency, site);
+        QString price = simplified(commasRemoved(priceTextIn(text, site, foreign)));
         if (!item.currency.isEmpty())
             price.remove(item.currency);
         item.price = decimalNumber(simplified(price));
@@ -320,6 +324,9 @@ ListParse<AS_SEARCH_ITEM> parse(const QByteArray& page, const ParseContext& ctx,
     const QDateTime now = parseTime(ctx);
     const QString& site = ctx.task.site;
     ResultLookup lookup(doc, literal);
+    const DeliveryLine delivery = deliveryLine(doc, site);
+    out.delivery = delivery.text;
+    out.deliveryAbroad = delivery.abroad;
 
     // The same for every result of the page.
     quint32 resultsCount = 0;
@@ -361,10 +368,15 @@ ListParse<AS_SEARCH_ITEM> parse(const QByteArray& page, const ParseContext& ctx,
             if (const auto t = lookup.text(item.asin, e))
                 done[field] = readInto(item, field, expression.rule, *t, site);
         }
-        // The symbol the page shows ("$", "€", "US$") has served to read the price; the row
-        // carries the storefront's currency code like the other item kinds.
-        if (!item.currency.isEmpty() && !ctx.currency.isEmpty())
-            item.currency = ctx.currency;
+        // The symbol the page shows ("$", "€", "INR") has served to read the price; the row
+        // carries its currency code: the page's where it prints another currency than the
+        // storefront's, else the storefront's, like the other item kinds.
+        if (!item.currency.isEmpty()) {
+            const QString foreign = foreignCurrency(item.currency, site);
+            if (!foreign.isEmpty() || !ctx.currency.isEmpty())
+                item.currency = rowCurrency(foreign, ctx);
+        }
+        item.delivery_place = delivery.text;
         item.results_count = resultsCount;
         item.page = pageNumber;
         stampRead(item, now);

@@ -102,6 +102,12 @@ template <class R, bool updatedLater = false> QVector<Column<R>> trailingColumns
     return columns;
 }
 
+// The page's delivery line, added after the tables were first made: every file has it last.
+template <class R> QVector<Column<R>> deliveryColumn()
+{
+    return {VORLENT_COLUMN(delivery_place, QT_TRANSLATE_NOOP("Widget", "Delivery Place"), text)};
+}
+
 template <class R> QVector<Column<R>> joined(std::initializer_list<QVector<Column<R>>> parts)
 {
     QVector<Column<R>> columns;
@@ -202,6 +208,7 @@ template <> struct Table<AS_SEARCH_ITEM>
                 VORLENT_COLUMN(results_count, QT_TRANSLATE_NOOP("Widget", "Results Count"), u32),
             },
             trailingColumns<R>(),
+            deliveryColumn<R>(),
         });
         return table;
     }
@@ -221,6 +228,7 @@ template <> struct Table<AS_BESTSELLER_ITEM>
             },
             listedColumns<R>(),
             trailingColumns<R>(),
+            deliveryColumn<R>(),
         });
         return table;
     }
@@ -265,6 +273,7 @@ template <> struct Table<AS_PRODUCT_ITEM>
                 {"other", QT_TRANSLATE_NOOP("Widget", "Other"), nullptr},
             },
             trailingColumns<R>(),
+            deliveryColumn<R>(),
         });
         return table;
     }
@@ -289,6 +298,7 @@ template <> struct Table<AS_ADVERTISEMENT_ITEM>
                 VORLENT_COLUMN(is_prime, QT_TRANSLATE_NOOP("Widget", "Prime"), QVariant),
             },
             trailingColumns<R>(),
+            deliveryColumn<R>(),
         });
         return table;
     }

@@ -214,6 +214,7 @@ private:
     bool cipherActive();
     bool schemaReadable();
     bool addLaterColumns();
+    bool addDeliveryColumns();
     bool addScheduleColumns();
     bool choosePageSize(bool newFile);
     bool reopenKeyed();

@@ -163,6 +163,10 @@
         <source>Update Table Tasks failed!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Update Table Delivery Place failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -901,6 +905,22 @@
     </message>
     <message>
         <source>the page does not exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check delivery place</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delivery</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Storefront</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the storefront shows its prices for a place outside its country</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2079,6 +2099,10 @@
     </message>
     <message>
         <source>Global Reviews</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delivery Place</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

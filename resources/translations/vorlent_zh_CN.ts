@@ -163,6 +163,10 @@
         <source>Update Table Tasks failed!</source>
         <translation>更新任务表失败!</translation>
     </message>
+    <message>
+        <source>Update Table Delivery Place failed!</source>
+        <translation>更新配送地点列失败!</translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -902,6 +906,22 @@
     <message>
         <source>the page does not exist</source>
         <translation>页面不存在</translation>
+    </message>
+    <message>
+        <source>Check delivery place</source>
+        <translation>检查配送地点</translation>
+    </message>
+    <message>
+        <source>Delivery</source>
+        <translation>配送</translation>
+    </message>
+    <message>
+        <source>Storefront</source>
+        <translation>站点</translation>
+    </message>
+    <message>
+        <source>the storefront shows its prices for a place outside its country</source>
+        <translation>站点按其国家以外的配送地点显示价格</translation>
     </message>
 </context>
 <context>
@@ -2080,6 +2100,10 @@
     <message>
         <source>Global Reviews</source>
         <translation>全球评论数</translation>
+    </message>
+    <message>
+        <source>Delivery Place</source>
+        <translation>配送地点</translation>
     </message>
 </context>
 <context>
