@@ -103,9 +103,14 @@ QString plainNumber(QString number, const QString& site, const QString& code)
 
 } // namespace
 
+QString printedCurrency(const QString& text, const QString& site)
+{
+    return markedNumber(text, site).code;
+}
+
 QString foreignCurrency(const QString& text, const QString& site)
 {
-    const QString code = markedNumber(text, site).code;
+    const QString code = printedCurrency(text, site);
     return code == Sites::storefrontCurrency(site) ? QString() : code;
 }
 

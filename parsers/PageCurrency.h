@@ -16,6 +16,10 @@ namespace parsers {
 // symbol stands for it on that storefront, or when the text prints no currency.
 QString foreignCurrency(const QString& text, const QString& site);
 
+// The ISO 4217 code of the currency a price text prints, the storefront's own included; "" when
+// it prints none.
+QString printedCurrency(const QString& text, const QString& site);
+
 // The code a row stores beside its price: the page's foreign currency, else the storefront's.
 QString rowCurrency(const QString& foreign, const ParseContext& ctx);
 

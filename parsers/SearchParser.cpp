@@ -37,6 +37,7 @@ enum class Rule
     Text,           // simplified
     LabelTitle,     // simplified, a leading "Sponsored Ad – " (any storefront language) removed
     Price,          // commas removed, currency removed, decimal number
+    MarkedPrice,    // a price text that prints its currency itself ("$24.99", "INR 1,218.34")
     SponsoredText,  // 1 when it contains "Sponsored"
     SponsoredLabel, // 1 when it is the ad label in any storefront language
     Found,          // 1 when a node is found
@@ -71,6 +72,8 @@ const Expression kExpressions[] = {
     {Currency, Rule::Text, QStringLiteral("//span[@class='a-price-symbol']/text()")},
 
     {Price, Rule::Price, QStringLiteral("//span[@class='a-price']/span/text()")},
+    // a card without its symbol element: the same text gives the currency as well as the number
+    {Price, Rule::MarkedPrice, QStringLiteral("//span[@class='a-price']/span/text()")},
 
     {Sponsored, Rule::SponsoredText, QStringLiteral("//a[contains(@aria-label,'Sponsored')]/span/span/text()")},
     // 2021-2026 ad card: the result element's own class names it
@@ -268,6 +271,18 @@ bool readInto(AS_SEARCH_ITEM& item, Field field, Rule rule, const QString& text,
         item.currency = simplified(text);
         return !item.currency.isEmpty();
     case Price: {
+        if (rule == Rule::MarkedPrice) {
+            const QString code = item.currency.isEmpty() ? printedCurrency(text, site) : QString();
+            if (code.isEmpty())
+                return false;
+            const QString foreign = foreignCurrency(text, site);
+            double price = 0;
+            if (!extractPrice(simplified(commasRemoved(priceTextIn(text, site, foreign))), price) || price <= 0)
+                return false;
+            item.currency = code;
+            item.price = price;
+            return true;
+        }
         // The symbol read before the price tells its currency and so how its number is written.
         const QString foreign = item.currency.isEmpty() ? QString() : foreignCurrency(item.currency, site);
         QString price = simplified(commasRemoved(priceTextIn(text, site, foreign)));
