@@ -126,7 +126,7 @@ private:
     std::function<void(quint64)> m_parsedObserver;
     int m_wallsBeforeFailure = 1;
     bool m_signInPausesTask = false;
-    QSet<quint64> m_deliveryNoted; // tasks whose foreign delivery place the log has told
+    QSet<quint64> m_deliveryNoted;    // tasks whose foreign delivery place the log has told
     QHash<quint64, int> m_wallsInRow; // per task, the walls met since its last page that parsed
     std::optional<qint32> m_taskStatus; // the task's last status written by the outcome being applied
     QMap<QString, QStringList> m_reviewMarkers;

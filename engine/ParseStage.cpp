@@ -74,8 +74,8 @@ ParseOutcome bestseller(const ParseInput& in)
 
 // Product and carousels: one page, the task's only one.
 template <class Item>
-ParseOutcome singlePage(const ParseInput& in, const parsers::ListParse<Item>& result, quint32 entry, const char* pageKind,
-                        QVector<Item> PageRecords::*list)
+ParseOutcome singlePage(const ParseInput& in, const parsers::ListParse<Item>& result, quint32 entry,
+                        const char* pageKind, QVector<Item> PageRecords::*list)
 {
     if (result.state != PageState::Ok)
         return failed(result.state, pageKind);

@@ -15,22 +15,30 @@ const QString kParts = QStringLiteral("id('glow-ingress-line1 glow-ingress-line2
 
 // Today's header: the place on the first line, the picker's button on the second.
 const QStringList kButtonTexts = {
-    QStringLiteral("Update location"),       QStringLiteral("Atualizar CEP"),
-    QStringLiteral("Atualizar localização"), QStringLiteral("Actualizar ubicación"),
-    QStringLiteral("場所を更新する"),        QStringLiteral("Standort aktualisieren"),
-    QStringLiteral("Aggiorna posizione"),    QStringLiteral("Aggiorna la posizione"),
-    QStringLiteral("Mettre à jour la position"), QStringLiteral("Mettre à jour l'emplacement"),
-    QStringLiteral("Locatie bijwerken"),     QStringLiteral("Zaktualizuj lokalizację"),
-    QStringLiteral("Uppdatera plats"),       QStringLiteral("Konumu güncelle"),
-    QStringLiteral("تحديث الموقع"),          QStringLiteral("更新位置"),
+    QStringLiteral("Update location"),
+    QStringLiteral("Atualizar CEP"),
+    QStringLiteral("Atualizar localização"),
+    QStringLiteral("Actualizar ubicación"),
+    QStringLiteral("場所を更新する"),
+    QStringLiteral("Standort aktualisieren"),
+    QStringLiteral("Aggiorna posizione"),
+    QStringLiteral("Aggiorna la posizione"),
+    QStringLiteral("Mettre à jour la position"),
+    QStringLiteral("Mettre à jour l'emplacement"),
+    QStringLiteral("Locatie bijwerken"),
+    QStringLiteral("Zaktualizuj lokalizację"),
+    QStringLiteral("Uppdatera plats"),
+    QStringLiteral("Konumu güncelle"),
+    QStringLiteral("تحديث الموقع"),
+    QStringLiteral("更新位置"),
 };
 
 // A header that greets and asks for an address shows no place.
 const QStringList kGreetings = {
-    QStringLiteral("Hello"), QStringLiteral("Hi"),    QStringLiteral("Hallo"),   QStringLiteral("Hola"),
-    QStringLiteral("Olá"),   QStringLiteral("Bonjour"), QStringLiteral("Ciao"),  QStringLiteral("Hej"),
-    QStringLiteral("Merhaba"), QStringLiteral("Witaj"), QStringLiteral("Cześć"), QStringLiteral("こんにちは"),
-    QStringLiteral("您好"),  QStringLiteral("مرحبا"),
+    QStringLiteral("Hello"),   QStringLiteral("Hi"),      QStringLiteral("Hallo"), QStringLiteral("Hola"),
+    QStringLiteral("Olá"),     QStringLiteral("Bonjour"), QStringLiteral("Ciao"),  QStringLiteral("Hej"),
+    QStringLiteral("Merhaba"), QStringLiteral("Witaj"),   QStringLiteral("Cześć"), QStringLiteral("こんにちは"),
+    QStringLiteral("您好"),    QStringLiteral("مرحبا"),
 };
 
 bool listed(const QStringList& texts, const QString& text)

@@ -95,8 +95,10 @@ void TestWidgetExport::insertSearchRows(int count)
         const QVariantList values{1, 2, QStringLiteral("mouse"), i + 1, QStringLiteral("B%1").arg(i, 9, 10, QChar('0')),
                                   QStringLiteral("Title <%1> & \"q\"").arg(i), QStringLiteral("$"), 9.5, 4.5, 10, 0,
                                   0, 0, 1, i + 1, 45, 1, QStringLiteral("2024-01-01 00:00:00"),
-                                  QStringLiteral("2024-01-01 00:00:00"), QStringLiteral("Deliver to Senegal")};
-        QVERIFY(m_window->database().exec(records::insertStatement<AS_SEARCH_ITEM>(), values));
+                                  QStringLiteral("2024-01-01 00:00:00")};
+        // the page's delivery line, the last column
+        const QVariantList delivery{QStringLiteral("Deliver to Senegal")};
+        QVERIFY(m_window->database().exec(records::insertStatement<AS_SEARCH_ITEM>(), values + delivery));
     }
 }
 

@@ -362,8 +362,9 @@ void TestBestsellerParser::modernPages_data()
 {
     addItemColumns();
     // read off the pages by eye: badge, link, title line, price, stars, rating count
-    QTest::newRow("us landing 2025, first card") << "us-bestseller-2025-main-a.html" << 36 << 0 << 1u << "B0014BYHJE"
-                                                 << "Crocs Unisex Adult Classic Clog" << 36.05 << 4.8f << 619778u << "USD";
+    QTest::newRow("us landing 2025, first card")
+        << "us-bestseller-2025-main-a.html" << 36 << 0 << 1u << "B0014BYHJE"
+        << "Crocs Unisex Adult Classic Clog" << 36.05 << 4.8f << 619778u << "USD";
     QTest::newRow("us landing 2025, title cut short")
         << "us-bestseller-2025-main-a.html" << 36 << 7 << 2u << "B07518RBH2"
         << "ZELUS Weighted Vest, 6lb/8lb/12lb/16lb/20lb/25lb/30lb Weight Vest with Reflective Stripe for Workout, "
@@ -380,11 +381,13 @@ void TestBestsellerParser::modernPages_data()
                                                 << 3.14 << 4.6f << 39837u << "USD";
     QTest::newRow("us electronics 2026, indented")
         << "us-bestseller-2026-electronics-a.html" << 30 << 0 << 1u << "B08JHCVHTY"
-        << "Blink Subscription Plus Plan with monthly auto-renewal" << 42.51 << 4.4f << 271471u
+        << "Blink Subscription Plus Plan with monthly auto-renewal" << 42.51 << 4.4f
+        << 271471u
         // the page delivers to Poland and prints "PLN 42.51" on .com
         << "PLN";
     QTest::newRow("in books 2023") << "in-bestseller-2023-books.html" << 50 << 3 << 4u << "1847941834"
-                                   << "Atomic Habits" << 474.0 << 4.6f << 84651u
+                                   << "Atomic Habits" << 474.0 << 4.6f
+                                   << 84651u
                                    // an amazon.in page read as a .com one still says "₹"
                                    << "INR";
 }

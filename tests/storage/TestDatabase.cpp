@@ -139,7 +139,8 @@ void TestDatabase::schemaHasEveryTable()
     const bool reasonLast = table == QLatin1String("as_requests");
     const bool scheduleLast = table == QLatin1String("as_tasks");
     // the listed products keep the delivery line of their page after their times
-    const bool deliveryLast = QStringList{"as_search", "as_bestseller", "as_product", "as_advertisement"}.contains(table);
+    const bool deliveryLast =
+        QStringList{"as_search", "as_bestseller", "as_product", "as_advertisement"}.contains(table);
     QCOMPARE(r.fieldName(columns - 1), reasonLast     ? QStringLiteral("fail_reason")
                                        : scheduleLast ? QStringLiteral("next_run")
                                        : deliveryLast ? QStringLiteral("delivery_place")
