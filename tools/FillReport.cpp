@@ -156,6 +156,7 @@ template <class Item> QStringList currencies(const QVector<Item>& items)
 
 QString currencyColumn(QStringList codes)
 {
+    codes.removeDuplicates();
     codes.sort();
     return codes.isEmpty() ? QStringLiteral("-") : codes.join(QLatin1Char('/'));
 }
