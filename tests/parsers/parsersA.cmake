@@ -12,3 +12,5 @@ target_include_directories(TestFirstExpressionsKept PRIVATE ${CMAKE_SOURCE_DIR}/
 vorlent_add_test(TestWarmUpPage SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestWarmUpPage.cpp LIBS vorlent_parsers)
 vorlent_add_test(TestPageCurrency SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestPageCurrency.cpp LIBS vorlent_parsers vorlent_sites)
 target_include_directories(TestPageCurrency PRIVATE ${CMAKE_SOURCE_DIR}/tools)
+vorlent_add_test(TestForeignPricePages SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestForeignPricePages.cpp LIBS vorlent_parsers vorlent_sites)
+target_include_directories(TestForeignPricePages PRIVATE ${CMAKE_SOURCE_DIR}/tools)
