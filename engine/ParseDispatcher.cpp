@@ -165,6 +165,22 @@ void ParseDispatcher::warnTask(quint64 taskId, const QString& reason)
     m_notifier.warning(QStringLiteral("%1 : %2, %3!").arg(tr("Task"), QString::number(taskId), reason));
 }
 
+// Once per task: the storefront prices its pages for the place they deliver to, in that place's
+// currency when it lies abroad; the log names both so the user sees why.
+void ParseDispatcher::noteDelivery(const ParseOutcome& outcome, quint64 taskId)
+{
+    if (!outcome.deliveryAbroad || m_deliveryNoted.contains(taskId))
+        return;
+    m_deliveryNoted.insert(taskId);
+    const QString& site = outcome.deliveryAbroad->site;
+    const QString country = Sites::countryOf(site).isEmpty() ? site : Sites::countryOf(site);
+    m_logger.write(QtWarningMsg,
+                   QStringLiteral("%1 %2, %3:%4, %5:%6, %7:%8, %9")
+                       .arg(tr("Check delivery place"), resultWord(false), tr("TaskID"), QString::number(taskId),
+                            tr("Delivery"), outcome.deliveryAbroad->line, tr("Storefront"), country,
+                            tr("the storefront shows its prices for a place outside its country")));
+}
+
 void ParseDispatcher::log(const QString& message)
 {
     m_logger.write(QtInfoMsg, message);
@@ -396,6 +412,7 @@ ParseDispatcher::Result ParseDispatcher::applyWrites(const ParseOutcome& outcome
         return result;
     }
 
+    noteDelivery(outcome, taskId);
     setStatuses(outcome.before, taskId, requestId, result);
     if (!outcome.notice.isEmpty())
         m_notifier.message(Notifier::Icon::Information, Notifier::tr("Warning"), outcome.notice);

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -106,6 +107,7 @@ private:
     bool createRequest(const NewRequest& request);
 
     void warnTask(quint64 taskId, const QString& reason);
+    void noteDelivery(const ParseOutcome& outcome, quint64 taskId);
     void log(const QString& message);
 
     Database& m_db;
@@ -124,6 +126,7 @@ private:
     std::function<void(quint64)> m_parsedObserver;
     int m_wallsBeforeFailure = 1;
     bool m_signInPausesTask = false;
+    QSet<quint64> m_deliveryNoted;    // tasks whose foreign delivery place the log has told
     QHash<quint64, int> m_wallsInRow; // per task, the walls met since its last page that parsed
     std::optional<qint32> m_taskStatus; // the task's last status written by the outcome being applied
     QMap<QString, QStringList> m_reviewMarkers;

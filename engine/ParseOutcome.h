@@ -73,6 +73,14 @@ struct ParseOutcome
     QVector<NewRequest> images;
     qint32 requestAtEnd = kKeep;
     bool endsTask = false;
+    // The page's delivery line when it names a place outside the storefront's country: the task
+    // logs it once, so that prices in a foreign currency have their reason beside them.
+    struct Delivery
+    {
+        QString line; // "Deliver to Senegal"
+        QString site; // the storefront's code
+    };
+    std::optional<Delivery> deliveryAbroad;
 };
 
 // The parse stage as a function: the page and its inputs in, one outcome out. It knows no

@@ -23,6 +23,14 @@ NewRequest followUpOf(const QString& url, const parsers::TaskRow& task)
     return {url, task.task_id, task.entry, task.input_str};
 }
 
+// The page's delivery line, kept by the outcome when it lies abroad.
+template <class Item>
+void noteDelivery(ParseOutcome& outcome, const parsers::ListParse<Item>& result, const parsers::TaskRow& task)
+{
+    if (result.deliveryAbroad)
+        outcome.deliveryAbroad = ParseOutcome::Delivery{result.delivery, task.site};
+}
+
 // A list crawl goes on with its next page, or the page was the task's last.
 template <class Item>
 void nextOrEnd(ParseOutcome& outcome, const parsers::ListParse<Item>& result, const parsers::TaskRow& task)
@@ -45,6 +53,7 @@ ParseOutcome search(const ParseInput& in)
     outcome.recordsEntry = Entry::Search;
     outcome.records.search = result.items;
     outcome.after = {Status::Parsed, Status::Parsed};
+    noteDelivery(outcome, result, in.context.task);
     nextOrEnd(outcome, result, in.context.task);
     return outcome;
 }
@@ -58,14 +67,15 @@ ParseOutcome bestseller(const ParseInput& in)
     outcome.before = {Status::Parsed, Status::Parsed};
     outcome.recordsEntry = Entry::Bestseller;
     outcome.records.bestseller = result.items;
+    noteDelivery(outcome, result, in.context.task);
     nextOrEnd(outcome, result, in.context.task);
     return outcome;
 }
 
 // Product and carousels: one page, the task's only one.
 template <class Item>
-ParseOutcome singlePage(const parsers::ListParse<Item>& result, quint32 entry, const char* pageKind,
-                        QVector<Item> PageRecords::*list)
+ParseOutcome singlePage(const ParseInput& in, const parsers::ListParse<Item>& result, quint32 entry,
+                        const char* pageKind, QVector<Item> PageRecords::*list)
 {
     if (result.state != PageState::Ok)
         return failed(result.state, pageKind);
@@ -73,6 +83,7 @@ ParseOutcome singlePage(const parsers::ListParse<Item>& result, quint32 entry, c
     outcome.before = {Status::Finished, Status::Finished};
     outcome.recordsEntry = entry;
     outcome.records.*list = result.items;
+    noteDelivery(outcome, result, in.context.task);
     outcome.endsTask = true;
     return outcome;
 }
@@ -153,10 +164,10 @@ ParseOutcome parseOutcome(const ParseInput& in)
     case Entry::Bestseller:
         return bestseller(in);
     case Entry::Product:
-        return singlePage(productOf(in), Entry::Product, QT_TRANSLATE_NOOP("ParseDispatcher", "Parse product page"),
+        return singlePage(in, productOf(in), Entry::Product, QT_TRANSLATE_NOOP("ParseDispatcher", "Parse product page"),
                           &PageRecords::product);
     case Entry::Advertisement:
-        return singlePage(parsers::parseAdvertisement(in.page, in.context), Entry::Advertisement,
+        return singlePage(in, parsers::parseAdvertisement(in.page, in.context), Entry::Advertisement,
                           QT_TRANSLATE_NOOP("ParseDispatcher", "Parse advertisement page"),
                           &PageRecords::advertisement);
     case Entry::Reviews:

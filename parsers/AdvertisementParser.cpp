@@ -1,3 +1,5 @@
+#include "parsers/DeliveryLine.h"
+#include "parsers/PageCurrency.h"
 #include "parsers/Parsers.h"
 #include "parsers/Toolkit.h"
 
@@ -52,10 +54,12 @@ const QString kStars = QStringLiteral("./div//i[contains(@class, 'a-icon-star')]
 const QString kReviews = QStringLiteral("./div//a[contains(@class, 'adReviewLink')]/span/text()");
 const QString kPrime = QStringLiteral("./div//i[contains(@class,'prime')]/@class");
 
-// The price of an entry; false when the text held no price.
-bool readPrice(const QString& text, const QString& site, double& price)
+// The price of an entry and the currency the page prints beside it ("" for the storefront's);
+// false when the text held no price.
+bool readPrice(const QString& text, const QString& site, double& price, QString& foreign)
 {
-    return extractPrice(simplified(normalizePriceText(text, site)), price);
+    foreign = foreignCurrency(text, site);
+    return extractPrice(simplified(priceTextIn(text, site, foreign)), price);
 }
 
 } // namespace
@@ -71,6 +75,9 @@ ListParse<AS_ADVERTISEMENT_ITEM> parseAdvertisement(const QByteArray& page, cons
     const QDateTime now = parseTime(ctx);
     const QString baseAsin = splitPart(ctx.task.start_url, QStringLiteral("/dp/"), 1).left(10);
     const QString& site = ctx.task.site;
+    const DeliveryLine delivery = deliveryLine(doc, site);
+    out.delivery = delivery.text;
+    out.deliveryAbroad = delivery.abroad;
     const int carousels = ctx.fallbacks ? int(std::size(kCarouselIds)) : kFirstCarousels;
     for (int type = 0; type < carousels; ++type) {
         const std::optional<QString> expression = fillTemplate(kCarousel, kCarouselIds[type]);
@@ -98,15 +105,16 @@ ListParse<AS_ADVERTISEMENT_ITEM> parseAdvertisement(const QByteArray& page, cons
                         break;
                 }
             }
+            QString foreign;
             if (const auto t = firstNodeText(doc.eval(node, kPrice.first))) {
-                readPrice(*t, site, item.price);
-                item.currency = item.price > 0 ? ctx.currency : QString();
+                readPrice(*t, site, item.price, foreign);
+                item.currency = item.price > 0 ? rowCurrency(foreign, ctx) : QString();
             }
             if (item.price == 0 && ctx.fallbacks) {
                 for (const QString& fallback : kPrice.fallbacks) {
                     const auto t = firstNodeText(doc.eval(node, fallback));
-                    if (t && readPrice(*t, site, item.price) && item.price > 0) {
-                        item.currency = ctx.currency;
+                    if (t && readPrice(*t, site, item.price, foreign) && item.price > 0) {
+                        item.currency = rowCurrency(foreign, ctx);
                         break;
                     }
                 }
@@ -123,6 +131,7 @@ ListParse<AS_ADVERTISEMENT_ITEM> parseAdvertisement(const QByteArray& page, cons
                 if (simplified(*t).contains(QLatin1String("prime")))
                     item.is_prime = 1;
             }
+            item.delivery_place = delivery.text;
             stampRead(item, now);
             out.items.append(item);
         }

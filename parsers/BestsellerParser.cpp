@@ -1,3 +1,5 @@
+#include "parsers/DeliveryLine.h"
+#include "parsers/PageCurrency.h"
 #include "parsers/Parsers.h"
 #include "parsers/Toolkit.h"
 
@@ -70,6 +72,9 @@ ListParse<AS_BESTSELLER_ITEM> parseBestseller(const QByteArray& page, const Pars
         return out;
 
     const QDateTime now = parseTime(ctx);
+    const DeliveryLine delivery = deliveryLine(doc, ctx.task.site);
+    out.delivery = delivery.text;
+    out.deliveryAbroad = delivery.abroad;
     const int n = list.size();
     out.items.reserve(n);
     for (int i = 0; i < n; ++i) {
@@ -98,9 +103,11 @@ ListParse<AS_BESTSELLER_ITEM> parseBestseller(const QByteArray& page, const Pars
             item.reviews_count = count.isEmpty() ? 0 : unsignedNumber(count);
         }
         if (const auto t = firstNodeText(doc.eval(node, kPrice))) {
-            extractPrice(simplified(commasRemoved(normalizePriceText(*t, ctx.task.site))), item.price);
-            item.currency = item.price > 0 ? ctx.currency : QString();
+            const QString foreign = foreignCurrency(*t, ctx.task.site);
+            extractPrice(simplified(commasRemoved(priceTextIn(*t, ctx.task.site, foreign))), item.price);
+            item.currency = item.price > 0 ? rowCurrency(foreign, ctx) : QString();
         }
+        item.delivery_place = delivery.text;
         stampRead(item, now);
         out.items.append(item);
     }

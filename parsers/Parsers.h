@@ -57,6 +57,8 @@ struct ListParse
     QVector<Item> items;   // in the order the save slot takes them
     QString nextUrl;       // follow-up URL ("%1%2" of origin and link), empty when none
     bool finished = false; // no further page: the request ends Finished and the task finishes
+    QString delivery;      // the page's delivery line, as every record of it carries it
+    bool deliveryAbroad = false; // that place lies outside the storefront's country
 };
 
 // Search results: follows the next link while downloadedPages < maxCrawlDepth.

@@ -1,3 +1,5 @@
+#include "parsers/DeliveryLine.h"
+#include "parsers/PageCurrency.h"
 #include "parsers/Parsers.h"
 #include "parsers/Toolkit.h"
 
@@ -475,11 +477,11 @@ void readDetails(const PageReader& reader, const ParseContext& ctx, AS_PRODUCT_I
         item.bestsellers_rank = wrapperRank(reader, language);
 }
 
-// A price text: decimal-comma storefronts are normalised first, then commas go and white space
-// is simplified.
-QString priceText(const QString& raw, const QString& site)
+// A price text: decimal-comma storefronts are normalised first (a price in another currency is
+// read with the separators the page wrote), then commas go and white space is simplified.
+QString priceText(const QString& raw, const QString& site, const QString& foreign)
 {
-    return simplified(commasRemoved(normalizePriceText(raw, site)));
+    return simplified(commasRemoved(priceTextIn(raw, site, foreign)));
 }
 
 bool holdsDigit(const QString& text)
@@ -528,15 +530,21 @@ const char* const kListPriceFallbacks[] = {
     "span[contains(@class,'a-text-price')]/span[@class='a-offscreen']/text()",
 };
 
-// The first fallback whose text holds a price, stored in `price`; false when none does.
+// The first fallback whose text holds a price, stored in `price` with the currency the page
+// prints beside it in `foreign` ("" for the storefront's); false when none does.
 template <size_t N>
 bool readPriceFallbacks(const PageReader& reader, const char* const (&expressions)[N], const QString& site,
-                        double& price)
+                        double& price, QString& foreign)
 {
     for (const char* expression : expressions) {
         const auto text = reader.first(QString::fromLatin1(expression));
-        if (text && extractPrice(priceText(*text, site), price))
+        if (!text)
+            continue;
+        const QString code = foreignCurrency(*text, site);
+        if (extractPrice(priceText(*text, site, code), price)) {
+            foreign = code;
             return true;
+        }
     }
     return false;
 }
@@ -549,35 +557,41 @@ bool blank(const std::optional<QString>& text)
 void readPrices(const PageReader& reader, const ParseContext& ctx, AS_PRODUCT_ITEM& item)
 {
     const QString& site = ctx.task.site;
-    auto currencyFor = [&ctx](double price) { return price > 0 ? ctx.currency : QString(); };
+    // The currency of the text a price was read from: the page's where it prints another one.
+    QString foreign;
+    auto currencyFor = [&ctx, &foreign](double price) { return price > 0 ? rowCurrency(foreign, ctx) : QString(); };
 
     const XPathResult block = reader.eval(
         QStringLiteral("//span[@id='priceblock_ourprice']/text()|//span[@id='priceblock_saleprice']/text()"));
     const std::optional<QString> blockText = firstNodeText(block);
     std::optional<QString> apex;
     if (blockText) {
-        extractPrice(priceText(*blockText, site), item.price);
+        foreign = foreignCurrency(*blockText, site);
+        extractPrice(priceText(*blockText, site, foreign), item.price);
         item.currency = currencyFor(item.price);
     } else if (block.exists()) {
         // Only a price block that came back without nodes falls back to the price to pay.
         apex = reader.first(QStringLiteral("//span[contains(@class,'apexPriceToPay')]/span[1]/text()"));
         if (apex) {
-            extractPrice(fallbackPriceWord(priceText(*apex, site), site), item.price);
+            foreign = foreignCurrency(*apex, site);
+            extractPrice(fallbackPriceWord(priceText(*apex, site, foreign), site), item.price);
             item.currency = currencyFor(item.price);
         }
     }
     if (ctx.fallbacks && blank(blockText) && blank(apex) &&
-        readPriceFallbacks(reader, kPriceFallbacks, site, item.price))
+        readPriceFallbacks(reader, kPriceFallbacks, site, item.price, foreign))
         item.currency = currencyFor(item.price);
 
     const XPathResult strike =
         reader.eval(QStringLiteral("//div[@id='corePrice_desktop']//span[@data-a-strike='true']/span[1]/text()"));
     const std::optional<QString> strikeText = firstNodeText(strike);
     if (strikeText) {
-        extractPrice(priceText(*strikeText, site), item.list_price);
+        foreign = foreignCurrency(*strikeText, site);
+        extractPrice(priceText(*strikeText, site, foreign), item.list_price);
         item.currency = currencyFor(item.list_price);
     }
-    if (ctx.fallbacks && blank(strikeText) && readPriceFallbacks(reader, kListPriceFallbacks, site, item.list_price))
+    if (ctx.fallbacks && blank(strikeText) &&
+        readPriceFallbacks(reader, kListPriceFallbacks, site, item.list_price, foreign))
         item.currency = currencyFor(item.list_price);
 }
 
@@ -787,6 +801,11 @@ ListParse<AS_PRODUCT_ITEM> readProduct(const QByteArray& page, const ParseContex
     }
 
     readDetails(reader, ctx, item);
+
+    const DeliveryLine delivery = deliveryLine(doc, ctx.task.site);
+    item.delivery_place = delivery.text;
+    result.delivery = delivery.text;
+    result.deliveryAbroad = delivery.abroad;
 
     const QDateTime now = parseTime(ctx);
     stampRead(item, now);

@@ -1,3 +1,5 @@
+#include "parsers/DeliveryLine.h"
+#include "parsers/PageCurrency.h"
 #include "parsers/Parsers.h"
 #include "parsers/Toolkit.h"
 
@@ -35,6 +37,7 @@ enum class Rule
     Text,           // simplified
     LabelTitle,     // simplified, a leading "Sponsored Ad – " (any storefront language) removed
     Price,          // commas removed, currency removed, decimal number
+    MarkedPrice,    // a price text that prints its currency itself ("$24.99", "INR 1,218.34")
     SponsoredText,  // 1 when it contains "Sponsored"
     SponsoredLabel, // 1 when it is the ad label in any storefront language
     Found,          // 1 when a node is found
@@ -69,6 +72,8 @@ const Expression kExpressions[] = {
     {Currency, Rule::Text, QStringLiteral("//span[@class='a-price-symbol']/text()")},
 
     {Price, Rule::Price, QStringLiteral("//span[@class='a-price']/span/text()")},
+    // a card without its symbol element: the same text gives the currency as well as the number
+    {Price, Rule::MarkedPrice, QStringLiteral("//span[@class='a-price']/span/text()")},
 
     {Sponsored, Rule::SponsoredText, QStringLiteral("//a[contains(@aria-label,'Sponsored')]/span/span/text()")},
     // 2021-2026 ad card: the result element's own class names it
@@ -266,7 +271,21 @@ bool readInto(AS_SEARCH_ITEM& item, Field field, Rule rule, const QString& text,
         item.currency = simplified(text);
         return !item.currency.isEmpty();
     case Price: {
-        QString price = simplified(commasRemoved(normalizePriceText(text, site)));
+        if (rule == Rule::MarkedPrice) {
+            const QString code = item.currency.isEmpty() ? printedCurrency(text, site) : QString();
+            if (code.isEmpty())
+                return false;
+            const QString foreign = foreignCurrency(text, site);
+            double price = 0;
+            if (!extractPrice(simplified(commasRemoved(priceTextIn(text, site, foreign))), price) || price <= 0)
+                return false;
+            item.currency = code;
+            item.price = price;
+            return true;
+        }
+        // The symbol read before the price tells its currency and so how its number is written.
+        const QString foreign = item.currency.isEmpty() ? QString() : foreignCurrency(item.currency, site);
+        QString price = simplified(commasRemoved(priceTextIn(text, site, foreign)));
         if (!item.currency.isEmpty())
             price.remove(item.currency);
         item.price = decimalNumber(simplified(price));
@@ -320,6 +339,9 @@ ListParse<AS_SEARCH_ITEM> parse(const QByteArray& page, const ParseContext& ctx,
     const QDateTime now = parseTime(ctx);
     const QString& site = ctx.task.site;
     ResultLookup lookup(doc, literal);
+    const DeliveryLine delivery = deliveryLine(doc, site);
+    out.delivery = delivery.text;
+    out.deliveryAbroad = delivery.abroad;
 
     // The same for every result of the page.
     quint32 resultsCount = 0;
@@ -361,10 +383,15 @@ ListParse<AS_SEARCH_ITEM> parse(const QByteArray& page, const ParseContext& ctx,
             if (const auto t = lookup.text(item.asin, e))
                 done[field] = readInto(item, field, expression.rule, *t, site);
         }
-        // The symbol the page shows ("$", "€", "US$") has served to read the price; the row
-        // carries the storefront's currency code like the other item kinds.
-        if (!item.currency.isEmpty() && !ctx.currency.isEmpty())
-            item.currency = ctx.currency;
+        // The symbol the page shows ("$", "€", "INR") has served to read the price; the row
+        // carries its currency code: the page's where it prints another currency than the
+        // storefront's, else the storefront's, like the other item kinds.
+        if (!item.currency.isEmpty()) {
+            const QString foreign = foreignCurrency(item.currency, site);
+            if (!foreign.isEmpty() || !ctx.currency.isEmpty())
+                item.currency = rowCurrency(foreign, ctx);
+        }
+        item.delivery_place = delivery.text;
         item.results_count = resultsCount;
         item.page = pageNumber;
         stampRead(item, now);

@@ -98,6 +98,12 @@ template <class R, bool updatedLater = false> QVector<Column<R>> trailingColumns
             VORLENT_COLUMN(create_time, QT_TRANSLATE_NOOP("Widget", "Create Time"), stamp), updateTime};
 }
 
+// The page's delivery line, added after the tables were first made: every file has it last.
+template <class R> QVector<Column<R>> deliveryColumn()
+{
+    return {VORLENT_COLUMN(delivery_place, QT_TRANSLATE_NOOP("Widget", "Delivery Place"), text)};
+}
+
 template <class R> QVector<Column<R>> joined(std::initializer_list<QVector<Column<R>>> parts)
 {
     QVector<Column<R>> columns;
@@ -198,6 +204,7 @@ template <> struct Table<AS_SEARCH_ITEM>
                 VORLENT_COLUMN(results_count, QT_TRANSLATE_NOOP("Widget", "Results Count"), u32),
             },
             trailingColumns<R>(),
+            deliveryColumn<R>(),
         });
         return table;
     }
@@ -217,6 +224,7 @@ template <> struct Table<AS_BESTSELLER_ITEM>
             },
             listedColumns<R>(),
             trailingColumns<R>(),
+            deliveryColumn<R>(),
         });
         return table;
     }
@@ -264,6 +272,7 @@ template <> struct Table<AS_PRODUCT_ITEM>
             {
                 VORLENT_COLUMN(site, QT_TRANSLATE_NOOP("Widget", "Site"), text),
             },
+            deliveryColumn<R>(),
         });
         return table;
     }
@@ -284,7 +293,7 @@ inline const QStringList& productSnapshotColumns()
         QStringLiteral("list_price"),    QStringLiteral("product_score"),
         QStringLiteral("reviews_count"), QStringLiteral("bestsellers_rank"),
         QStringLiteral("status"),        QStringLiteral("create_time"),
-        QStringLiteral("update_time"),
+        QStringLiteral("update_time"),   QStringLiteral("delivery_place"),
     };
     return columns;
 }
@@ -308,6 +317,7 @@ template <> struct Table<AS_ADVERTISEMENT_ITEM>
                 VORLENT_COLUMN(is_prime, QT_TRANSLATE_NOOP("Widget", "Prime"), QVariant),
             },
             trailingColumns<R>(),
+            deliveryColumn<R>(),
         });
         return table;
     }

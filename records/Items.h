@@ -18,6 +18,9 @@ struct ListedProduct
     double price = 0.0;
     float product_score = 0.0f;
     quint32 reviews_count = 0;
+    // The delivery line of the page the product was read from ("Deliver to Senegal"): the place
+    // its price and currency are shown for. Stored in the last column of the row.
+    QString delivery_place;
 };
 
 struct AS_SEARCH_ITEM : RowIds, ListedProduct, RowStamps

@@ -62,6 +62,22 @@ QString Sites::currencyOf(const QString& code) const
     return currency(m_codes.indexOf(code));
 }
 
+QString Sites::storefrontCurrency(const QString& code)
+{
+    for (const SiteRow& row : kSites)
+        if (code == QLatin1String(row.code))
+            return QString::fromLatin1(row.currency);
+    return QString();
+}
+
+QString Sites::countryOf(const QString& code)
+{
+    for (const SiteRow& row : kSites)
+        if (code == QLatin1String(row.code))
+            return QString::fromLatin1(row.country);
+    return QString();
+}
+
 QString Sites::origin(const QString& code) const
 {
     return m_origins.value(code);

@@ -327,11 +327,45 @@ bool Database::addLaterColumns()
         warn(QT_TRANSLATE_NOOP("Database", "Update Table Requests failed!"));
         return false;
     }
+    bool present = false;
     for (const QSqlRecord& column : *columns)
-        if (column.value(QStringLiteral("name")).toString() == QLatin1String("fail_reason"))
-            return true;
-    return write(QString::fromLatin1(sql::kAddFailReason), {},
-                 QT_TRANSLATE_NOOP("Database", "Update Table Requests failed!"));
+        present = present || column.value(QStringLiteral("name")).toString() == QLatin1String("fail_reason");
+    if (!present && !write(QString::fromLatin1(sql::kAddFailReason), {},
+                           QT_TRANSLATE_NOOP("Database", "Update Table Requests failed!")))
+        return false;
+    return addDeliveryColumns();
+}
+
+// The delivery line of the listed products: all four tables gain it together, or none does.
+bool Database::addDeliveryColumns()
+{
+    QStringList missing;
+    for (const char* table : sql::kDeliveryPlaceTables) {
+        const auto columns =
+            select(QString::fromLatin1(sql::kTableColumns).replace(QLatin1String("%2"), QLatin1String(table)), {});
+        if (!columns) {
+            warn(QT_TRANSLATE_NOOP("Database", "Update Table Delivery Place failed!"));
+            return false;
+        }
+        bool present = false;
+        for (const QSqlRecord& column : *columns)
+            present = present || column.value(QStringLiteral("name")).toString() == QLatin1String("delivery_place");
+        if (!present)
+            missing << QLatin1String(table);
+    }
+    if (missing.isEmpty())
+        return true;
+    Transaction unit(*this);
+    for (const QString& table : missing) {
+        if (!write(QString::fromLatin1(sql::kAddDeliveryPlace).replace(QLatin1String("%2"), table), {},
+                   QT_TRANSLATE_NOOP("Database", "Update Table Delivery Place failed!")))
+            return false;
+    }
+    if (!unit.commit()) {
+        warn(QT_TRANSLATE_NOOP("Database", "Update Table Delivery Place failed!"));
+        return false;
+    }
+    return true;
 }
 
 bool Database::updateFailReason(quint64 requestId, const QString& reason)

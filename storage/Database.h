@@ -209,6 +209,7 @@ private:
     bool cipherActive();
     bool schemaReadable();
     bool addLaterColumns();
+    bool addDeliveryColumns();
     bool addScheduleColumns();
     bool upgradeProductTable();
     bool choosePageSize(bool newFile);

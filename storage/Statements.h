@@ -63,7 +63,8 @@ inline constexpr const char* kCreateSearch =
     ",`is_bestseller` integer DEFAULT 0,`page` integer NOT NULL DEFAULT 1,`rank_in_page` integer NOT NULL"
     ",`results_count` integer NOT NULL DEFAULT 0,`status` tinyint(1) NOT NULL DEFAULT 0"
     ",`create_time` datetime DEFAULT '0000-00-00 00:00:00'"
-    ",`update_time` datetime DEFAULT '0000-00-00 00:00:00');";
+    ",`update_time` datetime DEFAULT '0000-00-00 00:00:00'"
+    ",`delivery_place` varchar(255) NOT NULL DEFAULT '');";
 
 inline constexpr const char* kCreateBestseller =
     "CREATE TABLE IF NOT EXISTS `%1_bestseller` (`id` integer PRIMARY KEY AUTOINCREMENT"
@@ -72,7 +73,8 @@ inline constexpr const char* kCreateBestseller =
     ",`currency` varchar(5) DEFAULT '$',`price` decimal(12,2) DEFAULT 0.00"
     ",`product_score` decimal(2,1) DEFAULT 0.0,`reviews_count` integer DEFAULT 0"
     ",`status` tinyint(1) NOT NULL DEFAULT 0,`create_time` datetime DEFAULT '0000-00-00 00:00:00'"
-    ",`update_time` datetime DEFAULT '0000-00-00 00:00:00');";
+    ",`update_time` datetime DEFAULT '0000-00-00 00:00:00'"
+    ",`delivery_place` varchar(255) NOT NULL DEFAULT '');";
 
 inline constexpr const char* kCreateProduct =
     "CREATE TABLE IF NOT EXISTS `%1_product` (`id` integer PRIMARY KEY AUTOINCREMENT"
@@ -91,7 +93,8 @@ inline constexpr const char* kCreateProduct =
     ",`package_dimensions` DEFAULT '',`date_first_available` DEFAULT ''"
     ",`bestsellers_rank` varchar(1023) DEFAULT '',`other` varchar(4095) DEFAULT ''"
     ",`status` tinyint(1) NOT NULL DEFAULT 0,`create_time` datetime DEFAULT '0000-00-00 00:00:00'"
-    ",`update_time` datetime DEFAULT '0000-00-00 00:00:00',`site` varchar(255) NOT NULL DEFAULT '');";
+    ",`update_time` datetime DEFAULT '0000-00-00 00:00:00',`site` varchar(255) NOT NULL DEFAULT ''"
+    ",`delivery_place` varchar(255) NOT NULL DEFAULT '');";
 
 // One product row per ASIN and storefront: the latest crawl's (INSERT OR REPLACE relies on it).
 // Made after a file from before the storefront column has had its product table rebuilt.
@@ -108,7 +111,8 @@ inline constexpr const char* kCreateProductHistory =
     ",`product_score` decimal(2,1) DEFAULT 0.0,`reviews_count` integer DEFAULT 0"
     ",`bestsellers_rank` varchar(1023) DEFAULT '',`status` tinyint(1) NOT NULL DEFAULT 0"
     ",`create_time` datetime DEFAULT '0000-00-00 00:00:00'"
-    ",`update_time` datetime DEFAULT '0000-00-00 00:00:00');";
+    ",`update_time` datetime DEFAULT '0000-00-00 00:00:00'"
+    ",`delivery_place` varchar(255) NOT NULL DEFAULT '');";
 inline constexpr const char* kCreateProductHistoryIndex =
     "CREATE INDEX IF NOT EXISTS `product_history_asin_time` on `%1_product_history`(`asin`, `create_time`);";
 
@@ -136,7 +140,8 @@ inline constexpr const char* kCreateAdvertisement =
     ",`product_score` decimal(2,1) DEFAULT 0.0,`reviews_count` integer DEFAULT 0"
     ",`is_prime` integer DEFAULT 0,`status` tinyint(1) NOT NULL DEFAULT 0"
     ",`create_time` datetime DEFAULT '0000-00-00 00:00:00'"
-    ",`update_time` datetime DEFAULT '0000-00-00 00:00:00');";
+    ",`update_time` datetime DEFAULT '0000-00-00 00:00:00'"
+    ",`delivery_place` varchar(255) NOT NULL DEFAULT '');";
 
 inline constexpr const char* kCreateReviews =
     "CREATE TABLE IF NOT EXISTS `%1_reviews` (`id` integer PRIMARY KEY AUTOINCREMENT"
@@ -259,6 +264,12 @@ inline constexpr const char* kUpdateTaskStatus = "update `%1_tasks` set `status`
 inline constexpr const char* kRequestColumns = "PRAGMA table_info(`%1_requests`);";
 inline constexpr const char* kAddFailReason =
     "ALTER TABLE `%1_requests` ADD COLUMN `fail_reason` varchar(255) NOT NULL DEFAULT '';";
+// The page's delivery line, the last column of the four tables of listed products; a file made
+// before it gets it at start-up (%2: the table after the prefix).
+inline constexpr const char* kTableColumns = "PRAGMA table_info(`%1_%2`);";
+inline constexpr const char* kAddDeliveryPlace =
+    "ALTER TABLE `%1_%2` ADD COLUMN `delivery_place` varchar(255) NOT NULL DEFAULT '';";
+inline constexpr const char* kDeliveryPlaceTables[] = {"search", "bestseller", "product", "advertisement"};
 inline constexpr const char* kUpdateFailReason = "update `%1_requests` set `fail_reason`=? where `request_id`=?;";
 
 // ---- key and its checks ----

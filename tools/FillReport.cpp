@@ -144,6 +144,24 @@ template <class Item> int storedCount(const QVector<Item>& items)
     return n;
 }
 
+// The currencies the priced records of a page carry, as the report's last column ("USD", "INR/USD";
+// "-" without a price): a page shows its prices in one currency, so two here would be a fault.
+template <class Item> QStringList currencies(const QVector<Item>& items)
+{
+    QStringList codes;
+    for (const Item& item : items)
+        if (item.price > 0 && !codes.contains(item.currency))
+            codes << item.currency;
+    return codes;
+}
+
+QString currencyColumn(QStringList codes)
+{
+    codes.removeDuplicates();
+    codes.sort();
+    return codes.isEmpty() ? QStringLiteral("-") : codes.join(QLatin1Char('/'));
+}
+
 class Report
 {
 public:
@@ -208,7 +226,8 @@ private:
             return {};
         FieldFill fill{QStringLiteral("search results")};
         QList<QStringList> rows{{QStringLiteral("page"), QStringLiteral("site"), QStringLiteral("wall/state"),
-                                 QStringLiteral("records"), QStringLiteral("stored"), QStringLiteral("next")}};
+                                 QStringLiteral("records"), QStringLiteral("stored"), QStringLiteral("next"),
+                                 QStringLiteral("currency")}};
         int withNext = 0;
         for (Page page : list) {
             page.ctx.task.input_str = savedpage::keywordsOf(page.name);
@@ -217,7 +236,8 @@ private:
                 fill.add(recordFields(parse.items.at(i), i + 1), isStorable(parse.items.at(i)), true);
             withNext += parse.nextUrl.isEmpty() ? 0 : 1;
             rows.append({page.name, page.ctx.task.site, stateText(parse.state), QString::number(parse.items.size()),
-                         QString::number(storedCount(parse.items)), yesNo(!parse.nextUrl.isEmpty())});
+                         QString::number(storedCount(parse.items)), yesNo(!parse.nextUrl.isEmpty()),
+                         currencyColumn(currencies(parse.items))});
         }
         return section(QStringLiteral("search"), list.size()) + fieldTable(fill) +
                QStringLiteral("next page found on %1 of %2 pages\n").arg(withNext).arg(list.size()) +
@@ -231,13 +251,15 @@ private:
             return {};
         FieldFill fill{QStringLiteral("bestseller items")};
         QList<QStringList> rows{{QStringLiteral("page"), QStringLiteral("site"), QStringLiteral("wall/state"),
-                                 QStringLiteral("records"), QStringLiteral("stored"), QStringLiteral("next")}};
+                                 QStringLiteral("records"), QStringLiteral("stored"), QStringLiteral("next"),
+                                 QStringLiteral("currency")}};
         for (const Page& page : list) {
             const auto parse = parseBestseller(page.bytes, page.ctx);
             for (const AS_BESTSELLER_ITEM& item : parse.items)
                 fill.add(recordFields(item), isStorable(item));
             rows.append({page.name, page.ctx.task.site, stateText(parse.state), QString::number(parse.items.size()),
-                         QString::number(storedCount(parse.items)), yesNo(!parse.nextUrl.isEmpty())});
+                         QString::number(storedCount(parse.items)), yesNo(!parse.nextUrl.isEmpty()),
+                         currencyColumn(currencies(parse.items))});
         }
         return section(QStringLiteral("bestseller"), list.size()) + fieldTable(fill) +
                table(rows, QStringLiteral("  "));
@@ -252,7 +274,7 @@ private:
         FieldFill ads{QStringLiteral("sponsored carousel entries")};
         QList<QStringList> rows{{QStringLiteral("page"), QStringLiteral("site"), QStringLiteral("asin"),
                                  QStringLiteral("wall/state"), QStringLiteral("stored"), QStringLiteral("ads"),
-                                 QStringLiteral("ads stored")}};
+                                 QStringLiteral("ads stored"), QStringLiteral("currency")}};
         for (Page page : list) {
             const QString asin = savedpage::asinOf(page.bytes, page.name);
             page.ctx.task.input_str = asin;
@@ -269,7 +291,8 @@ private:
                 state += QStringLiteral(" / ads ") + stateText(carousel.state);
             rows.append({page.name, page.ctx.task.site, asin.isEmpty() ? QStringLiteral("?") : asin, state,
                          QString::number(storedCount(product.items)), QString::number(carousel.items.size()),
-                         QString::number(storedCount(carousel.items))});
+                         QString::number(storedCount(carousel.items)),
+                         currencyColumn(currencies(product.items) + currencies(carousel.items))});
         }
         return section(QStringLiteral("product"), list.size()) + fieldTable(products) + fieldTable(ads) +
                table(rows, QStringLiteral("  "));

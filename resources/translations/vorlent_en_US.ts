@@ -187,6 +187,10 @@
         <source>Create Product History Index failed!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Update Table Delivery Place failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -937,6 +941,22 @@
     </message>
     <message>
         <source>the page does not exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check delivery place</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delivery</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Storefront</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the storefront shows its prices for a place outside its country</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2131,6 +2151,10 @@
     </message>
     <message>
         <source>%1 already exists. Replace it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delivery Place</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

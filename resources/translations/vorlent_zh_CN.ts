@@ -187,6 +187,10 @@
         <source>Create Product History Index failed!</source>
         <translation>创建商品历史索引失败!</translation>
     </message>
+    <message>
+        <source>Update Table Delivery Place failed!</source>
+        <translation>更新配送地点列失败!</translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -938,6 +942,22 @@
     <message>
         <source>the page does not exist</source>
         <translation>页面不存在</translation>
+    </message>
+    <message>
+        <source>Check delivery place</source>
+        <translation>检查配送地点</translation>
+    </message>
+    <message>
+        <source>Delivery</source>
+        <translation>配送</translation>
+    </message>
+    <message>
+        <source>Storefront</source>
+        <translation>站点</translation>
+    </message>
+    <message>
+        <source>the storefront shows its prices for a place outside its country</source>
+        <translation>站点按其国家以外的配送地点显示价格</translation>
     </message>
 </context>
 <context>
@@ -2132,6 +2152,10 @@
     <message>
         <source>%1 already exists. Replace it?</source>
         <translation>%1 已存在。要替换它吗?</translation>
+    </message>
+    <message>
+        <source>Delivery Place</source>
+        <translation>配送地点</translation>
     </message>
 </context>
 <context>

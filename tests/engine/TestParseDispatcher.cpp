@@ -119,6 +119,7 @@ private slots:
     void unknownEntryIsNotParsed();
     void searchSavesRanksAndFollows();
     void searchStopsAtCrawlDepth();
+    void deliveryAbroadIsLoggedOncePerTask();
     void pageEndsAtItsFirstNul();
     void failedPagesEndParseFailed_data();
     void failedPagesEndParseFailed();
@@ -378,6 +379,43 @@ void TestParseDispatcher::searchSavesRanksAndFollows()
     parse(task, second, Entry::Search, readPage("search-page.html"));
     QCOMPARE(column("SELECT `rank` FROM `%1_search` ORDER BY `id`;"), (QStringList{"1", "3", "4", "6"}));
     QVERIFY(logged(QStringLiteral("Save search item completed, TaskID:%1, 6 items saved").arg(task)));
+}
+
+// Pages priced for a place abroad: every row keeps the page's currency and delivery line, and
+// each task says once in the log where its pages deliver to and which storefront it is.
+void TestParseDispatcher::deliveryAbroadIsLoggedOncePerTask()
+{
+    QFile own(QStringLiteral(VORLENT_TEST_DATA "/parsers/search-foreign-currency.html"));
+    QVERIFY(own.open(QIODevice::ReadOnly));
+    const QByteArray abroad = own.readAll();
+    const auto warnings = [this] {
+        int n = 0;
+        for (const QString& line : m_lines)
+            n += line.contains(QLatin1String("[WARNING] Check delivery place failed")) ? 1 : 0;
+        return n;
+    };
+    const QString start = kOrigin + "/s?k=kettle&ref=nb_sb_noss";
+    const quint64 home = addTask(Entry::Search, "kettle", start);
+    parse(home, addRequest(home, Entry::Search, start), Entry::Search, readPage("search-page.html"));
+    QCOMPARE(warnings(), 0);
+
+    const quint64 task = addTask(Entry::Search, "kettle", start);
+    parse(task, addRequest(task, Entry::Search, start), Entry::Search, abroad);
+    parse(task, addRequest(task, Entry::Search, start), Entry::Search, abroad);
+    QCOMPARE(warnings(), 1);
+    QVERIFY2(logged(QStringLiteral("Check delivery place failed, TaskID:%1, Delivery:Deliver to Senegal, "
+                                   "Storefront:United States, the storefront shows its prices for a place outside "
+                                   "its country")
+                        .arg(task)),
+             qPrintable(m_lines.join(QString())));
+    QCOMPARE(column("SELECT `currency` || ' ' || `price` || ' ' || `delivery_place` FROM `%1_search` "
+                    "WHERE `task_id`=? AND `asin`='B0CURXOF01';",
+                    {QVariant::fromValue<quint64>(task)}),
+             (QStringList{"XOF 6765 Deliver to Senegal", "XOF 6765 Deliver to Senegal"}));
+
+    const quint64 other = addTask(Entry::Search, "kettle", start);
+    parse(other, addRequest(other, Entry::Search, start), Entry::Search, abroad);
+    QCOMPARE(warnings(), 2);
 }
 
 void TestParseDispatcher::searchStopsAtCrawlDepth()

@@ -140,7 +140,9 @@ void TestWidgetExport::insertSearchRows(int count)
                                   QStringLiteral("Title <%1> & \"q\"").arg(i), QStringLiteral("$"), 9.5, 4.5, 10, 0,
                                   0, 0, 1, i + 1, 45, 1, QStringLiteral("2024-01-01 00:00:00"),
                                   QStringLiteral("2024-01-01 00:00:00")};
-        QVERIFY(m_window->database().exec(records::insertStatement<AS_SEARCH_ITEM>(), values));
+        // the page's delivery line, the last column
+        const QVariantList delivery{QStringLiteral("Deliver to Senegal")};
+        QVERIFY(m_window->database().exec(records::insertStatement<AS_SEARCH_ITEM>(), values + delivery));
     }
 }
 
@@ -344,7 +346,8 @@ void TestWidgetExport::confirmedReplaceLeavesNoOldRow()
     const QString file = m_dir.filePath(QStringLiteral("replace.xlsx"));
     answerDialog(file, QStringLiteral("Excel Workbook(*.xlsx)"));
     ui()->btnDataExport->click();
-    QCOMPARE(readers::readXlsxSheet(file).dimension, QStringLiteral("A1:T33"));
+    // 21 columns: the search results' own and their page's delivery line
+    QCOMPARE(readers::readXlsxSheet(file).dimension, QStringLiteral("A1:U33"));
 
     ui()->txtDataKeywords->setText(QStringLiteral("<3")); // titles <3>, <30> and <31>
     ui()->txtDataTaskID->clear();
@@ -357,8 +360,9 @@ void TestWidgetExport::confirmedReplaceLeavesNoOldRow()
     QCOMPARE(notifier()->texts(), (QStringList{QStringLiteral("replace.xlsx already exists. Replace it?"),
                                                QStringLiteral("Export data to %1 completed").arg(file)}));
     const XlsxSheet sheet = readers::readXlsxSheet(file);
-    QCOMPARE(sheet.dimension, QStringLiteral("A1:T4"));
-    QCOMPARE(sheet.cells.size(), 4 * 20);
+    QCOMPARE(sheet.dimension, QStringLiteral("A1:U4"));
+    QCOMPARE(sheet.cells.size(), 4 * 21);
+    QCOMPARE(sheet.cells.value(QStringLiteral("U2")).text, QStringLiteral("Deliver to Senegal"));
     for (auto it = sheet.cells.cbegin(); it != sheet.cells.cend(); ++it)
         QVERIFY2(it.key().mid(1).toInt() <= 4, qPrintable(it.key()));
     QCOMPARE(sheet.cells.value(QStringLiteral("G2")).text, QStringLiteral("Title <3> & \"q\""));

@@ -25,7 +25,8 @@ inline bool sameItems(const QVector<AS_SEARCH_ITEM>& a, const QVector<AS_SEARCH_
         if (x.asin != y.asin || x.title != y.title || x.currency != y.currency || x.price != y.price ||
             x.product_score != y.product_score || x.reviews_count != y.reviews_count || x.is_sponsor != y.is_sponsor ||
             x.is_amazon_choice != y.is_amazon_choice || x.is_bestseller != y.is_bestseller || x.page != y.page ||
-            x.rank_in_page != y.rank_in_page || x.results_count != y.results_count) {
+            x.rank_in_page != y.rank_in_page || x.results_count != y.results_count ||
+            x.delivery_place != y.delivery_place) {
             why = QStringLiteral("item %1 (%2) differs").arg(i).arg(x.asin);
             return false;
         }

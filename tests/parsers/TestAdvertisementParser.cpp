@@ -71,8 +71,9 @@ void TestAdvertisementParser::ownPage_data()
                              << "Brand One" << 19.99 << "USD" << 5.0f << 1024u << 1;
     QTest::newRow("brand 2") << 1 << 4u << 2u << "B0BRAND002"
                              << "Brand Two" << 0.0 << "" << 0.0f << 0u << 0;
+    // "EUR 7,50" on .com: the page's currency, and its number as the page writes it
     QTest::newRow("detail 1") << 2 << 5u << 1u << "B0DETAIL01"
-                              << "Detail One" << 750.0 << "USD" << 4.5f << 0u << 0;
+                              << "Detail One" << 7.5 << "EUR" << 4.5f << 0u << 0;
 }
 
 void TestAdvertisementParser::ownPage()

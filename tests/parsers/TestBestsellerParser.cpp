@@ -275,6 +275,8 @@ void addItemColumns()
     QTest::addColumn<double>("price");
     QTest::addColumn<float>("score");
     QTest::addColumn<quint32>("reviews");
+    // the currency the page prints beside the price ("" without a price)
+    QTest::addColumn<QString>("currency");
 }
 
 void compareItem(const ListParse<AS_BESTSELLER_ITEM>& parse)
@@ -286,7 +288,7 @@ void compareItem(const ListParse<AS_BESTSELLER_ITEM>& parse)
     QCOMPARE(item.asin, fetched<QString>("asin"));
     QCOMPARE(item.title, fetched<QString>("title"));
     QCOMPARE(item.price, fetched<double>("price"));
-    QCOMPARE(item.currency, item.price > 0 ? QString("USD") : QString());
+    QCOMPARE(item.currency, fetched<QString>("currency"));
     QCOMPARE(item.product_score, fetched<float>("score"));
     QCOMPARE(item.reviews_count, fetched<quint32>("reviews"));
 }
@@ -300,16 +302,16 @@ void TestBestsellerParser::todaysLayouts_data()
     QTest::newRow("landing card, title cut short") << "bestseller-2025-landing.html" << 3 << 0 << 1u << "B0KITCHEN1"
                                                    << "Electric Kettle 1.7 L, Stainless Steel, Auto Shut-Off and "
                                                       "Boil-Dry Protection"
-                                                   << 1024.99 << 4.7f << 12345u;
+                                                   << 1024.99 << 4.7f << 12345u << "USD";
     QTest::newRow("landing card, title whole, no price")
         << "bestseller-2025-landing.html" << 3 << 1 << 2u << "B0KITCHEN2"
-        << "Cotton Tea Towels, Pack of 4" << 0.0 << 3.9f << 87u;
+        << "Cotton Tea Towels, Pack of 4" << 0.0 << 3.9f << 87u << "";
     // the rank starts again in the next category; an image alt, where there is one, still wins
     QTest::newRow("landing card, next category") << "bestseller-2025-landing.html" << 3 << 2 << 1u << "B0TOYSGAM1"
-                                                 << "Jigsaw Puzzle 1000 Pieces" << 14.0 << 4.5f << 2001u;
+                                                 << "Jigsaw Puzzle 1000 Pieces" << 14.0 << 4.5f << 2001u << "USD";
     // an indented grid: the star text starts with white space
     QTest::newRow("indented grid") << "bestseller-2026-grid.html" << 1 << 0 << 1u << "B0ELECTRO1"
-                                   << "Wireless Earbuds with Charging Case" << 42.51 << 4.4f << 271471u;
+                                   << "Wireless Earbuds with Charging Case" << 42.51 << 4.4f << 271471u << "USD";
 }
 
 void TestBestsellerParser::todaysLayouts()
@@ -360,27 +362,34 @@ void TestBestsellerParser::modernPages_data()
 {
     addItemColumns();
     // read off the pages by eye: badge, link, title line, price, stars, rating count
-    QTest::newRow("us landing 2025, first card") << "us-bestseller-2025-main-a.html" << 36 << 0 << 1u << "B0014BYHJE"
-                                                 << "Crocs Unisex Adult Classic Clog" << 36.05 << 4.8f << 619778u;
+    QTest::newRow("us landing 2025, first card")
+        << "us-bestseller-2025-main-a.html" << 36 << 0 << 1u << "B0014BYHJE"
+        << "Crocs Unisex Adult Classic Clog" << 36.05 << 4.8f << 619778u << "USD";
     QTest::newRow("us landing 2025, title cut short")
         << "us-bestseller-2025-main-a.html" << 36 << 7 << 2u << "B07518RBH2"
         << "ZELUS Weighted Vest, 6lb/8lb/12lb/16lb/20lb/25lb/30lb Weight Vest with Reflective Stripe for Workout, "
            "Strength Training, Running, Fitness, Muscle Building, Weight Loss, Weightlifting"
-        << 36.99 << 4.3f << 9202u;
+        << 36.99 << 4.3f << 9202u << "USD";
     QTest::newRow("us landing 2025, automotive #2")
         << "us-bestseller-2025-main-a.html" << 36 << 13 << 2u << "B0C1HJV7BJ"
         << "Drift Car Air Freshener - Wood Air Freshener - Car Odor "
            "Eliminator - Teak Scent Starter Kit"
-        << 12.95 << 3.6f << 11249u;
+        << 12.95 << 3.6f << 11249u << "USD";
     QTest::newRow("us landing 2025, last card") << "us-bestseller-2025-main-a.html" << 36 << 35 << 6u << "B09542G9ZN"
                                                 << "Amazon Basics Hypoallergenic 100% Cotton Rounds for Makeup "
                                                    "Removal and Skincare, 100 Count, 1 Pack"
-                                                << 3.14 << 4.6f << 39837u;
+                                                << 3.14 << 4.6f << 39837u << "USD";
     QTest::newRow("us electronics 2026, indented")
         << "us-bestseller-2026-electronics-a.html" << 30 << 0 << 1u << "B08JHCVHTY"
-        << "Blink Subscription Plus Plan with monthly auto-renewal" << 42.51 << 4.4f << 271471u;
+        << "Blink Subscription Plus Plan with monthly auto-renewal" << 42.51 << 4.4f
+        << 271471u
+        // the page delivers to Poland and prints "PLN 42.51" on .com
+        << "PLN";
     QTest::newRow("in books 2023") << "in-bestseller-2023-books.html" << 50 << 3 << 4u << "1847941834"
-                                   << "Atomic Habits" << 474.0 << 4.6f << 84651u;
+                                   << "Atomic Habits" << 474.0 << 4.6f
+                                   << 84651u
+                                   // an amazon.in page read as a .com one still says "₹"
+                                   << "INR";
 }
 
 void TestBestsellerParser::modernPages()

@@ -266,12 +266,12 @@ void TestSearchParseTool::fillReport()
     QVERIFY(r.out.contains("search results: 3 records, 2 stored rows (66.7%)"));
     QCOMPARE(reportLine(r.out, "title").mid(0, 4), (QStringList{"title", "2", "3", "66.7%"}));
     QCOMPARE(reportLine(r.out, "us-search-2024-steel-kettle.html"),
-             (QStringList{"us-search-2024-steel-kettle.html", "US", "-", "3", "2", "yes"}));
+             (QStringList{"us-search-2024-steel-kettle.html", "US", "-", "3", "2", "yes", "USD"}));
     QVERIFY(r.out.contains("next page found on 1 of 1 pages"));
     // the site comes from the name: a German page, its price in decimal commas; no next link
     QVERIFY(r.out.contains("bestseller items: 2 records, 1 stored rows (50.0%)"));
     QCOMPARE(reportLine(r.out, "de-bestseller-2024-drills.html"),
-             (QStringList{"de-bestseller-2024-drills.html", "DE", "-", "2", "1", "no"}));
+             (QStringList{"de-bestseller-2024-drills.html", "DE", "-", "2", "1", "no", "EUR"}));
     // the product's ASIN comes from the file name, its title from the page
     QVERIFY(r.out.contains("products: 1 records, 1 stored rows (100.0%)"));
     QCOMPARE(reportLine(r.out, "us-product-2024-B0PRODUCT1.html").mid(0, 5),

@@ -10,3 +10,7 @@ vorlent_add_test(TestWalls SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestWalls.cpp LIBS 
 vorlent_add_test(TestFirstExpressionsKept SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestFirstExpressionsKept.cpp LIBS vorlent_parsers)
 target_include_directories(TestFirstExpressionsKept PRIVATE ${CMAKE_SOURCE_DIR}/tools)
 vorlent_add_test(TestWarmUpPage SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestWarmUpPage.cpp LIBS vorlent_parsers)
+vorlent_add_test(TestPageCurrency SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestPageCurrency.cpp LIBS vorlent_parsers vorlent_sites)
+target_include_directories(TestPageCurrency PRIVATE ${CMAKE_SOURCE_DIR}/tools)
+vorlent_add_test(TestForeignPricePages SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestForeignPricePages.cpp LIBS vorlent_parsers vorlent_sites)
+target_include_directories(TestForeignPricePages PRIVATE ${CMAKE_SOURCE_DIR}/tools)

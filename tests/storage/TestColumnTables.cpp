@@ -88,12 +88,16 @@ void TestColumnTables::insertsBindEveryFilledColumn()
     // The database numbers its rows; the program fills every other column but `other`, and the
     // row tables leave `update_time` to their later updates.
     const QString search = records::insertStatement<AS_SEARCH_ITEM>();
-    QCOMPARE(search.count(QLatin1Char('?')), 19);
+    // 19 of the search results, and the page's delivery line after them
+    QCOMPARE(search.count(QLatin1Char('?')), 20);
+    QVERIFY(search.endsWith(QLatin1String("`update_time`, `delivery_place`) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                          "?, ?, ?, ?, ?, ?, ?, ?);")));
     QVERIFY(!search.contains(QLatin1String("`id`")));
     QVERIFY(search.contains(QLatin1String("`update_time`")));
-    // The 30 columns of the page and the product's storefront.
-    QCOMPARE(records::insertStatement<AS_PRODUCT_ITEM>().count(QLatin1Char('?')), 31);
+    // The 30 columns of the page, the product's storefront and its page's delivery line.
+    QCOMPARE(records::insertStatement<AS_PRODUCT_ITEM>().count(QLatin1Char('?')), 32);
     QVERIFY(records::insertStatement<AS_PRODUCT_ITEM>().contains(QLatin1String("`site`")));
+    QVERIFY(records::insertStatement<AS_PRODUCT_ITEM>().contains(QLatin1String("`delivery_place`")));
     QVERIFY(!records::insertStatement<AS_PRODUCT_ITEM>().contains(QLatin1String("`other`")));
     QVERIFY(records::insertStatement<AS_PRODUCT_ITEM>().startsWith(QLatin1String("INSERT OR REPLACE INTO")));
     QVERIFY(records::insertStatement<AS_QUESTION_ITEM>().startsWith(QLatin1String("INSERT OR REPLACE INTO")));

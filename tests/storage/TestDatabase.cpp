@@ -46,6 +46,7 @@ private slots:
     void notADatabaseFileIsReported();
     void transactionLandsWhole();
     void olderFileGetsTheReasonColumn();
+    void olderFileGetsTheDeliveryColumn();
     void durableDefaultsKept();
     void statementsPreparedOnce();
 
@@ -104,12 +105,12 @@ void TestDatabase::schemaHasEveryTable_data()
     QTest::addColumn<int>("columns");
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("column");
-    QTest::newRow("search") << "as_search" << 20 << 16 << "results_count";
-    QTest::newRow("bestseller") << "as_bestseller" << 13 << 9 << "reviews_count";
+    QTest::newRow("search") << "as_search" << 21 << 16 << "results_count";
+    QTest::newRow("bestseller") << "as_bestseller" << 14 << 9 << "reviews_count";
     // The storefront a product was read on is added after the table's own columns.
-    QTest::newRow("product") << "as_product" << 33 << 28 << "other";
-    QTest::newRow("product history") << "as_product_history" << 14 << 4 << "site";
-    QTest::newRow("advertisement") << "as_advertisement" << 16 << 12 << "is_prime";
+    QTest::newRow("product") << "as_product" << 34 << 28 << "other";
+    QTest::newRow("product history") << "as_product_history" << 15 << 4 << "site";
+    QTest::newRow("advertisement") << "as_advertisement" << 17 << 12 << "is_prime";
     QTest::newRow("reviews") << "as_reviews" << 15 << 9 << "review_content";
     QTest::newRow("questions") << "as_questions" << 12 << 8 << "publish_time";
     QTest::newRow("images") << "as_images" << 11 << 7 << "size";
@@ -139,14 +140,19 @@ void TestDatabase::schemaHasEveryTable()
     QCOMPARE(r.fieldName(0), QStringLiteral("id"));
     const bool reasonLast = table == QLatin1String("as_requests");
     const bool scheduleLast = table == QLatin1String("as_tasks");
-    const bool siteLast = table == QLatin1String("as_product");
+    // the listed products and the snapshots keep the delivery line of their page after their times;
+    // a product's storefront comes between
+    const bool deliveryLast = QStringList{"as_search", "as_bestseller", "as_product", "as_advertisement",
+                                          "as_product_history"}
+                                  .contains(table);
+    const bool siteBeforeDelivery = table == QLatin1String("as_product");
     QCOMPARE(r.fieldName(columns - 1), reasonLast     ? QStringLiteral("fail_reason")
                                        : scheduleLast ? QStringLiteral("next_run")
-                                       : siteLast     ? QStringLiteral("site")
+                                       : deliveryLast ? QStringLiteral("delivery_place")
                                                       : QStringLiteral("update_time"));
-    if (siteLast)
-        QCOMPARE(r.fieldName(columns - 2), QStringLiteral("update_time"));
-    if (reasonLast)
+    if (siteBeforeDelivery)
+        QCOMPARE(r.fieldName(columns - 2), QStringLiteral("site"));
+    if (reasonLast || (deliveryLast && !siteBeforeDelivery))
         QCOMPARE(r.fieldName(columns - 2), QStringLiteral("update_time"));
     if (scheduleLast) {
         QCOMPARE(r.fieldName(8), QStringLiteral("update_time"));
@@ -512,6 +518,71 @@ void TestDatabase::olderFileGetsTheReasonColumn()
     again.close();
     QVERIFY(again.initDatabase(name, path, QStringLiteral("as")));
     QCOMPARE(again.connection().record(QStringLiteral("as_requests")).count(), 16);
+    QVERIFY(warnings.isEmpty());
+}
+
+// A file whose item tables were made before the delivery line: the start adds the column to the
+// four tables of listed products, last, keeping every row; new rows then store their line.
+void TestDatabase::olderFileGetsTheDeliveryColumn()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("older.db"));
+    const QStringList tables = {"search", "bestseller", "product", "advertisement"};
+    const char* const creates[] = {sql::kCreateSearch, sql::kCreateBestseller, sql::kCreateProduct,
+                                   sql::kCreateAdvertisement};
+    const char* const rows[] = {
+        "INSERT INTO `%1_search` (`task_id`, `request_id`, `rank`, `rank_in_page`, `asin`) "
+        "VALUES(1, 2, 3, 3, 'B0OLDROW00');",
+        "INSERT INTO `%1_bestseller` (`task_id`, `request_id`, `rank`, `asin`) VALUES(1, 2, 3, 'B0OLDROW01');",
+        "INSERT INTO `%1_product` (`task_id`, `request_id`, `asin`) VALUES(1, 2, 'B0OLDROW02');",
+        "INSERT INTO `%1_advertisement` (`task_id`, `request_id`, `rank`, `asin`) VALUES(1, 2, 3, 'B0OLDROW03');",
+    };
+    const QString column = QStringLiteral(",`delivery_place` varchar(255) NOT NULL DEFAULT ''");
+    {
+        Database older;
+        const QString name = TempDatabase::uniqueConnectionName();
+        older.setKey(QStringLiteral("older-key"));
+        QVERIFY(older.connectDatabase(name, path));
+        QVERIFY(older.initDatabase(name, path, QStringLiteral("as")));
+        for (int i = 0; i < tables.size(); ++i) {
+            // the table as an earlier version made it, with one row
+            QString create = QString::fromLatin1(creates[i]);
+            QVERIFY(create.contains(column));
+            create.remove(column);
+            QVERIFY(older.exec(QStringLiteral("DROP TABLE `%1_%2`;").arg(QStringLiteral("%1"), tables.at(i)), {}));
+            QVERIFY(older.exec(create, {}));
+            QVERIFY(older.exec(QString::fromLatin1(rows[i]), {}));
+            QVERIFY(!older.connection().record(QStringLiteral("as_") + tables.at(i)).contains("delivery_place"));
+        }
+        older.close();
+    }
+    Database again;
+    QStringList warnings;
+    again.setWarn([&warnings](const QString& t) { warnings << t; });
+    again.setKey(QStringLiteral("older-key"));
+    const QString name = TempDatabase::uniqueConnectionName();
+    QVERIFY(again.connectDatabase(name, path));
+    QVERIFY(again.initDatabase(name, path, QStringLiteral("as")));
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    for (int i = 0; i < tables.size(); ++i) {
+        const QSqlRecord r = again.connection().record(QStringLiteral("as_") + tables.at(i));
+        QCOMPARE(r.fieldName(r.count() - 1), QStringLiteral("delivery_place"));
+        QCOMPARE(sqlColumn(again, QStringLiteral("SELECT `asin` || '|' || `delivery_place` FROM `%1_%2`;")
+                                      .arg(QStringLiteral("%1"), tables.at(i))),
+                 QStringList{QStringLiteral("B0OLDROW0%1|").arg(i)});
+    }
+    AS_SEARCH_ITEM item;
+    item.asin = QStringLiteral("B0NEWROW01");
+    item.title = QStringLiteral("New");
+    item.delivery_place = QStringLiteral("Deliver to Senegal");
+    QVERIFY(again.saveItem(item));
+    QCOMPARE(sqlColumn(again, QStringLiteral("SELECT `delivery_place` FROM `%1_search` WHERE `asin`='B0NEWROW01';")),
+             QStringList{"Deliver to Senegal"});
+    // A second start finds the columns and changes nothing.
+    again.close();
+    QVERIFY(again.initDatabase(name, path, QStringLiteral("as")));
+    QCOMPARE(again.connection().record(QStringLiteral("as_search")).count(), 21);
     QVERIFY(warnings.isEmpty());
 }
 

@@ -96,7 +96,8 @@ void TestListingModels::headers()
 {
     QCOMPARE(ListingHeaders::tasks().size(), 9);
     QCOMPARE(ListingHeaders::requests().size(), 15);
-    const QList<int> dataColumns = {20, 13, 33, 16, 15, 12};
+    // the listed products end with the page's delivery line (a product with its storefront before it)
+    const QList<int> dataColumns = {21, 14, 34, 17, 15, 12};
     for (int i = 0; i < 6; ++i)
         QCOMPARE(ListingHeaders::data(i).size(), dataColumns[i]);
     QVERIFY(ListingHeaders::data(6).isEmpty());
