@@ -179,7 +179,9 @@ void TestProductHistory::olderFileKeepsItsRows()
     // Every row and id kept, each on the storefront of its task, in the table's new form.
     const QSqlRecord columns = db.connection().record(QStringLiteral("as_product"));
     QCOMPARE(columns.count(), records::columnNames<AS_PRODUCT_ITEM>().size());
-    QCOMPARE(columns.fieldName(columns.count() - 1), QStringLiteral("site"));
+    // The storefront, then the page's delivery line, which an old file gains empty.
+    QCOMPARE(columns.fieldName(columns.count() - 2), QStringLiteral("site"));
+    QCOMPARE(columns.fieldName(columns.count() - 1), QStringLiteral("delivery_place"));
     QCOMPARE(sqlColumn(db, QStringLiteral("SELECT `id` || '|' || `task_id` || '|' || `asin` || '|' || `brand` || '|' "
                                           "|| `price` || '|' || `list_price` || '|' || `feature_bullets` || '|' || "
                                           "`other` || '|' || `create_time` FROM `%1_product` ORDER BY `id`;")),
