@@ -102,7 +102,8 @@ inline constexpr const char* kCreateAdvertisement =
     ",`product_score` decimal(2,1) DEFAULT 0.0,`reviews_count` integer DEFAULT 0"
     ",`is_prime` integer DEFAULT 0,`status` tinyint(1) NOT NULL DEFAULT 0"
     ",`create_time` datetime DEFAULT '0000-00-00 00:00:00'"
-    ",`update_time` datetime DEFAULT '0000-00-00 00:00:00');";
+    ",`update_time` datetime DEFAULT '0000-00-00 00:00:00'"
+    ",`carousel_id` varchar(255) NOT NULL DEFAULT '');";
 
 inline constexpr const char* kCreateReviews =
     "CREATE TABLE IF NOT EXISTS `%1_reviews` (`id` integer PRIMARY KEY AUTOINCREMENT"
@@ -224,6 +225,12 @@ inline constexpr const char* kRequestColumns = "PRAGMA table_info(`%1_requests`)
 inline constexpr const char* kAddFailReason =
     "ALTER TABLE `%1_requests` ADD COLUMN `fail_reason` varchar(255) NOT NULL DEFAULT '';";
 inline constexpr const char* kUpdateFailReason = "update `%1_requests` set `fail_reason`=? where `request_id`=?;";
+
+// The element id of the carousel an advertisement row was read from, after the table's own
+// columns: a file made before it gets it at its next start, appended last as in a new file.
+inline constexpr const char* kAdvertisementColumns = "PRAGMA table_info(`%1_advertisement`);";
+inline constexpr const char* kAddCarouselId =
+    "ALTER TABLE `%1_advertisement` ADD COLUMN `carousel_id` varchar(255) NOT NULL DEFAULT '';";
 
 // ---- key and its checks ----
 

@@ -163,6 +163,10 @@
         <source>Update Table Tasks failed!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Update Table Advertisement failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -2079,6 +2083,10 @@
     </message>
     <message>
         <source>Global Reviews</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Carousel ID</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

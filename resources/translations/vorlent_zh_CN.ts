@@ -163,6 +163,10 @@
         <source>Update Table Tasks failed!</source>
         <translation>更新任务表失败!</translation>
     </message>
+    <message>
+        <source>Update Table Advertisement failed!</source>
+        <translation>更新广告表失败!</translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -2080,6 +2084,10 @@
     <message>
         <source>Global Reviews</source>
         <translation>全球评论数</translation>
+    </message>
+    <message>
+        <source>Carousel ID</source>
+        <translation>轮播 ID</translation>
     </message>
 </context>
 <context>

@@ -66,13 +66,18 @@ void TestAdvertisementParser::ownPage_data()
     QTest::addColumn<float>("score");
     QTest::addColumn<quint32>("reviews");
     QTest::addColumn<int>("prime");
+    QTest::addColumn<QString>("carousel");
     // ads type order: "sp_detail2-brand" (4) comes before "sp_detail" (5)
     QTest::newRow("brand 1") << 0 << 4u << 1u << "B0BRAND001"
-                             << "Brand One" << 19.99 << "USD" << 5.0f << 1024u << 1;
+                             << "Brand One" << 19.99 << "USD" << 5.0f << 1024u << 1 << "sp_detail2-brand";
     QTest::newRow("brand 2") << 1 << 4u << 2u << "B0BRAND002"
-                             << "Brand Two" << 0.0 << "" << 0.0f << 0u << 0;
+                             << "Brand Two" << 0.0 << "" << 0.0f << 0u << 0 << "sp_detail2-brand";
     QTest::newRow("detail 1") << 2 << 5u << 1u << "B0DETAIL01"
-                              << "Detail One" << 750.0 << "USD" << 4.5f << 0u << 0;
+                              << "Detail One" << 750.0 << "USD" << 4.5f << 0u << 0 << "sp_detail";
+    // "sp_detail-extra" is not the carousel "sp_detail": it is a carousel of another name, after
+    // the known ones
+    QTest::newRow("other carousel") << 3 << 10u << 1u << "B0NOTMINE1"
+                                    << "Not an exact id" << 0.0 << "" << 0.0f << 0u << 0 << "sp_detail-extra";
 }
 
 void TestAdvertisementParser::ownPage()
@@ -87,13 +92,13 @@ void TestAdvertisementParser::ownPage()
     QFETCH(float, score);
     QFETCH(quint32, reviews);
     QFETCH(int, prime);
+    QFETCH(QString, carousel);
     const ParseContext ctx = context();
     const auto parse = parseAdvertisement(readFile(VORLENT_TEST_DATA "/parsers/carousels.html"), ctx);
     QCOMPARE(parse.state, PageState::Ok);
     QVERIFY(parse.finished);
     QVERIFY(parse.nextUrl.isEmpty());
-    // the element "sp_detail-extra" is not the carousel "sp_detail"
-    QCOMPARE(parse.items.size(), 3);
+    QCOMPARE(parse.items.size(), 4);
     const AS_ADVERTISEMENT_ITEM& item = parse.items.at(index);
     QCOMPARE(item.ads_type, type);
     QCOMPARE(item.rank, rank);
@@ -104,6 +109,7 @@ void TestAdvertisementParser::ownPage()
     QCOMPARE(item.product_score, score);
     QCOMPARE(item.reviews_count, reviews);
     QCOMPARE(item.is_prime, prime);
+    QCOMPARE(item.carousel_id, carousel);
     QCOMPARE(item.base_asin, QString("B0BASE0001"));
     QCOMPARE(item.task_id, 8u);
     QCOMPARE(item.request_id, 9u);
@@ -265,12 +271,14 @@ void TestAdvertisementParser::realPages_data()
     QTest::newRow("es 2024 both carousels")
         << "es-product-2024-metascraper.html" << 20 << 0u << "B09NLZZKNK" << 239.99 << false;
     // With the fallbacks: the later carousels and the entries' prices in parts.
+    // ... and every carousel of another name: "sp_detail2" (10 entries) on the ae and es pages,
+    // "sp_detail_thematic-browse_refinement_color" (10) on the shoes page
     QTest::newRow("ae 2024 price in parts")
-        << "ae-product-2024-B0D4163L94.html" << 10 << 5u << "B0B5YKC8ZR" << 197.0 << true;
+        << "ae-product-2024-B0D4163L94.html" << 20 << 5u << "B0B5YKC8ZR" << 197.0 << true;
     QTest::newRow("es 2024 every carousel")
-        << "es-product-2024-metascraper.html" << 20 << 0u << "B09NLZZKNK" << 239.99 << true;
+        << "es-product-2024-metascraper.html" << 30 << 0u << "B09NLZZKNK" << 239.99 << true;
     QTest::newRow("us 2022 shoes, every carousel")
-        << "us-product-2022-B00DHNZTLW.html" << 20 << 0u << "B0998PTR8X" << 44.99 << true;
+        << "us-product-2022-B00DHNZTLW.html" << 30 << 0u << "B0998PTR8X" << 44.99 << true;
     QTest::newRow("us 2025 tshirt") << "../../modern/product/us-product-2025-tshirt.html" << 28 << 5u << "B09J4PGFKT"
                                     << 19.95 << true;
     QTest::newRow("us 2026 makeup remover")

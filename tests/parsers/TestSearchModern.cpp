@@ -53,8 +53,21 @@ const AS_SEARCH_ITEM* findItem(const QVector<AS_SEARCH_ITEM>& items, const QStri
 }
 
 
+// Whether another card of `items` than the one at `index` shows the same ASIN flagged sponsored.
+bool adOfSameProduct(const QVector<AS_SEARCH_ITEM>& items, int index)
+{
+    for (int i = 0; i < items.size(); ++i) {
+        if (i != index && items[i].asin == items[index].asin && items[i].is_sponsor == 1)
+            return true;
+    }
+    return false;
+}
+
 // Every field the first expressions filled (a text, a number other than 0, a flag set) is the same
-// in `after`; `why` names the first that is not.
+// in `after`; `why` names the first that is not. The one deliberate exception is the sponsored
+// flag: read over the whole page, the first expression flags an organic card whose product is
+// also shown as an ad; a card is sponsored by its own marks, so that flag may go, but only where
+// another card of the same ASIN is the ad.
 bool firstValuesKept(const QVector<AS_SEARCH_ITEM>& before, const QVector<AS_SEARCH_ITEM>& after, QString& why)
 {
     if (before.size() != after.size()) {
@@ -74,7 +87,7 @@ bool firstValuesKept(const QVector<AS_SEARCH_ITEM>& before, const QVector<AS_SEA
             !kept(x.price != 0.0, x.price == y.price, "price") ||
             !kept(x.product_score != 0.0f, x.product_score == y.product_score, "score") ||
             !kept(x.reviews_count != 0, x.reviews_count == y.reviews_count, "reviews count") ||
-            !kept(x.is_sponsor != 0, x.is_sponsor == y.is_sponsor, "sponsored") ||
+            !kept(x.is_sponsor != 0, x.is_sponsor == y.is_sponsor || adOfSameProduct(after, i), "sponsored") ||
             !kept(x.is_amazon_choice != 0, x.is_amazon_choice == y.is_amazon_choice, "choice") ||
             !kept(x.is_bestseller != 0, x.is_bestseller == y.is_bestseller, "best seller") ||
             !kept(x.page != 0, x.page == y.page, "page") ||

@@ -46,6 +46,7 @@ private slots:
     void notADatabaseFileIsReported();
     void transactionLandsWhole();
     void olderFileGetsTheReasonColumn();
+    void olderFileGetsTheCarouselColumn();
     void durableDefaultsKept();
     void statementsPreparedOnce();
 
@@ -107,7 +108,8 @@ void TestDatabase::schemaHasEveryTable_data()
     QTest::newRow("search") << "as_search" << 20 << 16 << "results_count";
     QTest::newRow("bestseller") << "as_bestseller" << 13 << 9 << "reviews_count";
     QTest::newRow("product") << "as_product" << 32 << 28 << "other";
-    QTest::newRow("advertisement") << "as_advertisement" << 16 << 12 << "is_prime";
+    // The carousel's element id is added after the table's own columns.
+    QTest::newRow("advertisement") << "as_advertisement" << 17 << 12 << "is_prime";
     QTest::newRow("reviews") << "as_reviews" << 15 << 9 << "review_content";
     QTest::newRow("questions") << "as_questions" << 12 << 8 << "publish_time";
     QTest::newRow("images") << "as_images" << 11 << 7 << "size";
@@ -137,10 +139,12 @@ void TestDatabase::schemaHasEveryTable()
     QCOMPARE(r.fieldName(0), QStringLiteral("id"));
     const bool reasonLast = table == QLatin1String("as_requests");
     const bool scheduleLast = table == QLatin1String("as_tasks");
+    const bool carouselLast = table == QLatin1String("as_advertisement");
     QCOMPARE(r.fieldName(columns - 1), reasonLast     ? QStringLiteral("fail_reason")
                                        : scheduleLast ? QStringLiteral("next_run")
+                                       : carouselLast ? QStringLiteral("carousel_id")
                                                       : QStringLiteral("update_time"));
-    if (reasonLast)
+    if (reasonLast || carouselLast)
         QCOMPARE(r.fieldName(columns - 2), QStringLiteral("update_time"));
     if (scheduleLast) {
         QCOMPARE(r.fieldName(8), QStringLiteral("update_time"));
@@ -456,6 +460,62 @@ void TestDatabase::transactionLandsWhole()
     QVERIFY(saveTask(6));
     QVERIFY(unit.commit());
     QCOMPARE(ids(), (QStringList{"2", "3", "6"}));
+}
+
+// A file written before the carousel column existed: the start appends it, every advertisement row
+// stays (with an empty carousel id), and a new row keeps the id of its carousel.
+void TestDatabase::olderFileGetsTheCarouselColumn()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("older.db"));
+    const QString name = TempDatabase::uniqueConnectionName();
+    {
+        Database older;
+        older.setKey(QStringLiteral("older-key"));
+        QVERIFY(older.connectDatabase(name, path));
+        QVERIFY(older.initDatabase(name, path, QStringLiteral("as")));
+        // Back to the table as an earlier version made it, with two rows.
+        QString earlier = QString::fromLatin1(sql::kCreateAdvertisement);
+        QVERIFY(earlier.contains(QLatin1String(",`carousel_id` varchar(255) NOT NULL DEFAULT ''")));
+        earlier.remove(QLatin1String(",`carousel_id` varchar(255) NOT NULL DEFAULT ''"));
+        QVERIFY(older.exec(QStringLiteral("DROP TABLE `%1_advertisement`;"), {}));
+        QVERIFY(older.exec(earlier, {}));
+        for (const char* asin : {"B0OLDROW01", "B0OLDROW02"}) {
+            QVERIFY(older.exec(QStringLiteral("INSERT INTO `%1_advertisement` (`task_id`, `request_id`, `ads_type`, "
+                                              "`rank`, `asin`, `title`) VALUES(1, 2, 5, 1, ?, 'Old');"),
+                               {QString::fromLatin1(asin)}));
+        }
+        QCOMPARE(older.connection().record(QStringLiteral("as_advertisement")).count(), 16);
+        older.close();
+    }
+    Database again;
+    QStringList warnings;
+    again.setWarn([&warnings](const QString& t) { warnings << t; });
+    again.setKey(QStringLiteral("older-key"));
+    QVERIFY(again.connectDatabase(name, path));
+    QVERIFY(again.initDatabase(name, path, QStringLiteral("as")));
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    QCOMPARE(again.connection().record(QStringLiteral("as_advertisement")).fieldName(16),
+             QStringLiteral("carousel_id"));
+    AS_ADVERTISEMENT_ITEM item;
+    item.task_id = 3;
+    item.request_id = 4;
+    item.ads_type = 10;
+    item.rank = 1;
+    item.asin = QStringLiteral("B0NEWROW01");
+    item.title = QStringLiteral("New");
+    item.carousel_id = QStringLiteral("sp_detail_thematic-hercules_hybrid_deals_T1");
+    item.create_time = QDateTime::currentDateTime();
+    QVERIFY(again.saveItem(item));
+    QCOMPARE(sqlColumn(again, QStringLiteral("SELECT `asin` || ':' || `ads_type` || ':' || `carousel_id` FROM "
+                                             "`%1_advertisement` ORDER BY `id`;")),
+             (QStringList{"B0OLDROW01:5:", "B0OLDROW02:5:", "B0NEWROW01:10:sp_detail_thematic-hercules_hybrid_deals_T1"}));
+    // A second start finds the column and changes nothing.
+    again.close();
+    QVERIFY(again.initDatabase(name, path, QStringLiteral("as")));
+    QCOMPARE(again.connection().record(QStringLiteral("as_advertisement")).count(), 17);
+    QVERIFY(warnings.isEmpty());
 }
 
 // A file written before the reason column existed: the start adds it, every row stays, and the
