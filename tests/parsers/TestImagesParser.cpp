@@ -51,8 +51,14 @@ void TestImagesParser::links_data()
     QTest::newRow("other scheme skipped") << imageData("{\"hiRes\":\"https-like:thing\"}") << QStringList{};
     QTest::newRow("invalid host skipped") << imageData("{\"hiRes\":\"https://exa mple.com/a.jpg\"}") << QStringList{};
     QTest::newRow("empty link") << imageData("{\"hiRes\":\"\"}") << QStringList{};
-    QTest::newRow("spaced key is no match")
-        << imageData("{\"hiRes\": \"https://m.example.com/a.jpg\"}") << QStringList{};
+    // some page versions write the image data with spaces around the colon
+    QTest::newRow("spaced key")
+        << imageData("{\"hiRes\": \"https://m.example.com/a.jpg\"}") << QStringList{"https://m.example.com/a.jpg"};
+    QTest::newRow("spaced braces and colon")
+        << imageData("[{ \"hiRes\" : \"https://m.example.com/b.jpg\", \"thumb\": \"https://m.example.com/t.jpg\"}]")
+        << QStringList{"https://m.example.com/b.jpg"};
+    QTest::newRow("spaced null image") << imageData("{ \"hiRes\": null, \"thumb\": \"https://m.example.com/t.jpg\"}")
+                                       << QStringList{};
     QTest::newRow("stops at nul") << QByteArray("{\"hiRes\":\"https://m.example.com/1.jpg\"}") + QByteArray(1, '\0') +
                                          QByteArray("{\"hiRes\":\"https://m.example.com/2.jpg\"}")
                                   << QStringList{"https://m.example.com/1.jpg"};

@@ -96,7 +96,7 @@ void TestListingModels::headers()
 {
     QCOMPARE(ListingHeaders::tasks().size(), 9);
     QCOMPARE(ListingHeaders::requests().size(), 15);
-    const QList<int> dataColumns = {20, 13, 32, 16, 15, 12};
+    const QList<int> dataColumns = {20, 13, 32, 17, 15, 12};
     for (int i = 0; i < 6; ++i)
         QCOMPARE(ListingHeaders::data(i).size(), dataColumns[i]);
     QVERIFY(ListingHeaders::data(6).isEmpty());
