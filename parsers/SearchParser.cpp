@@ -432,11 +432,15 @@ ListParse<AS_SEARCH_ITEM> parse(const QByteArray& page, const ParseContext& ctx,
                 (expression.scope == Scope::Card && !ctx.fallbacks))
                 continue;
             first[field] = true;
-            const std::optional<QString> t = expression.scope == Scope::Card
-                                                 ? firstNodeText(doc.eval(card, QLatin1Char('.') + expression.tail))
-                                                 : lookup.text(item.asin, e);
-            if (t)
+            if (expression.scope == Scope::Card) {
+                // every node the card holds, until one gives the value (a card may show its stars
+                // in a rating link before the link with the count)
+                const XPathResult nodes = doc.eval(card, QLatin1Char('.') + expression.tail);
+                for (int k = 0; k < nodes.size() && !done[field]; ++k)
+                    done[field] = readInto(item, field, expression.rule, nodeText(nodes.node(k)), site);
+            } else if (const auto t = lookup.text(item.asin, e)) {
                 done[field] = readInto(item, field, expression.rule, *t, site);
+            }
         }
         // The symbol the page shows ("$", "€", "US$") has served to read the price; the row
         // carries the storefront's currency code like the other item kinds.

@@ -389,6 +389,13 @@ void TestSearchModern::ratingLinks_data()
     QTest::newRow("ES link text only") << "ES"
                                        << QStringLiteral("<a href='/dp/B0TEST0001#customerReviews'><div>2.587</div></a>")
                                        << 2587u;
+    // the stars' link comes first and links to the reviews too; the count is in the next one
+    QTest::newRow("stars link before the count link")
+        << "US"
+        << QStringLiteral("<a href='/dp/B0TEST0001#customerReviews' aria-label='4.5 out of 5 stars, rating details'>"
+                          "<i class='a-icon a-icon-star-mini'></i></a>"
+                          "<a href='/dp/B0TEST0001#customerReviews' aria-label='8,412 ratings'><div>(8.4K)</div></a>")
+        << 8412u;
     QTest::newRow("rounded text is no count")
         << "IN" << QStringLiteral("<a href='/dp/B0TEST0001#customerReviews'><div>(10.8K)</div></a>") << 0u;
     // another number of the card (a unit price) is never taken for its count
