@@ -540,13 +540,15 @@ void TestProductParser::shortcutsMatchLiteral_data()
     for (const char* file :
          {"product-layout1.html", "product-layout2.html", "product-layout3.html", "product-layout4.html"})
         QTest::newRow(file) << dataPage(QString::fromLatin1(file)) << "US";
-    QDir modern(QStringLiteral(VORLENT_FIXTURES "/../modern/product"));
-    for (const QString& file : modern.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name))
-        QTest::newRow(qPrintable(QStringLiteral("modern ") + file))
-            << readFile(modern.filePath(file)) << file.left(2).toUpper();
+    for (const char* root : {"modern", "modern2"}) {
+        QDir modern(QStringLiteral(VORLENT_FIXTURES "/../%1/product").arg(QLatin1String(root)));
+        for (const QString& file : modern.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name))
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(root), file)))
+                << readFile(modern.filePath(file)) << file.left(2).toUpper();
+    }
     QDir own(QStringLiteral(VORLENT_TEST_DATA "/parsersB"));
     for (const QString& file : own.entryList({QStringLiteral("product-20*.html")}, QDir::Files, QDir::Name)) {
-        for (const char* site : {"US", "BR", "ES"})
+        for (const char* site : {"US", "BR", "ES", "DE", "FR"})
             QTest::newRow(qPrintable(file + QLatin1Char(' ') + QLatin1String(site)))
                 << readFile(own.filePath(file)) << site;
     }
