@@ -795,6 +795,14 @@ void TestProductParser::fallbackPages_data()
                                   << "bestsellers_rank"
                                   << "1 135 en Livres ( Voir les 100 premiers en Livres ) 12 en Romans"
                                   << "";
+    QTest::newRow("FR rank bullet without the wrapper") << QStringLiteral("product-2021-rank-feature-fr.html") << "FR"
+                                                        << "bestsellers_rank"
+                                                        << "1 135 en Livres ( Voir les 100 premiers en Livres )"
+                                                        << "";
+    QTest::newRow("French rank not read on DE") << QStringLiteral("product-2021-rank-feature-fr.html") << "DE"
+                                                << "bestsellers_rank"
+                                                << ""
+                                                << "";
     QTest::newRow("New Condition Price is no list price") << QStringLiteral("product-2026-new-condition.html") << "US"
                                                           << "list_price"
                                                           << "0.00"
