@@ -39,6 +39,15 @@ const QByteArray& page()
     return bytes;
 }
 
+// A page that shows no best sellers rank, no description and no list price: every fallback of
+// those fields is tried.
+const QByteArray& pageWithoutRank()
+{
+    static const QByteArray bytes =
+        fixtureOr(QStringLiteral("../modern/product/in-product-2026-iphone16.html"), generatedPage);
+    return bytes;
+}
+
 parsers::ParseContext context()
 {
     parsers::ParseContext ctx;
@@ -66,9 +75,21 @@ void BM_ParseProductLiteral(benchmark::State& state)
     timeParse(state, page(), context(), parsers::parseProductLiteral);
 }
 
+void BM_ProductWithoutRankBareHtmlRead(benchmark::State& state)
+{
+    timeBareHtmlRead(state, pageWithoutRank());
+}
+
+void BM_ParseProductWithoutRank(benchmark::State& state)
+{
+    timeParse(state, pageWithoutRank(), context(), parsers::parseProduct);
+}
+
 } // namespace
 
 BENCHMARK(BM_ProductBareHtmlRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseProduct)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseProductLiteral)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProductWithoutRankBareHtmlRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseProductWithoutRank)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -3,6 +3,9 @@
 #include "parsers/Parsers.h"
 #include "parsers/Toolkit.h"
 
+#include <QRegularExpression>
+#include <QSet>
+
 #include <iterator>
 
 namespace parsers {
@@ -28,6 +31,22 @@ const QString kCarouselIds[] = {
     QStringLiteral("sp_detail_thematic-recent_history"),
 };
 constexpr int kFirstCarousels = 6;
+constexpr int kKnownCarousels = int(std::size(kCarouselIds));
+// Every other sponsored carousel on the page, whatever its name ("sp_detail2",
+// "sp_detail_thematic-hercules_hybrid_deals_T1", ...): one ads type for all of them, the element
+// id telling them apart.
+constexpr quint32 kOtherCarousel = quint32(kKnownCarousels);
+
+// A sponsored carousel of any name: a div whose id starts with "sp_detail" and whose list items
+// hold cards (an element with the card's ASIN, or the ad's card JSON). A card's own div carries
+// the ASIN itself and is no carousel; neither is the heading row, which holds no list.
+const QString kAnyCarousel = QStringLiteral(
+    "//div[starts-with(@id,'sp_detail')][not(@data-asin)]"
+    "[.//li[.//*[@data-asin or @data-adfeedbackdetails]]]");
+// The entries of such a carousel: its list items that hold a card.
+const QString kOtherEntries = QStringLiteral(".//li[.//*[@data-asin or @data-adfeedbackdetails]]");
+// A card without its ASIN attribute: the ASIN in the ad's card JSON.
+const QString kCardJson = QStringLiteral("./div/@data-adfeedbackdetails");
 
 // An entry field's first expression, then the expressions tried in order when it yields nothing.
 struct EntryExpressions
@@ -62,6 +81,141 @@ bool readPrice(const QString& text, const QString& site, double& price, QString&
     return extractPrice(simplified(priceTextIn(text, site, foreign)), price);
 }
 
+QString idOf(xmlNodePtr element)
+{
+    xmlChar* value = xmlGetProp(element, BAD_CAST "id");
+    if (!value)
+        return QString();
+    const QString id = QString::fromUtf8(reinterpret_cast<const char*>(value));
+    xmlFree(value);
+    return id;
+}
+
+bool isKnownCarousel(const QString& id)
+{
+    for (const QString& known : kCarouselIds) {
+        if (id == known)
+            return true;
+    }
+    return false;
+}
+
+// The carousels of kAnyCarousel that no known id names, in document order. A carousel inside a
+// known one, or holding a known one or another carousel, is the wrapper or a part of that one:
+// only the innermost is a carousel of its own.
+QVector<xmlNodePtr> otherCarousels(const HtmlDocument& doc)
+{
+    const XPathResult found = doc.eval(kAnyCarousel);
+    const int n = found.size();
+    QVector<xmlNodePtr> all;
+    all.reserve(n);
+    for (int i = 0; i < n; ++i)
+        all.append(found.node(i));
+    QSet<xmlNodePtr> holders; // elements that hold another carousel
+    QSet<xmlNodePtr> inKnown; // carousels below a known one
+    for (xmlNodePtr carousel : all) {
+        bool belowKnown = false;
+        for (xmlNodePtr up = carousel->parent; up && up->type == XML_ELEMENT_NODE; up = up->parent) {
+            holders.insert(up);
+            belowKnown = belowKnown || isKnownCarousel(idOf(up));
+        }
+        if (belowKnown)
+            inKnown.insert(carousel);
+    }
+    QVector<xmlNodePtr> out;
+    for (xmlNodePtr carousel : all) {
+        if (!holders.contains(carousel) && !inKnown.contains(carousel) && !isKnownCarousel(idOf(carousel)))
+            out.append(carousel);
+    }
+    return out;
+}
+
+// The "asin" of a card's JSON ('{"asin":"B0...","title":...}'), or "".
+QString cardJsonAsin(const QString& json)
+{
+    static const QRegularExpression asin(QStringLiteral("\"asin\"\\s*:\\s*\"([^\"]+)\""));
+    return asin.match(json).captured(1);
+}
+
+struct CarouselRead
+{
+    const HtmlDocument& doc;
+    const ParseContext& ctx;
+    const QDateTime now;
+    const QString baseAsin;
+    const QString delivery;
+    QVector<AS_ADVERTISEMENT_ITEM>& items;
+
+    // One record per entry node, ranked from 1 in document order.
+    void entries(const XPathResult& nodes, quint32 type, const QString& carouselId) const
+    {
+        const int n = nodes.size();
+        for (int i = 0; i < n; ++i)
+            items.append(entry(nodes.node(i), type, quint32(i + 1), carouselId));
+    }
+
+    AS_ADVERTISEMENT_ITEM entry(xmlNodePtr node, quint32 type, quint32 rank, const QString& carouselId) const
+    {
+        const QString& site = ctx.task.site;
+        AS_ADVERTISEMENT_ITEM item;
+        item.task_id = ctx.taskId;
+        item.request_id = ctx.requestId;
+        item.ads_type = type;
+        item.base_asin = baseAsin;
+        item.rank = rank;
+        item.carousel_id = carouselId;
+        if (const auto t = firstNodeText(doc.eval(node, kAsin)))
+            item.asin = simplified(*t);
+        if (item.asin.isEmpty() && ctx.fallbacks) {
+            if (const auto t = firstNodeText(doc.eval(node, kCardJson)))
+                item.asin = simplified(cardJsonAsin(*t));
+        }
+        if (const auto t = firstNodeText(doc.eval(node, kTitle.first)))
+            item.title = simplified(*t);
+        if (item.title.isEmpty() && ctx.fallbacks) {
+            for (const QString& fallback : kTitle.fallbacks) {
+                if (const auto t = firstNodeText(doc.eval(node, fallback)))
+                    item.title = simplified(*t);
+                if (!item.title.isEmpty())
+                    break;
+            }
+        }
+        QString foreign;
+        if (const auto t = firstNodeText(doc.eval(node, kPrice.first))) {
+            readPrice(*t, site, item.price, foreign);
+            item.currency = item.price > 0 ? rowCurrency(foreign, ctx) : QString();
+        }
+        if (item.price == 0 && ctx.fallbacks) {
+            for (const QString& fallback : kPrice.fallbacks) {
+                const auto t = firstNodeText(doc.eval(node, fallback));
+                if (t && readPrice(*t, site, item.price, foreign) && item.price > 0) {
+                    item.currency = rowCurrency(foreign, ctx);
+                    break;
+                }
+            }
+        }
+        if (const auto t = firstNodeText(doc.eval(node, kStars))) {
+            QString score = lastSplitPart(*t, QStringLiteral(" "), true);
+            score.remove(QLatin1String("a-star-"));
+            score.replace(QLatin1Char('-'), QLatin1Char('.'));
+            item.product_score = decimalNumberF(score);
+        }
+        if (const auto t = firstNodeText(doc.eval(node, kReviews))) {
+            item.reviews_count = unsignedNumber(commasRemoved(*t));
+            // "1.193" on the decimal-comma storefronts, " 1,204 " with its spaces
+            if (item.reviews_count == 0 && ctx.fallbacks)
+                item.reviews_count = quint32(qMin<quint64>(countNumber(simplified(*t), site), 0xffffffffu));
+        }
+        if (const auto t = firstNodeText(doc.eval(node, kPrime))) {
+            if (simplified(*t).contains(QLatin1String("prime")))
+                item.is_prime = 1;
+        }
+        item.delivery_place = delivery;
+        stampRead(item, now);
+        return item;
+    }
+};
+
 } // namespace
 
 ListParse<AS_ADVERTISEMENT_ITEM> parseAdvertisement(const QByteArray& page, const ParseContext& ctx)
@@ -72,69 +226,20 @@ ListParse<AS_ADVERTISEMENT_ITEM> parseAdvertisement(const QByteArray& page, cons
     if (out.state != PageState::Ok)
         return out;
 
-    const QDateTime now = parseTime(ctx);
-    const QString baseAsin = splitPart(ctx.task.start_url, QStringLiteral("/dp/"), 1).left(10);
-    const QString& site = ctx.task.site;
-    const DeliveryLine delivery = deliveryLine(doc, site);
+    const DeliveryLine delivery = deliveryLine(doc, ctx.task.site);
     out.delivery = delivery.text;
     out.deliveryAbroad = delivery.abroad;
-    const int carousels = ctx.fallbacks ? int(std::size(kCarouselIds)) : kFirstCarousels;
+    const CarouselRead read{doc,           ctx, parseTime(ctx), splitPart(ctx.task.start_url, QStringLiteral("/dp/"), 1).left(10),
+                            delivery.text, out.items};
+    const int carousels = ctx.fallbacks ? kKnownCarousels : kFirstCarousels;
     for (int type = 0; type < carousels; ++type) {
         const std::optional<QString> expression = fillTemplate(kCarousel, kCarouselIds[type]);
-        if (!expression)
-            continue;
-        const XPathResult entries = doc.eval(*expression);
-        const int n = entries.size();
-        for (int i = 0; i < n; ++i) {
-            xmlNodePtr node = entries.node(i);
-            AS_ADVERTISEMENT_ITEM item;
-            item.task_id = ctx.taskId;
-            item.request_id = ctx.requestId;
-            item.ads_type = quint32(type);
-            item.base_asin = baseAsin;
-            item.rank = static_cast<quint32>(i + 1);
-            if (const auto t = firstNodeText(doc.eval(node, kAsin)))
-                item.asin = simplified(*t);
-            if (const auto t = firstNodeText(doc.eval(node, kTitle.first)))
-                item.title = simplified(*t);
-            if (item.title.isEmpty() && ctx.fallbacks) {
-                for (const QString& fallback : kTitle.fallbacks) {
-                    if (const auto t = firstNodeText(doc.eval(node, fallback)))
-                        item.title = simplified(*t);
-                    if (!item.title.isEmpty())
-                        break;
-                }
-            }
-            QString foreign;
-            if (const auto t = firstNodeText(doc.eval(node, kPrice.first))) {
-                readPrice(*t, site, item.price, foreign);
-                item.currency = item.price > 0 ? rowCurrency(foreign, ctx) : QString();
-            }
-            if (item.price == 0 && ctx.fallbacks) {
-                for (const QString& fallback : kPrice.fallbacks) {
-                    const auto t = firstNodeText(doc.eval(node, fallback));
-                    if (t && readPrice(*t, site, item.price, foreign) && item.price > 0) {
-                        item.currency = rowCurrency(foreign, ctx);
-                        break;
-                    }
-                }
-            }
-            if (const auto t = firstNodeText(doc.eval(node, kStars))) {
-                QString score = lastSplitPart(*t, QStringLiteral(" "), true);
-                score.remove(QLatin1String("a-star-"));
-                score.replace(QLatin1Char('-'), QLatin1Char('.'));
-                item.product_score = decimalNumberF(score);
-            }
-            if (const auto t = firstNodeText(doc.eval(node, kReviews)))
-                item.reviews_count = unsignedNumber(commasRemoved(*t));
-            if (const auto t = firstNodeText(doc.eval(node, kPrime))) {
-                if (simplified(*t).contains(QLatin1String("prime")))
-                    item.is_prime = 1;
-            }
-            item.delivery_place = delivery.text;
-            stampRead(item, now);
-            out.items.append(item);
-        }
+        if (expression)
+            read.entries(doc.eval(*expression), quint32(type), kCarouselIds[type]);
+    }
+    if (ctx.fallbacks) {
+        for (xmlNodePtr carousel : otherCarousels(doc))
+            read.entries(doc.eval(carousel, kOtherEntries), kOtherCarousel, idOf(carousel));
     }
     out.finished = true;
     return out;

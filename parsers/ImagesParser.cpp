@@ -40,7 +40,9 @@ QStringList parseImageLinks(const QByteArray& page)
     if (text.isEmpty())
         return {};
 
-    static const QRegularExpression pattern(QStringLiteral("{\"hiRes\":\"(.*?)\""));
+    // The image data is written '{"hiRes":"https://..."', and by some page versions with spaces
+    // around the colon ('{ "hiRes": "https://..."'); a null image ('"hiRes":null') is no match.
+    static const QRegularExpression pattern(QStringLiteral("\\{\\s*\"hiRes\"\\s*:\\s*\"(.*?)\""));
     // A repeated matched text cuts to a URL already taken, and two different matched texts can cut
     // to one URL too: keeping each URL once covers both, and one download of it is enough.
     QSet<QString> seenUrls;

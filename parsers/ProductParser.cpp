@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QVector>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -58,6 +59,32 @@ public:
         if (!best)
             return std::nullopt;
         return nodeText(best);
+    }
+
+    // allNodeTexts of the expression. "//TAG[contains(text(),'L')]TAIL" and its li shapes are
+    // evaluated from the elements whose first text holds L, the nodes merged in document order:
+    // a label no element holds costs no scan of the page.
+    QStringList all(const QString& expression) const
+    {
+        const QRegularExpressionMatch m = matchByText(expression);
+        if (m_literal || !m.hasMatch())
+            return allNodeTexts(eval(expression));
+        const std::vector<xmlNodePtr> starts = textStarts(m);
+        constexpr size_t kMaxStarts = 64;
+        if (starts.size() > kMaxStarts)
+            return allNodeTexts(m_doc.eval(expression));
+        std::vector<xmlNodePtr> nodes;
+        for (const xmlNodePtr start : starts) {
+            const XPathResult result = m_doc.eval(start, QLatin1Char('.') + m.captured(3));
+            for (int i = 0; i < result.size(); ++i)
+                nodes.push_back(result.node(i));
+        }
+        std::sort(nodes.begin(), nodes.end(), [](xmlNodePtr a, xmlNodePtr b) { return xmlXPathCmpNodes(a, b) == 1; });
+        nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+        QStringList texts;
+        for (const xmlNodePtr node : nodes)
+            texts << nodeText(node);
+        return texts;
     }
 
 private:
@@ -180,16 +207,26 @@ private:
         return earliest(starts, QLatin1Char('.') + m.captured(3), part);
     }
 
-    xmlNodePtr firstOfPart(const QString& part) const
+    static QRegularExpressionMatch matchByText(const QString& part)
     {
         static const QRegularExpression byText(
             QStringLiteral("^//(li//\\*|li/b|[A-Za-z][A-Za-z0-9]*)\\[contains\\(text\\(\\), ?'([^']+)'\\)\\](/.*)$"));
-        const QRegularExpressionMatch m = byText.match(part);
+        return byText.match(part);
+    }
+
+    xmlNodePtr firstOfPart(const QString& part) const
+    {
+        const QRegularExpressionMatch m = matchByText(part);
         if (!m.hasMatch()) {
             const QRegularExpressionMatch idMatch = matchById(part);
             return idMatch.hasMatch() ? firstById(idMatch, part) : m_doc.eval(part).node(0);
         }
+        return earliest(textStarts(m), QLatin1Char('.') + m.captured(3), part);
+    }
 
+    // The elements of a matchByText match's step whose first text holds its label, in document order.
+    std::vector<xmlNodePtr> textStarts(const QRegularExpressionMatch& m) const
+    {
         const QString step = m.captured(1);
         const QByteArray label = m.captured(2).toUtf8();
         const QByteArray tagName = step.toUtf8();
@@ -205,7 +242,7 @@ private:
             if (shape && std::strstr(owner.firstText, label.constData()))
                 starts.push_back(owner.element);
         }
-        return earliest(starts, QLatin1Char('.') + m.captured(3), part);
+        return starts;
     }
 
     const HtmlDocument& m_doc;
@@ -332,6 +369,51 @@ const DetailFallback kRankFallbacks[] = {
     {&AS_PRODUCT_ITEM::bestsellers_rank, "es", "Clasificaci\xc3\xb3n en los m\xc3\xa1s vendidos de Amazon"},
 };
 
+// The rank's label in every storefront language of the pages read so far, each read in the found
+// layout's own shape when the English label finds nothing, and only on the storefronts whose pages
+// are written in its language ("" for every storefront). Labels end before any apostrophe
+// ("Classement des meilleures ventes d'Amazon"), so that they sit inside a quoted literal.
+struct RankLabel
+{
+    const char* sites; // storefront codes separated by spaces, "" for every storefront
+    const char* label; // UTF-8
+};
+const RankLabel kRankLabels[] = {
+    {"", "Best Sellers Rank"},
+    {"", "Bestsellers Rank"},                                             // GB, DE shown in English
+    {"DE", "Bestseller-Rang"},                                            // "Amazon Bestseller-Rang"
+    {"ES MX", "Clasificaci\xc3\xb3n en los m\xc3\xa1s vendidos"},
+    {"BR", "Ranking dos mais vendidos"},
+    {"ES BR", "Classifica\xc3\xa7\xc3\xa3o dos produtos mais vendidos"},     // ES shown in Portuguese
+    {"FR BE", "Classement des meilleures ventes"},
+    {"IT", "Posizione nella classifica Bestseller"},
+    {"NL BE", "Plaats in bestsellerlijst"},
+    {"JP", "\xe5\xa3\xb2\xe3\x82\x8c\xe7\xad\x8b\xe3\x83\xa9\xe3\x83\xb3\xe3\x82\xad\xe3\x83\xb3\xe3\x82\xb0"},
+};
+
+bool rankLabelApplies(const RankLabel& label, const QString& site)
+{
+    return !*label.sites ||
+           QString::fromLatin1(label.sites).split(QLatin1Char(' ')).contains(site);
+}
+
+// Per layout, the nodes of a rank labelled "%1": the cell beside a row's label, every text of a
+// bullet holding the label, every text of the feature span (or of its 2023-2026 wrapper) holding it.
+const char* const kRankShapes[4] = {
+    "//th[contains(text(),'%1')]/parent::tr/td//text()",
+    "//li//*[contains(text(),'%1')]/parent::li//text()[not(parent::style)][not(parent::script)]",
+    "//li/b[contains(text(),'%1')]/parent::li//text()[not(parent::style)][not(parent::script)]",
+    "//div[@id='detailBullets_feature_div']//span[contains(text(),'%1')]/parent::span//text()|"
+    "//div[@id='detailBulletsWrapper_feature_div']//span[contains(text(),'%1')]/parent::span//text()",
+};
+
+// 2014-2020 pages: the rank in its own row or bullet with the id "SalesRank", outside any layout;
+// the bullet's bold label and the style sheet inside it are no part of the rank.
+const char* const kSalesRankNodes =
+    "//tr[@id='SalesRank']/td[@class='value']//text()[not(parent::style)][not(parent::script)]|"
+    "//li[@id='SalesRank']//text()[not(parent::style)][not(parent::script)]"
+    "[not(parent::b/parent::li[@id='SalesRank'])]";
+
 // 2025 pages of the storefront's own devices have none of the four layouts, only a table of
 // technical details (a bold label in one cell, the value in the next), in the storefront's language.
 const char* const kDeviceTable = "//div[@id='tech']//table";
@@ -413,6 +495,42 @@ QString wrapperRank(const PageReader& reader, const QString& language)
     return QString();
 }
 
+// Every node's detail text joined, with a leading label and its colon removed ("Amazon Best Sellers
+// Rank:", "Classement des meilleures ventes d'Amazon :").
+QString rankWithoutLabel(const QStringList& texts, const QString& label)
+{
+    QString joined;
+    for (const QString& text : texts)
+        joined += detailText(text) + QLatin1Char(' ');
+    joined = simplified(joined);
+    const int at = label.isEmpty() ? -1 : joined.indexOf(label);
+    if (at >= 0 && at < 16) {
+        const int colon = joined.indexOf(QLatin1Char(':'), at + label.size());
+        joined = joined.mid(colon >= 0 && colon <= at + label.size() + 12 ? colon + 1 : at + label.size());
+    }
+    return simplified(joined);
+}
+
+// The rank when the layout's own expression found none: the label in each storefront language in
+// the layout's shape, then the older "SalesRank" row or bullet.
+QString fallbackRank(const PageReader& reader, int layout, const QString& site)
+{
+    if (layout >= 0) {
+        for (const RankLabel& label : kRankLabels) {
+            if (!rankLabelApplies(label, site))
+                continue;
+            const QString text = QString::fromUtf8(label.label);
+            const QStringList nodes = reader.all(QString::fromLatin1(kRankShapes[layout]).arg(text));
+            if (nodes.isEmpty())
+                continue;
+            const QString rank = rankWithoutLabel(nodes, text);
+            if (!rank.isEmpty())
+                return rank;
+        }
+    }
+    return rankWithoutLabel(allNodeTexts(reader.eval(QString::fromLatin1(kSalesRankNodes))), QString());
+}
+
 // The device table's details, each the whole text of the cell beside its label.
 void readDeviceDetails(const PageReader& reader, const QString& language, AS_PRODUCT_ITEM& item)
 {
@@ -436,8 +554,10 @@ void readDetails(const PageReader& reader, const ParseContext& ctx, AS_PRODUCT_I
             layout = i;
     }
     if (layout < 0) {
-        if (ctx.fallbacks)
+        if (ctx.fallbacks) {
             readDeviceDetails(reader, storefrontLanguage(ctx.task.site), item);
+            item.bestsellers_rank = fallbackRank(reader, layout, ctx.task.site);
+        }
         return;
     }
 
@@ -475,6 +595,8 @@ void readDetails(const PageReader& reader, const ParseContext& ctx, AS_PRODUCT_I
     readDetailFallbacks(reader, layout, language, item);
     if (layout == 3 && item.bestsellers_rank.isEmpty())
         item.bestsellers_rank = wrapperRank(reader, language);
+    if (item.bestsellers_rank.isEmpty())
+        item.bestsellers_rank = fallbackRank(reader, layout, ctx.task.site);
 }
 
 // A price text: decimal-comma storefronts are normalised first (a price in another currency is
@@ -520,14 +642,17 @@ const char* const kPriceFallbacks[] = {
 
 // Tried in order when the strike-through price gives no text: the struck "List Price", "Typical
 // price", "M.R.P.", "De:" or "Precio recomendado" beside the price, never the Subscribe & Save
-// "One-Time Price" (the one-time purchase price, struck beside the subscription price).
+// "One-Time Price" (the one-time purchase price, struck beside the subscription price) nor the
+// "New Condition Price" of a used or renewed offer (the price of the product new, no list price).
 const char* const kListPriceFallbacks[] = {
     // 2024-2026 core price block
     "//div[@id='corePriceDisplay_desktop_feature_div']//span[contains(@class,'basisPrice')][not(contains(text(),"
-    "'One-Time Price'))]//span[contains(@class,'a-text-price')]/span[@class='a-offscreen']/text()",
+    "'One-Time Price'))][not(contains(text(),'New Condition Price'))]//span[contains(@class,'a-text-price')]/"
+    "span[@class='a-offscreen']/text()",
     // 2025-2026 apex price block without the core block
-    "//div[@id='apex_desktop']//span[contains(@class,'basisPrice')][not(contains(text(),'One-Time Price'))]//"
-    "span[contains(@class,'a-text-price')]/span[@class='a-offscreen']/text()",
+    "//div[@id='apex_desktop']//span[contains(@class,'basisPrice')][not(contains(text(),'One-Time Price'))]"
+    "[not(contains(text(),'New Condition Price'))]//span[contains(@class,'a-text-price')]/span[@class='a-offscreen']/"
+    "text()",
 };
 
 // The first fallback whose text holds a price, stored in `price` with the currency the page
@@ -719,6 +844,29 @@ const char* const kDescriptionFallbacks[] = {
     "//div[@id='productDescription']//p[normalize-space()]",
 };
 
+// A book has no product description but its own block: 2021-2026 its expander's content, before
+// that the block's text; scripts, style sheets and the "Read more" links are no part of it. Every
+// text is joined, as the reader sees the paragraphs one after the other.
+const char* const kBookDescriptions[] = {
+    "//div[@id='bookDescription_feature_div']//div[contains(@class,'a-expander-content')]//text()"
+    "[normalize-space()][not(ancestor::script)][not(ancestor::style)]",
+    "//div[@id='bookDescription_feature_div']//text()[normalize-space()][not(ancestor::script)]"
+    "[not(ancestor::style)][not(ancestor::a)]",
+};
+
+QString bookDescription(const PageReader& reader)
+{
+    for (const char* expression : kBookDescriptions) {
+        QString joined;
+        for (const QString& text : allNodeTexts(reader.eval(QString::fromLatin1(expression))))
+            joined += text + QLatin1Char(' ');
+        joined = descriptionText(joined);
+        if (!joined.isEmpty())
+            return joined;
+    }
+    return QString();
+}
+
 // 2021-2026 A+ content: the first text of its modules that is more than "Read more" or "View
 // larger" (the A+ rule removes those), outside scripts, style sheets and links.
 const char* const kAplusFallback =
@@ -798,6 +946,8 @@ ListParse<AS_PRODUCT_ITEM> readProduct(const QByteArray& page, const ParseContex
             if (!item.product_description.isEmpty())
                 break;
         }
+        if (item.product_description.isEmpty())
+            item.product_description = bookDescription(reader);
     }
 
     readDetails(reader, ctx, item);

@@ -45,7 +45,18 @@ enum class Rule
     ScoreFirstWord, // first part of a split at " ", decimal number
     ScoreText,      // the number of a star text: "4,5 de 5 estrellas", "5つ星のうち4.5"
     ReviewsText,    // simplified, commas removed, unsigned number
-    CountLabel,     // the leading count of "84,753 ratings", storefront thousands marks read
+    CountLabel,     // the count of "84,753 ratings" or "Rated 3.7 out of 5 stars by 277 reviews"
+    CountText,      // a rating link's own count: "(1,213)", "2.587" where dots group thousands
+};
+
+// Where an expression is read. The page's own expressions select below every element carrying the
+// ASIN, anywhere on the page; a card's own are read below the result card itself, so that another
+// card of the same ASIN (an ad and an organic result of one product) lends it nothing.
+enum class Scope
+{
+    Page,         // the whole page, every mode
+    PageLiteral,  // the whole page, only while the fallbacks are off (a card's own test replaces it)
+    Card,         // the result card, only with the fallbacks on
 };
 
 // The per-result expressions all start with kResultElement; the tail is what follows it. The first
@@ -56,6 +67,7 @@ struct Expression
     Field field;
     Rule rule;
     QString tail;
+    Scope scope = Scope::Page;
 };
 const Expression kExpressions[] = {
     {RankInPage, Rule::RankNumber, QStringLiteral("/@data-index")},
@@ -75,13 +87,20 @@ const Expression kExpressions[] = {
     // a card without its symbol element: the same text gives the currency as well as the number
     {Price, Rule::MarkedPrice, QStringLiteral("//span[@class='a-price']/span/text()")},
 
-    {Sponsored, Rule::SponsoredText, QStringLiteral("//a[contains(@aria-label,'Sponsored')]/span/span/text()")},
+    // A card is sponsored by its own marks. Read over the whole page, the first expression finds
+    // the ad of the same product elsewhere on the page and flags its organic card too; with the
+    // fallbacks on, it and the marks below are read in the card only.
+    {Sponsored, Rule::SponsoredText, QStringLiteral("//a[contains(@aria-label,'Sponsored')]/span/span/text()"),
+     Scope::PageLiteral},
+    {Sponsored, Rule::SponsoredText, QStringLiteral("//a[contains(@aria-label,'Sponsored')]/span/span/text()"),
+     Scope::Card},
     // 2021-2026 ad card: the result element's own class names it
-    {Sponsored, Rule::Found, QStringLiteral("/@class[contains(.,'AdHolder')]")},
+    {Sponsored, Rule::Found, QStringLiteral("/@class[contains(.,'AdHolder')]"), Scope::Card},
     // 2021-2026 ad card: its links go through the ad click counter
-    {Sponsored, Rule::Found, QStringLiteral("//a[contains(@href,'/sspa/click')]/@href")},
+    {Sponsored, Rule::Found, QStringLiteral("//a[contains(@href,'/sspa/click')]/@href"), Scope::Card},
     // 2023-2026 ad card: the "Sponsored" label above the title
-    {Sponsored, Rule::SponsoredLabel, QStringLiteral("//span[contains(@class,'puis-label-popover-default')]")},
+    {Sponsored, Rule::SponsoredLabel, QStringLiteral("//span[contains(@class,'puis-label-popover-default')]"),
+     Scope::Card},
 
     {AmazonChoice, Rule::Found, QStringLiteral("//span[contains(@id, 'amazons-choice-label')]/@id")},
 
@@ -94,8 +113,15 @@ const Expression kExpressions[] = {
     {Score, Rule::ScoreText, QStringLiteral("//a[i[contains(@class,'a-icon-star')]]/@aria-label")},
 
     {Reviews, Rule::ReviewsText, QStringLiteral("//a[contains(@href,'#customerReviews')]/span/text()")},
+    // The fallbacks read the card's own rating link, never another number of the card.
     // 2024-2026 result card: the link shows "(84.7K)", its label holds the full "84,753 ratings"
-    {Reviews, Rule::CountLabel, QStringLiteral("//a[contains(@href,'#customerReviews')]/@aria-label")},
+    // (2026: "Rated 3.7 out of 5 stars by 277 reviews. Go to review section.")
+    {Reviews, Rule::CountLabel, QStringLiteral("//a[contains(@href,'#customerReviews')]/@aria-label"), Scope::Card},
+    // 2022-2023 result card: the label is on the span around the link ("1,213", "2.587")
+    {Reviews, Rule::CountLabel,
+     QStringLiteral("//span[@aria-label][a[contains(@href,'#customerReviews')]]/@aria-label"), Scope::Card},
+    // the link's own text: "(1,213)", "2.587"
+    {Reviews, Rule::CountText, QStringLiteral("//a[contains(@href,'#customerReviews')]"), Scope::Card},
 };
 constexpr int kExpressionCount = int(sizeof(kExpressions) / sizeof(kExpressions[0]));
 
@@ -104,6 +130,8 @@ const QString kResultsCount = QStringLiteral("//h1[contains(@class,'s-desktop-to
 // 2023-2026 page: "1-48 of over 100,000 results for" in the breadcrumb's h2 (inside the toolbar, or in
 // its own header), in the storefront's language
 const QString kResultsCountHeader = QStringLiteral("//div[contains(@class,'s-breadcrumb')]//h2/span");
+// 2021-2022 page: the same line in the breadcrumb's first span, without a heading
+const QString kResultsCountSpan = QStringLiteral("//div[contains(@class,'s-breadcrumb')]//span");
 const QString kSelectedPage = QStringLiteral("//li[@class='a-selected']/a/@href");
 // 2021-2026 pagination: the selected page is a span holding its number
 const QString kSelectedPageSpan = QStringLiteral("//span[contains(@class,'s-pagination-selected')]");
@@ -158,6 +186,41 @@ quint32 leadingCount(const QString& text, const QString& site)
     if (!m.hasMatch())
         return 0;
     const quint64 value = countNumber(m.captured(), site);
+    return value > std::numeric_limits<quint32>::max() ? 0 : static_cast<quint32>(value);
+}
+
+// The count a rating link's label gives: its last number ("84,753 ratings", "1.051 classificações",
+// "Rated 3.7 out of 5 stars by 277 reviews"), storefront thousands marks read. A label holding a
+// score ("3.7") and no number besides the scale ("4.5 out of 5 stars") holds no count.
+quint32 labelCount(const QString& text, const QString& site)
+{
+    static const QRegularExpression score(QStringLiteral("(?<![\\d.,])\\d[.,]\\d(?![\\d.,])"));
+    static const QRegularExpression number(QStringLiteral("\\d+(?:[.,\\s\\x{202F}]\\d{3}(?!\\d))*"));
+    QString rest = simplified(text);
+    const bool scored = rest.contains(score);
+    rest.replace(score, QStringLiteral(" "));
+    QStringList counts;
+    QRegularExpressionMatchIterator it = number.globalMatch(rest);
+    while (it.hasNext())
+        counts << it.next().captured();
+    if (counts.isEmpty() || (scored && counts.size() < 2))
+        return 0;
+    const quint64 value = countNumber(counts.last(), site);
+    return value > std::numeric_limits<quint32>::max() ? 0 : static_cast<quint32>(value);
+}
+
+// A rating link's own text as a count: "(1,213)", "2.587" where dots group thousands; a rounded
+// "(10.8K)" is no count.
+quint32 linkCount(const QString& text, const QString& site)
+{
+    QString count = simplified(text);
+    count.remove(QLatin1Char('('));
+    count.remove(QLatin1Char(')'));
+    for (const QChar c : count) {
+        if (c.isLetter())
+            return 0;
+    }
+    const quint64 value = countNumber(count, site);
     return value > std::numeric_limits<quint32>::max() ? 0 : static_cast<quint32>(value);
 }
 
@@ -312,7 +375,9 @@ bool readInto(AS_SEARCH_ITEM& item, Field field, Rule rule, const QString& text,
         return item.product_score != 0.0f;
     case Reviews:
         if (rule == Rule::CountLabel) {
-            item.reviews_count = leadingCount(text, site);
+            item.reviews_count = labelCount(text, site);
+        } else if (rule == Rule::CountText) {
+            item.reviews_count = linkCount(text, site);
         } else {
             const QString count = commasRemoved(simplified(text));
             item.reviews_count = count.isEmpty() ? 0 : unsignedNumber(count);
@@ -350,8 +415,12 @@ ListParse<AS_SEARCH_ITEM> parse(const QByteArray& page, const ParseContext& ctx,
         resultsCount = unsignedNumber(commasRemoved(lastSplitPart(before, QStringLiteral(" "))));
     }
     if (resultsCount == 0 && ctx.fallbacks) {
-        if (const auto text = firstNodeText(doc.eval(kResultsCountHeader)))
-            resultsCount = resultsTotal(*text, site);
+        for (const QString& expression : {kResultsCountHeader, kResultsCountSpan}) {
+            if (const auto text = firstNodeText(doc.eval(expression)))
+                resultsCount = resultsTotal(*text, site);
+            if (resultsCount != 0)
+                break;
+        }
     }
     quint32 pageNumber = 0;
     if (const auto text = firstNodeText(doc.eval(kSelectedPage)))
@@ -369,6 +438,8 @@ ListParse<AS_SEARCH_ITEM> parse(const QByteArray& page, const ParseContext& ctx,
         item.request_id = ctx.requestId;
         item.keywords = ctx.task.input_str;
         item.asin = simplified(nodeText(list.node(i)));
+        // the result card: the element the list's ASIN attribute belongs to
+        const xmlNodePtr card = list.node(i)->parent;
 
         // Fields in table order (the price reads the currency found before it). A field's first
         // expression is always read; its fallbacks only while the field has no value.
@@ -379,9 +450,19 @@ ListParse<AS_SEARCH_ITEM> parse(const QByteArray& page, const ParseContext& ctx,
             const Field field = expression.field;
             if (done[field] || (first[field] && !ctx.fallbacks))
                 continue;
+            if ((expression.scope == Scope::PageLiteral && ctx.fallbacks) ||
+                (expression.scope == Scope::Card && !ctx.fallbacks))
+                continue;
             first[field] = true;
-            if (const auto t = lookup.text(item.asin, e))
+            if (expression.scope == Scope::Card) {
+                // every node the card holds, until one gives the value (a card may show its stars
+                // in a rating link before the link with the count)
+                const XPathResult nodes = doc.eval(card, QLatin1Char('.') + expression.tail);
+                for (int k = 0; k < nodes.size() && !done[field]; ++k)
+                    done[field] = readInto(item, field, expression.rule, nodeText(nodes.node(k)), site);
+            } else if (const auto t = lookup.text(item.asin, e)) {
                 done[field] = readInto(item, field, expression.rule, *t, site);
+            }
         }
         // The symbol the page shows ("$", "€", "INR") has served to read the price; the row
         // carries its currency code: the page's where it prints another currency than the

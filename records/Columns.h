@@ -317,6 +317,10 @@ template <> struct Table<AS_ADVERTISEMENT_ITEM>
                 VORLENT_COLUMN(is_prime, QT_TRANSLATE_NOOP("Widget", "Prime"), QVariant),
             },
             trailingColumns<R>(),
+            {
+                // added after the table's first columns, before the delivery line in every file
+                VORLENT_COLUMN(carousel_id, QT_TRANSLATE_NOOP("Widget", "Carousel ID"), text),
+            },
             deliveryColumn<R>(),
         });
         return table;

@@ -74,6 +74,7 @@ struct AS_ADVERTISEMENT_ITEM : RowIds, ListedProduct, RowStamps
     QString base_asin;
     quint32 rank = 0;
     qint32 is_prime = 0;
+    QString carousel_id; // the element id of the carousel the entry was read from
 };
 
 struct AS_REVIEW_ITEM : RowIds, RowStamps

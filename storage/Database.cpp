@@ -322,17 +322,31 @@ bool Database::initDatabase(const QString& connectionName, const QString& filePa
 // Columns added after a table was first made; a file from before gets them, keeping its rows.
 bool Database::addLaterColumns()
 {
-    const auto columns = select(QString::fromLatin1(sql::kRequestColumns), {});
-    if (!columns) {
-        warn(QT_TRANSLATE_NOOP("Database", "Update Table Requests failed!"));
-        return false;
+    struct LaterColumn
+    {
+        const char* tableInfo;
+        const char* name;
+        const char* add;
+        const char* failureMessage;
+    };
+    static const LaterColumn kLaterColumns[] = {
+        {sql::kRequestColumns, "fail_reason", sql::kAddFailReason,
+         QT_TRANSLATE_NOOP("Database", "Update Table Requests failed!")},
+        {sql::kAdvertisementColumns, "carousel_id", sql::kAddCarouselId,
+         QT_TRANSLATE_NOOP("Database", "Update Table Advertisement failed!")},
+    };
+    for (const LaterColumn& later : kLaterColumns) {
+        const auto columns = select(QString::fromLatin1(later.tableInfo), {});
+        if (!columns) {
+            warn(later.failureMessage);
+            return false;
+        }
+        bool present = false;
+        for (const QSqlRecord& column : *columns)
+            present = present || column.value(QStringLiteral("name")).toString() == QLatin1String(later.name);
+        if (!present && !write(QString::fromLatin1(later.add), {}, later.failureMessage))
+            return false;
     }
-    bool present = false;
-    for (const QSqlRecord& column : *columns)
-        present = present || column.value(QStringLiteral("name")).toString() == QLatin1String("fail_reason");
-    if (!present && !write(QString::fromLatin1(sql::kAddFailReason), {},
-                           QT_TRANSLATE_NOOP("Database", "Update Table Requests failed!")))
-        return false;
     return addDeliveryColumns();
 }
 

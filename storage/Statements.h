@@ -141,6 +141,7 @@ inline constexpr const char* kCreateAdvertisement =
     ",`is_prime` integer DEFAULT 0,`status` tinyint(1) NOT NULL DEFAULT 0"
     ",`create_time` datetime DEFAULT '0000-00-00 00:00:00'"
     ",`update_time` datetime DEFAULT '0000-00-00 00:00:00'"
+    ",`carousel_id` varchar(255) NOT NULL DEFAULT ''"
     ",`delivery_place` varchar(255) NOT NULL DEFAULT '');";
 
 inline constexpr const char* kCreateReviews =
@@ -271,6 +272,12 @@ inline constexpr const char* kAddDeliveryPlace =
     "ALTER TABLE `%1_%2` ADD COLUMN `delivery_place` varchar(255) NOT NULL DEFAULT '';";
 inline constexpr const char* kDeliveryPlaceTables[] = {"search", "bestseller", "product", "advertisement"};
 inline constexpr const char* kUpdateFailReason = "update `%1_requests` set `fail_reason`=? where `request_id`=?;";
+
+// The element id of the carousel an advertisement row was read from, after the table's own
+// columns: a file made before it gets it at its next start, appended last as in a new file.
+inline constexpr const char* kAdvertisementColumns = "PRAGMA table_info(`%1_advertisement`);";
+inline constexpr const char* kAddCarouselId =
+    "ALTER TABLE `%1_advertisement` ADD COLUMN `carousel_id` varchar(255) NOT NULL DEFAULT '';";
 
 // ---- key and its checks ----
 

@@ -191,6 +191,10 @@
         <source>Update Table Delivery Place failed!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Update Table Advertisement failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -2155,6 +2159,10 @@
     </message>
     <message>
         <source>Delivery Place</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Carousel ID</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -191,6 +191,10 @@
         <source>Update Table Delivery Place failed!</source>
         <translation>更新配送地点列失败!</translation>
     </message>
+    <message>
+        <source>Update Table Advertisement failed!</source>
+        <translation>更新广告表失败!</translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -2156,6 +2160,10 @@
     <message>
         <source>Delivery Place</source>
         <translation>配送地点</translation>
+    </message>
+    <message>
+        <source>Carousel ID</source>
+        <translation>轮播 ID</translation>
     </message>
 </context>
 <context>

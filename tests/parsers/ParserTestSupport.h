@@ -34,11 +34,12 @@ inline bool sameItems(const QVector<AS_SEARCH_ITEM>& a, const QVector<AS_SEARCH_
     return true;
 }
 
-// Every saved real page below the two fixture roots, in folder and name order: `visit` gets the
-// root's name ("pages", "modern"), the page kind's folder and the file path. Returns how many.
+// Every saved real page below the fixture roots, in folder and name order: `visit` gets the
+// root's name ("pages", "modern", "modern2"), the page kind's folder and the file path. Returns how many.
 template <class Visit> int forEachSavedPage(Visit visit)
 {
-    const QStringList roots = {QStringLiteral(VORLENT_FIXTURES), QStringLiteral(VORLENT_FIXTURES "/../modern")};
+    const QStringList roots = {QStringLiteral(VORLENT_FIXTURES), QStringLiteral(VORLENT_FIXTURES "/../modern"),
+                               QStringLiteral(VORLENT_FIXTURES "/../modern2")};
     int pages = 0;
     for (const QString& root : roots) {
         const QDir dir(root);

@@ -52,6 +52,11 @@ private slots:
     void todaysCarousels_data();
     void todaysCarousels();
     void todaysCarouselsWithoutFallbacks();
+    void carouselsOfAnyName_data();
+    void carouselsOfAnyName();
+    void carouselsOfAnyNameWithoutFallbacks();
+    void heldBackCarousels_data();
+    void heldBackCarousels();
 };
 
 void TestAdvertisementParser::ownPage_data()
@@ -66,14 +71,19 @@ void TestAdvertisementParser::ownPage_data()
     QTest::addColumn<float>("score");
     QTest::addColumn<quint32>("reviews");
     QTest::addColumn<int>("prime");
+    QTest::addColumn<QString>("carousel");
     // ads type order: "sp_detail2-brand" (4) comes before "sp_detail" (5)
     QTest::newRow("brand 1") << 0 << 4u << 1u << "B0BRAND001"
-                             << "Brand One" << 19.99 << "USD" << 5.0f << 1024u << 1;
+                             << "Brand One" << 19.99 << "USD" << 5.0f << 1024u << 1 << "sp_detail2-brand";
     QTest::newRow("brand 2") << 1 << 4u << 2u << "B0BRAND002"
-                             << "Brand Two" << 0.0 << "" << 0.0f << 0u << 0;
+                             << "Brand Two" << 0.0 << "" << 0.0f << 0u << 0 << "sp_detail2-brand";
     // "EUR 7,50" on .com: the page's currency, and its number as the page writes it
     QTest::newRow("detail 1") << 2 << 5u << 1u << "B0DETAIL01"
-                              << "Detail One" << 7.5 << "EUR" << 4.5f << 0u << 0;
+                              << "Detail One" << 7.5 << "EUR" << 4.5f << 0u << 0 << "sp_detail";
+    // "sp_detail-extra" is not the carousel "sp_detail": it is a carousel of another name, after
+    // the known ones
+    QTest::newRow("other carousel") << 3 << 10u << 1u << "B0NOTMINE1"
+                                    << "Not an exact id" << 0.0 << "" << 0.0f << 0u << 0 << "sp_detail-extra";
 }
 
 void TestAdvertisementParser::ownPage()
@@ -88,13 +98,13 @@ void TestAdvertisementParser::ownPage()
     QFETCH(float, score);
     QFETCH(quint32, reviews);
     QFETCH(int, prime);
+    QFETCH(QString, carousel);
     const ParseContext ctx = context();
     const auto parse = parseAdvertisement(readFile(VORLENT_TEST_DATA "/parsers/carousels.html"), ctx);
     QCOMPARE(parse.state, PageState::Ok);
     QVERIFY(parse.finished);
     QVERIFY(parse.nextUrl.isEmpty());
-    // the element "sp_detail-extra" is not the carousel "sp_detail"
-    QCOMPARE(parse.items.size(), 3);
+    QCOMPARE(parse.items.size(), 4);
     const AS_ADVERTISEMENT_ITEM& item = parse.items.at(index);
     QCOMPARE(item.ads_type, type);
     QCOMPARE(item.rank, rank);
@@ -105,6 +115,7 @@ void TestAdvertisementParser::ownPage()
     QCOMPARE(item.product_score, score);
     QCOMPARE(item.reviews_count, reviews);
     QCOMPARE(item.is_prime, prime);
+    QCOMPARE(item.carousel_id, carousel);
     QCOMPARE(item.base_asin, QString("B0BASE0001"));
     QCOMPARE(item.task_id, 8u);
     QCOMPARE(item.request_id, 9u);
@@ -266,12 +277,14 @@ void TestAdvertisementParser::realPages_data()
     QTest::newRow("es 2024 both carousels")
         << "es-product-2024-metascraper.html" << 20 << 0u << "B09NLZZKNK" << 239.99 << false;
     // With the fallbacks: the later carousels and the entries' prices in parts.
+    // ... and every carousel of another name: "sp_detail2" (10 entries) on the ae and es pages,
+    // "sp_detail_thematic-browse_refinement_color" (10) on the shoes page
     QTest::newRow("ae 2024 price in parts")
-        << "ae-product-2024-B0D4163L94.html" << 10 << 5u << "B0B5YKC8ZR" << 197.0 << true;
+        << "ae-product-2024-B0D4163L94.html" << 20 << 5u << "B0B5YKC8ZR" << 197.0 << true;
     QTest::newRow("es 2024 every carousel")
-        << "es-product-2024-metascraper.html" << 20 << 0u << "B09NLZZKNK" << 239.99 << true;
+        << "es-product-2024-metascraper.html" << 30 << 0u << "B09NLZZKNK" << 239.99 << true;
     QTest::newRow("us 2022 shoes, every carousel")
-        << "us-product-2022-B00DHNZTLW.html" << 20 << 0u << "B0998PTR8X" << 44.99 << true;
+        << "us-product-2022-B00DHNZTLW.html" << 30 << 0u << "B0998PTR8X" << 44.99 << true;
     QTest::newRow("us 2025 tshirt") << "../../modern/product/us-product-2025-tshirt.html" << 28 << 5u << "B09J4PGFKT"
                                     << 19.95 << true;
     QTest::newRow("us 2026 makeup remover")
@@ -376,6 +389,115 @@ void TestAdvertisementParser::todaysCarouselsWithoutFallbacks()
     QCOMPARE(item.price, 0.0);
     QCOMPARE(item.currency, QString());
     QCOMPARE(item.product_score, 4.5f);
+}
+
+// Every sponsored carousel, known by name or not: the known ones keep their ads types and come
+// first; each other one is an "other sponsored carousel" (ads type 10) told apart by its element id.
+void TestAdvertisementParser::carouselsOfAnyName_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<quint32>("type");
+    QTest::addColumn<QString>("carousel");
+    QTest::addColumn<quint32>("rank");
+    QTest::addColumn<QString>("asin");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("known carousel, not its wrapper") << 0 << 5u << "sp_detail" << 1u << "B0KNOWN001"
+                                                     << "Known";
+    QTest::newRow("plain sp_detail2, 1") << 1 << 10u << "sp_detail2" << 1u << "B0PLAIN001"
+                                         << "Plain One";
+    QTest::newRow("plain sp_detail2, 2") << 2 << 10u << "sp_detail2" << 2u << "B0PLAIN002"
+                                         << "Plain Two";
+    QTest::newRow("themed row, ASIN of the card JSON")
+        << 3 << 10u << "sp_detail_thematic-hercules_hybrid_deals_T1" << 1u << "B0JSONCARD"
+        << "Json Card";
+    QTest::newRow("themed row, 3") << 5 << 10u << "sp_detail_thematic-hercules_hybrid_deals_T1" << 3u
+                                   << "B0THEMED03"
+                                   << "Themed Three";
+}
+
+void TestAdvertisementParser::carouselsOfAnyName()
+{
+    QFETCH(int, index);
+    const auto parse =
+        parseAdvertisement(readFile(VORLENT_TEST_DATA "/parsers/carousels-unnamed.html"), context(QString(), "DE"));
+    QCOMPARE(parse.state, PageState::Ok);
+    // the wrapper, the heading rows and the feedback form's list are no carousels
+    QCOMPARE(parse.items.size(), 6);
+    const AS_ADVERTISEMENT_ITEM& item = parse.items.at(index);
+    QCOMPARE(item.ads_type, fetched<quint32>("type"));
+    QCOMPARE(item.carousel_id, fetched<QString>("carousel"));
+    QCOMPARE(item.rank, fetched<quint32>("rank"));
+    QCOMPARE(item.asin, fetched<QString>("asin"));
+    QCOMPARE(item.title, fetched<QString>("title"));
+    if (index == 1) {
+        // the entry's values as the card shows them on a decimal-comma storefront
+        QCOMPARE(item.price, 14.0);
+        QCOMPARE(item.product_score, 4.5f);
+        QCOMPARE(item.reviews_count, 1193u);
+    }
+}
+
+void TestAdvertisementParser::carouselsOfAnyNameWithoutFallbacks()
+{
+    ParseContext ctx = context(QString(), "DE");
+    ctx.fallbacks = false;
+    const auto parse = parseAdvertisement(readFile(VORLENT_TEST_DATA "/parsers/carousels-unnamed.html"), ctx);
+    QCOMPARE(parse.items.size(), 1);
+    QCOMPARE(parse.items.first().ads_type, 5u);
+    QCOMPARE(parse.items.first().carousel_id, QString("sp_detail"));
+}
+
+// The held-back pages' carousels, each entry as the page shows it.
+void TestAdvertisementParser::heldBackCarousels_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("carousel");
+    QTest::addColumn<quint32>("type");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("asin");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<quint32>("reviews");
+    QTest::addColumn<int>("total"); // entries of every carousel of the page
+    QTest::newRow("de 2022 related products") << "de-product-2022-old-spice.html"
+                                              << "sp_detail" << 5u << 10 << "B07J5LV2WF" << 10.99 << 168u << 20;
+    QTest::newRow("de 2022 plain sp_detail2") << "de-product-2022-old-spice.html"
+                                              << "sp_detail2" << 10u << 10 << "B00YH25IWM" << 14.0 << 72u << 20;
+    QTest::newRow("in 2025 plain sp_detail2") << "in-product-2025-ps5.html"
+                                              << "sp_detail2" << 10u << 7 << "B08VH3ZGM4" << 57599.0 << 1432u << 7;
+    QTest::newRow("us 2026 deals on related products")
+        << "us-product-2026-instant-pot-b.html"
+        << "sp_detail_thematic-hercules_hybrid_deals_T1" << 10u << 7 << "B0FNMT5CT1" << 71.98 << 37u << 7;
+    QTest::newRow("us 2022 without Prime") << "us-product-2022-razer-basilisk.html"
+                                           << "sp_detail2-prime_theme_for_non_prime_members" << 7u << 7
+                                           << "B082LVNJ4W" << 89.99 << 2545u << 14;
+}
+
+void TestAdvertisementParser::heldBackCarousels()
+{
+    QFETCH(QString, file);
+    const QString path = QStringLiteral(VORLENT_FIXTURES "/../modern2/product/") + file;
+    if (!QFile::exists(path))
+        QSKIP("real pages are not available here");
+    QFETCH(QString, carousel);
+    const auto parse = parseAdvertisement(readFile(path), context(QStringLiteral("https://shop.test/dp/B0BASE0001"),
+                                                                  file.left(2).toUpper()));
+    QCOMPARE(parse.state, PageState::Ok);
+    QCOMPARE(parse.items.size(), fetched<int>("total"));
+    QVector<AS_ADVERTISEMENT_ITEM> entries;
+    for (const AS_ADVERTISEMENT_ITEM& item : parse.items) {
+        QCOMPARE(item.asin.size(), 10);
+        QVERIFY(!item.title.isEmpty());
+        if (item.carousel_id == carousel)
+            entries.append(item);
+    }
+    QCOMPARE(entries.size(), fetched<int>("count"));
+    for (int i = 0; i < entries.size(); ++i) {
+        QCOMPARE(entries[i].ads_type, fetched<quint32>("type"));
+        QCOMPARE(entries[i].rank, quint32(i + 1));
+    }
+    QCOMPARE(entries.first().asin, fetched<QString>("asin"));
+    QCOMPARE(entries.first().price, fetched<double>("price"));
+    QCOMPARE(entries.first().reviews_count, fetched<quint32>("reviews"));
 }
 
 QTEST_GUILESS_MAIN(TestAdvertisementParser)

@@ -115,18 +115,40 @@ QString stateText(PageState state)
     return QString::number(int(state));
 }
 
-// What the first expressions filled and the fallbacks changed, one line each.
-void compareFields(const RecordFields& off, const RecordFields& on, const QString& where, QStringList& faults)
+QJsonValue valueOf(const RecordFields& fields, const QString& name)
+{
+    for (const RecordField& f : fields) {
+        if (f.name == name)
+            return f.value;
+    }
+    return QJsonValue();
+}
+
+// The one value the first expressions find that the fallbacks change on purpose: the sponsored flag
+// of a search card. Its first expression reads the whole page for the card's ASIN, so an organic
+// card whose product is also shown as an ad was flagged too; with the fallbacks a card is sponsored
+// by its own marks. The flag may go only where another card of the same ASIN keeps it.
+bool sponsoredByAnotherCard(const QVector<RecordFields>& on, int index)
+{
+    const QJsonValue asin = valueOf(on.at(index), QStringLiteral("asin"));
+    for (int i = 0; i < on.size(); ++i) {
+        if (i != index && valueOf(on.at(i), QStringLiteral("asin")) == asin &&
+            valueOf(on.at(i), QStringLiteral("is_sponsor")).toDouble() == 1)
+            return true;
+    }
+    return false;
+}
+
+// What the first expressions filled and the fallbacks changed, one line each; `exempt` names a
+// field whose change is the deliberate exception above.
+void compareFields(const RecordFields& off, const RecordFields& on, const QString& where, QStringList& faults,
+                   const QString& exempt = QString())
 {
     for (const RecordField& field : off) {
         if (!isFilled(field.value))
             continue;
-        QJsonValue other;
-        for (const RecordField& f : on) {
-            if (f.name == field.name)
-                other = f.value;
-        }
-        if (other != field.value)
+        const QJsonValue other = valueOf(on, field.name);
+        if (other != field.value && field.name != exempt)
             faults << QStringLiteral("%1, field %2: %3 without fallbacks, %4 with")
                           .arg(where, field.name, displayValue(field.value), displayValue(other));
     }
@@ -170,8 +192,10 @@ QStringList differences(const Reading& off, const Reading& on, const QString& li
                           .arg(first.size())
                           .arg(after.size());
         const int n = qMin(first.size(), after.size());
-        for (int i = 0; i < n; ++i)
-            compareFields(first.at(i), after.at(i), QStringLiteral("%1record %2").arg(list).arg(i), faults);
+        for (int i = 0; i < n; ++i) {
+            const QString exempt = sponsoredByAnotherCard(after, i) ? QStringLiteral("is_sponsor") : QString();
+            compareFields(first.at(i), after.at(i), QStringLiteral("%1record %2").arg(list).arg(i), faults, exempt);
+        }
     }
     return faults;
 }

@@ -25,6 +25,7 @@ private slots:
     void robotCheck();
     void largePageWithoutImages();
     void realPage();
+    void realPageWithSpacedData();
 };
 
 void TestImagesParser::links_data()
@@ -51,8 +52,14 @@ void TestImagesParser::links_data()
     QTest::newRow("other scheme skipped") << imageData("{\"hiRes\":\"https-like:thing\"}") << QStringList{};
     QTest::newRow("invalid host skipped") << imageData("{\"hiRes\":\"https://exa mple.com/a.jpg\"}") << QStringList{};
     QTest::newRow("empty link") << imageData("{\"hiRes\":\"\"}") << QStringList{};
-    QTest::newRow("spaced key is no match")
-        << imageData("{\"hiRes\": \"https://m.example.com/a.jpg\"}") << QStringList{};
+    // some page versions write the image data with spaces around the colon
+    QTest::newRow("spaced key")
+        << imageData("{\"hiRes\": \"https://m.example.com/a.jpg\"}") << QStringList{"https://m.example.com/a.jpg"};
+    QTest::newRow("spaced braces and colon")
+        << imageData("[{ \"hiRes\" : \"https://m.example.com/b.jpg\", \"thumb\": \"https://m.example.com/t.jpg\"}]")
+        << QStringList{"https://m.example.com/b.jpg"};
+    QTest::newRow("spaced null image") << imageData("{ \"hiRes\": null, \"thumb\": \"https://m.example.com/t.jpg\"}")
+                                       << QStringList{};
     QTest::newRow("stops at nul") << QByteArray("{\"hiRes\":\"https://m.example.com/1.jpg\"}") + QByteArray(1, '\0') +
                                          QByteArray("{\"hiRes\":\"https://m.example.com/2.jpg\"}")
                                   << QStringList{"https://m.example.com/1.jpg"};
@@ -91,6 +98,18 @@ void TestImagesParser::largePageWithoutImages()
     page += QByteArray("{\"hiRes\":null} <div class='x'>text</div>\n").repeated(250000); // about 10 MiB
     page += "{\"hiRes\":\"https://m.example.com/last.jpg\"}</body></html>";
     QCOMPARE(parseImageLinks(page), QStringList{"https://m.example.com/last.jpg"});
+}
+
+// A held-back page whose image data is written with a space after each colon.
+void TestImagesParser::realPageWithSpacedData()
+{
+    const QString path = QStringLiteral(VORLENT_FIXTURES "/../modern2/product/us-product-2022-razer-basilisk.html");
+    if (!QFile::exists(path))
+        QSKIP("real pages are not available");
+    const QStringList urls = parseImageLinks(readFile(path));
+    QCOMPARE(urls.size(), 6);
+    QCOMPARE(urls.first(), QStringLiteral("https://m.media-amazon.com/images/I/61JKqNxaZkL._AC_SL1500_.jpg"));
+    QCOMPARE(urls.last(), QStringLiteral("https://m.media-amazon.com/images/I/61LmB1Vu1cL._AC_SL1500_.jpg"));
 }
 
 void TestImagesParser::realPage()

@@ -540,13 +540,15 @@ void TestProductParser::shortcutsMatchLiteral_data()
     for (const char* file :
          {"product-layout1.html", "product-layout2.html", "product-layout3.html", "product-layout4.html"})
         QTest::newRow(file) << dataPage(QString::fromLatin1(file)) << "US";
-    QDir modern(QStringLiteral(VORLENT_FIXTURES "/../modern/product"));
-    for (const QString& file : modern.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name))
-        QTest::newRow(qPrintable(QStringLiteral("modern ") + file))
-            << readFile(modern.filePath(file)) << file.left(2).toUpper();
+    for (const char* root : {"modern", "modern2"}) {
+        QDir modern(QStringLiteral(VORLENT_FIXTURES "/../%1/product").arg(QLatin1String(root)));
+        for (const QString& file : modern.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name))
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(root), file)))
+                << readFile(modern.filePath(file)) << file.left(2).toUpper();
+    }
     QDir own(QStringLiteral(VORLENT_TEST_DATA "/parsersB"));
     for (const QString& file : own.entryList({QStringLiteral("product-20*.html")}, QDir::Files, QDir::Name)) {
-        for (const char* site : {"US", "BR", "ES"})
+        for (const char* site : {"US", "BR", "ES", "DE", "FR"})
             QTest::newRow(qPrintable(file + QLatin1Char(' ') + QLatin1String(site)))
                 << readFile(own.filePath(file)) << site;
     }
@@ -767,6 +769,57 @@ void TestProductParser::fallbackPages_data()
                                                       << "product_dimensions"
                                                       << ""
                                                       << "";
+    // The best sellers rank in the storefronts' languages and in the older rows of its own.
+    QTest::newRow("DE rank row") << QStringLiteral("product-2022-rank-row-de.html") << "DE"
+                                 << "bestsellers_rank"
+                                 << QString::fromUtf8("Nr. 117,767 in Drogerie & K\xc3\xb6rperpflege ( Siehe Top 100 in "
+                                                      "Drogerie & K\xc3\xb6rperpflege ) Nr. 130 in Cremes f\xc3\xbcr "
+                                                      "Vorbehandlung")
+                                 << "";
+    QTest::newRow("German rank not read on US") << QStringLiteral("product-2022-rank-row-de.html") << "US"
+                                                << "bestsellers_rank"
+                                                << ""
+                                                << "";
+    QTest::newRow("SalesRank row") << QStringLiteral("product-2019-sales-rank-row.html") << "DE"
+                                   << "bestsellers_rank"
+                                   << QString::fromUtf8("Nr. 1.234.207 in K\xc3\xbc"
+                                                        "che, Haushalt & Wohnen ( Siehe Top 100 in K\xc3\xbc"
+                                                        "che, Haushalt & Wohnen ) Nr. 1345 in Hussen")
+                                   << "";
+    QTest::newRow("SalesRank bullet after a blank line") << QStringLiteral("product-2019-sales-rank-bullet.html") << "US"
+                                                         << "bestsellers_rank"
+                                                         << "#5 in Books ( See Top 100 in Books ) #1 in Children's "
+                                                            "Books > Girls & Women"
+                                                         << "";
+    QTest::newRow("FR rank line") << QStringLiteral("product-2023-rank-bullets-fr.html") << "FR"
+                                  << "bestsellers_rank"
+                                  << "1 135 en Livres ( Voir les 100 premiers en Livres ) 12 en Romans"
+                                  << "";
+    QTest::newRow("FR rank bullet without the wrapper") << QStringLiteral("product-2021-rank-feature-fr.html") << "FR"
+                                                        << "bestsellers_rank"
+                                                        << "1 135 en Livres ( Voir les 100 premiers en Livres )"
+                                                        << "";
+    QTest::newRow("French rank not read on DE") << QStringLiteral("product-2021-rank-feature-fr.html") << "DE"
+                                                << "bestsellers_rank"
+                                                << ""
+                                                << "";
+    QTest::newRow("New Condition Price is no list price") << QStringLiteral("product-2026-new-condition.html") << "US"
+                                                          << "list_price"
+                                                          << "0.00"
+                                                          << "0.00";
+    QTest::newRow("price beside a New Condition Price") << QStringLiteral("product-2026-new-condition.html") << "US"
+                                                        << "price"
+                                                        << "79.22"
+                                                        << "0.00";
+    QTest::newRow("book description") << QStringLiteral("product-2024-book-description.html") << "US"
+                                      << "product_description"
+                                      << QString::fromUtf8("Girls can rule the world \xe2\x80\x94 all they need is "
+                                                           "confidence. An empowering, entertaining guide.")
+                                      << "";
+    QTest::newRow("older book description block") << QStringLiteral("product-2019-book-description-block.html") << "US"
+                                                  << "product_description"
+                                                  << "A story of three friends. Second paragraph."
+                                                  << "";
     QTest::newRow("technical details: date by the first expression") << details << "IN"
                                                                      << "date_first_available"
                                                                      << "6 February 2022"
@@ -925,6 +978,28 @@ void TestProductParser::modernPages_data()
          "essential tissue needs! A nose in need deserves Puffs indeed!"},
         {"us-product-2021-gorilla-tape.html", "US", "price", "12.48"},
         {"us-product-2021-gorilla-tape.html", "US", "reviews_count", "8249"},
+        // held-back pages: the rank row in German, a renewed offer's New Condition Price
+        {"../../modern2/product/de-product-2022-old-spice.html", "DE", "bestsellers_rank",
+         "Nr. 117,767 in Drogerie & K\xc3\xb6rperpflege ( Siehe Top 100 in Drogerie & K\xc3\xb6rperpflege ) Nr. 130 in "
+         "Cremes f\xc3\xbcr Vorbehandlung"},
+        {"../../modern2/product/us-product-2026-instant-pot-b.html", "US", "list_price", "0.00"},
+        {"../../modern2/product/us-product-2026-instant-pot-b.html", "US", "bestsellers_rank",
+         "#370 in Kitchen & Dining ( See Top 100 in Kitchen & Dining ) #2 in Slow Cookers #2 in Electric Pressure "
+         "Cookers"},
+        // the older rank rows of their own
+        {"../../pages/product/de-product-2019-B01LW7X0JJ.html", "DE", "bestsellers_rank",
+         "Nr. 1.234.207 in K\xc3\xbc"
+         "che, Haushalt & Wohnen ( Siehe Top 100 in K\xc3\xbc"
+         "che, Haushalt & Wohnen ) Nr. 1345 in Hussen"},
+        {"../../pages/product/uk-product-2019-B01LW7X0JJ.html", "GB", "bestsellers_rank",
+         "330,931 in Home & Kitchen ( See Top 100 in Home & Kitchen ) #233 in Dining Chair Slipcovers"},
+        {"../../pages/product/us-product-2019-B01GAWQSFW.html", "US", "bestsellers_rank",
+         "#103,676 in Clothing, Shoes & Jewelry ( See Top 100 in Clothing, Shoes & Jewelry ) #289 in Clothing, Shoes & "
+         "Jewelry > Women > Watches > Wrist Watches #51235 in Clothing, Shoes & Jewelry > Women > Shops"},
+        // the ES storefront shown in Portuguese
+        {"../../pages/product/es-product-2022-B07ZCVN7YN.html", "ES", "bestsellers_rank",
+         "9,283 em Bricolage e Ferramentas ( Ver Top 100 em Bricolage e Ferramentas ) 39 em Conjuntos de Ferramentas "
+         "Manuais para Eletricistas"},
     };
     for (const Row& row : rows)
         QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(row.file), QLatin1String(row.column))))

@@ -53,8 +53,21 @@ const AS_SEARCH_ITEM* findItem(const QVector<AS_SEARCH_ITEM>& items, const QStri
 }
 
 
+// Whether another card of `items` than the one at `index` shows the same ASIN flagged sponsored.
+bool adOfSameProduct(const QVector<AS_SEARCH_ITEM>& items, int index)
+{
+    for (int i = 0; i < items.size(); ++i) {
+        if (i != index && items[i].asin == items[index].asin && items[i].is_sponsor == 1)
+            return true;
+    }
+    return false;
+}
+
 // Every field the first expressions filled (a text, a number other than 0, a flag set) is the same
-// in `after`; `why` names the first that is not.
+// in `after`; `why` names the first that is not. The one deliberate exception is the sponsored
+// flag: read over the whole page, the first expression flags an organic card whose product is
+// also shown as an ad; a card is sponsored by its own marks, so that flag may go, but only where
+// another card of the same ASIN is the ad.
 bool firstValuesKept(const QVector<AS_SEARCH_ITEM>& before, const QVector<AS_SEARCH_ITEM>& after, QString& why)
 {
     if (before.size() != after.size()) {
@@ -74,7 +87,7 @@ bool firstValuesKept(const QVector<AS_SEARCH_ITEM>& before, const QVector<AS_SEA
             !kept(x.price != 0.0, x.price == y.price, "price") ||
             !kept(x.product_score != 0.0f, x.product_score == y.product_score, "score") ||
             !kept(x.reviews_count != 0, x.reviews_count == y.reviews_count, "reviews count") ||
-            !kept(x.is_sponsor != 0, x.is_sponsor == y.is_sponsor, "sponsored") ||
+            !kept(x.is_sponsor != 0, x.is_sponsor == y.is_sponsor || adOfSameProduct(after, i), "sponsored") ||
             !kept(x.is_amazon_choice != 0, x.is_amazon_choice == y.is_amazon_choice, "choice") ||
             !kept(x.is_bestseller != 0, x.is_bestseller == y.is_bestseller, "best seller") ||
             !kept(x.page != 0, x.page == y.page, "page") ||
@@ -104,8 +117,11 @@ private slots:
     void starTexts();
     void countLabels_data();
     void countLabels();
+    void ratingLinks_data();
+    void ratingLinks();
     void adMarks_data();
     void adMarks();
+    void sameProductAdAndOrganic();
     void resultsLines_data();
     void resultsLines();
     void nextLinks_data();
@@ -116,6 +132,8 @@ private slots:
     void realPages();
     void olderPagesKeepTheirValues_data();
     void olderPagesKeepTheirValues();
+    void heldBackCards_data();
+    void heldBackCards();
 };
 
 void TestSearchModern::ownCards_data()
@@ -338,6 +356,67 @@ void TestSearchModern::countLabels_data()
     QTest::newRow("no number") << "US"
                                << "(1K)"
                                << "ratings" << 0u;
+    // 2026 card: the link holds the stars and the count in a block, its label says both
+    QTest::newRow("rated label") << "IN"
+                                 << ""
+                                 << "Rated 3.7 out of 5 stars by 277 reviews. Go to review section." << 277u;
+    QTest::newRow("rated label, whole score") << "US"
+                                              << ""
+                                              << "Rated 5 out of 5 stars by 12 reviews." << 12u;
+    QTest::newRow("rated label, thousands") << "US"
+                                            << ""
+                                            << "Rated 4.5 out of 5 stars by 7,446 reviews." << 7446u;
+    QTest::newRow("a score is no count") << "US"
+                                         << ""
+                                         << "4.5 out of 5 stars" << 0u;
+}
+
+// The count of a card's own rating link in the 2022-2023 layout: the label sits on a span around
+// the link, the link shows "(1,213)" or, on decimal-comma storefronts, "2.587".
+void TestSearchModern::ratingLinks_data()
+{
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("inner");
+    QTest::addColumn<quint32>("count");
+    const QString wrapped =
+        QStringLiteral("<span aria-label='%1'><a href='/dp/B0TEST0001#customerReviews'><span>%2</span></a></span>");
+    QTest::newRow("span label, count in brackets") << "US" << wrapped.arg("1,213", "(1,213)") << 1213u;
+    QTest::newRow("ES span label, dot thousands") << "ES" << wrapped.arg("2.587", "2.587") << 2587u;
+    QTest::newRow("DE span label, count in brackets") << "DE" << wrapped.arg("87", "(87)") << 87u;
+    QTest::newRow("link text in brackets only")
+        << "US" << QStringLiteral("<a href='/dp/B0TEST0001#customerReviews'><div><span>(1,213)</span></div></a>")
+        << 1213u;
+    QTest::newRow("ES link text only") << "ES"
+                                       << QStringLiteral("<a href='/dp/B0TEST0001#customerReviews'><div>2.587</div></a>")
+                                       << 2587u;
+    // the stars' link comes first and links to the reviews too; the count is in the next one
+    QTest::newRow("stars link before the count link")
+        << "US"
+        << QStringLiteral("<a href='/dp/B0TEST0001#customerReviews' aria-label='4.5 out of 5 stars, rating details'>"
+                          "<i class='a-icon a-icon-star-mini'></i></a>"
+                          "<a href='/dp/B0TEST0001#customerReviews' aria-label='8,412 ratings'><div>(8.4K)</div></a>")
+        << 8412u;
+    QTest::newRow("rounded text is no count")
+        << "IN" << QStringLiteral("<a href='/dp/B0TEST0001#customerReviews'><div>(10.8K)</div></a>") << 0u;
+    // another number of the card (a unit price) is never taken for its count
+    QTest::newRow("unit price beside the link")
+        << "IN"
+        << QString::fromUtf8("<span class='a-price'><span>â¹""3.39</span></span>/count"
+                             "<a href='/dp/B0TEST0001#customerReviews' aria-label='277 ratings'><div>(277)</div></a>")
+        << 277u;
+}
+
+void TestSearchModern::ratingLinks()
+{
+    QFETCH(QString, site);
+    QFETCH(QString, inner);
+    const QByteArray page = cardPage(inner);
+    for (const auto& parse : {parseSearch(page, context(site)), parseSearchLiteral(page, context(site))}) {
+        QCOMPARE(parse.items.size(), 1);
+        QCOMPARE(parse.items.first().reviews_count, fetched<quint32>("count"));
+    }
+    // the first expression reads none of these
+    QCOMPARE(parseSearch(page, context(site, false)).items.first().reviews_count, 0u);
 }
 
 void TestSearchModern::countLabels()
@@ -391,6 +470,32 @@ void TestSearchModern::adMarks()
         QCOMPARE(parse.items.size(), 1);
         QCOMPARE(parse.items.first().is_sponsor, fetched<int>("sponsored"));
     }
+}
+
+// One product shown twice, as an ad and as an organic result: each card is sponsored by its own
+// marks. Read over the whole page as the first expression does, both cards were flagged.
+void TestSearchModern::sameProductAdAndOrganic()
+{
+    const QByteArray page = QByteArrayLiteral(
+        "<html><body><div class='s-main-slot s-result-list'>"
+        "<div data-component-type='s-search-result' data-asin='B0SAME0001' class='s-result-item AdHolder'>"
+        "<h2><a href='/sspa/click?url=%2Fdp%2FB0SAME0001'><span>Kettle</span></a></h2>"
+        "<a aria-label='Sponsored ad'><span><span>Sponsored</span></span></a></div>"
+        "<div data-component-type='s-search-result' data-asin='B0OTHER001' class='s-result-item'>"
+        "<h2><a href='/dp/B0OTHER001'><span>Other</span></a></h2></div>"
+        "<div data-component-type='s-search-result' data-asin='B0SAME0001' class='s-result-item'>"
+        "<h2><a href='/dp/B0SAME0001'><span>Kettle</span></a></h2></div>"
+        "</div></body></html>");
+    for (const auto& parse : {parseSearch(page, context()), parseSearchLiteral(page, context())}) {
+        QCOMPARE(parse.items.size(), 3);
+        QCOMPARE(parse.items[0].asin, QString("B0SAME0001"));
+        QCOMPARE(parse.items[0].is_sponsor, 1);
+        QCOMPARE(parse.items[1].is_sponsor, 0);
+        QCOMPARE(parse.items[2].asin, QString("B0SAME0001"));
+        QCOMPARE(parse.items[2].is_sponsor, 0);
+    }
+    const auto asWritten = parseSearch(page, context(QStringLiteral("US"), false));
+    QCOMPARE(asWritten.items[2].is_sponsor, 1);
 }
 
 void TestSearchModern::resultsLines_data()
@@ -683,6 +788,70 @@ void TestSearchModern::olderPagesKeepTheirValues()
     QCOMPARE(after.nextUrl, fetched<QString>("next"));
     for (const AS_SEARCH_ITEM& item : after.items)
         QVERIFY(item.page >= 1);
+}
+
+// Cards of the held-back pages, each value as the page shows it: the ratings count of the card's own
+// rating link, and the sponsored flag of the card itself where one product is shown twice.
+void TestSearchModern::heldBackCards_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("asin");
+    QTest::addColumn<int>("occurrence"); // which card of the ASIN, from 0
+    QTest::addColumn<double>("price");
+    QTest::addColumn<float>("score");
+    QTest::addColumn<quint32>("reviews");
+    QTest::addColumn<int>("sponsored");
+    QTest::addColumn<quint32>("results");
+    // 2022 ES card: "4,7 de 5 estrellas", a span labelled "2.587" around the link showing "2.587"
+    QTest::newRow("es 2022 dot thousands") << "es-search-2022-tractor.html"
+                                           << "ES"
+                                           << "B07JLRX3BB" << 0 << 44.32 << 4.7f << 2587u << 0 << 90000u;
+    // shown first as an organic result, later as an ad
+    QTest::newRow("es 2022 organic first") << "es-search-2022-tractor.html"
+                                           << "ES"
+                                           << "B0797HFT8C" << 0 << 19.99 << 4.3f << 2326u << 0 << 90000u;
+    QTest::newRow("es 2022 ad later") << "es-search-2022-tractor.html"
+                                      << "ES"
+                                      << "B0797HFT8C" << 1 << 19.99 << 4.3f << 2326u << 1 << 90000u;
+    // 2026 IN card: "Rated 3.7 out of 5 stars by 277 reviews", the count is no score
+    QTest::newRow("in 2026 rated label") << "in-search-2026-perfume.html"
+                                         << "IN"
+                                         << "B0DGLJDLGW" << 0 << 339.0 << 3.7f << 277u << 0 << 1000u;
+    // 2025 IN: the ad first, the organic result of the same product later
+    QTest::newRow("in 2025 ad") << "in-search-2025-shampoo.html"
+                                << "IN"
+                                << "B07L3ZCJ53" << 0 << 597.0 << 4.3f << 25333u << 1 << 50000u;
+    QTest::newRow("in 2025 organic twin") << "in-search-2025-shampoo.html"
+                                          << "IN"
+                                          << "B07L3ZCJ53" << 1 << 597.0 << 4.3f << 25333u << 0 << 50000u;
+}
+
+void TestSearchModern::heldBackCards()
+{
+    QFETCH(QString, file);
+    const QString path = QStringLiteral(VORLENT_FIXTURES "/../modern2/search/") + file;
+    if (!QFile::exists(path))
+        QSKIP("real pages are not available here");
+    QFETCH(QString, site);
+    QFETCH(QString, asin);
+    QFETCH(int, occurrence);
+    const auto parse = parseSearch(readFile(path), context(site));
+    const AS_SEARCH_ITEM* item = nullptr;
+    int seen = 0;
+    for (const AS_SEARCH_ITEM& candidate : parse.items) {
+        if (candidate.asin == asin && seen++ == occurrence)
+            item = &candidate;
+    }
+    QVERIFY2(item, qPrintable(asin));
+    QVERIFY(!item->title.isEmpty());
+    QCOMPARE(item->price, fetched<double>("price"));
+    QCOMPARE(item->product_score, fetched<float>("score"));
+    QCOMPARE(item->reviews_count, fetched<quint32>("reviews"));
+    QCOMPARE(item->is_sponsor, fetched<int>("sponsored"));
+    QCOMPARE(item->results_count, fetched<quint32>("results"));
+    QString why;
+    QVERIFY2(sameItems(parse.items, parseSearchLiteral(readFile(path), context(site)).items, why), qPrintable(why));
 }
 
 QTEST_GUILESS_MAIN(TestSearchModern)

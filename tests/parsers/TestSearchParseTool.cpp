@@ -116,7 +116,7 @@ void TestSearchParseTool::entries_data()
                                 << "B0ABCDEFGH";
     QTest::newRow("advertisement") << QStringList{"--entry", "advertisement", ownPage("carousels.html"), "--start-url",
                                                   "https://www.amazon.com/dp/B0BASE0001"}
-                                   << 5 << 3 << "B0BRAND001";
+                                   << 5 << 4 << "B0BRAND001";
     QTest::newRow("images robot check") << QStringList{"images", ownPage("captcha.html")} << -3 << 0 << "";
 }
 

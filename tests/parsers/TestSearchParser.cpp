@@ -88,10 +88,11 @@ void TestSearchParser::fields_data()
                                  << "Steel Kettle 1.7 L"
                                  << "$" << 1299.0 << 4.5f << 12345u << 1 << 1 << 0 << 1u;
     QTest::newRow("sparse result") << 1 << "B000000002" << green << "" << 0.0 << 0.0f << 0u << 0 << 0 << 1 << 2u;
-    // the whole-page expressions read the first element carrying the ASIN
+    // the whole-page expressions read the first element carrying the ASIN; the sponsored flag is
+    // the card's own, and this card carries no ad mark
     QTest::newRow("duplicate ASIN") << 2 << "B000000001"
                                     << "Steel Kettle 1.7 L"
-                                    << "$" << 1299.0 << 4.5f << 12345u << 1 << 1 << 0 << 1u;
+                                    << "$" << 1299.0 << 4.5f << 12345u << 0 << 1 << 0 << 1u;
     QTest::newRow("empty ASIN") << 3 << ""
                                 << ""
                                 << "" << 0.0 << 0.0f << 0u << 0 << 0 << 0 << 4u;

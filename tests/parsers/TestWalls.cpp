@@ -32,7 +32,8 @@ ParseContext context()
 // is a logged-out reviews request; every other page carries data (and a "Hello, sign in" link).
 PageState expectedWall(const QString& folder, const QString& file)
 {
-    if (folder == QLatin1String("other"))
+    // the saved robot checks; the other pages of that folder (an error page, a 503) are no wall
+    if (folder == QLatin1String("other") && file.contains(QLatin1String("captcha")))
         return PageState::Captcha;
     if (file == QLatin1String("in-reviews-2025-signin-wall.html"))
         return PageState::SignIn;

@@ -47,6 +47,7 @@ private slots:
     void transactionLandsWhole();
     void olderFileGetsTheReasonColumn();
     void olderFileGetsTheDeliveryColumn();
+    void olderFileGetsTheCarouselColumn();
     void durableDefaultsKept();
     void statementsPreparedOnce();
 
@@ -110,7 +111,8 @@ void TestDatabase::schemaHasEveryTable_data()
     // The storefront a product was read on is added after the table's own columns.
     QTest::newRow("product") << "as_product" << 34 << 28 << "other";
     QTest::newRow("product history") << "as_product_history" << 15 << 4 << "site";
-    QTest::newRow("advertisement") << "as_advertisement" << 17 << 12 << "is_prime";
+    // The carousel's element id is added after the table's own columns, before the delivery line.
+    QTest::newRow("advertisement") << "as_advertisement" << 18 << 12 << "is_prime";
     QTest::newRow("reviews") << "as_reviews" << 15 << 9 << "review_content";
     QTest::newRow("questions") << "as_questions" << 12 << 8 << "publish_time";
     QTest::newRow("images") << "as_images" << 11 << 7 << "size";
@@ -141,18 +143,21 @@ void TestDatabase::schemaHasEveryTable()
     const bool reasonLast = table == QLatin1String("as_requests");
     const bool scheduleLast = table == QLatin1String("as_tasks");
     // the listed products and the snapshots keep the delivery line of their page after their times;
-    // a product's storefront comes between
+    // a product's storefront and a carousel's element id come between
     const bool deliveryLast = QStringList{"as_search", "as_bestseller", "as_product", "as_advertisement",
                                           "as_product_history"}
                                   .contains(table);
     const bool siteBeforeDelivery = table == QLatin1String("as_product");
+    const bool carouselBeforeDelivery = table == QLatin1String("as_advertisement");
     QCOMPARE(r.fieldName(columns - 1), reasonLast     ? QStringLiteral("fail_reason")
                                        : scheduleLast ? QStringLiteral("next_run")
                                        : deliveryLast ? QStringLiteral("delivery_place")
                                                       : QStringLiteral("update_time"));
     if (siteBeforeDelivery)
         QCOMPARE(r.fieldName(columns - 2), QStringLiteral("site"));
-    if (reasonLast || (deliveryLast && !siteBeforeDelivery))
+    if (carouselBeforeDelivery)
+        QCOMPARE(r.fieldName(columns - 2), QStringLiteral("carousel_id"));
+    if (reasonLast || (deliveryLast && !siteBeforeDelivery && !carouselBeforeDelivery))
         QCOMPARE(r.fieldName(columns - 2), QStringLiteral("update_time"));
     if (scheduleLast) {
         QCOMPARE(r.fieldName(8), QStringLiteral("update_time"));
@@ -469,6 +474,62 @@ void TestDatabase::transactionLandsWhole()
     QVERIFY(saveTask(6));
     QVERIFY(unit.commit());
     QCOMPARE(ids(), (QStringList{"2", "3", "6"}));
+}
+
+// A file written before the carousel column existed: the start appends it, every advertisement row
+// stays (with an empty carousel id), and a new row keeps the id of its carousel.
+void TestDatabase::olderFileGetsTheCarouselColumn()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("older.db"));
+    const QString name = TempDatabase::uniqueConnectionName();
+    {
+        Database older;
+        older.setKey(QStringLiteral("older-key"));
+        QVERIFY(older.connectDatabase(name, path));
+        QVERIFY(older.initDatabase(name, path, QStringLiteral("as")));
+        // Back to the table as an earlier version made it, with two rows.
+        QString earlier = QString::fromLatin1(sql::kCreateAdvertisement);
+        QVERIFY(earlier.contains(QLatin1String(",`carousel_id` varchar(255) NOT NULL DEFAULT ''")));
+        earlier.remove(QLatin1String(",`carousel_id` varchar(255) NOT NULL DEFAULT ''"));
+        QVERIFY(older.exec(QStringLiteral("DROP TABLE `%1_advertisement`;"), {}));
+        QVERIFY(older.exec(earlier, {}));
+        for (const char* asin : {"B0OLDROW01", "B0OLDROW02"}) {
+            QVERIFY(older.exec(QStringLiteral("INSERT INTO `%1_advertisement` (`task_id`, `request_id`, `ads_type`, "
+                                              "`rank`, `asin`, `title`) VALUES(1, 2, 5, 1, ?, 'Old');"),
+                               {QString::fromLatin1(asin)}));
+        }
+        QCOMPARE(older.connection().record(QStringLiteral("as_advertisement")).count(), 16);
+        older.close();
+    }
+    Database again;
+    QStringList warnings;
+    again.setWarn([&warnings](const QString& t) { warnings << t; });
+    again.setKey(QStringLiteral("older-key"));
+    QVERIFY(again.connectDatabase(name, path));
+    QVERIFY(again.initDatabase(name, path, QStringLiteral("as")));
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    QCOMPARE(again.connection().record(QStringLiteral("as_advertisement")).fieldName(16),
+             QStringLiteral("carousel_id"));
+    AS_ADVERTISEMENT_ITEM item;
+    item.task_id = 3;
+    item.request_id = 4;
+    item.ads_type = 10;
+    item.rank = 1;
+    item.asin = QStringLiteral("B0NEWROW01");
+    item.title = QStringLiteral("New");
+    item.carousel_id = QStringLiteral("sp_detail_thematic-hercules_hybrid_deals_T1");
+    item.create_time = QDateTime::currentDateTime();
+    QVERIFY(again.saveItem(item));
+    QCOMPARE(sqlColumn(again, QStringLiteral("SELECT `asin` || ':' || `ads_type` || ':' || `carousel_id` FROM "
+                                             "`%1_advertisement` ORDER BY `id`;")),
+             (QStringList{"B0OLDROW01:5:", "B0OLDROW02:5:", "B0NEWROW01:10:sp_detail_thematic-hercules_hybrid_deals_T1"}));
+    // A second start finds the column and changes nothing.
+    again.close();
+    QVERIFY(again.initDatabase(name, path, QStringLiteral("as")));
+    QCOMPARE(again.connection().record(QStringLiteral("as_advertisement")).count(), 17);
+    QVERIFY(warnings.isEmpty());
 }
 
 // A file written before the reason column existed: the start adds it, every row stays, and the
