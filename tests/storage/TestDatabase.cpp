@@ -489,10 +489,14 @@ void TestDatabase::olderFileGetsTheCarouselColumn()
         older.setKey(QStringLiteral("older-key"));
         QVERIFY(older.connectDatabase(name, path));
         QVERIFY(older.initDatabase(name, path, QStringLiteral("as")));
-        // Back to the table as an earlier version made it, with two rows.
+        // Back to the table as an earlier version made it (before the carousel's id and the
+        // page's delivery line), with two rows.
         QString earlier = QString::fromLatin1(sql::kCreateAdvertisement);
-        QVERIFY(earlier.contains(QLatin1String(",`carousel_id` varchar(255) NOT NULL DEFAULT ''")));
-        earlier.remove(QLatin1String(",`carousel_id` varchar(255) NOT NULL DEFAULT ''"));
+        for (const QLatin1String later : {QLatin1String(",`carousel_id` varchar(255) NOT NULL DEFAULT ''"),
+                                          QLatin1String(",`delivery_place` varchar(255) NOT NULL DEFAULT ''")}) {
+            QVERIFY(earlier.contains(later));
+            earlier.remove(later);
+        }
         QVERIFY(older.exec(QStringLiteral("DROP TABLE `%1_advertisement`;"), {}));
         QVERIFY(older.exec(earlier, {}));
         for (const char* asin : {"B0OLDROW01", "B0OLDROW02"}) {
@@ -510,8 +514,11 @@ void TestDatabase::olderFileGetsTheCarouselColumn()
     QVERIFY(again.connectDatabase(name, path));
     QVERIFY(again.initDatabase(name, path, QStringLiteral("as")));
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    // In the order a new file has them.
     QCOMPARE(again.connection().record(QStringLiteral("as_advertisement")).fieldName(16),
              QStringLiteral("carousel_id"));
+    QCOMPARE(again.connection().record(QStringLiteral("as_advertisement")).fieldName(17),
+             QStringLiteral("delivery_place"));
     AS_ADVERTISEMENT_ITEM item;
     item.task_id = 3;
     item.request_id = 4;
@@ -528,7 +535,7 @@ void TestDatabase::olderFileGetsTheCarouselColumn()
     // A second start finds the column and changes nothing.
     again.close();
     QVERIFY(again.initDatabase(name, path, QStringLiteral("as")));
-    QCOMPARE(again.connection().record(QStringLiteral("as_advertisement")).count(), 17);
+    QCOMPARE(again.connection().record(QStringLiteral("as_advertisement")).count(), 18);
     QVERIFY(warnings.isEmpty());
 }
 
