@@ -253,11 +253,6 @@ void Engine::setParseTimeoutMs(int ms)
     d->dispatcher.setParseTimeoutMs(ms);
 }
 
-const char* Engine::downloadBuffer() const
-{
-    return d->chain->buffer();
-}
-
 ParseDispatcher& Engine::dispatcher()
 {
     return d->dispatcher;
@@ -367,26 +362,35 @@ void Engine::on_taskFinished(quint64 taskID, int status)
 
 void Engine::on_parserStarted(quint64 taskID, quint64 requestID, uint entry, const char* buffer)
 {
-    const ParseDispatcher::Result result =
-        d->pageParser ? d->pageParser(taskID, requestID, entry, buffer)
-                      : d->dispatcher.parsePage(taskID, requestID, entry, buffer, downloadedPageCount(taskID));
+    if (d->pageParser) {
+        keepParsed(taskID, requestID, d->pageParser(taskID, requestID, entry, buffer));
+        return;
+    }
+    d->dispatcher.parsePage(taskID, requestID, entry, buffer, downloadedPageCount(taskID),
+                            [this, taskID, requestID](const ParseDispatcher::Result& result) {
+                                keepParsed(taskID, requestID, result);
+                            });
+}
+
+// What the engine keeps of an applied page; then the chain goes on with the page's tail.
+void Engine::keepParsed(quint64 taskID, quint64 requestID, const ParseDispatcher::Result& result)
+{
     if (result.requestStatus)
         d->chain->setCurrentStatus(requestID, *result.requestStatus);
     if (result.signIn) {
         pauseTaskForSignIn(taskID, requestID);
-        return;
-    }
-    if (result.wall) {
+    } else if (result.wall) {
         d->chain->coolDown();
         emit tasksAndRequestsChanged();
-        return;
+    } else {
+        d->chain->clearWalls();
+        if (result.pendingImages)
+            d->chain->setPendingImageCount(taskID, *result.pendingImages);
+        if (result.endsTask)
+            on_taskFinished(taskID, Status::Finished);
+        emit statusesChanged();
     }
-    d->chain->clearWalls();
-    if (result.pendingImages)
-        d->chain->setPendingImageCount(taskID, *result.pendingImages);
-    if (result.endsTask)
-        on_taskFinished(taskID, Status::Finished);
-    emit statusesChanged();
+    d->chain->pageParsed();
 }
 
 // Waiting does not get past a sign-in page, so the task stops where it is: its queued requests

@@ -28,7 +28,8 @@ class Sites;
 // The crawl engine, a facade over its parts: the request queue, the downloader and the page
 // loader, the completion steps, the parse stage and resumption. It runs the chain of requests,
 // one at a time, and keeps the state that chain shares: the current request and the per-task
-// page and image counts. Everything runs on the GUI thread; waits process events.
+// page and image counts. Everything runs on the GUI thread, driven by its event loop; only the
+// parse of a page runs on a worker thread.
 class Engine : public QObject
 {
     Q_OBJECT
@@ -112,8 +113,6 @@ public:
     qint32 pendingImageCount(quint64 taskId) const;
     void setPendingImageCount(quint64 taskId, qint32 count);
 
-    // The page most recently handed to the parsers (NUL-terminated, at most 10,485,759 bytes).
-    const char* downloadBuffer() const;
     ParseDispatcher& dispatcher();
 
 public slots:
@@ -147,6 +146,7 @@ signals:
     void pausing(qint64 ms);
 
 private:
+    void keepParsed(quint64 taskID, quint64 requestID, const ParseDispatcher::Result& result);
     void pauseTaskForSignIn(quint64 taskId, quint64 requestId);
 
     struct Private;

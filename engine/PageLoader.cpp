@@ -4,52 +4,90 @@
 #include "engine/GuardedNetworkAccessManager.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
-PageLoader::PageLoader(GuardedNetworkAccessManager* manager) : m_manager(manager) {}
+PageLoader::PageLoader(GuardedNetworkAccessManager* manager, QObject* parent) : QObject(parent), m_manager(manager)
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &PageLoader::step);
+}
 
 PageLoader::~PageLoader() = default;
 
-PageLoader::Loaded PageLoader::load(const QUrl& url, const std::function<void(qint64)>& wait,
-                                    const std::function<bool()>& stopped)
+void PageLoader::load(const QUrl& url)
 {
-    Loaded loaded;
     if (!m_browser) {
         // A web view needs the widgets of a full application.
         if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            loaded.end = Loaded::End::NoWindow;
-            return loaded;
+            Loaded none;
+            none.end = Loaded::End::NoWindow;
+            emit loaded(none);
+            return;
         }
         m_browser = std::make_unique<Browser>(m_manager);
         m_browser->zoom(0.5);
     }
-    Browser& browser = *m_browser;
-    browser.setUserAgent(m_userAgent);
-    browser.load(url);
-    for (int step = 1; step <= m_steps; ++step) {
-        browser.scroll(QPoint(0, 500 * step));
-        wait(m_stepMs);
-        if (stopped())
-            break;
-    }
-    // A page still loading after the scroll steps gets until the late limit.
-    QElapsedTimer late;
-    late.start();
-    while (browser.isLoading() && late.elapsed() < m_lateLimitMs && !stopped())
-        wait(qMin<qint64>(100, m_lateLimitMs - late.elapsed()));
+    m_browser->setUserAgent(m_userAgent);
+    m_browser->load(url);
+    m_active = true;
+    m_step = 0;
+    step();
+}
 
-    if (stopped()) {
-        browser.stop();
-        loaded.end = Loaded::End::Stopped;
-        return loaded;
+// One scroll step, then the next after the step's time; after the last step, a page still
+// loading gets until the late limit, looked at every 100 ms.
+void PageLoader::step()
+{
+    if (!m_active)
+        return;
+    if (m_step < m_steps) {
+        ++m_step;
+        m_browser->scroll(QPoint(0, 500 * m_step));
+        m_timer.start(m_stepMs);
+        return;
     }
-    loaded.html = browser.loadSucceeded() ? browser.html().toUtf8() : QByteArray();
-    if (loaded.html.isEmpty()) {
-        browser.stop();
-        loaded.end = Loaded::End::Empty;
-        return loaded;
+    if (m_step == m_steps) {
+        ++m_step;
+        m_late.start();
     }
-    loaded.end = Loaded::End::Page;
-    loaded.statusCode = qMax(0, browser.statusCode());
-    return loaded;
+    const qint64 left = m_lateLimitMs - m_late.elapsed();
+    if (m_browser->isLoading() && left > 0) {
+        m_timer.start(int(qMin<qint64>(100, left)));
+        return;
+    }
+    finish();
+}
+
+void PageLoader::finish()
+{
+    Loaded page;
+    page.html = m_browser->loadSucceeded() ? m_browser->html().toUtf8() : QByteArray();
+    if (page.html.isEmpty()) {
+        m_browser->stop();
+        page.end = Loaded::End::Empty;
+        end(page);
+        return;
+    }
+    page.end = Loaded::End::Page;
+    page.statusCode = qMax(0, m_browser->statusCode());
+    end(page);
+}
+
+void PageLoader::stop()
+{
+    if (!m_active)
+        return;
+    m_timer.stop();
+    m_active = false;
+    m_browser->stop();
+    QTimer::singleShot(0, this, [this] {
+        Loaded stopped;
+        stopped.end = Loaded::End::Stopped;
+        emit loaded(stopped);
+    });
+}
+
+void PageLoader::end(const Loaded& page)
+{
+    m_active = false;
+    emit loaded(page);
 }

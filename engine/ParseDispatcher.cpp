@@ -11,21 +11,21 @@
 #include "sites/Sites.h"
 #include "storage/Database.h"
 
-#include <QEventLoop>
 #include <QFutureWatcher>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
+#include <memory>
 #include <cstring>
 
 using parsers::PageState;
 
 namespace {
 
-// The page as our own copy: a message box shown during the parse runs an event loop, and the
-// engine's download buffer must not be able to change under us.
+// The page as our own copy: the chain and the window go on while the worker parses, and the
+// engine's download buffer must not be able to change under it.
 QByteArray pageCopy(const char* buffer)
 {
     return buffer ? QByteArray(buffer, int(std::strlen(buffer))) : QByteArray();
@@ -64,12 +64,14 @@ ParseDispatcher::~ParseDispatcher()
         delete m_pool;
 }
 
-ParseDispatcher::Result ParseDispatcher::parsePage(quint64 taskId, quint64 requestId, uint entry, const char* buffer,
-                                                   quint32 downloadedPages)
+void ParseDispatcher::parsePage(quint64 taskId, quint64 requestId, uint entry, const char* buffer,
+                                quint32 downloadedPages, Done done)
 {
     Result result;
-    if (entry >= Entry::Count)
-        return result; // not a page kind: the download tail marks it Parse Failed
+    if (entry >= Entry::Count) {
+        done(result); // not a page kind: the download tail marks it Parse Failed
+        return;
+    }
     const QByteArray page = pageCopy(buffer);
     // An image page is marked by its outcome alone; every other page is Parsing from here on.
     if (entry != Entry::Images) {
@@ -80,20 +82,11 @@ ParseDispatcher::Result ParseDispatcher::parsePage(quint64 taskId, quint64 reque
         unit.commit();
     }
     const std::optional<ParseInput> input = readInput(taskId, requestId, entry, page, downloadedPages);
-    if (!input)
-        return result;
-    bool givenUp = false;
-    const std::optional<ParseOutcome> outcome = runParse(*input, givenUp);
-    if (!outcome) {
-        // Given up at the limit: Parse Failed with its log line. Otherwise the event loop was ended
-        // under the parse (the program quits): nothing of the page is applied or logged here.
-        if (givenUp)
-            giveUp(taskId, requestId, result);
-        return result;
+    if (!input) {
+        done(result);
+        return;
     }
-    if (m_parsedObserver)
-        m_parsedObserver(requestId);
-    return apply(*outcome, taskId, requestId, result);
+    runParse(*input, taskId, requestId, result, std::move(done));
 }
 
 QFuture<void> ParseDispatcher::warmUp()
@@ -124,27 +117,36 @@ QFuture<void> ParseDispatcher::warmUp()
     return m_warmUp;
 }
 
-// The parse is a pure function of its input, so it runs on a worker thread; the GUI thread waits
-// in an event loop of its own, so the window stays live, and applies the outcome itself afterwards.
-std::optional<ParseOutcome> ParseDispatcher::runParse(const ParseInput& input, bool& givenUp)
+// The parse is a pure function of its input, so it runs on a worker thread; the GUI thread goes
+// on with its events and applies the outcome itself when the worker's finished signal arrives.
+void ParseDispatcher::runParse(const ParseInput& input, quint64 taskId, quint64 requestId, Result result, Done done)
 {
     parsers::ensureLibxmlInitialised(); // once, on this thread, before any worker uses libxml2
-    QFutureWatcher<ParseOutcome> watcher;
-    QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    auto* watcher = new QFutureWatcher<ParseOutcome>(this);
+    auto* limit = new QTimer(watcher);
+    limit->setSingleShot(true);
+    // A page given up at the limit stays with its worker until the parse ends; its outcome is
+    // dropped then.
+    auto givenUp = std::make_shared<bool>(false);
+    connect(limit, &QTimer::timeout, this, [this, taskId, requestId, result, done, givenUp]() mutable {
+        *givenUp = true;
+        giveUp(taskId, requestId, result);
+        done(result);
+    });
+    connect(watcher, &QFutureWatcherBase::finished, this,
+            [this, watcher, limit, taskId, requestId, result, done, givenUp] {
+                watcher->deleteLater();
+                if (*givenUp)
+                    return;
+                limit->stop();
+                const ParseOutcome outcome = watcher->result();
+                if (m_parsedObserver)
+                    m_parsedObserver(requestId);
+                done(apply(outcome, taskId, requestId, result));
+            });
     const ParseFunction parse = m_parse;
-    watcher.setFuture(QtConcurrent::run(m_pool, [parse, input] { return parse(input); }));
-    limit.start(m_parseTimeoutMs);
-    if (!watcher.isFinished())
-        loop.exec();
-    if (!watcher.isFinished()) {
-        givenUp = !limit.isActive();
-        return std::nullopt;
-    }
-    return watcher.result();
+    watcher->setFuture(QtConcurrent::run(m_pool, [parse, input] { return parse(input); }));
+    limit->start(m_parseTimeoutMs);
 }
 
 void ParseDispatcher::giveUp(quint64 taskId, quint64 requestId, Result& result)

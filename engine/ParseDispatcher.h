@@ -58,7 +58,6 @@ public:
     // The parse runs on a worker thread while the window's events go on; a page still parsing after
     // this long is given up, Parse Failed (30000 ms; tests make it small).
     void setParseTimeoutMs(int ms) { m_parseTimeoutMs = qMax(0, ms); }
-    int parseTimeoutMs() const { return m_parseTimeoutMs; }
     // The pure parse function the worker runs (default: parseOutcome); tests put a stand-in here.
     using ParseFunction = std::function<ParseOutcome(const ParseInput&)>;
     void setParseFunction(ParseFunction parse) { m_parse = parse ? std::move(parse) : ParseFunction(parseOutcome); }
@@ -70,9 +69,14 @@ public:
     // process parses; later ones return a finished future.
     QFuture<void> warmUp();
 
-    // Parses the page of a request (up to its first NUL byte) and applies the outcome.
+    // Parses the page of a request (up to its first NUL byte) on the worker thread and applies the
+    // outcome on this one; `done` receives what the engine keeps of it. It returns at once: `done`
+    // runs from the event loop when the worker has finished or the page was given up at the limit
+    // (at once when there is nothing to parse). When the program ends before, `done` never runs.
     // `downloadedPages` is the task's page count, not yet counting this page.
-    Result parsePage(quint64 taskId, quint64 requestId, uint entry, const char* buffer, quint32 downloadedPages);
+    using Done = std::function<void(const Result&)>;
+    void parsePage(quint64 taskId, quint64 requestId, uint entry, const char* buffer, quint32 downloadedPages,
+                   Done done);
 
     ItemSaver& saver() { return m_saver; }
     // Called when a page is parsed and its outcome not yet applied (the request is Parsing): the
@@ -90,9 +94,9 @@ private:
     std::optional<ParseInput> readInput(quint64 taskId, quint64 requestId, uint entry, const QByteArray& page,
                                         quint32 downloadedPages);
 
-    // The outcome of the parse, run off the GUI thread; nothing when it was given up at the limit
-    // (givenUp set) or when the event loop was ended under it (the program quits).
-    std::optional<ParseOutcome> runParse(const ParseInput& input, bool& givenUp);
+    // Starts the parse on the worker; the outcome is applied when the worker's finished signal
+    // arrives, or the page is given up when the limit comes first.
+    void runParse(const ParseInput& input, quint64 taskId, quint64 requestId, Result result, Done done);
     void giveUp(quint64 taskId, quint64 requestId, Result& result);
 
     // ---- the one place an outcome is applied ----

@@ -11,8 +11,6 @@
 #include "storage/Database.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLocale>
 #include <QSaveFile>
 #include <QTimer>
@@ -39,8 +37,9 @@ RequestChain::RequestChain(Database& database, const Settings& settings, Logger&
     : QObject(parent), m_database(database), m_settings(settings), m_notifier(notifier), m_logger(logger),
       m_requests(requests), m_completion(database, logger), m_downloader(new Downloader(this)),
       m_loaderManager(new GuardedNetworkAccessManager(this)),
-      m_pageLoader(std::make_unique<PageLoader>(m_loaderManager))
+      m_pageLoader(new PageLoader(m_loaderManager, this))
 {
+    connect(m_pageLoader, &PageLoader::loaded, this, &RequestChain::onPageLoaded);
     connect(m_downloader, &Downloader::progress, this, &RequestChain::onProgress);
     connect(m_downloader, &Downloader::finished, this, &RequestChain::onReplyFinished);
     m_skipTimer.setSingleShot(true);
@@ -52,6 +51,14 @@ RequestChain::RequestChain(Database& database, const Settings& settings, Logger&
     connect(&m_coolDownTimer, &QTimer::timeout, this, &RequestChain::resumeNow);
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, &RequestChain::retryNow);
+    // The interval is the least the storefront is given between two requests, and the pause after
+    // a page its planned share of it.
+    m_intervalTimer.setTimerType(Qt::PreciseTimer);
+    m_intervalTimer.setSingleShot(true);
+    connect(&m_intervalTimer, &QTimer::timeout, this, &RequestChain::startWhenIntervalPassed);
+    m_pauseTimer.setTimerType(Qt::PreciseTimer);
+    m_pauseTimer.setSingleShot(true);
+    connect(&m_pauseTimer, &QTimer::timeout, this, &RequestChain::afterPause);
 }
 
 RequestChain::~RequestChain()
@@ -59,8 +66,10 @@ RequestChain::~RequestChain()
     m_skipTimer.stop();
     m_retryTimer.stop();
     m_coolDownTimer.stop();
+    m_intervalTimer.stop();
+    m_pauseTimer.stop();
     delete m_downloader;
-    m_pageLoader.reset();
+    delete m_pageLoader;
 }
 
 void RequestChain::setNoDataTimeoutMs(int ms)
@@ -85,27 +94,35 @@ void RequestChain::stopRequest(quint64 requestId, qint32 newStatus)
 
 bool RequestChain::on_startRequest()
 {
-    if (m_halted)
-        return false; // the program is ending: no further download
     if (m_paused)
         return false; // the cool-down's end goes on with the queue
+    // A step of the chain is pending (a request, its wait or its tail): it goes on by itself.
+    if (m_current || m_intervalTimer.isActive() || m_skipTimer.isActive())
+        return true;
     if (m_requests.isEmpty()) {
         writeColumn(4, QT_TRANSLATE_NOOP("Engine", "Pending Requests"), 0);
         m_running = false;
         return false;
     }
     m_running = true;
-    const qint64 earliest = m_lastReplyTime + intervalMs();
-    for (qint64 now = Clock::msecsSinceEpoch(); now < earliest && !m_halted; now = Clock::msecsSinceEpoch())
-        waitMs(qMin<qint64>(100, earliest - now));
-    on_startNextRequest();
+    startWhenIntervalPassed();
     return true;
+}
+
+// The next request starts once the interval since the last reply has passed: at once, or when
+// the timer says so (looked at again then, so the start is never early).
+void RequestChain::startWhenIntervalPassed()
+{
+    const qint64 left = m_lastReplyTime + intervalMs() - Clock::msecsSinceEpoch();
+    if (left > 0) {
+        m_intervalTimer.start(int(qMin<qint64>(left, INT_MAX)));
+        return;
+    }
+    on_startNextRequest();
 }
 
 bool RequestChain::on_startNextRequest()
 {
-    if (m_halted)
-        return false;
     if (m_paused)
         return false;
     if (m_requests.isEmpty()) {
@@ -179,41 +196,37 @@ bool RequestChain::downloader(const QUrl& url, const QString& outfileName, const
 void RequestChain::loadWithPageLoader(const QUrl& url)
 {
     m_completion.clearBuffer();
-    const PageLoader::Loaded loaded = m_pageLoader->load(
-        url, [this](qint64 ms) { waitMs(ms); },
-        [this] { return m_halted || !m_current || isStopped(m_current->status); });
+    m_pageLoader->load(url);
+}
+
+void RequestChain::onPageLoaded(const PageLoader::Loaded& loaded)
+{
+    if (!m_current)
+        return;
     switch (loaded.end) {
     case PageLoader::Loaded::End::NoWindow:
         failCurrentRequest(engineText(QT_TRANSLATE_NOOP("Engine", "no window to load the page in")));
         return;
     case PageLoader::Loaded::End::Empty:
+        if (isStopped(m_current->status))
+            break; // stopped as the load ended: discarded below
         m_current->status_code = quint32(loaded.statusCode);
         failCurrentRequest(loaded.statusCode > 0
                                ? QStringLiteral("HTTP %1").arg(loaded.statusCode)
                                : engineText(QT_TRANSLATE_NOOP("Engine", "the page loader got no page")));
         return;
     case PageLoader::Loaded::End::Stopped:
-        m_current.reset();
-        continueChainLater();
-        return;
     case PageLoader::Loaded::End::Page:
         break;
     }
-
+    if (loaded.end != PageLoader::Loaded::End::Page || isStopped(m_current->status)) {
+        m_current.reset();
+        continueChainLater();
+        return;
+    }
     m_completion.finishLoadedPage(*m_current, loaded.html, loaded.statusCode, m_downloader->elapsedMs(),
                                   m_downloader->file());
-    const quint64 taskId = m_current->task_id;
-    handOn(*m_current);
-    if (!m_current)
-        return; // a wall: the cool-down goes on with the queue
-
-    // As after a network page.
-    countDownloadedPage(taskId);
-    pauseAfterReply();
-    failUnparsedPage();
-    m_current.reset();
-    // From the event loop, so that a run of such pages does not nest one call per page.
-    QTimer::singleShot(0, this, [this] { on_startNextRequest(); });
+    handOn(*m_current, Tail::Loader);
 }
 
 bool RequestChain::parseCachedPage()
@@ -229,15 +242,7 @@ bool RequestChain::parseCachedPage()
         continueChainLater();
         return false;
     }
-    const quint64 taskId = m_current->task_id;
-    handOn(*m_current);
-    if (!m_current)
-        return true; // a wall: the cool-down goes on with the queue
-    countDownloadedPage(taskId);
-    failUnparsedPage();
-    m_current.reset();
-    // No request went out: the next one waits only for the interval since the last reply.
-    continueChainLater();
+    handOn(*m_current, Tail::Cached);
     return true;
 }
 
@@ -264,10 +269,39 @@ void RequestChain::storeLastReplyTime()
         file.commit();
 }
 
-// The page goes to its parser; the outcome is applied before the emission returns.
-void RequestChain::handOn(const AS_REQUEST& request)
+// The page goes to its parser; the chain goes on in pageParsed(), once the outcome is applied.
+void RequestChain::handOn(const AS_REQUEST& request, Tail tail)
 {
+    m_tail = tail;
+    m_awaitingParse = true;
     emit pageDownloaded(request.task_id, request.request_id, request.entry, m_completion.buffer());
+}
+
+void RequestChain::pageParsed()
+{
+    if (!m_awaitingParse)
+        return;
+    m_awaitingParse = false;
+    if (!m_current)
+        return; // a wall: the cool-down goes on with the queue
+    switch (m_tail) {
+    case Tail::Network:
+        finishReply(false);
+        return;
+    case Tail::Loader:
+        // As after a network page, but the time of the last reply stays.
+        countDownloadedPage(m_current->task_id);
+        m_verdictAfterPause = true;
+        pauseAfterReply();
+        return;
+    case Tail::Cached:
+        countDownloadedPage(m_current->task_id);
+        failUnparsedPage();
+        m_current.reset();
+        // No request went out: the next one waits only for the interval since the last reply.
+        continueChainLater();
+        return;
+    }
 }
 
 void RequestChain::onProgress(qint64 bytesReceived)
@@ -333,7 +367,8 @@ void RequestChain::onReplyFinished(const DownloadResult& result)
         if (last)
             emit taskFinished(request.task_id, Status::Finished);
     } else if (m_completion.finishPage(request, result, m_downloader->elapsedMs(), m_downloader->file())) {
-        handOn(request);
+        handOn(request, Tail::Network);
+        return;
     }
     finishReply(imageUrl);
 }
@@ -445,11 +480,8 @@ void RequestChain::finishReply(bool imageUrl)
     countDownloadedPage(m_current->task_id);
     m_lastReplyTime = Clock::msecsSinceEpoch();
     storeLastReplyTime();
+    m_verdictAfterPause = !imageUrl; // an image is not parsed
     pauseAfterReply();
-    if (!imageUrl)
-        failUnparsedPage();
-    m_current.reset();
-    on_startNextRequest();
 }
 
 void RequestChain::countDownloadedPage(quint64 taskId)
@@ -466,7 +498,16 @@ void RequestChain::pauseAfterReply()
     const int seconds = m_settings.requestsInterval();
     const qint64 ms = qint64(m_requests.isEmpty() ? seconds / 2 : seconds) * m_intervalUnitMs;
     emit pausing(ms);
-    waitMs(ms);
+    m_pauseTimer.start(int(qMin<qint64>(ms, INT_MAX)));
+}
+
+// The end of the pause: the page's parse verdict, and the next request.
+void RequestChain::afterPause()
+{
+    if (m_verdictAfterPause)
+        failUnparsedPage();
+    m_current.reset();
+    on_startNextRequest();
 }
 
 // A page whose parse did not end Parsed or Finished, and that was not stopped, is Parse Failed.
@@ -541,6 +582,8 @@ void RequestChain::stopCurrentRequest(qint32 newStatus)
     if (!file.fileName().isEmpty())
         QFile::remove(file.fileName());
     m_downloader->abort();
+    // A page the web view still scrolls is not parsed: its load ends now.
+    m_pageLoader->stop();
 }
 
 // The next step of the chain runs from the event loop: it waits for the interval since the last
@@ -548,21 +591,6 @@ void RequestChain::stopCurrentRequest(qint32 newStatus)
 void RequestChain::continueChainLater()
 {
     QTimer::singleShot(0, this, [this] { on_startRequest(); });
-}
-
-void RequestChain::waitMs(qint64 ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (qint64 left = ms; left > 0 && !m_halted; left = ms - timer.elapsed()) {
-        QEventLoop loop;
-        QTimer::singleShot(int(qMin<qint64>(100, left)), &loop, &QEventLoop::quit);
-        // Once the application was told to quit (SIGTERM, SIGINT, Quit), a new event loop returns
-        // at once: without this the wait would spin at full speed to its end and the chain would
-        // start one more download on the way out.
-        if (loop.exec() != 0)
-            m_halted = true;
-    }
 }
 
 qint64 RequestChain::intervalMs() const

@@ -13,7 +13,6 @@
 #include <QVariantMap>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class Database;
@@ -27,6 +26,9 @@ class Settings;
 // network or the page loader, completed (retry, decode, cache or image file), handed on to be
 // parsed, and followed by the pause before the next one. It keeps what the chain changes: the
 // current request, the counts of downloaded pages and requests, and the images a task waits for.
+// Every wait is a timer and every step runs from the event loop (a reply, a timer, the end of the
+// page loader or of the parse): no call waits inside itself, so nothing the window does while a
+// step is pending (a modal box among them) holds the chain.
 class RequestChain : public QObject
 {
     Q_OBJECT
@@ -49,6 +51,9 @@ public:
 
     bool on_startRequest();
     bool on_startNextRequest();
+    // The parse of the page handed on with pageDownloaded has been applied: the chain goes on
+    // with the page's tail (unless a wall took the request back to the queue).
+    void pageParsed();
 
     // Waits before a retry, in "seconds" of the interval unit: the back-off's cap, and the cap on
     // what a server asks for with Retry-After.
@@ -83,12 +88,11 @@ public:
     quint32 downloadedPageCount(quint64 taskId) const { return m_downloadedPageCount.value(taskId, 0); }
     void resetPageCount(quint64 taskId) { m_downloadedPageCount[taskId] = 0; }
     void setPageCount(quint64 taskId, quint32 count) { m_downloadedPageCount[taskId] = count; }
-    qint64 lastReplyTime() const { return m_lastReplyTime; }
     qint32 pendingImageCount(quint64 taskId) const { return m_pendingImageCount.value(taskId, 0); }
     void setPendingImageCount(quint64 taskId, qint32 count) { m_pendingImageCount[taskId] = count; }
 
 signals:
-    // A page is downloaded; it is parsed, and the outcome applied, before the emission returns.
+    // A page is downloaded; the chain waits for pageParsed() before it goes on.
     void pageDownloaded(quint64 taskID, quint64 requestID, uint entry, const char* buffer);
     // A stopped request was taken off the queue: the save step of its kind runs.
     void skipped(uint entry);
@@ -107,7 +111,15 @@ signals:
 private:
     bool downloader(const QUrl& url, const QString& outfileName, const QVariantMap& headers, const QString& userAgent);
     void loadWithPageLoader(const QUrl& url);
-    void handOn(const AS_REQUEST& request);
+    void onPageLoaded(const PageLoader::Loaded& loaded);
+    // How the current page came: its tail differs (a page read from the cache makes no pause).
+    enum class Tail
+    {
+        Network,
+        Loader,
+        Cached
+    };
+    void handOn(const AS_REQUEST& request, Tail tail);
     bool parseCachedPage();
     void storeLastReplyTime();
     void onProgress(qint64 bytesReceived);
@@ -117,11 +129,12 @@ private:
     void finishReply(bool imageUrl);
     void countDownloadedPage(quint64 taskId);
     void pauseAfterReply();
+    void afterPause();
+    void startWhenIntervalPassed();
     void failUnparsedPage();
     void failCurrentRequest(const QString& reason = QString());
     void stopCurrentRequest(qint32 newStatus);
     void continueChainLater();
-    void waitMs(qint64 ms);
     qint64 intervalMs() const;
     QString chooseUserAgent() const;
     void writeColumn(int column, const char* caption, quint64 value);
@@ -134,7 +147,7 @@ private:
     DownloadCompletion m_completion;
     Downloader* m_downloader;
     GuardedNetworkAccessManager* m_loaderManager;
-    std::unique_ptr<PageLoader> m_pageLoader;
+    PageLoader* m_pageLoader;
     std::function<bool()> m_requestsPageShowing;
     int m_intervalUnitMs = 1000;
     int m_skipDelayMs = 1000;
@@ -152,10 +165,14 @@ private:
     QHash<quint64, quint32> m_downloadedPageCount;
     QHash<quint64, qint32> m_pendingImageCount;
     QTimer m_skipTimer;
+    QTimer m_intervalTimer; // the interval since the last reply, before the next request
+    QTimer m_pauseTimer;    // the pause after a page, before its verdict and the next request
+    bool m_awaitingParse = false;
+    Tail m_tail = Tail::Network;
+    bool m_verdictAfterPause = false; // the paused page still gets its parse verdict
     QTimer m_retryTimer;
     QTimer m_coolDownTimer;
     bool m_paused = false;
-    bool m_halted = false; // the application is quitting: waits end and nothing new starts
     int m_wallsInRow = 0;
     int m_coolDownSeconds = 600;
     QDateTime m_resumesAt;

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QSemaphore>
 #include <QSqlRecord>
 #include <QStandardPaths>
@@ -599,8 +600,8 @@ private slots:
         QCOMPARE(f->store.hitCount("/s"), 1);
     }
 
-    // The request after a page-loader page starts from the event loop: the call that loaded the
-    // first list returns before the second list is fetched, so a long run never nests.
+    // Every step of the page loader runs from the event loop: the call that starts the chain
+    // returns before the first list is even fetched, so a long run never nests.
     void pageLoaderDoesNotNestTheNextRequest()
     {
         f->store.setRoute("/gp/bestsellers/a", LoopbackStorefront::page(html("a"), Encoding::None));
@@ -608,11 +609,66 @@ private slots:
         addTask(f->store.url("/gp/bestsellers/a"), Entry::Bestseller, QString());
         addTask(f->store.url("/gp/bestsellers/b"), Entry::Bestseller, QString());
         QVERIFY(engine().on_startRequest());
-        QCOMPARE(f->store.hitCount("/gp/bestsellers/a"), 1);
+        QCOMPARE(f->store.hitCount("/gp/bestsellers/a"), 0);
         QCOMPARE(f->store.hitCount("/gp/bestsellers/b"), 0);
         QVERIFY(engine().queueRunning());
         QVERIFY(runUntilIdle(20000));
+        QCOMPARE(f->store.hitCount("/gp/bestsellers/a"), 1);
         QCOMPARE(f->store.hitCount("/gp/bestsellers/b"), 1);
+    }
+
+    // A modal box opened while the chain waits (here: in the pause after the first page, and
+    // during each page-loader scroll) runs the event loop, and the chain goes on inside it: the
+    // whole crawl ends while the box is still open.
+    void modalBoxDoesNotHoldTheCrawl_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<quint32>("entry");
+        QTest::newRow("network pages") << "/s?k=" << quint32(Entry::Search);
+        QTest::newRow("page loader") << "/gp/bestsellers/" << quint32(Entry::Bestseller);
+    }
+
+    void modalBoxDoesNotHoldTheCrawl()
+    {
+        QFETCH(QString, path);
+        QFETCH(quint32, entry);
+        engine().setIntervalUnitMs(2);
+        QCOMPARE(f->settings.setRequestsInterval(20), Settings::Accepted);
+        f->store.setRoute("/s", LoopbackStorefront::page(html("p")));
+        for (const char* list : {"/gp/bestsellers/0", "/gp/bestsellers/1", "/gp/bestsellers/2"})
+            f->store.setRoute(list, LoopbackStorefront::page(html("list"), Encoding::None));
+        for (int i = 0; i < 3; ++i)
+            addTask(f->store.url(path + QString::number(i)), entry, QString());
+        auto idle = [this] { return !engine().queueRunning() && !engine().currentRequest(); };
+        bool boxOpened = false;
+        bool boxClosed = false;
+        bool idleWhileOpen = false;
+        connect(f->engine.get(), &Engine::pausing, this, [&] {
+            if (boxOpened)
+                return;
+            boxOpened = true;
+            // From the event loop, as a slot of the window would open it.
+            QTimer::singleShot(0, this, [&] {
+                QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), QStringLiteral("a question"),
+                                QMessageBox::Ok);
+                QTimer watch;
+                connect(&watch, &QTimer::timeout, &box, [&] {
+                    if (idle()) {
+                        idleWhileOpen = true;
+                        box.done(QMessageBox::Ok);
+                    }
+                });
+                watch.start(5);
+                // The box never outlives the test's own wait.
+                QTimer::singleShot(30000, &box, [&box] { box.done(QMessageBox::Ok); });
+                box.exec();
+                boxClosed = true;
+            });
+        });
+        engine().on_startRequest();
+        QTRY_VERIFY_WITH_TIMEOUT(boxClosed, 40000);
+        QVERIFY2(idleWhileOpen, "the crawl did not end while the box was open");
+        QCOMPARE(f->store.hits().size(), 3);
     }
 
     void pageLoaderRefusedHostFailsAndChainGoesOn()

@@ -18,6 +18,10 @@ private slots:
     void includesFollowTheTable_data();
     void includesFollowTheTable();
     void everyExceptionIsStillNeeded();
+    void waitVerdicts_data();
+    void waitVerdicts();
+    void noWaitInsideACall_data();
+    void noWaitInsideACall();
 
 private:
     QString m_qtHeaders;
@@ -268,6 +272,90 @@ void TestLayering::everyExceptionIsStillNeeded()
             stale << QStringLiteral("%1 no longer includes %2: remove its exception").arg(e.file, e.header);
     }
     QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("\n") + stale.join('\n')));
+}
+
+namespace {
+
+// The folders whose code runs as steps of the event loop and never waits inside a call: a nested
+// event loop there would let a modal box elsewhere hold the crawl, and a dialog there would be a
+// wait of its own.
+const QStringList kStepFolders = {"engine", "storage", "session"};
+
+const QRegularExpression kNestedLoop(QStringLiteral("\\bQEventLoop\\b|\\bprocessEvents\\s*\\("));
+const QRegularExpression kDialog(QStringLiteral(
+    "\\b(QDialog|QMessageBox|QFileDialog|QInputDialog|QProgressDialog|QColorDialog|QFontDialog|QErrorMessage|QWizard)\\b"));
+const QRegularExpression kApplicationLoop(
+    QStringLiteral("\\b(QCoreApplication|QGuiApplication|QApplication|qApp)\\s*(::|->)\\s*exec\\s*\\("));
+
+// Empty when the line waits in no event loop of its own; otherwise why it does.
+QString waitVerdict(const QString& line)
+{
+    const QString code = line.section(QStringLiteral("//"), 0, 0);
+    if (kNestedLoop.match(code).hasMatch())
+        return QStringLiteral("a nested event loop");
+    if (kDialog.match(code).hasMatch())
+        return QStringLiteral("a dialog (its exec() is a nested event loop)");
+    if (kApplicationLoop.match(code).hasMatch())
+        return QStringLiteral("the application's event loop");
+    return QString();
+}
+
+} // namespace
+
+void TestLayering::waitVerdicts_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("allowed");
+    QTest::addRow("event loop") << "    QEventLoop loop;" << false;
+    QTest::addRow("event loop include") << "#include <QEventLoop>" << false;
+    QTest::addRow("process events") << "QCoreApplication::processEvents(QEventLoop::AllEvents, 1);" << false;
+    QTest::addRow("message box") << "QMessageBox box(QMessageBox::Warning, t, x);" << false;
+    QTest::addRow("dialog exec") << "    QDialog dialog; dialog.exec();" << false;
+    QTest::addRow("application loop") << "return QCoreApplication::exec();" << false;
+    QTest::addRow("timer") << "QTimer::singleShot(0, this, [this] { on_startRequest(); });" << true;
+    QTest::addRow("sql query exec") << "    if (!query.exec()) {" << true;
+    QTest::addRow("in a comment") << "m_timer.start(ms); // no QEventLoop here" << true;
+}
+
+void TestLayering::waitVerdicts()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, allowed);
+    QCOMPARE(waitVerdict(line).isEmpty(), allowed);
+}
+
+void TestLayering::noWaitInsideACall_data()
+{
+    QTest::addColumn<QString>("folder");
+    for (const QString& folder : kStepFolders)
+        QTest::newRow(qPrintable(folder)) << folder;
+}
+
+void TestLayering::noWaitInsideACall()
+{
+    QFETCH(QString, folder);
+    if (!QFileInfo::exists(kRoot + '/' + folder))
+        QSKIP("the folder does not exist yet");
+    QStringList wrong;
+    int files = 0;
+    QDirIterator it(kRoot + '/' + folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        QVERIFY2(f.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(path));
+        ++files;
+        int number = 0;
+        while (!f.atEnd()) {
+            const QString line = QString::fromUtf8(f.readLine()).trimmed();
+            ++number;
+            const QString why = waitVerdict(line);
+            if (!why.isEmpty())
+                wrong << QStringLiteral("%1:%2: %3 (%4)").arg(path.mid(kRoot.size() + 1)).arg(number).arg(line, why);
+        }
+    }
+    QVERIFY2(files > 0, qPrintable(folder));
+    QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("\n") + wrong.join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestLayering)
