@@ -8,6 +8,7 @@
 #include "engine/RequestQueue.h"
 #include "engine/Resumption.h"
 #include "engine/StartUrl.h"
+#include "engine/StatusBook.h"
 #include "logging/Logger.h"
 #include "records/Clock.h"
 #include "settings/Settings.h"
@@ -46,8 +47,8 @@ QString widgetText(const char* text)
 struct Engine::Private
 {
     Private(Database& db, const Settings& s, Logger& l, Notifier& n, const Sites& st)
-        : database(db), settings(s), logger(l), notifier(n), sites(st), requests(db, n, s), resumption(db, n, requests),
-          dispatcher(db, n, l, s, st, requests)
+        : database(db), settings(s), logger(l), notifier(n), sites(st), statuses(db, l), requests(db, n, s),
+          resumption(db, statuses, n, requests), dispatcher(db, n, l, s, st, requests, &statuses)
     {
     }
 
@@ -57,6 +58,7 @@ struct Engine::Private
     Notifier& notifier;
     const Sites& sites;
 
+    StatusBook statuses;
     RequestQueue requests;
     Resumption resumption;
     ParseDispatcher dispatcher;
@@ -89,7 +91,9 @@ Engine::Engine(Database& database, const Settings& settings, Logger& logger, Not
                QObject* parent)
     : QObject(parent), d(new Private(database, settings, logger, notifier, sites))
 {
-    d->chain = new RequestChain(database, settings, logger, notifier, d->requests, this);
+    d->chain = new RequestChain(database, d->statuses, settings, logger, notifier, d->requests, this);
+    connect(&d->statuses, &StatusBook::requestMoved, this, &Engine::requestStatusChanged);
+    connect(&d->statuses, &StatusBook::taskMoved, this, &Engine::taskStatusChanged);
     // The chain's page is parsed inside its emission, so both connections are direct.
     connect(d->chain, &RequestChain::pageDownloaded, this, &Engine::sigDownloadFinished, Qt::DirectConnection);
     connect(d->chain, &RequestChain::pageDownloaded, this, &Engine::on_parserStarted, Qt::DirectConnection);
@@ -338,7 +342,7 @@ bool Engine::stopTask(quint64 taskId, qint32 newStatus)
     d->requests.remove(active.value);
     for (quint64 id : active.value)
         stopRequest(id, newStatus);
-    d->database.updateTaskStatus(taskId, newStatus);
+    d->statuses.moveTask(taskId, newStatus);
     return true;
 }
 
@@ -347,14 +351,25 @@ bool Engine::stopRequest(quint64 requestId, qint32 newStatus)
     if (!isStopped(newStatus))
         return false;
     d->requests.remove({requestId});
-    d->database.updateRequestStatus(requestId, newStatus);
-    d->chain->stopRequest(requestId, newStatus);
+    // A stop the row refuses (the request has ended meanwhile) leaves its download alone.
+    if (d->statuses.moveRequest(requestId, newStatus))
+        d->chain->stopRequest(requestId);
     return true;
+}
+
+bool Engine::setTaskStatus(quint64 taskId, qint32 status)
+{
+    return d->statuses.moveTask(taskId, status);
+}
+
+bool Engine::setRequestStatus(quint64 requestId, qint32 status)
+{
+    return d->statuses.moveRequest(requestId, status);
 }
 
 void Engine::on_taskFinished(quint64 taskID, int status)
 {
-    d->database.updateTaskStatus(taskID, status);
+    d->statuses.moveTask(taskID, status);
     emit tasksAndRequestsChanged();
 }
 
@@ -375,8 +390,6 @@ void Engine::on_parserStarted(quint64 taskID, quint64 requestID, uint entry, con
 // What the engine keeps of an applied page; then the chain goes on with the page's tail.
 void Engine::keepParsed(quint64 taskID, quint64 requestID, const ParseDispatcher::Result& result)
 {
-    if (result.requestStatus)
-        d->chain->setCurrentStatus(requestID, *result.requestStatus);
     if (result.signIn) {
         pauseTaskForSignIn(taskID, requestID);
     } else if (result.wall) {
@@ -404,9 +417,8 @@ void Engine::pauseTaskForSignIn(quint64 taskId, quint64 requestId)
         ids.append(requestId);
     d->requests.remove(ids);
     for (quint64 id : ids)
-        d->database.updateRequestStatus(id, Status::Canceled);
-    d->chain->setCurrentStatus(requestId, Status::Canceled);
-    d->database.updateTaskStatus(taskId, Status::Canceled);
+        d->statuses.moveRequest(id, Status::Canceled);
+    d->statuses.moveTask(taskId, Status::Canceled);
     const Database::Read<QString> url = d->database.requestUrl(requestId);
     emit signInRequired(taskId, QUrl(url.value).host());
     emit tasksAndRequestsChanged();

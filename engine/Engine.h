@@ -87,6 +87,10 @@ public:
     void loadUnfinishedWork();
     bool stopTask(quint64 taskId, qint32 newStatus);
     bool stopRequest(quint64 requestId, qint32 newStatus);
+    // A row's status changed by hand (the Delete of a row that no longer runs): checked against
+    // the table of allowed moves like every status change; false when refused.
+    bool setTaskStatus(quint64 taskId, qint32 status);
+    bool setRequestStatus(quint64 requestId, qint32 status);
 
     // ---- requests and the queue ----
     bool createRequest(const QString& url, quint64 taskId, quint32 entry, const QString& inputStr);
@@ -123,6 +127,9 @@ public slots:
     void on_taskFinished(quint64 taskID, int status);
 
 signals:
+    // A request or a task took a new status (from, to).
+    void requestStatusChanged(quint64 requestId, qint32 from, qint32 to);
+    void taskStatusChanged(quint64 taskId, qint32 from, qint32 to);
     // A page is downloaded and about to be parsed (the buffer stays valid during the emission).
     void sigDownloadFinished(const quint64 taskID, const quint64 requestID, const uint entry, const char* buffer);
     // Status bar: column is 4, 5 or 6; text is the full label text ("" clears it).

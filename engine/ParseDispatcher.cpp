@@ -3,6 +3,7 @@
 #include "engine/Ids.h"
 #include "engine/Notifier.h"
 #include "engine/RequestQueue.h"
+#include "engine/StatusBook.h"
 #include "logging/Logger.h"
 #include "parsers/Toolkit.h"
 #include "parsers/WarmUp.h"
@@ -42,9 +43,11 @@ bool anyNonEmpty(const QStringList& fields)
 } // namespace
 
 ParseDispatcher::ParseDispatcher(Database& database, Notifier& notifier, Logger& logger, const Settings& settings,
-                                 const Sites& sites, RequestQueue& requests, QObject* parent)
+                                 const Sites& sites, RequestQueue& requests, StatusBook* statuses, QObject* parent)
     : QObject(parent), m_db(database), m_notifier(notifier), m_logger(logger), m_settings(settings), m_sites(sites),
-      m_requests(requests), m_saver(database, notifier, logger), m_pool(new QThreadPool)
+      m_requests(requests), m_saver(database, notifier, logger),
+      m_ownStatuses(statuses ? nullptr : std::make_unique<StatusBook>(database, logger)),
+      m_statuses(statuses ? *statuses : *m_ownStatuses), m_pool(new QThreadPool)
 {
     // One page is parsed at a time; a second thread lets the next page go on while a page that was
     // given up still runs to its end, and a third while the warm-up still runs.
@@ -77,8 +80,8 @@ void ParseDispatcher::parsePage(quint64 taskId, quint64 requestId, uint entry, c
     if (entry != Entry::Images) {
         // Both statuses in one commit.
         Database::Transaction unit(m_db);
-        m_db.updateTaskStatus(taskId, Status::Parsing);
-        setRequestStatus(requestId, Status::Parsing, result);
+        setTaskStatus(taskId, Status::Parsing);
+        setRequestStatus(requestId, Status::Parsing);
         unit.commit();
     }
     const std::optional<ParseInput> input = readInput(taskId, requestId, entry, page, downloadedPages);
@@ -130,7 +133,7 @@ void ParseDispatcher::runParse(const ParseInput& input, quint64 taskId, quint64 
     auto givenUp = std::make_shared<bool>(false);
     connect(limit, &QTimer::timeout, this, [this, taskId, requestId, result, done, givenUp]() mutable {
         *givenUp = true;
-        giveUp(taskId, requestId, result);
+        giveUp(taskId, requestId);
         done(result);
     });
     connect(watcher, &QFutureWatcherBase::finished, this,
@@ -149,10 +152,10 @@ void ParseDispatcher::runParse(const ParseInput& input, quint64 taskId, quint64 
     limit->start(m_parseTimeoutMs);
 }
 
-void ParseDispatcher::giveUp(quint64 taskId, quint64 requestId, Result& result)
+void ParseDispatcher::giveUp(quint64 taskId, quint64 requestId)
 {
-    m_db.updateTaskStatus(taskId, Status::ParseFailed);
-    setRequestStatus(requestId, Status::ParseFailed, result);
+    setTaskStatus(taskId, Status::ParseFailed);
+    setRequestStatus(requestId, Status::ParseFailed);
     const QString url = m_db.isOpen() ? requestUrl(taskId, requestId).value_or(QString()) : QString();
     m_logger.write(QtWarningMsg, QStringLiteral("%1 %2, %3:%4, %5:%6, %7:%8, %9")
                                      .arg(tr("Parse page"), resultWord(false), tr("TaskID"), QString::number(taskId),
@@ -264,25 +267,22 @@ std::optional<ParseInput> ParseDispatcher::readInput(quint64 taskId, quint64 req
 
 // ---- applying an outcome ----
 
-void ParseDispatcher::setRequestStatus(quint64 requestId, qint32 status, Result& result)
+void ParseDispatcher::setRequestStatus(quint64 requestId, qint32 status)
 {
-    m_db.updateRequestStatus(requestId, status);
-    result.requestStatus = status;
+    m_statuses.moveRequest(requestId, status);
 }
 
 void ParseDispatcher::setTaskStatus(quint64 taskId, qint32 status)
 {
-    m_db.updateTaskStatus(taskId, status);
-    m_taskStatus = status;
+    m_statuses.moveTask(taskId, status);
 }
 
-void ParseDispatcher::setStatuses(const ParseOutcome::Statuses& statuses, quint64 taskId, quint64 requestId,
-                                  Result& result)
+void ParseDispatcher::setStatuses(const ParseOutcome::Statuses& statuses, quint64 taskId, quint64 requestId)
 {
     if (statuses.task != ParseOutcome::kKeep)
         setTaskStatus(taskId, statuses.task);
     if (statuses.request != ParseOutcome::kKeep)
-        setRequestStatus(requestId, statuses.request, result);
+        setRequestStatus(requestId, statuses.request);
 }
 
 bool ParseDispatcher::createRequest(const NewRequest& request)
@@ -290,7 +290,7 @@ bool ParseDispatcher::createRequest(const NewRequest& request)
     return m_requests.createRequest(request.url, request.taskId, request.entry, request.inputStr);
 }
 
-void ParseDispatcher::endFailedPage(const ParseOutcome& outcome, quint64 taskId, quint64 requestId, Result& result)
+void ParseDispatcher::endFailedPage(const ParseOutcome& outcome, quint64 taskId, quint64 requestId)
 {
     switch (outcome.state) {
     case PageState::DocumentFailed:
@@ -306,7 +306,7 @@ void ParseDispatcher::endFailedPage(const ParseOutcome& outcome, quint64 taskId,
     // A blocked or empty page ends the crawl visibly instead of leaving it at Parsing; the log
     // says which page it was and what the storefront showed instead.
     setTaskStatus(taskId, Status::ParseFailed);
-    setRequestStatus(requestId, Status::ParseFailed, result);
+    setRequestStatus(requestId, Status::ParseFailed);
     logFailedPage(outcome, taskId, requestId);
 }
 
@@ -327,21 +327,15 @@ void ParseDispatcher::logFailedPage(const ParseOutcome& outcome, quint64 taskId,
 
 // A page is one unit of writes: its rows, its follow-up request and the statuses of the request
 // and the task land together or not at all, so a kill can never leave a page Parsed with part
-// of its rows, or Parsed without the request that continues its task. The statuses are written
-// once more after the rows, so the last word of the unit is always the page's final status.
+// of its rows, or Parsed without the request that continues its task.
 ParseDispatcher::Result ParseDispatcher::apply(const ParseOutcome& outcome, quint64 taskId, quint64 requestId,
                                                Result result)
 {
     const int queued = m_requests.size();
-    m_taskStatus.reset();
     Database::Transaction unit(m_db);
     Result applied = applyWrites(outcome, taskId, requestId, result);
     if (applied.endsTask)
         setTaskStatus(taskId, Status::Finished);
-    if (applied.requestStatus)
-        m_db.updateRequestStatus(requestId, *applied.requestStatus);
-    if (m_taskStatus)
-        m_db.updateTaskStatus(taskId, *m_taskStatus);
     if (!unit.isOpen() || unit.commit())
         return applied;
 
@@ -351,9 +345,7 @@ ParseDispatcher::Result ParseDispatcher::apply(const ParseOutcome& outcome, quin
     m_logger.write(QtWarningMsg, QStringLiteral("%1 %2, %3:%4, %5:%6")
                                      .arg(tr(outcome.pageKind), resultWord(false), tr("TaskID"),
                                           QString::number(taskId), tr("RequestID"), QString::number(requestId)));
-    Result undone = result;
-    undone.requestStatus = Status::Parsing;
-    return undone;
+    return result;
 }
 
 ParseDispatcher::Result ParseDispatcher::applyWrites(const ParseOutcome& outcome, quint64 taskId, quint64 requestId,
@@ -372,7 +364,7 @@ ParseDispatcher::Result ParseDispatcher::applyWrites(const ParseOutcome& outcome
             // The page goes back to the queue; the log says what the storefront showed. The task
             // keeps its status: a Pending task would be started afresh by the next start.
             logFailedPage(outcome, taskId, requestId);
-            setRequestStatus(requestId, Status::Pending, result);
+            setRequestStatus(requestId, Status::Pending);
             result.wall = true;
             return result;
         }
@@ -381,7 +373,7 @@ ParseDispatcher::Result ParseDispatcher::applyWrites(const ParseOutcome& outcome
         m_wallsInRow.remove(taskId);
     }
     if (outcome.state != PageState::Ok) {
-        endFailedPage(outcome, taskId, requestId, result);
+        endFailedPage(outcome, taskId, requestId);
         return result;
     }
     if (outcome.ratingCounts && !m_db.saveItem(*outcome.ratingCounts))
@@ -394,18 +386,18 @@ ParseDispatcher::Result ParseDispatcher::applyWrites(const ParseOutcome& outcome
             if (!m_requests.failureShown())
                 warnTask(taskId, tr("create request failed"));
         }
-        setStatuses(outcome.before, taskId, requestId, result);
+        setStatuses(outcome.before, taskId, requestId);
         return result;
     }
 
-    setStatuses(outcome.before, taskId, requestId, result);
+    setStatuses(outcome.before, taskId, requestId);
     if (!outcome.notice.isEmpty())
         m_notifier.message(Notifier::Icon::Information, Notifier::tr("Warning"), outcome.notice);
     if (outcome.recordsEntry != Entry::Count) {
         m_saver.queue(outcome.records);
         m_saver.on_parseFinished(outcome.recordsEntry);
     }
-    setStatuses(outcome.after, taskId, requestId, result);
+    setStatuses(outcome.after, taskId, requestId);
 
     if (outcome.followUp) {
         const bool created = createRequest(*outcome.followUp);
@@ -429,7 +421,7 @@ ParseDispatcher::Result ParseDispatcher::applyWrites(const ParseOutcome& outcome
                          tr("no image found")));
     }
     if (outcome.requestAtEnd != ParseOutcome::kKeep)
-        setRequestStatus(requestId, outcome.requestAtEnd, result);
+        setRequestStatus(requestId, outcome.requestAtEnd);
     result.endsTask = outcome.endsTask;
     return result;
 }

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Database;
@@ -21,6 +22,7 @@ class Notifier;
 class RequestQueue;
 class Settings;
 class Sites;
+class StatusBook;
 
 // The parse stage of the engine: it reads what a page's parse depends on (the task row, the
 // request's URL, the stored count and marker of an incremental crawl), runs the parse function
@@ -34,7 +36,6 @@ public:
     // What the engine keeps of an applied outcome.
     struct Result
     {
-        std::optional<qint32> requestStatus; // the request's status when the parse set one
         std::optional<qint32> pendingImages; // the image downloads the task now waits for
         bool endsTask = false;               // the task is Finished
         // The storefront showed a wall (captcha, sign-in) and the task may still go on: the request
@@ -51,8 +52,11 @@ public:
     // How many walls in a row a task meets before it ends Parse Failed (1: the first ends it).
     void setWallsBeforeFailure(int walls) { m_wallsBeforeFailure = qMax(1, walls); }
 
+    // Statuses move through `statuses`; a dispatcher given none (a test's, a benchmark's) keeps a
+    // book of its own.
     ParseDispatcher(Database& database, Notifier& notifier, Logger& logger, const Settings& settings,
-                    const Sites& sites, RequestQueue& requests, QObject* parent = nullptr);
+                    const Sites& sites, RequestQueue& requests, StatusBook* statuses = nullptr,
+                    QObject* parent = nullptr);
     ~ParseDispatcher() override;
 
     // The parse runs on a worker thread while the window's events go on; a page still parsing after
@@ -97,16 +101,16 @@ private:
     // Starts the parse on the worker; the outcome is applied when the worker's finished signal
     // arrives, or the page is given up when the limit comes first.
     void runParse(const ParseInput& input, quint64 taskId, quint64 requestId, Result result, Done done);
-    void giveUp(quint64 taskId, quint64 requestId, Result& result);
+    void giveUp(quint64 taskId, quint64 requestId);
 
     // ---- the one place an outcome is applied ----
     Result apply(const ParseOutcome& outcome, quint64 taskId, quint64 requestId, Result result);
     Result applyWrites(const ParseOutcome& outcome, quint64 taskId, quint64 requestId, Result result);
     void setTaskStatus(quint64 taskId, qint32 status);
-    void endFailedPage(const ParseOutcome& outcome, quint64 taskId, quint64 requestId, Result& result);
+    void endFailedPage(const ParseOutcome& outcome, quint64 taskId, quint64 requestId);
     void logFailedPage(const ParseOutcome& outcome, quint64 taskId, quint64 requestId);
-    void setStatuses(const ParseOutcome::Statuses& statuses, quint64 taskId, quint64 requestId, Result& result);
-    void setRequestStatus(quint64 requestId, qint32 status, Result& result);
+    void setStatuses(const ParseOutcome::Statuses& statuses, quint64 taskId, quint64 requestId);
+    void setRequestStatus(quint64 requestId, qint32 status);
     bool createRequest(const NewRequest& request);
 
     void warnTask(quint64 taskId, const QString& reason);
@@ -119,6 +123,8 @@ private:
     const Sites& m_sites;
     RequestQueue& m_requests;
     ItemSaver m_saver;
+    std::unique_ptr<StatusBook> m_ownStatuses;
+    StatusBook& m_statuses;
 
     ParseFunction m_parse = parseOutcome;
     int m_parseTimeoutMs = 30000;
@@ -129,7 +135,6 @@ private:
     int m_wallsBeforeFailure = 1;
     bool m_signInPausesTask = false;
     QHash<quint64, int> m_wallsInRow; // per task, the walls met since its last page that parsed
-    std::optional<qint32> m_taskStatus; // the task's last status written by the outcome being applied
     QMap<QString, QStringList> m_reviewMarkers;
     QMap<QString, QStringList> m_questionMarkers;
 };

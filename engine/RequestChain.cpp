@@ -4,6 +4,7 @@
 #include "engine/Ids.h"
 #include "engine/Notifier.h"
 #include "engine/RequestQueue.h"
+#include "engine/StatusBook.h"
 #include "logging/Logger.h"
 #include "records/Clock.h"
 #include "settings/Settings.h"
@@ -32,10 +33,10 @@ bool isStopped(qint32 status)
 }
 } // namespace
 
-RequestChain::RequestChain(Database& database, const Settings& settings, Logger& logger, Notifier& notifier,
-                           RequestQueue& requests, QObject* parent)
-    : QObject(parent), m_database(database), m_settings(settings), m_notifier(notifier), m_logger(logger),
-      m_requests(requests), m_completion(database, logger), m_downloader(new Downloader(this)),
+RequestChain::RequestChain(Database& database, StatusBook& statuses, const Settings& settings, Logger& logger,
+                           Notifier& notifier, RequestQueue& requests, QObject* parent)
+    : QObject(parent), m_database(database), m_statuses(statuses), m_settings(settings), m_notifier(notifier),
+      m_logger(logger), m_requests(requests), m_completion(database, statuses, logger), m_downloader(new Downloader(this)),
       m_loaderManager(new GuardedNetworkAccessManager(this)),
       m_pageLoader(new PageLoader(m_loaderManager, this))
 {
@@ -78,16 +79,10 @@ void RequestChain::setNoDataTimeoutMs(int ms)
     m_pageLoader->setLateLimitMs(ms);
 }
 
-void RequestChain::setCurrentStatus(quint64 requestId, qint32 status)
+void RequestChain::stopRequest(quint64 requestId)
 {
     if (m_current && m_current->request_id == requestId)
-        m_current->status = status;
-}
-
-void RequestChain::stopRequest(quint64 requestId, qint32 newStatus)
-{
-    if (m_current && m_current->request_id == requestId)
-        stopCurrentRequest(newStatus);
+        stopCurrentRequest();
 }
 
 // ---- the chain ----
@@ -135,7 +130,9 @@ bool RequestChain::on_startNextRequest()
 
     m_current = m_requests.takeFirst();
     m_running = true;
-    if (isStopped(m_current->status)) {
+    // The stored row says what became of the request while it waited.
+    const qint32 status = m_statuses.requestStatus(m_current->request_id).value_or(m_current->status);
+    if (isStopped(status)) {
         const uint entry = m_current->entry;
         m_current.reset();
         emit skipped(entry);
@@ -144,12 +141,12 @@ bool RequestChain::on_startNextRequest()
     }
 
     // A page downloaded before a restart whose parse had not ended is parsed again from its cache.
-    if (m_current->status == Status::Downloaded || m_current->status == Status::Parsing)
+    if (status == Status::Downloaded || status == Status::Parsing)
         return parseCachedPage();
 
-    m_current->status = Status::Downloading;
-    m_database.updateRequest(*m_current);
-    m_database.updateTaskStatus(m_current->task_id, Status::Downloading);
+    m_database.updateRequestFigures(*m_current);
+    m_statuses.moveRequest(m_current->request_id, Status::Downloading);
+    m_statuses.moveTask(m_current->task_id, Status::Downloading);
     emit statusesChanged();
 
     const QString agent = chooseUserAgent();
@@ -208,7 +205,7 @@ void RequestChain::onPageLoaded(const PageLoader::Loaded& loaded)
         failCurrentRequest(engineText(QT_TRANSLATE_NOOP("Engine", "no window to load the page in")));
         return;
     case PageLoader::Loaded::End::Empty:
-        if (isStopped(m_current->status))
+        if (currentStopped())
             break; // stopped as the load ended: discarded below
         m_current->status_code = quint32(loaded.statusCode);
         failCurrentRequest(loaded.statusCode > 0
@@ -219,7 +216,7 @@ void RequestChain::onPageLoaded(const PageLoader::Loaded& loaded)
     case PageLoader::Loaded::End::Page:
         break;
     }
-    if (loaded.end != PageLoader::Loaded::End::Page || isStopped(m_current->status)) {
+    if (loaded.end != PageLoader::Loaded::End::Page || currentStopped()) {
         m_current.reset();
         continueChainLater();
         return;
@@ -234,9 +231,9 @@ bool RequestChain::parseCachedPage()
     const QString file = m_requests.requestFilePath(m_current->url, m_current->input_str);
     if (!m_completion.reloadPage(file)) {
         // The cache is gone after all: the page is fetched again.
-        m_current->status = Status::Pending;
         m_current->progress = 0;
-        m_database.updateRequest(*m_current);
+        m_database.updateRequestFigures(*m_current);
+        m_statuses.moveRequest(m_current->request_id, Status::Pending);
         m_requests.prepend(*m_current);
         m_current.reset();
         continueChainLater();
@@ -320,7 +317,7 @@ void RequestChain::onProgress(qint64 bytesReceived)
         return;
     m_progressRequest = request.request_id;
     m_progressWrittenAt = now;
-    m_database.updateRequest(request);
+    m_database.updateRequestFigures(request);
     if (Sites::isImageUrl(request.url))
         m_database.updateImage(request.request_id, 1, qint32(request.size));
     emit requestsChanged();
@@ -331,7 +328,7 @@ void RequestChain::onReplyFinished(const DownloadResult& result)
     if (!m_current)
         return;
     // Stopped or deleted by the user while it ran: nothing is recorded, retried or parsed.
-    if (isStopped(m_current->status)) {
+    if (currentStopped()) {
         m_downloader->file().close();
         m_current.reset();
         continueChainLater();
@@ -377,7 +374,7 @@ void RequestChain::retryNow()
 {
     if (!m_current)
         return;
-    if (isStopped(m_current->status)) {
+    if (currentStopped()) {
         m_current.reset();
         continueChainLater();
         return;
@@ -434,9 +431,9 @@ void RequestChain::coolDown()
         return;
     AS_REQUEST request = *m_current;
     // Pending and not yet downloaded, as far as a start after a kill is concerned.
-    request.status = Status::Pending;
     request.progress = 0;
-    m_database.updateRequest(request);
+    m_database.updateRequestFigures(request);
+    m_statuses.moveRequest(request.request_id, Status::Pending);
     m_requests.prepend(request);
     m_current.reset();
     m_lastReplyTime = Clock::msecsSinceEpoch();
@@ -515,11 +512,10 @@ void RequestChain::failUnparsedPage()
 {
     if (!m_current)
         return;
-    const qint32 status = m_current->status;
-    if (!isStopped(status) && status != Status::Parsed && status != Status::Finished) {
-        m_current->status = Status::ParseFailed;
-        m_database.updateRequestStatus(m_current->request_id, Status::ParseFailed);
-        m_database.updateTaskStatus(m_current->task_id, Status::ParseFailed);
+    const std::optional<qint32> status = m_statuses.requestStatus(m_current->request_id);
+    if (status && !isStopped(*status) && *status != Status::Parsed && *status != Status::Finished) {
+        m_statuses.moveRequest(m_current->request_id, Status::ParseFailed);
+        m_statuses.moveTask(m_current->task_id, Status::ParseFailed);
         emit taskFailed(m_current->task_id, Status::ParseFailed,
                         engineText(QT_TRANSLATE_NOOP("Engine", "the page could not be parsed")));
     }
@@ -533,9 +529,9 @@ void RequestChain::failCurrentRequest(const QString& reason)
     if (!m_current)
         return;
     AS_REQUEST& request = *m_current;
-    request.status = Status::DownloadFailed;
-    m_database.updateRequest(request);
-    m_database.updateTaskStatus(request.task_id, Status::DownloadFailed);
+    m_database.updateRequestFigures(request);
+    m_statuses.moveRequest(request.request_id, Status::DownloadFailed);
+    m_statuses.moveTask(request.task_id, Status::DownloadFailed);
     if (!reason.isEmpty())
         m_database.updateFailReason(request.request_id, reason);
     // The end of the attempts is said once, with why.
@@ -568,9 +564,8 @@ void RequestChain::failCurrentRequest(const QString& reason)
     continueChainLater();
 }
 
-void RequestChain::stopCurrentRequest(qint32 newStatus)
+void RequestChain::stopCurrentRequest()
 {
-    m_current->status = newStatus;
     if (m_retryTimer.isActive()) {
         // Stopped while it waited to be tried again: the chain goes on now.
         m_retryTimer.stop();
@@ -591,6 +586,19 @@ void RequestChain::stopCurrentRequest(qint32 newStatus)
 void RequestChain::continueChainLater()
 {
     QTimer::singleShot(0, this, [this] { on_startRequest(); });
+}
+
+bool RequestChain::currentStopped() const
+{
+    return m_current && isStopped(m_statuses.requestStatus(m_current->request_id).value_or(Status::Pending));
+}
+
+std::optional<AS_REQUEST> RequestChain::current() const
+{
+    std::optional<AS_REQUEST> request = m_current;
+    if (request)
+        request->status = m_statuses.requestStatus(request->request_id).value_or(request->status);
+    return request;
 }
 
 qint64 RequestChain::intervalMs() const

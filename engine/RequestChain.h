@@ -21,6 +21,7 @@ class Logger;
 class Notifier;
 class RequestQueue;
 class Settings;
+class StatusBook;
 
 // The chain of downloads: one request at a time taken off the queue, downloaded through the
 // network or the page loader, completed (retry, decode, cache or image file), handed on to be
@@ -34,8 +35,8 @@ class RequestChain : public QObject
     Q_OBJECT
 
 public:
-    RequestChain(Database& database, const Settings& settings, Logger& logger, Notifier& notifier,
-                 RequestQueue& requests, QObject* parent = nullptr);
+    RequestChain(Database& database, StatusBook& statuses, const Settings& settings, Logger& logger,
+                 Notifier& notifier, RequestQueue& requests, QObject* parent = nullptr);
     ~RequestChain() override;
 
     GuardedNetworkAccessManager* networkManager() const { return m_downloader->manager(); }
@@ -77,11 +78,11 @@ public:
     void setWallCoolDownSeconds(int seconds) { m_coolDownSeconds = qMax(0, seconds); }
     int wallCoolDownSeconds() const { return m_coolDownSeconds; }
     static constexpr qint64 kCoolDownCapSeconds = 7200;
-    const std::optional<AS_REQUEST>& current() const { return m_current; }
-    // The parse of the current page set its status.
-    void setCurrentStatus(quint64 requestId, qint32 status);
-    // The user stopped or deleted a request: when it is the current one, its download ends.
-    void stopRequest(quint64 requestId, qint32 newStatus);
+    // The request being handled, with its stored status.
+    std::optional<AS_REQUEST> current() const;
+    // The user stopped or deleted a request (its row says so already): when it is the current
+    // one, its download ends.
+    void stopRequest(quint64 requestId);
 
     const char* buffer() const { return m_completion.buffer(); }
     quint64 downloadedRequestCount() const { return m_downloadedRequestCount; }
@@ -133,13 +134,15 @@ private:
     void startWhenIntervalPassed();
     void failUnparsedPage();
     void failCurrentRequest(const QString& reason = QString());
-    void stopCurrentRequest(qint32 newStatus);
+    void stopCurrentRequest();
+    bool currentStopped() const;
     void continueChainLater();
     qint64 intervalMs() const;
     QString chooseUserAgent() const;
     void writeColumn(int column, const char* caption, quint64 value);
 
     Database& m_database;
+    StatusBook& m_statuses;
     const Settings& m_settings;
     Notifier& m_notifier;
     Logger& m_logger;

@@ -390,6 +390,22 @@
         <source>Current Request</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Set request status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set task status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Status</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ExcelExport</name>

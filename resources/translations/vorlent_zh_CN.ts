@@ -390,6 +390,22 @@
         <source>Current Request</source>
         <translation>当前请求</translation>
     </message>
+    <message>
+        <source>Set request status</source>
+        <translation>设置请求状态</translation>
+    </message>
+    <message>
+        <source>Set task status</source>
+        <translation>设置任务状态</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>New Status</source>
+        <translation>新状态</translation>
+    </message>
 </context>
 <context>
     <name>ExcelExport</name>

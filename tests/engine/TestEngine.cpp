@@ -97,10 +97,8 @@ class TestEngine : public QObject
         engine().setPageParser([this](quint64, quint64 requestId, uint, const char* buffer) {
             f->parsedPages << QByteArray(buffer);
             ParseDispatcher::Result result;
-            if (f->parserMarksParsed) {
-                result.requestStatus = Status::Parsed;
+            if (f->parserMarksParsed)
                 db().updateRequestStatus(requestId, Status::Parsed);
-            }
             return result;
         });
     }

@@ -72,8 +72,9 @@ public:
     // What the engine does with the result of a parse.
     void take(quint64 taskId, quint64 requestId, const ParseDispatcher::Result& result)
     {
-        if (result.requestStatus)
-            currentStatus[requestId] = *result.requestStatus;
+        // The engine keeps no copy of the request's status: it reads the row.
+        if (const Database::Read<std::optional<AS_REQUEST>> row = m_db.request(requestId); row.value)
+            currentStatus[requestId] = row.value->status;
         if (result.pendingImages)
             pendingImages[taskId] = *result.pendingImages;
         if (result.endsTask) {

@@ -9,3 +9,5 @@ vorlent_add_test(TestCookieStore SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestCookieSto
 vorlent_add_test(TestEngineProxy SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestEngineProxy.cpp
     LIBS vorlent_engine vorlent_storage vorlent_settings Qt5::Widgets)
 vorlent_add_test(TestDownloaderRequest SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestDownloaderRequest.cpp LIBS vorlent_engine)
+vorlent_add_test(TestStatusBook SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestStatusBook.cpp
+    LIBS vorlent_engine vorlent_storage vorlent_logging)
