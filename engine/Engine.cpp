@@ -1,14 +1,10 @@
 #include "engine/Engine.h"
 
-#include "engine/CookieStore.h"
-#include "engine/GuardedNetworkAccessManager.h"
+#include "engine/EnginePrivate.h"
+#include "engine/EngineWords.h"
 #include "engine/Ids.h"
 #include "engine/Notifier.h"
-#include "engine/RequestChain.h"
-#include "engine/RequestQueue.h"
-#include "engine/Resumption.h"
 #include "engine/StartUrl.h"
-#include "engine/StatusBook.h"
 #include "logging/Logger.h"
 #include "records/Clock.h"
 #include "settings/Settings.h"
@@ -20,12 +16,9 @@
 #include <QTimer>
 #include <QUrl>
 
-namespace {
+using engine::isStopped;
 
-bool isStopped(qint32 status)
-{
-    return status == Status::Canceled || status == Status::Deleted;
-}
+namespace {
 
 // The texts of the input bar's entry list, as the task log names them.
 constexpr const char* kEntryNames[] = {
@@ -44,48 +37,6 @@ QString widgetText(const char* text)
 
 } // namespace
 
-struct Engine::Private
-{
-    Private(Database& db, const Settings& s, Logger& l, Notifier& n, const Sites& st)
-        : database(db), settings(s), logger(l), notifier(n), sites(st), statuses(db, l), requests(db, n, s),
-          resumption(db, statuses, n, requests), dispatcher(db, n, l, s, st, requests, &statuses)
-    {
-    }
-
-    Database& database;
-    const Settings& settings;
-    Logger& logger;
-    Notifier& notifier;
-    const Sites& sites;
-
-    StatusBook statuses;
-    RequestQueue requests;
-    Resumption resumption;
-    ParseDispatcher dispatcher;
-    RequestChain* chain = nullptr;
-    PageParser pageParser;
-    CookieStore* cookies = nullptr;
-    QNetworkProxy proxy{QNetworkProxy::NoProxy};
-    QList<QSslCertificate> caCertificates;
-    QStringList allowedHosts;
-    QList<QPointer<GuardedNetworkAccessManager>> sessionManagers;
-
-    // A manager given the jar takes it as its child; the engine keeps it, so that the jar outlives
-    // every manager that shares it and is deleted once.
-    void shareJar(GuardedNetworkAccessManager* manager, QObject* owner)
-    {
-        manager->setCookieJar(cookies);
-        cookies->setParent(owner);
-    }
-    QList<GuardedNetworkAccessManager*> managers() const
-    {
-        QList<GuardedNetworkAccessManager*> all{chain->networkManager(), chain->loaderManager()};
-        for (const auto& manager : sessionManagers)
-            if (manager)
-                all.append(manager.data());
-        return all;
-    }
-};
 
 Engine::Engine(Database& database, const Settings& settings, Logger& logger, Notifier& notifier, const Sites& sites,
                QObject* parent)
@@ -371,157 +322,4 @@ void Engine::on_taskFinished(quint64 taskID, int status)
 {
     d->statuses.moveTask(taskID, status);
     emit tasksAndRequestsChanged();
-}
-
-// ---- the parse stage ----
-
-void Engine::on_parserStarted(quint64 taskID, quint64 requestID, uint entry, const char* buffer)
-{
-    if (d->pageParser) {
-        keepParsed(taskID, requestID, d->pageParser(taskID, requestID, entry, buffer));
-        return;
-    }
-    d->dispatcher.parsePage(taskID, requestID, entry, buffer, downloadedPageCount(taskID),
-                            [this, taskID, requestID](const ParseDispatcher::Result& result) {
-                                keepParsed(taskID, requestID, result);
-                            });
-}
-
-// What the engine keeps of an applied page; then the chain goes on with the page's tail.
-void Engine::keepParsed(quint64 taskID, quint64 requestID, const ParseDispatcher::Result& result)
-{
-    if (result.signIn) {
-        pauseTaskForSignIn(taskID, requestID);
-    } else if (result.wall) {
-        d->chain->coolDown();
-        emit tasksAndRequestsChanged();
-    } else {
-        d->chain->clearWalls();
-        if (result.pendingImages)
-            d->chain->setPendingImageCount(taskID, *result.pendingImages);
-        if (result.endsTask)
-            on_taskFinished(taskID, Status::Finished);
-        emit statusesChanged();
-    }
-    d->chain->pageParsed();
-}
-
-// Waiting does not get past a sign-in page, so the task stops where it is: its queued requests
-// leave the queue, its unfinished ones are stopped, and it shows as stopped, neither Finished nor
-// up to date. Started again after signing in, it begins afresh from its start page.
-void Engine::pauseTaskForSignIn(quint64 taskId, quint64 requestId)
-{
-    const Database::Read<QList<quint64>> active = d->database.activeRequestIds(taskId);
-    QList<quint64> ids = active.value;
-    if (!ids.contains(requestId))
-        ids.append(requestId);
-    d->requests.remove(ids);
-    for (quint64 id : ids)
-        d->statuses.moveRequest(id, Status::Canceled);
-    d->statuses.moveTask(taskId, Status::Canceled);
-    const Database::Read<QString> url = d->database.requestUrl(requestId);
-    emit signInRequired(taskId, QUrl(url.value).host());
-    emit tasksAndRequestsChanged();
-}
-
-void Engine::on_parseFinished(uint entry)
-{
-    d->dispatcher.saver().on_parseFinished(entry);
-}
-
-// ---- requests and the queue ----
-
-bool Engine::createRequest(const QString& url, quint64 taskId, quint32 entry, const QString& inputStr)
-{
-    return d->requests.createRequest(url, taskId, entry, inputStr);
-}
-
-QString Engine::requestFilePath(const QString& url, const QString& inputStr) const
-{
-    return d->requests.requestFilePath(url, inputStr);
-}
-
-bool Engine::on_startRequest()
-{
-    return d->chain->on_startRequest();
-}
-
-bool Engine::on_startNextRequest()
-{
-    return d->chain->on_startNextRequest();
-}
-
-bool Engine::queueRunning() const
-{
-    return d->chain->running();
-}
-
-bool Engine::queuePaused() const
-{
-    return d->chain->paused();
-}
-
-QDateTime Engine::resumesAt() const
-{
-    return d->chain->resumesAt();
-}
-
-void Engine::resumeQueue()
-{
-    d->chain->resumeNow();
-}
-
-void Engine::setWallCoolDownSeconds(int seconds)
-{
-    d->chain->setWallCoolDownSeconds(seconds);
-}
-
-int Engine::wallCoolDownSeconds() const
-{
-    return d->chain->wallCoolDownSeconds();
-}
-
-const QList<AS_REQUEST>& Engine::requestQueue() const
-{
-    return d->requests.requests();
-}
-
-std::optional<AS_REQUEST> Engine::currentRequest() const
-{
-    return d->chain->current();
-}
-
-bool Engine::isQueued(quint64 requestId) const
-{
-    return d->requests.isQueued(requestId);
-}
-
-bool Engine::hasQueuedRequestOfTask(quint64 taskId) const
-{
-    return d->requests.hasQueuedRequestOfTask(taskId);
-}
-
-quint64 Engine::downloadedRequestCount() const
-{
-    return d->chain->downloadedRequestCount();
-}
-
-quint32 Engine::downloadedPageCount(quint64 taskId) const
-{
-    return d->chain->downloadedPageCount(taskId);
-}
-
-quint32 Engine::savedItemCount(quint64 taskId) const
-{
-    return d->dispatcher.saver().savedItemCount(taskId);
-}
-
-qint32 Engine::pendingImageCount(quint64 taskId) const
-{
-    return d->chain->pendingImageCount(taskId);
-}
-
-void Engine::setPendingImageCount(quint64 taskId, qint32 count)
-{
-    d->chain->setPendingImageCount(taskId, count);
 }

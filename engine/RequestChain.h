@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DownloadCompletion.h"
+#include "engine/DownloadRule.h"
 #include "engine/Downloader.h"
 #include "engine/PageLoader.h"
 #include "records/Records.h"
@@ -13,9 +14,16 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
+class CoolDownRule;
 class Database;
+class IdentityRule;
+class PauseRule;
+class RetryRule;
+class RouteRule;
 class GuardedNetworkAccessManager;
 class Logger;
 class Notifier;
@@ -42,7 +50,7 @@ public:
     GuardedNetworkAccessManager* networkManager() const { return m_downloader->manager(); }
     GuardedNetworkAccessManager* loaderManager() const { return m_loaderManager; }
     void setRequestsPageShowing(std::function<bool()> isShowing) { m_requestsPageShowing = std::move(isShowing); }
-    void setIntervalUnitMs(int ms) { m_intervalUnitMs = qMax(0, ms); }
+    void setIntervalUnitMs(int ms);
     void setSkipDelayMs(int ms) { m_skipDelayMs = qMax(0, ms); }
     void setLoaderStepMs(int ms) { m_pageLoader->setStepMs(ms); }
     void setLoaderSteps(int steps) { m_pageLoader->setSteps(steps); }
@@ -56,12 +64,6 @@ public:
     // with the page's tail (unless a wall took the request back to the queue).
     void pageParsed();
 
-    // Waits before a retry, in "seconds" of the interval unit: the back-off's cap, and the cap on
-    // what a server asks for with Retry-After.
-    static constexpr qint64 kBackOffCapSeconds = 600;
-    static constexpr qint64 kRetryAfterCapSeconds = 3600;
-    static qint64 retryAfterSeconds(const QByteArray& value);
-    static qint64 retryWaitSeconds(int code, const QByteArray& retryAfter, int intervalSeconds, int retry);
     bool running() const { return m_running; }
 
     // ---- the storefront's walls ----
@@ -69,15 +71,14 @@ public:
     // waits for the cool-down, doubled on each wall in a row (capped).
     void coolDown();
     // A page parsed: the next wall waits the first cool-down again.
-    void clearWalls() { m_wallsInRow = 0; }
-    bool paused() const { return m_paused; }
-    QDateTime resumesAt() const { return m_resumesAt; }
+    void clearWalls();
+    bool paused() const;
+    QDateTime resumesAt() const;
     // Ends the cool-down now and goes on with the queue.
     void resumeNow();
-    // The first cool-down and its cap, in "seconds" of the interval unit (600 and 7200).
-    void setWallCoolDownSeconds(int seconds) { m_coolDownSeconds = qMax(0, seconds); }
-    int wallCoolDownSeconds() const { return m_coolDownSeconds; }
-    static constexpr qint64 kCoolDownCapSeconds = 7200;
+    // The first cool-down, in "seconds" of the interval unit (600; capped at 7200).
+    void setWallCoolDownSeconds(int seconds);
+    int wallCoolDownSeconds() const;
     // The request being handled, with its stored status.
     std::optional<AS_REQUEST> current() const;
     // The user stopped or deleted a request (its row says so already): when it is the current
@@ -110,7 +111,10 @@ signals:
     void pausing(qint64 ms);
 
 private:
-    bool downloader(const QUrl& url, const QString& outfileName, const QVariantMap& headers, const QString& userAgent);
+    DownloadRule* rule(DownloadRuleKind kind) const;
+    std::optional<qint64> waitBeforeStart() const;
+    qint64 retryWait(const DownloadResult& result, int retry) const;
+    bool downloader();
     void loadWithPageLoader(const QUrl& url);
     void onPageLoaded(const PageLoader::Loaded& loaded);
     // How the current page came: its tail differs (a page read from the cache makes no pause).
@@ -122,11 +126,9 @@ private:
     };
     void handOn(const AS_REQUEST& request, Tail tail);
     bool parseCachedPage();
-    void storeLastReplyTime();
     void onProgress(qint64 bytesReceived);
     void onReplyFinished(const DownloadResult& result);
     void retryNow();
-    qint64 retryDelayMs(const DownloadResult& result, int retry) const;
     void finishReply(bool imageUrl);
     void countDownloadedPage(quint64 taskId);
     void pauseAfterReply();
@@ -137,8 +139,6 @@ private:
     void stopCurrentRequest();
     bool currentStopped() const;
     void continueChainLater();
-    qint64 intervalMs() const;
-    QString chooseUserAgent() const;
     void writeColumn(int column, const char* caption, quint64 value);
 
     Database& m_database;
@@ -152,13 +152,18 @@ private:
     GuardedNetworkAccessManager* m_loaderManager;
     PageLoader* m_pageLoader;
     std::function<bool()> m_requestsPageShowing;
-    int m_intervalUnitMs = 1000;
+    // The download rules, and the same in their order (kDownloadRuleOrder).
+    std::unique_ptr<PauseRule> m_pause;
+    std::unique_ptr<RetryRule> m_retry;
+    CoolDownRule* m_coolDown;
+    std::unique_ptr<IdentityRule> m_identity;
+    std::unique_ptr<RouteRule> m_route;
+    std::vector<const DownloadRule*> m_rules;
     int m_skipDelayMs = 1000;
 
     std::optional<AS_REQUEST> m_current;
     QString m_failReason; // why the current request's last attempt failed
     bool m_running = false;
-    qint64 m_lastReplyTime = 0;
     // The request whose download progress was written last, and when (ms since the epoch): a
     // download reports progress many times a second, and its row is written at most once a second.
     quint64 m_progressRequest = 0;
@@ -174,10 +179,4 @@ private:
     Tail m_tail = Tail::Network;
     bool m_verdictAfterPause = false; // the paused page still gets its parse verdict
     QTimer m_retryTimer;
-    QTimer m_coolDownTimer;
-    bool m_paused = false;
-    int m_wallsInRow = 0;
-    int m_coolDownSeconds = 600;
-    QDateTime m_resumesAt;
-    QString m_lastRequestFile;
 };

@@ -1,5 +1,6 @@
 #include "engine/StatusBook.h"
 
+#include "engine/EngineWords.h"
 #include "engine/Ids.h"
 #include "logging/Logger.h"
 #include "storage/Database.h"
@@ -9,11 +10,6 @@ namespace {
 bool isActive(qint32 status)
 {
     return status >= Status::Pending && status <= Status::Parsing;
-}
-
-QString engineText(const char* text)
-{
-    return QCoreApplication::translate("Engine", text);
 }
 
 } // namespace
@@ -71,13 +67,13 @@ bool StatusBook::move(Row row, quint64 id, qint32 to, std::optional<qint32>& fro
         if (!allowed(row, *from, to)) {
             m_logger.write(QtWarningMsg,
                            QStringLiteral("%1 %2, %3:%4, %5:%6, %7:%8")
-                               .arg(row == Row::Request ? engineText(QT_TRANSLATE_NOOP("Engine", "Set request status"))
-                                                        : engineText(QT_TRANSLATE_NOOP("Engine", "Set task status")),
+                               .arg(row == Row::Request ? engine::text(QT_TRANSLATE_NOOP("Engine", "Set request status"))
+                                                        : engine::text(QT_TRANSLATE_NOOP("Engine", "Set task status")),
                                     resultWord(false),
-                                    row == Row::Request ? engineText(QT_TRANSLATE_NOOP("Engine", "RequestID"))
-                                                        : engineText(QT_TRANSLATE_NOOP("Engine", "TaskID")),
-                                    QString::number(id), engineText(QT_TRANSLATE_NOOP("Engine", "Status")),
-                                    QString::number(*from), engineText(QT_TRANSLATE_NOOP("Engine", "New Status")),
+                                    row == Row::Request ? engine::text(QT_TRANSLATE_NOOP("Engine", "RequestID"))
+                                                        : engine::text(QT_TRANSLATE_NOOP("Engine", "TaskID")),
+                                    QString::number(id), engine::text(QT_TRANSLATE_NOOP("Engine", "Status")),
+                                    QString::number(*from), engine::text(QT_TRANSLATE_NOOP("Engine", "New Status")),
                                     QString::number(to)));
             return false;
         }

@@ -1,6 +1,6 @@
 #include "engine/Engine.h"
 #include "engine/Ids.h"
-#include "engine/RequestChain.h"
+#include "engine/RetryRule.h"
 #include "logging/Logger.h"
 #include "settings/Settings.h"
 #include "sites/Sites.h"
@@ -119,7 +119,7 @@ private slots:
         QFETCH(int, interval);
         QFETCH(int, retry);
         QFETCH(qint64, seconds);
-        QCOMPARE(RequestChain::retryWaitSeconds(code, retryAfter, interval, retry), seconds);
+        QCOMPARE(RetryRule::retryWaitSeconds(code, retryAfter, interval, retry), seconds);
     }
 
     void retryAfterDateAhead()
@@ -127,7 +127,7 @@ private slots:
         const QDateTime ahead = QDateTime::currentDateTimeUtc().addSecs(90);
         const QByteArray text =
             QLocale::c().toString(ahead, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")).toLatin1() + " GMT";
-        const qint64 seconds = RequestChain::retryAfterSeconds(text);
+        const qint64 seconds = RetryRule::retryAfterSeconds(text);
         QVERIFY2(seconds >= 85 && seconds <= 91, qPrintable(QString::number(seconds)));
     }
 
