@@ -58,7 +58,6 @@ void Widget::initEngine()
     m_engine->addCaCertificates(m_options.caCertificates);
     applyWallCoolDown();
     // The images folder is read from the settings at each request, so a changed setting applies.
-    m_engine->setRequestsPageShowing([this] { return ui->stackedWidget->currentWidget() == ui->pageRequests; });
 }
 
 void Widget::resumeUnfinishedWork()
@@ -77,17 +76,52 @@ void Widget::resumeUnfinishedWork()
 
 void Widget::connectEngineSignals()
 {
-    connect(m_engine.get(), &Engine::statusColumn, this, [this](int column, const QString& text) {
-        QLabel* const labels[] = {ui->lblStatusBarColFourth, ui->lblStatusBarColFifth, ui->lblStatusBarColSixth};
-        if (column >= 4 && column <= 6)
-            labels[column - 4]->setText(text);
+    // The status bar's last three columns follow the queue: what waits, the request going out
+    // (while the requests page shows), what was downloaded, and the storefront's wall.
+    auto count = [](const char* caption, quint64 value) { return QStringLiteral("%1: %2").arg(tr(caption)).arg(value); };
+    connect(m_engine.get(), &Engine::queueChanged, this, [this, count](int pending, quint64 downloaded) {
+        ui->lblStatusBarColFourth->setText(count(QT_TR_NOOP("Pending Requests"), quint64(pending)));
+        if (pending > 0)
+            ui->lblStatusBarColSixth->setText(count(QT_TR_NOOP("Downloaded Requests"), downloaded));
     });
-    connect(m_engine.get(), &Engine::requestsChanged, this, &Widget::on_btnRequestAll_clicked);
+    connect(m_engine.get(), &Engine::requestStarted, this, [this, count](quint64, quint64 requestId) {
+        if (ui->stackedWidget->currentWidget() == ui->pageRequests)
+            ui->lblStatusBarColFifth->setText(count(QT_TR_NOOP("Current Request"), requestId));
+    });
+    connect(m_engine.get(), &Engine::requestDownloaded, this, [this, count](quint64, quint64 downloaded) {
+        ui->lblStatusBarColFifth->clear();
+        ui->lblStatusBarColSixth->setText(count(QT_TR_NOOP("Downloaded Requests"), downloaded));
+    });
+    auto listTasksAndRequests = [this] {
+        emit ui->btnTaskAll->clicked();
+        emit ui->btnRequestAll->clicked();
+    };
+    connect(m_engine.get(), &Engine::wallMet, this, [this, listTasksAndRequests](const QDateTime& resumesAt) {
+        ui->lblStatusBarColFifth->setText(
+            tr("Blocked by the storefront: resuming at %1").arg(resumesAt.toString(QStringLiteral("hh:mm"))));
+        listTasksAndRequests();
+    });
+    connect(m_engine.get(), &Engine::queuePausedChanged, this, [this](bool paused) {
+        if (!paused)
+            ui->lblStatusBarColFifth->clear();
+    });
+
+    // A download's progress and a failed download show on the requests page at once; a task's
+    // end (and the wall, and a sign-in) on both lists.
+    connect(m_engine.get(), &Engine::requestProgress, this, &Widget::on_btnRequestAll_clicked);
+    connect(m_engine.get(), &Engine::requestEnded, this, [this](quint64, quint64, int status, const QString&) {
+        if (status == Status::DownloadFailed)
+            on_btnRequestAll_clicked();
+    });
     connect(m_engine.get(), &Engine::statusesChanged, this, &Widget::refreshVisibleStatusPage);
+    connect(m_engine.get(), &Engine::taskEnded, this, listTasksAndRequests);
+    connect(m_engine.get(), &Engine::signInRequired, this, listTasksAndRequests);
 
     // A task that ends failed is said at once: in the tray where there is one, in the status bar
     // otherwise.
-    connect(m_engine.get(), &Engine::taskFailed, this, [this](quint64 taskId, int status, const QString& reason) {
+    connect(m_engine.get(), &Engine::taskFailed, this,
+            [this, listTasksAndRequests](quint64 taskId, int status, const QString& reason) {
+        listTasksAndRequests();
         const QString text = QStringLiteral("%1 : %2, %3!")
                                  .arg(tr("Task"), QString::number(taskId), m_statusNames.value(status))
                                  .append(reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason));
@@ -107,10 +141,6 @@ void Widget::connectEngineSignals()
     ui->statusBarLayout->insertWidget(ui->statusBarLayout->indexOf(ui->lblStatusBarColFifth) + 1, resume);
     connect(resume, &QPushButton::clicked, m_engine.get(), &Engine::resumeQueue);
     connect(m_engine.get(), &Engine::queuePausedChanged, resume, &QWidget::setVisible);
-    connect(m_engine.get(), &Engine::tasksAndRequestsChanged, this, [this] {
-        emit ui->btnTaskAll->clicked();
-        emit ui->btnRequestAll->clicked();
-    });
 }
 
 QString Widget::requestFilePath(const QString& url, const QString& inputStr) const

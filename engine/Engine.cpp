@@ -45,21 +45,21 @@ Engine::Engine(Database& database, const Settings& settings, Logger& logger, Not
     d->chain = new RequestChain(database, d->statuses, settings, logger, notifier, d->requests, this);
     connect(&d->statuses, &StatusBook::requestMoved, this, &Engine::requestStatusChanged);
     connect(&d->statuses, &StatusBook::taskMoved, this, &Engine::taskStatusChanged);
-    // The chain's page is parsed inside its emission, so both connections are direct.
+    // The chain hands its page on within the emission, so both connections are direct.
     connect(d->chain, &RequestChain::pageDownloaded, this, &Engine::sigDownloadFinished, Qt::DirectConnection);
     connect(d->chain, &RequestChain::pageDownloaded, this, &Engine::on_parserStarted, Qt::DirectConnection);
     connect(d->chain, &RequestChain::skipped, this, &Engine::on_parseFinished, Qt::DirectConnection);
     connect(d->chain, &RequestChain::taskFinished, this, &Engine::on_taskFinished, Qt::DirectConnection);
-    connect(d->chain, &RequestChain::statusColumn, this, &Engine::statusColumn);
-    connect(d->chain, &RequestChain::requestsChanged, this, &Engine::requestsChanged);
+    connect(d->chain, &RequestChain::queueChanged, this, &Engine::queueChanged);
+    connect(d->chain, &RequestChain::requestStarted, this, &Engine::requestStarted);
+    connect(d->chain, &RequestChain::requestProgress, this, &Engine::requestProgress);
+    connect(d->chain, &RequestChain::requestDownloaded, this, &Engine::requestDownloaded);
+    connect(d->chain, &RequestChain::requestEnded, this, &Engine::requestEnded);
+    connect(d->chain, &RequestChain::wallMet, this, &Engine::wallMet);
     connect(d->chain, &RequestChain::statusesChanged, this, &Engine::statusesChanged);
     connect(d->chain, &RequestChain::pausedChanged, this, &Engine::queuePausedChanged);
     connect(d->chain, &RequestChain::pausing, this, &Engine::pausing);
-    // A failure shows at once on the tasks and requests pages, and as a notice.
-    connect(d->chain, &RequestChain::taskFailed, this, [this](quint64 taskId, int status, const QString& reason) {
-        emit tasksAndRequestsChanged();
-        emit taskFailed(taskId, status, reason);
-    });
+    connect(d->chain, &RequestChain::taskFailed, this, &Engine::taskFailed);
     // A task meets three walls in a row before it ends Parse Failed; the first two pause the queue.
     d->dispatcher.setWallsBeforeFailure(3);
     d->dispatcher.setSignInPausesTask(true);
@@ -166,11 +166,6 @@ void Engine::setAllowedHosts(const QStringList& hosts)
     d->allowedHosts = hosts;
     d->chain->networkManager()->setAllowedHosts(hosts);
     d->chain->loaderManager()->setAllowedHosts(hosts);
-}
-
-void Engine::setRequestsPageShowing(std::function<bool()> isShowing)
-{
-    d->chain->setRequestsPageShowing(std::move(isShowing));
 }
 
 void Engine::setPageParser(PageParser parser)
@@ -321,5 +316,5 @@ bool Engine::setRequestStatus(quint64 requestId, qint32 status)
 void Engine::on_taskFinished(quint64 taskID, int status)
 {
     d->statuses.moveTask(taskID, status);
-    emit tasksAndRequestsChanged();
+    emit taskEnded(taskID, status);
 }

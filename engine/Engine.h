@@ -62,8 +62,6 @@ public:
     // allowed hosts (the sign-in window's). Owned by `parent`.
     GuardedNetworkAccessManager* createSessionManager(QObject* parent);
 
-    // Asked when a download starts: is the requests page showing (status column 5)?
-    void setRequestsPageShowing(std::function<bool()> isShowing);
     // The parse of a downloaded page (default: the parse stage); tests put a stand-in here.
     using PageParser =
         std::function<ParseDispatcher::Result(quint64 taskId, quint64 requestId, uint entry, const char* page)>;
@@ -132,17 +130,24 @@ signals:
     void taskStatusChanged(quint64 taskId, qint32 from, qint32 to);
     // A page is downloaded and about to be parsed (the buffer stays valid during the emission).
     void sigDownloadFinished(const quint64 taskID, const quint64 requestID, const uint entry, const char* buffer);
-    // Status bar: column is 4, 5 or 6; text is the full label text ("" clears it).
-    void statusColumn(int column, const QString& text);
-    // The requests page should be listed again with its "All" filter.
-    void requestsChanged();
-    // Both the tasks and the requests pages should be listed again with "All".
-    void tasksAndRequestsChanged();
+    // The queue holds `pending` requests; `downloaded` requests were downloaded in this run.
+    void queueChanged(int pending, quint64 downloaded);
+    // A request goes out; reports how many bytes of it came (its row has the figures); was
+    // downloaded (`downloaded`: the run's count now); and was let go of, with the status its row
+    // was left in and, when it failed, why.
+    void requestStarted(quint64 taskId, quint64 requestId);
+    void requestProgress(quint64 requestId, qint64 bytesReceived);
+    void requestDownloaded(quint64 requestId, quint64 downloaded);
+    void requestEnded(quint64 taskId, quint64 requestId, int status, const QString& reason);
     // Tasks and requests took new statuses (a download started, a page was parsed): the rows on
     // screen are stale.
     void statusesChanged();
-    // A task ended failed: the window says so (`reason`: why its request failed).
+    // A task ended with `status` (Finished, or as the user or a parse left it).
+    void taskEnded(quint64 taskID, int status);
+    // A task ended failed (`reason`: why its request failed).
     void taskFailed(quint64 taskID, int status, const QString& reason);
+    // The storefront showed a wall: the queue holds for the cool-down, until `resumesAt`.
+    void wallMet(const QDateTime& resumesAt);
     // The storefront at `host` asked to sign in: the task is paused (stopped, not Finished) until
     // the user signs in and starts it again.
     void signInRequired(quint64 taskID, const QString& host);

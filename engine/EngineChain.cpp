@@ -29,7 +29,6 @@ void Engine::keepParsed(quint64 taskID, quint64 requestID, const ParseDispatcher
         pauseTaskForSignIn(taskID, requestID);
     } else if (result.wall) {
         d->chain->coolDown();
-        emit tasksAndRequestsChanged();
     } else {
         d->chain->clearWalls();
         if (result.pendingImages)
@@ -56,7 +55,6 @@ void Engine::pauseTaskForSignIn(quint64 taskId, quint64 requestId)
     d->statuses.moveTask(taskId, Status::Canceled);
     const Database::Read<QString> url = d->database.requestUrl(requestId);
     emit signInRequired(taskId, QUrl(url.value).host());
-    emit tasksAndRequestsChanged();
 }
 
 void Engine::on_parseFinished(uint entry)

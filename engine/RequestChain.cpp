@@ -38,10 +38,7 @@ RequestChain::RequestChain(Database& database, StatusBook& statuses, const Setti
         m_rules.push_back(rule(kind));
     connect(m_coolDown, &CoolDownRule::holdingChanged, this, [this](bool holding) {
         if (holding)
-            emit statusColumn(5, text(QT_TRANSLATE_NOOP("Engine", "Blocked by the storefront: resuming at %1"))
-                                     .arg(m_coolDown->resumesAt().toString(QStringLiteral("hh:mm"))));
-        else
-            emit statusColumn(5, QString());
+            emit wallMet(m_coolDown->resumesAt());
         emit pausedChanged(holding);
         // The interval since the wall still applies.
         if (!holding)
@@ -168,7 +165,7 @@ bool RequestChain::on_startRequest()
     if (m_current || m_intervalTimer.isActive() || m_skipTimer.isActive())
         return true;
     if (m_requests.isEmpty()) {
-        writeColumn(4, QT_TRANSLATE_NOOP("Engine", "Pending Requests"), 0);
+        emit queueChanged(0, m_downloadedRequestCount);
         m_running = false;
         return false;
     }
@@ -196,12 +193,11 @@ bool RequestChain::on_startNextRequest()
     if (m_coolDown->holding())
         return false;
     if (m_requests.isEmpty()) {
-        writeColumn(4, QT_TRANSLATE_NOOP("Engine", "Pending Requests"), 0);
+        emit queueChanged(0, m_downloadedRequestCount);
         m_running = false;
         return false;
     }
-    writeColumn(6, QT_TRANSLATE_NOOP("Engine", "Downloaded Requests"), m_downloadedRequestCount);
-    writeColumn(4, QT_TRANSLATE_NOOP("Engine", "Pending Requests"), quint64(m_requests.size()));
+    emit queueChanged(m_requests.size(), m_downloadedRequestCount);
 
     m_current = m_requests.takeFirst();
     m_running = true;
@@ -244,14 +240,13 @@ bool RequestChain::downloader()
     if (!outfileName.isEmpty() && !m_downloader->openFile(outfileName)) {
         m_notifier.warning(text(QT_TRANSLATE_NOOP("Engine", "Open cache file failed!")));
         // The row stays Downloading and is resumed at the next start.
-        m_current.reset();
+        letGo();
         continueChainLater();
         return false;
     }
 
     m_downloader->restartClock();
-    if (m_requestsPageShowing && m_requestsPageShowing())
-        writeColumn(5, QT_TRANSLATE_NOOP("Engine", "Current Request"), m_current->request_id);
+    emit requestStarted(m_current->task_id, m_current->request_id);
 
     if (out.pageLoader) {
         m_loaderManager->setAcceptLanguage(out.acceptLanguage);
@@ -282,7 +277,7 @@ void RequestChain::onProgress(qint64 bytesReceived)
     m_database.updateRequestFigures(request);
     if (Sites::isImageUrl(request.url))
         m_database.updateImage(request.request_id, 1, qint32(request.size));
-    emit requestsChanged();
+    emit requestProgress(request.request_id, bytesReceived);
 }
 
 void RequestChain::onReplyFinished(const DownloadResult& result)
@@ -292,7 +287,7 @@ void RequestChain::onReplyFinished(const DownloadResult& result)
     // Stopped or deleted by the user while it ran: nothing is recorded, retried or parsed.
     if (currentStopped()) {
         m_downloader->file().close();
-        m_current.reset();
+        letGo();
         continueChainLater();
         return;
     }
@@ -337,7 +332,7 @@ void RequestChain::retryNow()
     if (!m_current)
         return;
     if (currentStopped()) {
-        m_current.reset();
+        letGo();
         continueChainLater();
         return;
     }

@@ -49,7 +49,6 @@ public:
 
     GuardedNetworkAccessManager* networkManager() const { return m_downloader->manager(); }
     GuardedNetworkAccessManager* loaderManager() const { return m_loaderManager; }
-    void setRequestsPageShowing(std::function<bool()> isShowing) { m_requestsPageShowing = std::move(isShowing); }
     void setIntervalUnitMs(int ms);
     void setSkipDelayMs(int ms) { m_skipDelayMs = qMax(0, ms); }
     void setLoaderStepMs(int ms) { m_pageLoader->setStepMs(ms); }
@@ -101,8 +100,16 @@ signals:
     void taskFinished(quint64 taskID, int status);
     // A task ended Download Failed or Parse Failed (`reason`: why its request failed).
     void taskFailed(quint64 taskID, int status, const QString& reason);
-    void statusColumn(int column, const QString& text);
-    void requestsChanged();
+    // The queue holds `pending` requests; `downloaded` were downloaded in this run.
+    void queueChanged(int pending, quint64 downloaded);
+    // A request goes out, reports how much of it came, was downloaded, and is let go of (with
+    // the status its row was left in, and why it failed).
+    void requestStarted(quint64 taskId, quint64 requestId);
+    void requestProgress(quint64 requestId, qint64 bytesReceived);
+    void requestDownloaded(quint64 requestId, quint64 downloaded);
+    void requestEnded(quint64 taskId, quint64 requestId, int status, const QString& reason);
+    // The storefront's wall: the queue holds until `resumesAt`.
+    void wallMet(const QDateTime& resumesAt);
     // A request and its task took a new status (the download started).
     void statusesChanged();
     // The queue waits for a cool-down (true) or goes on (false).
@@ -139,7 +146,7 @@ private:
     void stopCurrentRequest();
     bool currentStopped() const;
     void continueChainLater();
-    void writeColumn(int column, const char* caption, quint64 value);
+    void letGo(const QString& reason = QString());
 
     Database& m_database;
     StatusBook& m_statuses;
@@ -151,7 +158,6 @@ private:
     Downloader* m_downloader;
     GuardedNetworkAccessManager* m_loaderManager;
     PageLoader* m_pageLoader;
-    std::function<bool()> m_requestsPageShowing;
     // The download rules, and the same in their order (kDownloadRuleOrder).
     std::unique_ptr<PauseRule> m_pause;
     std::unique_ptr<RetryRule> m_retry;
@@ -162,7 +168,6 @@ private:
     int m_skipDelayMs = 1000;
 
     std::optional<AS_REQUEST> m_current;
-    QString m_failReason; // why the current request's last attempt failed
     bool m_running = false;
     // The request whose download progress was written last, and when (ms since the epoch): a
     // download reports progress many times a second, and its row is written at most once a second.

@@ -48,7 +48,7 @@ void RequestChain::onPageLoaded(const PageLoader::Loaded& loaded)
         break;
     }
     if (loaded.end != PageLoader::Loaded::End::Page || currentStopped()) {
-        m_current.reset();
+        letGo();
         continueChainLater();
         return;
     }
@@ -102,7 +102,7 @@ void RequestChain::pageParsed()
     case Tail::Cached:
         countDownloadedPage(m_current->task_id);
         failUnparsedPage();
-        m_current.reset();
+        letGo();
         // No request went out: the next one waits only for the interval since the last reply.
         continueChainLater();
         return;
@@ -144,8 +144,7 @@ void RequestChain::countDownloadedPage(quint64 taskId)
 {
     m_downloadedPageCount[taskId] += 1;
     m_downloadedRequestCount += 1;
-    emit statusColumn(5, QString());
-    writeColumn(6, QT_TRANSLATE_NOOP("Engine", "Downloaded Requests"), m_downloadedRequestCount);
+    emit requestDownloaded(m_current ? m_current->request_id : 0, m_downloadedRequestCount);
 }
 
 // The pause after a page: the request interval, half of it when nothing else is queued.
@@ -161,7 +160,7 @@ void RequestChain::afterPause()
 {
     if (m_verdictAfterPause)
         failUnparsedPage();
-    m_current.reset();
+    letGo();
     on_startNextRequest();
 }
 
@@ -216,8 +215,7 @@ void RequestChain::failCurrentRequest(const QString& reason)
         QFile::remove(file.fileName());
     }
     const quint64 taskId = request.task_id;
-    m_current.reset();
-    emit requestsChanged();
+    letGo(reason);
     emit taskFailed(taskId, Status::DownloadFailed, reason);
     continueChainLater();
 }
@@ -259,7 +257,13 @@ std::optional<AS_REQUEST> RequestChain::current() const
     return request;
 }
 
-void RequestChain::writeColumn(int column, const char* caption, quint64 value)
+// The chain is done with the current request: it says so, with the status the row was left in.
+void RequestChain::letGo(const QString& reason)
 {
-    emit statusColumn(column, QStringLiteral("%1: %2").arg(text(caption)).arg(value));
+    if (!m_current)
+        return;
+    const AS_REQUEST request = *m_current;
+    m_current.reset();
+    emit requestEnded(request.task_id, request.request_id,
+                      m_statuses.requestStatus(request.request_id).value_or(request.status), reason);
 }

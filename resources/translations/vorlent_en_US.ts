@@ -203,10 +203,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Blocked by the storefront: resuming at %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Create request failed!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -376,18 +372,6 @@
     </message>
     <message>
         <source>Incorrect Questions URL!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Pending Requests</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Downloaded Requests</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Current Request</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2095,6 +2079,22 @@
     </message>
     <message>
         <source>Global Reviews</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pending Requests</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloaded Requests</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current Request</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blocked by the storefront: resuming at %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

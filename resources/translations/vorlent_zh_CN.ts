@@ -203,10 +203,6 @@
         <translation>任务ID</translation>
     </message>
     <message>
-        <source>Blocked by the storefront: resuming at %1</source>
-        <translation>被店铺拦截：将于 %1 恢复</translation>
-    </message>
-    <message>
         <source>Create request failed!</source>
         <translation>创建请求失败!</translation>
     </message>
@@ -377,18 +373,6 @@
     <message>
         <source>Incorrect Questions URL!</source>
         <translation>问答 URL 不正确!</translation>
-    </message>
-    <message>
-        <source>Pending Requests</source>
-        <translation>待处理请求</translation>
-    </message>
-    <message>
-        <source>Downloaded Requests</source>
-        <translation>已下载请求</translation>
-    </message>
-    <message>
-        <source>Current Request</source>
-        <translation>当前请求</translation>
     </message>
     <message>
         <source>Set request status</source>
@@ -2096,6 +2080,22 @@
     <message>
         <source>Global Reviews</source>
         <translation>全球评论数</translation>
+    </message>
+    <message>
+        <source>Pending Requests</source>
+        <translation>待处理请求</translation>
+    </message>
+    <message>
+        <source>Downloaded Requests</source>
+        <translation>已下载请求</translation>
+    </message>
+    <message>
+        <source>Current Request</source>
+        <translation>当前请求</translation>
+    </message>
+    <message>
+        <source>Blocked by the storefront: resuming at %1</source>
+        <translation>被店铺拦截：将于 %1 恢复</translation>
     </message>
 </context>
 <context>

@@ -129,7 +129,9 @@ private slots:
         engine().setNoDataTimeoutMs(3000);
         // No parser until a test connects one: a page is then left as downloaded.
         engine().setPageParser([](quint64, quint64, uint, const char*) { return ParseDispatcher::Result{}; });
-        connect(f->engine.get(), &Engine::tasksAndRequestsChanged, this, [this] { ++f->tasksAndRequestsChanged; });
+        // The events on which the window lists its tasks and requests pages again.
+        connect(f->engine.get(), &Engine::taskEnded, this, [this] { ++f->tasksAndRequestsChanged; });
+        connect(f->engine.get(), &Engine::taskFailed, this, [this] { ++f->tasksAndRequestsChanged; });
     }
 
     void cleanup() { f.reset(); }
@@ -556,24 +558,28 @@ private slots:
         QVERIFY(engine().requestQueue().isEmpty());
     }
 
-    void statusColumns()
+    // What the engine says of the queue as it goes; the window paints its status bar from it.
+    void queueEvents()
     {
-        QMap<int, QString> columns;
-        QStringList fifth;
-        connect(f->engine.get(), &Engine::statusColumn, this, [&](int column, const QString& text) {
-            columns[column] = text;
-            if (column == 5)
-                fifth << text;
+        QStringList said;
+        connect(f->engine.get(), &Engine::queueChanged, this,
+                [&](int pending, quint64 downloaded) { said << QStringLiteral("queue %1 %2").arg(pending).arg(downloaded); });
+        connect(f->engine.get(), &Engine::requestStarted, this,
+                [&](quint64, quint64 id) { said << QStringLiteral("started %1").arg(id); });
+        connect(f->engine.get(), &Engine::requestDownloaded, this, [&](quint64 id, quint64 downloaded) {
+            said << QStringLiteral("downloaded %1 %2").arg(id).arg(downloaded);
         });
-        engine().setRequestsPageShowing([] { return true; });
+        connect(f->engine.get(), &Engine::requestEnded, this, [&](quint64, quint64 id, int status, const QString&) {
+            said << QStringLiteral("ended %1 %2").arg(id).arg(status);
+        });
         f->store.setRoute("/s", LoopbackStorefront::page(html("c")));
         addTask(f->store.url("/s?k=1"));
         const quint64 request = lastQueuedId();
         QVERIFY(runUntilIdle());
-        QCOMPARE(fifth, (QStringList{QStringLiteral("Current Request: %1").arg(request), QString()}));
-        QCOMPARE(columns.value(4), QStringLiteral("Pending Requests: 0"));
-        QCOMPARE(columns.value(5), QString());
-        QCOMPARE(columns.value(6), QStringLiteral("Downloaded Requests: 1"));
+        QCOMPARE(said, (QStringList{QStringLiteral("queue 1 0"), QStringLiteral("started %1").arg(request),
+                                    QStringLiteral("downloaded %1 1").arg(request),
+                                    QStringLiteral("ended %1 %2").arg(request).arg(int(Status::ParseFailed)),
+                                    QStringLiteral("queue 0 1")}));
     }
 
     // Bestseller lists go through the hidden web view: its own agent, its own status code, the
@@ -743,7 +749,7 @@ private slots:
         Downloader* downloader = f->engine->findChild<Downloader*>();
         QVERIFY(downloader);
         int listed = 0;
-        connect(f->engine.get(), &Engine::requestsChanged, this, [&listed] { ++listed; });
+        connect(f->engine.get(), &Engine::requestProgress, this, [&listed] { ++listed; });
         const QDateTime start = Clock::now();
         for (int i = 1; i <= 50; ++i)
             emit downloader->progress(qint64(i) * 1000);

@@ -30,7 +30,7 @@ class TestEngineBackOff : public QObject
 
     struct Fixture : EngineFixture
     {
-        QStringList fifthColumn;
+        QList<QDateTime> wallsMet;
     };
     std::unique_ptr<Fixture> f;
 
@@ -79,10 +79,8 @@ private slots:
         engine().setIntervalUnitMs(1);
         engine().setSkipDelayMs(1);
         engine().setNoDataTimeoutMs(3000);
-        connect(f->engine.get(), &Engine::statusColumn, this, [this](int column, const QString& text) {
-            if (column == 5)
-                f->fifthColumn << text;
-        });
+        connect(f->engine.get(), &Engine::wallMet, this,
+                [this](const QDateTime& resumesAt) { f->wallsMet << resumesAt; });
     }
 
     void cleanup() { f.reset(); }
@@ -182,8 +180,7 @@ private slots:
                         {QVariant::fromValue<qulonglong>(request)}),
                  QStringList{"0:0"});
         QVERIFY(engine().resumesAt() > QDateTime::currentDateTime());
-        QVERIFY(f->fifthColumn.contains(QStringLiteral("Blocked by the storefront: resuming at %1")
-                                            .arg(engine().resumesAt().toString(QStringLiteral("hh:mm")))));
+        QCOMPARE(f->wallsMet, QList<QDateTime>{engine().resumesAt()});
         QCOMPARE(f->store.hitCount("/other"), 0); // the whole queue waits
 
         QVERIFY(runUntilIdle());
@@ -199,7 +196,7 @@ private slots:
         QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM `%1_search` WHERE `request_id`=?;"),
                         {QVariant::fromValue<qulonglong>(request)}),
                  QStringList{"2"});
-        QVERIFY(f->fifthColumn.endsWith(QString()));
+        QVERIFY(!engine().queuePaused()); // the window clears its wall text when the pause ends
     }
 
     // Three walls in a row end the task Parse Failed with the log line; each cool-down is twice the
@@ -266,7 +263,9 @@ void TestEngineBackOff::failureIsSaid()
     QList<int> failed;
     int refreshed = 0;
     connect(f->engine.get(), &Engine::taskFailed, this, [&](quint64, int status, const QString&) { failed << status; });
-    connect(f->engine.get(), &Engine::tasksAndRequestsChanged, this, [&] { ++refreshed; });
+    // The events on which the window lists its tasks and requests pages again.
+    connect(f->engine.get(), &Engine::taskEnded, this, [&] { ++refreshed; });
+    connect(f->engine.get(), &Engine::taskFailed, this, [&] { ++refreshed; });
     f->store.setRoute("/gone", LoopbackStorefront::status(code));
     const quint64 task = addTask(f->store.url("/gone"), QStringLiteral("B0QUESTN01"), entry);
     const quint64 request = engine().requestQueue().last().request_id;
