@@ -4,6 +4,7 @@
 
 #include "app/Platform.h"
 #include "app/StartupGate.h"
+#include "browser/WebPageLoader.h"
 #include "engine/Engine.h"
 
 #include <QBoxLayout>
@@ -48,6 +49,7 @@ bool Widget::on_startNextRequest()
 void Widget::initEngine()
 {
     m_engine.reset(new Engine(m_database, m_settings, m_log, *m_gate, m_sites));
+    m_engine->setPageLoaderFactory(WebPageLoader::factory());
     m_engine->setCacheFolder(cacheFolder());
     m_engine->setIntervalUnitMs(m_options.intervalUnitMs);
     m_engine->setSkipDelayMs(m_options.skipDelayMs);

@@ -6,6 +6,7 @@
 #include "cli/Console.h"
 #include "cli/CrawlProgress.h"
 #include "cli/TextTable.h"
+#include "browser/WebPageLoader.h"
 #include "engine/Engine.h"
 #include "engine/Ids.h"
 #include "engine/StartUrl.h"
@@ -75,6 +76,7 @@ int crawl(CliSession& session, const CliCommand& command, const CliOptions& opti
 
     ConsoleNotifier notifier;
     Engine engine(session.database(), session.settings(), session.log(), notifier, session.sites());
+    engine.setPageLoaderFactory(WebPageLoader::factory());
     engine.setCacheFolder(session.cacheFolder());
     engine.setIntervalUnitMs(options.intervalUnitMs);
     engine.setSkipDelayMs(options.skipDelayMs);

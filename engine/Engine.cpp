@@ -168,6 +168,11 @@ void Engine::setAllowedHosts(const QStringList& hosts)
     d->chain->loaderManager()->setAllowedHosts(hosts);
 }
 
+void Engine::setPageLoaderFactory(const PageLoaderFactory& factory)
+{
+    d->chain->setPageLoaderFactory(factory);
+}
+
 void Engine::setPageParser(PageParser parser)
 {
     d->pageParser = std::move(parser);

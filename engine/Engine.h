@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/PageLoader.h"
 #include "engine/ParseDispatcher.h"
 #include "records/Records.h"
 
@@ -62,6 +63,9 @@ public:
     // allowed hosts (the sign-in window's). Owned by `parent`.
     GuardedNetworkAccessManager* createSessionManager(QObject* parent);
 
+    // The page loader for pages that build themselves with scripts (the browser library's
+    // WebPageLoader::factory()); without one such a page fails Download Failed.
+    void setPageLoaderFactory(const PageLoaderFactory& factory);
     // The parse of a downloaded page (default: the parse stage); tests put a stand-in here.
     using PageParser =
         std::function<ParseDispatcher::Result(quint64 taskId, quint64 requestId, uint entry, const char* page)>;

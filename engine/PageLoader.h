@@ -1,28 +1,25 @@
 #pragma once
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 
-#include <memory>
+#include <functional>
 
-class Browser;
 class GuardedNetworkAccessManager;
 
-// The page loader: a page that builds itself with scripts (the bestseller lists) is loaded in the
-// hidden web view, scrolled down step by step, and its rendered HTML taken. Each step is a timer:
-// the loader never waits inside a call, and `loaded` says how the load ended.
+// The page loader: a page that builds itself with scripts (the bestseller lists) is loaded in a
+// hidden web view, scrolled down step by step, and its rendered HTML taken. The engine knows it by
+// this interface only; the web view lives in the browser library, which the program's wiring
+// plugs in (Engine::setPageLoaderFactory). Each step is a timer: a loader never waits inside a
+// call, and `loaded` says how the load ended.
 class PageLoader : public QObject
 {
     Q_OBJECT
 
 public:
-    // `manager` serves every request of the page (owned by the caller).
-    explicit PageLoader(GuardedNetworkAccessManager* manager, QObject* parent = nullptr);
-    ~PageLoader() override;
+    using QObject::QObject;
 
     void setStepMs(int ms) { m_stepMs = qMax(0, ms); }
     void setSteps(int steps) { m_steps = qMax(0, steps); }
@@ -30,6 +27,8 @@ public:
     void setLateLimitMs(int ms) { m_lateLimitMs = qMax(1, ms); }
     // The user agent of the next loads: the one the downloader sends.
     void setUserAgent(const QString& agent) { m_userAgent = agent; }
+    // The same settings as `other`.
+    void takeSettings(const PageLoader& other);
 
     struct Loaded
     {
@@ -45,27 +44,32 @@ public:
     };
     // Starts loading and scrolling; `loaded` follows from the event loop (at once, within this
     // call, when there is no window to load in).
-    void load(const QUrl& url);
+    virtual void load(const QUrl& url) = 0;
     // Ends a running load: `loaded` follows from the event loop with End::Stopped.
-    void stop();
-    bool isActive() const { return m_active; }
+    virtual void stop() = 0;
+    virtual bool isActive() const = 0;
 
 signals:
     void loaded(const PageLoader::Loaded& loaded);
 
-private:
-    void step();
-    void finish();
-    void end(const Loaded& loaded);
-
-    GuardedNetworkAccessManager* m_manager;
-    std::unique_ptr<Browser> m_browser;
+protected:
     int m_stepMs = 1000;
     int m_steps = 19;
     int m_lateLimitMs = 60000;
     QString m_userAgent;
-    bool m_active = false;
-    int m_step = 0;
-    QTimer m_timer;
-    QElapsedTimer m_late; // since the scroll steps ended
+};
+
+// Makes the page loader of the chain; `manager` serves every request of its pages.
+using PageLoaderFactory = std::function<PageLoader*(GuardedNetworkAccessManager* manager, QObject* parent)>;
+
+// The loader of a program without the browser library: there is no window to load a page in.
+class NoWindowPageLoader : public PageLoader
+{
+    Q_OBJECT
+
+public:
+    using PageLoader::PageLoader;
+    void load(const QUrl& url) override;
+    void stop() override {}
+    bool isActive() const override { return false; }
 };

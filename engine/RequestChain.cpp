@@ -30,7 +30,7 @@ RequestChain::RequestChain(Database& database, StatusBook& statuses, const Setti
     : QObject(parent), m_database(database), m_statuses(statuses), m_settings(settings), m_notifier(notifier),
       m_logger(logger), m_requests(requests), m_completion(database, statuses, logger), m_downloader(new Downloader(this)),
       m_loaderManager(new GuardedNetworkAccessManager(this)),
-      m_pageLoader(new PageLoader(m_loaderManager, this)), m_pause(std::make_unique<PauseRule>(settings)),
+      m_pageLoader(new NoWindowPageLoader(this)), m_pause(std::make_unique<PauseRule>(settings)),
       m_retry(std::make_unique<RetryRule>(settings, *m_pause)), m_coolDown(new CoolDownRule(*m_pause, this)),
       m_identity(std::make_unique<IdentityRule>(settings)), m_route(std::make_unique<RouteRule>())
 {
@@ -71,6 +71,17 @@ RequestChain::~RequestChain()
     m_pauseTimer.stop();
     delete m_downloader;
     delete m_pageLoader;
+}
+
+void RequestChain::setPageLoaderFactory(const PageLoaderFactory& factory)
+{
+    if (!factory || m_pageLoader->isActive())
+        return;
+    PageLoader* loader = factory(m_loaderManager, this);
+    loader->takeSettings(*m_pageLoader);
+    delete m_pageLoader;
+    m_pageLoader = loader;
+    connect(m_pageLoader, &PageLoader::loaded, this, &RequestChain::onPageLoaded);
 }
 
 void RequestChain::setNoDataTimeoutMs(int ms)

@@ -51,6 +51,9 @@ public:
     GuardedNetworkAccessManager* loaderManager() const { return m_loaderManager; }
     void setIntervalUnitMs(int ms);
     void setSkipDelayMs(int ms) { m_skipDelayMs = qMax(0, ms); }
+    // The page loader's web view comes from the program's wiring (none: a page that needs it fails,
+    // there being no window to load it in).
+    void setPageLoaderFactory(const PageLoaderFactory& factory);
     void setLoaderStepMs(int ms) { m_pageLoader->setStepMs(ms); }
     void setLoaderSteps(int steps) { m_pageLoader->setSteps(steps); }
     void setNoDataTimeoutMs(int ms);

@@ -39,7 +39,7 @@ struct Layer
 };
 
 const QStringList kAllFolders = {"base",   "records", "sites", "storage", "parsers", "settings", "logging",
-                                 "engine", "export",  "views", "app",     "tools",   "cli"};
+                                 "engine", "browser", "export", "views", "app",    "tools",   "cli"};
 const QStringList kAllModules = {"QtCore", "QtGui",    "QtWidgets",       "QtNetwork",   "QtSql",
                                  "QtSvg",  "QtWebKit", "QtWebKitWidgets", "QtConcurrent", "QtCharts"};
 
@@ -53,20 +53,20 @@ const QVector<Layer> kTable = {
     {"parsers", {"records", "sites"}, {"QtCore"}},
     {"settings", {}, {"QtCore"}},
     {"logging", {}, {"QtCore"}},
-    // The page loader is a QtWebKit view, hence the widget modules; the parse runs on a worker thread.
-    {"engine",
-     {"records", "sites", "storage", "parsers", "logging", "settings"},
-     {"QtCore", "QtGui", "QtWidgets", "QtNetwork", "QtWebKit", "QtWebKitWidgets", "QtConcurrent"}},
+    // No widgets: the page loader is an interface here; the parse runs on a worker thread.
+    {"engine", {"records", "sites", "storage", "parsers", "logging", "settings"}, {"QtCore", "QtNetwork", "QtConcurrent"}},
+    // The hidden web view and the page loader on it, plugged into the engine by the wiring.
+    {"browser", {"engine"}, {"QtCore", "QtGui", "QtWidgets", "QtNetwork", "QtWebKit", "QtWebKitWidgets"}},
     {"export", {"records", "storage"}, {"QtCore"}},
     {"views", {"records", "storage"}, {"QtCore", "QtGui", "QtWidgets", "QtSql"}},
     {"app", kAllFolders, kAllModules},
     {"tools",
      {"records", "sites", "storage", "parsers", "settings", "logging", "engine", "export"},
      {"QtCore", "QtNetwork", "QtSql"}},
-    // The command line runs the engine, whose page loader needs a widgets application, and
-    // selects its exported and listed rows with the pages' own listings.
+    // The command line runs the engine with the browser's page loader, which needs a widgets
+    // application, and selects its exported and listed rows with the pages' own listings.
     {"cli",
-     {"base", "records", "sites", "storage", "settings", "logging", "engine", "export", "views"},
+     {"base", "records", "sites", "storage", "settings", "logging", "engine", "browser", "export", "views"},
      {"QtCore", "QtGui", "QtWidgets", "QtNetwork", "QtSql"}},
 };
 
@@ -205,8 +205,20 @@ void TestLayering::verdicts_data()
                                          << "#include <QSqlQueryModel>" << true;
     QTest::addRow("qt sql in the parsers") << "parsers"
                                            << "#include <QtSql/QSqlQuery>" << false;
-    QTest::addRow("qtwebkit outside the engine") << "storage"
-                                                 << "#include <QWebView>" << false;
+    QTest::addRow("qtwebkit outside the browser") << "storage"
+                                                  << "#include <QWebView>" << false;
+    QTest::addRow("qtwebkit in the engine") << "engine"
+                                            << "#include <QWebView>" << false;
+    QTest::addRow("widgets in the engine") << "engine"
+                                           << "#include <QApplication>" << false;
+    QTest::addRow("qtwebkit in the browser") << "browser"
+                                             << "#include <QWebView>" << true;
+    QTest::addRow("browser on the engine") << "browser"
+                                           << "#include \"engine/PageLoader.h\"" << true;
+    QTest::addRow("engine not the browser") << "engine"
+                                            << "#include \"browser/WebPageLoader.h\"" << false;
+    QTest::addRow("tools not the browser") << "tools"
+                                           << "#include \"browser/Browser.h\"" << false;
     QTest::addRow("qt charts in the window") << "app"
                                              << "#include <QtCharts/QChartView>" << true;
     QTest::addRow("qt charts below the window") << "views"
@@ -279,7 +291,7 @@ namespace {
 // The folders whose code runs as steps of the event loop and never waits inside a call: a nested
 // event loop there would let a modal box elsewhere hold the crawl, and a dialog there would be a
 // wait of its own.
-const QStringList kStepFolders = {"engine", "storage", "session"};
+const QStringList kStepFolders = {"engine", "browser", "storage", "session"};
 
 const QRegularExpression kNestedLoop(QStringLiteral("\\bQEventLoop\\b|\\bprocessEvents\\s*\\("));
 const QRegularExpression kDialog(QStringLiteral(
