@@ -87,7 +87,6 @@ public:
     // one, its download ends.
     void stopRequest(quint64 requestId);
 
-    const char* buffer() const { return m_completion.buffer(); }
     quint64 downloadedRequestCount() const { return m_downloadedRequestCount; }
     quint32 downloadedPageCount(quint64 taskId) const { return m_downloadedPageCount.value(taskId, 0); }
     void resetPageCount(quint64 taskId) { m_downloadedPageCount[taskId] = 0; }
