@@ -165,23 +165,45 @@ private slots:
     {
         engine().setWallCoolDownSeconds(40);
         QList<bool> pausedChanges;
-        connect(f->engine.get(), &Engine::queuePausedChanged, this, [&](bool paused) { pausedChanges << paused; });
+        // What the queue looks like while it is paused, read the moment the pause begins: the
+        // cool-down lasts 40 ms, shorter than a poll of the test's wait.
+        struct AtPause
+        {
+            bool paused = false;
+            quint64 front = 0;
+            QStringList row;
+            QDateTime resumesAt;
+            QDateTime now;
+            int otherHits = -1;
+        } atPause;
+        const quint64 task = addTask(f->store.url("/s?k=lamp"));
+        const quint64 request = engine().requestQueue().last().request_id;
+        connect(f->engine.get(), &Engine::queuePausedChanged, this, [&](bool paused) {
+            pausedChanges << paused;
+            if (!paused || atPause.paused)
+                return;
+            atPause.paused = engine().queuePaused();
+            atPause.front = engine().requestQueue().isEmpty() ? 0 : engine().requestQueue().first().request_id;
+            atPause.row = column(QStringLiteral("SELECT `status` || ':' || `progress` FROM `%1_requests` WHERE "
+                                                "`request_id`=?;"),
+                                 {QVariant::fromValue<qulonglong>(request)});
+            atPause.resumesAt = engine().resumesAt();
+            atPause.now = QDateTime::currentDateTime();
+            atPause.otherHits = f->store.hitCount("/other");
+        });
         f->store.setRoute("/s", {LoopbackStorefront::page(page("captcha.html")),
                                  LoopbackStorefront::page(page("search-lamp-3.html"))});
         f->store.setRoute("/other", LoopbackStorefront::page(page("search-lamp-3.html")));
-        const quint64 task = addTask(f->store.url("/s?k=lamp"));
-        const quint64 request = engine().requestQueue().last().request_id;
         const quint64 other = addTask(f->store.url("/other?k=x"));
         engine().on_startRequest();
-        QTRY_VERIFY(engine().queuePaused());
-        QCOMPARE(engine().requestQueue().first().request_id, request);
+        QTRY_VERIFY_WITH_TIMEOUT(!pausedChanges.isEmpty(), 30000);
+        QVERIFY(atPause.paused);
+        QCOMPARE(atPause.front, request);
         // Pending and not downloaded: a start after a kill during the cool-down picks it up.
-        QCOMPARE(column(QStringLiteral("SELECT `status` || ':' || `progress` FROM `%1_requests` WHERE `request_id`=?;"),
-                        {QVariant::fromValue<qulonglong>(request)}),
-                 QStringList{"0:0"});
-        QVERIFY(engine().resumesAt() > QDateTime::currentDateTime());
-        QCOMPARE(f->wallsMet, QList<QDateTime>{engine().resumesAt()});
-        QCOMPARE(f->store.hitCount("/other"), 0); // the whole queue waits
+        QCOMPARE(atPause.row, QStringList{"0:0"});
+        QVERIFY(atPause.resumesAt > atPause.now);
+        QCOMPARE(f->wallsMet, QList<QDateTime>{atPause.resumesAt});
+        QCOMPARE(atPause.otherHits, 0); // the whole queue waits
 
         QVERIFY(runUntilIdle());
         QCOMPARE(pausedChanges, (QList<bool>{true, false}));
@@ -229,7 +251,7 @@ private slots:
                                  LoopbackStorefront::page(page("search-lamp-3.html"))});
         const quint64 task = addTask(f->store.url("/s?k=lamp"));
         engine().on_startRequest();
-        QTRY_VERIFY(engine().queuePaused());
+        QTRY_VERIFY_WITH_TIMEOUT(engine().queuePaused(), 30000);
         QTest::qWait(50);
         QCOMPARE(f->store.hitCount("/s"), 1);
         engine().resumeQueue();
