@@ -1,5 +1,6 @@
 #include "engine/ParseDispatcher.h"
 
+#include "engine/EngineWords.h"
 #include "engine/Ids.h"
 #include "engine/Notifier.h"
 #include "engine/RequestQueue.h"
@@ -137,11 +138,26 @@ void ParseDispatcher::runParse(const ParseInput& input, quint64 taskId, quint64 
                 const ParseOutcome outcome = watcher->result();
                 if (m_parsedObserver)
                     m_parsedObserver(requestId);
+                // Stopped while the worker parsed: the page is discarded like any stopped request,
+                // so no rows, follow-up or status of the page's own undo the stop.
+                if (engine::isStopped(m_statuses.requestStatus(requestId).value_or(Status::Parsing))) {
+                    discard(taskId, requestId);
+                    done(result);
+                    return;
+                }
                 done(apply(outcome, taskId, requestId, result));
             });
     const ParseFunction parse = m_parse;
     watcher->setFuture(QtConcurrent::run(m_pool, [parse, input] { return parse(input); }));
     limit->start(m_parseTimeoutMs);
+}
+
+void ParseDispatcher::discard(quint64 taskId, quint64 requestId)
+{
+    m_logger.write(QtInfoMsg, QStringLiteral("%1 %2, %3:%4, %5:%6, %7")
+                                  .arg(tr("Parse page"), resultWord(false), tr("TaskID"), QString::number(taskId),
+                                       tr("RequestID"), QString::number(requestId),
+                                       tr("stopped while it was parsed, discarded")));
 }
 
 void ParseDispatcher::giveUp(quint64 taskId, quint64 requestId)

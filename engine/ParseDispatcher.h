@@ -102,6 +102,7 @@ private:
     // arrives, or the page is given up when the limit comes first.
     void runParse(const ParseInput& input, quint64 taskId, quint64 requestId, Result result, Done done);
     void giveUp(quint64 taskId, quint64 requestId);
+    void discard(quint64 taskId, quint64 requestId);
 
     // ---- the one place an outcome is applied ----
     Result apply(const ParseOutcome& outcome, quint64 taskId, quint64 requestId, Result result);

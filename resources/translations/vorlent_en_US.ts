@@ -903,6 +903,10 @@
         <source>the page does not exist</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>stopped while it was parsed, discarded</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>RepeatDialog</name>

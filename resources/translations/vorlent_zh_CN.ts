@@ -903,6 +903,10 @@
         <source>the page does not exist</source>
         <translation>页面不存在</translation>
     </message>
+    <message>
+        <source>stopped while it was parsed, discarded</source>
+        <translation>解析时已停止，已丢弃</translation>
+    </message>
 </context>
 <context>
     <name>RepeatDialog</name>

@@ -12,6 +12,7 @@
 #include "tests/support/SqlColumn.h"
 #include "tests/support/TempDatabase.h"
 
+#include <QAtomicInt>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -734,6 +735,42 @@ private slots:
         QVERIFY(f->logger.buffer().contains(QStringLiteral("still parsing after 30 ms, given up")));
         QVERIFY(sqlColumn(db(), QStringLiteral("SELECT `task_id` FROM `%1_search`;")).contains(QString::number(fast)));
         QVERIFY(!sqlColumn(db(), QStringLiteral("SELECT `task_id` FROM `%1_search`;")).contains(QString::number(slow)));
+    }
+
+    // A task stopped while its page is on the parse worker stays stopped: the page's outcome is
+    // discarded (no rows, no next page, no status of its own over the stop) and the queue goes on.
+    void stopWhileParsingDiscardsThePage()
+    {
+        auto release = std::make_shared<QSemaphore>();
+        auto parsing = std::make_shared<QAtomicInt>(0);
+        engine().setPageParser({});
+        engine().dispatcher().setParseFunction([release, parsing](const ParseInput& input) {
+            parsing->storeRelease(1);
+            release->acquire();
+            return parseOutcome(input);
+        });
+        QFile page(QStringLiteral(VORLENT_TEST_DATA "/e2e/search-lamp-1.html")); // it has a next page
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        f->store.setRoute("/s", LoopbackStorefront::page(page.readAll()));
+        const int us = f->sites.codes().indexOf(QStringLiteral("US"));
+        const quint64 task = engine().createTask(us, Entry::Search, QStringLiteral("lamp"));
+        QVERIFY(task);
+        const quint64 request = lastQueuedId();
+        engine().on_startRequest();
+        QTRY_VERIFY_WITH_TIMEOUT(parsing->loadAcquire() == 1, 30000);
+        QVERIFY(engine().stopTask(task, Status::Canceled));
+        release->release();
+        QVERIFY(runUntilIdle(30000));
+
+        QCOMPARE(taskStatus(task), int(Status::Canceled));
+        QCOMPARE(requestRow(request).status, qint32(Status::Canceled));
+        QCOMPARE(f->store.hitCount("/s"), 1);
+        QVERIFY(engine().requestQueue().isEmpty());
+        QVERIFY(sqlColumn(db(), QStringLiteral("SELECT `task_id` FROM `%1_search`;")).isEmpty());
+        QVERIFY(f->logger.buffer().contains(QStringLiteral("Parse page failed, TaskID:%1, RequestID:%2, stopped while "
+                                                           "it was parsed, discarded")
+                                                .arg(task)
+                                                .arg(request)));
     }
 
     // A download reports its progress many times a second; its row is written (and the requests
