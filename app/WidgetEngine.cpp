@@ -68,8 +68,8 @@ void Widget::resumeUnfinishedWork()
         return;
     loadUnfinishedWork();
     // The work is queued now, but its first request goes out only once the event loop runs, after
-    // the window is shown: started here, the interval wait and the download would run their
-    // event loops inside the constructor, before the window exists on screen.
+    // the window is shown: started here, the first download would go out from the constructor,
+    // before the window exists on screen.
     QTimer::singleShot(0, this, [this] {
         if (!m_engine->queueRunning())
             on_startRequest();

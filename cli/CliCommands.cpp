@@ -117,7 +117,7 @@ int crawl(CliSession& session, const CliCommand& command, const CliOptions& opti
                      .arg(session.sites().code(siteIndex), cliargs::entryWords().at(command.entry)));
 
     CrawlProgress progress(engine, session.database());
-    // The chain runs inside the event loop (its waits process events), so a signal is seen there.
+    // The chain runs as steps of the event loop, so its events are seen there.
     QTimer idle;
     int idleTicks = 0;
     QObject::connect(&idle, &QTimer::timeout, [&] {
