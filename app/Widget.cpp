@@ -1,5 +1,7 @@
 #include "app/Widget.h"
 
+#include "browser/WebPageLoader.h"
+
 #include "ui_Widget.h"
 
 #include "app/HistoryMenu.h"
@@ -107,6 +109,10 @@ void Widget::openSession()
     face.databaseWarning = [this](const QString& text) { m_gate->warning(text); };
     m_session.open(*m_gate, face);
     m_engine = m_session.engine();
+    // Bestseller lists are read by the web view's page loader, which only a face with a window
+    // (or the command line's crawl) plugs in.
+    if (m_engine)
+        m_engine->setPageLoaderFactory(WebPageLoader::factory());
     showSessionSettings();
 }
 

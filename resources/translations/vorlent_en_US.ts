@@ -235,10 +235,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Blocked by the storefront: resuming at %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Create request failed!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -411,18 +407,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Pending Requests</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Downloaded Requests</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Current Request</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Unknown storefront! The URL is on %1.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -432,6 +416,22 @@
     </message>
     <message>
         <source>Unknown storefront! The URL names no host.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set request status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set task status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Status</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -961,6 +961,10 @@
     </message>
     <message>
         <source>the storefront shows its prices for a place outside its country</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>stopped while it was parsed, discarded</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2163,6 +2167,22 @@
     </message>
     <message>
         <source>Carousel ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pending Requests</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloaded Requests</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current Request</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blocked by the storefront: resuming at %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
