@@ -83,8 +83,6 @@ void Widget::initialise()
     initListingFilters();
     initValidators();
     initAboutDialog();
-    // The page loader's first step is said in the status bar while the requests page shows.
-    m_engine->setRequestsPageShowing([this] { return ui->stackedWidget->currentWidget() == ui->pageRequests; });
     // A data folder or database file that cannot be used is said once, naming it and the likely
     // cause, and the failures that follow from it during start-up are held back.
     const bool reported = reportUnusableDatabase();

@@ -106,8 +106,6 @@ void Session::detachFace()
     m_notifier.target = nullptr;
     m_databaseWarning = nullptr;
     m_settings.setWarningSink(nullptr);
-    if (m_engine)
-        m_engine->setRequestsPageShowing(nullptr);
 }
 
 void Session::createEngine()
