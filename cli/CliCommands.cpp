@@ -13,7 +13,6 @@
 #include "views/Listing.h"
 #include "views/ListingCursor.h"
 #include "views/ListingHeaders.h"
-#include "views/PageController.h"
 #include "views/PageState.h"
 
 #include <QCoreApplication>
@@ -170,8 +169,8 @@ int exportRows(Session& session, const CliCommand& command, const int& stopSigna
     filter.filtered = command.taskId != 0 || command.from.isValid();
     filter.taskId = command.taskId;
     if (command.from.isValid()) {
-        filter.start = PageController::dayStart(command.from);
-        filter.end = PageController::dayEnd(command.to);
+        filter.start = ListingCursor::dayStart(command.from);
+        filter.end = ListingCursor::dayEnd(command.to);
     }
     QStringList described;
     if (command.taskId != 0)
