@@ -4,7 +4,8 @@
 #include <QSqlQueryModel>
 #include <QStringList>
 
-// A query model that shows the stored entry and status codes of two of its columns by name.
+// A query model that shows the stored entry and status codes of two of its columns by name, a
+// time the row never had as "—" and the speed to one decimal.
 class CodeNameSqlModel : public QSqlQueryModel
 {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include <QAbstractItemModelTester>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QSqlRecord>
 #include <QtTest>
 
 #include <memory>
@@ -42,8 +43,9 @@ void TestListingModels::initTestCase()
     QVERIFY(T::insertTask(m_name, 11, 2, "B0PRODUCT1", 5));
     QVERIFY(T::insertTask(m_name, 12, 0, "shoes", 3)); // 3 has no name here
     QVERIFY(T::insertTask(m_name, 13, 9, "odd", -4));  // entry beyond the list
-    QVERIFY(T::exec(m_name, "INSERT INTO `as_requests` (`task_id`,`request_id`,`entry`,`input_str`,`url`,`status`) "
-                            "VALUES (11, 21, 4, 'B0PRODUCT1', 'https://127.0.0.1/r', -1);"));
+    QVERIFY(T::exec(m_name, "INSERT INTO `as_requests` (`task_id`,`request_id`,`entry`,`input_str`,`url`,`status`,"
+                            "`speed`,`create_time`) VALUES (11, 21, 4, 'B0PRODUCT1', 'https://127.0.0.1/r', -1, "
+                            "12.345678, '2024-03-01 10:00:00');"));
 }
 
 void TestListingModels::taskNames_data()
@@ -90,6 +92,13 @@ void TestListingModels::requestNames()
     QCOMPARE(model.data(model.index(0, 12)).toString(), QString("Canceled"));
     QCOMPARE(model.data(model.index(0, 2)).toULongLong(), quint64(21));
     QCOMPARE(model.data(model.index(0, 6)).toString(), QString("0")); // progress, not a status
+    const QSqlRecord columns = model.record();
+    QCOMPARE(model.data(model.index(0, columns.indexOf("speed"))).toString(), QString("12.3"));
+    QCOMPARE(model.data(model.index(0, columns.indexOf("create_time"))).toString(), QString("2024-03-01 10:00:00"));
+    // Never updated: a dash, not zeros; the stored value stays for other roles.
+    QCOMPARE(model.data(model.index(0, columns.indexOf("update_time"))).toString(), QString("—"));
+    QCOMPARE(model.data(model.index(0, columns.indexOf("update_time")), Qt::EditRole).toString(),
+             QString("0000-00-00 00:00:00"));
 }
 
 void TestListingModels::headers()
