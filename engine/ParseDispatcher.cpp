@@ -314,8 +314,11 @@ ParseDispatcher::Result ParseDispatcher::applyWrites(const ParseOutcome& outcome
 
     noteDelivery(outcome, taskId);
     setStatuses(outcome.before, taskId, requestId);
-    if (!outcome.notice.isEmpty())
-        m_notifier.message(Notifier::Icon::Information, Notifier::tr("Warning"), outcome.notice);
+    if (!outcome.notice.isEmpty()) {
+        // Said in the log too: a crawl left to run overnight leaves nothing else behind.
+        log(outcome.notice);
+        m_notifier.message(Notifier::Icon::Information, Notifier::tr("Information"), outcome.notice);
+    }
     if (outcome.recordsEntry != Entry::Count) {
         m_saver.queue(outcome.records);
         m_saver.on_parseFinished(outcome.recordsEntry);

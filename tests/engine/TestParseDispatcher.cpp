@@ -661,8 +661,11 @@ void TestParseDispatcher::reviewsCrawlIncrementally()
     QCOMPARE(m_host->currentStatus.value(request), qint32(Status::Finished));
     QCOMPARE(m_notifier->boxes().size(), 1);
     QCOMPARE(m_notifier->boxes().first().icon, Notifier::Icon::Information);
-    QCOMPARE(m_notifier->boxes().first().titleWord, QStringLiteral("Warning"));
+    // An information box is titled as one (it used to say "Warning").
+    QCOMPARE(m_notifier->boxes().first().titleWord, QStringLiteral("Information"));
     QCOMPARE(m_notifier->boxes().first().text, asin + " reviews updated!");
+    // And the log keeps it, for a crawl nobody watched.
+    QVERIFY2(m_lines.filter(asin + " reviews updated!").size() == 1, qPrintable(m_lines.join('\n')));
     QVERIFY(m_host->finished.isEmpty());
 }
 
