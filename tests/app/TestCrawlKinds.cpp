@@ -241,7 +241,8 @@ void TestCrawlKinds::informationDoesNotHoldTheQueue()
     QVERIFY(notice);
     QVERIFY(notice->isVisible());
     QVERIFY(!notice->isModal());
-    QCOMPARE(notice->windowTitle(), QStringLiteral("Warning - VORLENT"));
+    // Titled as the information it is (it used to say "Warning").
+    QCOMPARE(notice->windowTitle(), QStringLiteral("Information - VORLENT"));
     QCOMPARE(notice->icon(), QMessageBox::Information);
     notice->button(QMessageBox::Ok)->click();
     QTRY_VERIFY(m_crawl.window()->findChildren<QMessageBox*>().isEmpty());
