@@ -85,7 +85,7 @@ int Widget::createTasksFromList(const QList<InputList::Line>& inputs)
         },
         tr("The task was not stored."));
     for (const InputList::Failure& failure : outcome.failures)
-        m_log.write(QtInfoMsg,
+        m_log.write(QtWarningMsg,
                     QStringLiteral("%1 %2, %3:%4, %5:'%6', %7:'%8'")
                         .arg(tr("Create task"), resultWord(false), tr("Line"), QString::number(failure.line.number),
                              tr("Input"), failure.line.text, tr("Reason"), failure.reason));

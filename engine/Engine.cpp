@@ -259,8 +259,14 @@ ParseDispatcher& Engine::dispatcher()
 quint64 Engine::createTask(int siteIndex, int entry, const QString& input, QString* siteNote)
 {
     const starturl::Result start = starturl::build(d->sites, siteIndex, entry, input);
-    if (!start.error.isEmpty())
-        d->notifier.message(Notifier::Icon::Warning, Notifier::tr("Error"), start.error);
+    if (!start.error.isEmpty()) {
+        // A refused input is a warning, in its box and in the log.
+        d->notifier.message(Notifier::Icon::Warning, Notifier::tr("Warning"), start.error);
+        d->logger.write(QtWarningMsg, QStringLiteral("%1 %2, %3:'%4', %5:'%6'")
+                                          .arg(widgetText(QT_TRANSLATE_NOOP("Widget", "Create task")), resultWord(false),
+                                               widgetText(QT_TRANSLATE_NOOP("Widget", "Input")), input,
+                                               widgetText(QT_TRANSLATE_NOOP("Widget", "Reason")), start.error));
+    }
     if (start.url.isEmpty())
         return 0;
     if (!start.siteNote.isEmpty()) {

@@ -72,7 +72,9 @@ void TestTaskCreation::rejectedInputStoresNothing()
     ui()->txtInputString->setText("https://x.test/product-Reviews/B01");
     QVERIFY(!window()->createTask());
     QCOMPARE(notifier()->texts(), QStringList{"Incorrect Reviews URL!"});
-    QCOMPARE(notifier()->boxes().first().titleWord, QStringLiteral("Error"));
+    // A warning box is titled as one (it used to say "Error"); the refusal is a warning in the log.
+    QCOMPARE(notifier()->boxes().first().titleWord, QStringLiteral("Warning"));
+    QCOMPARE(notifier()->boxes().first().icon, Notifier::Icon::Warning);
     QCOMPARE(count("SELECT COUNT(*) FROM as_tasks"), 0);
     QCOMPARE(count("SELECT COUNT(*) FROM as_requests"), 0);
     QVERIFY(window()->engine()->requestQueue().isEmpty());

@@ -378,14 +378,14 @@ void TestCommandLine::failedCrawlExitsOne_data()
                                       << "(HTTP 503)" << QStringList{"5", "-2"} << QStringList{"US", "US"};
     QTest::newRow("input the start-URL rules refuse")
         << QStringList{"crawl", "--entry", "bestseller", "--input", "lamp"} << QString()
-        << "Error: Incorrect Bestseller URL!\nvorlent-cli: no task for the input 'lamp'" << QStringList{}
+        << "Warning: Incorrect Bestseller URL!\nvorlent-cli: no task for the input 'lamp'" << QStringList{}
         << QStringList{};
     QTest::newRow("one input refused, the other runs")
         << QStringList{"crawl", "--entry", "reviews", "--input", "https://x/Reviews", "--input", "B0CLI00001"}
-        << QString() << "Error: Incorrect Reviews URL!" << QStringList{"-2"} << QStringList{"US"};
+        << QString() << "Warning: Incorrect Reviews URL!" << QStringList{"-2"} << QStringList{"US"};
     QTest::newRow("a URL of no known storefront")
         << QStringList{"crawl", "--entry", "product", "--input", "https://www.example.com/dp/B0CLI00001"} << QString()
-        << "Error: Unknown storefront! The URL is on example.com.\nvorlent-cli: no task for the input "
+        << "Warning: Unknown storefront! The URL is on example.com.\nvorlent-cli: no task for the input "
            "'https://www.example.com/dp/B0CLI00001'"
         << QStringList{} << QStringList{};
     // The task is made on the URL's storefront, and the line says so; its host is not the
