@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "engine/CookieStore.h"
+#include "engine/DeliveryPlace.h"
 #include "engine/GuardedNetworkAccessManager.h"
 #include "engine/Ids.h"
 #include "engine/Notifier.h"
@@ -63,6 +64,7 @@ struct Engine::Private
     RequestChain* chain = nullptr;
     PageParser pageParser;
     CookieStore* cookies = nullptr;
+    DeliveryPlace* delivery = nullptr;
     QNetworkProxy proxy{QNetworkProxy::NoProxy};
     QString proxyPassword;
     QList<QSslCertificate> caCertificates;
@@ -117,9 +119,18 @@ Engine::Engine(Database& database, const Settings& settings, Logger& logger, Not
     d->shareJar(d->chain->networkManager(), this);
     d->shareJar(d->chain->loaderManager(), this);
 
+    d->delivery = new DeliveryPlace(database, settings, logger, sites, this);
+    d->delivery->setManager(d->chain->networkManager());
+    d->chain->setBeforeDownload([this](const AS_REQUEST& request, const QString& agent, std::function<void()> go) {
+        return d->delivery->beforeRequest(request, agent, std::move(go));
+    });
+    connect(d->cookies, &CookieStore::sessionsChanged, d->delivery,
+            [this] { d->delivery->sessionsChanged(d->cookies->sessionSites()); });
+
     // The settings the engine follows: taken now, and again whenever one changes.
     using Key = Settings::Key;
-    for (Key key : {Key::RequestsInterval, Key::Headers, Key::UserAgentList, Key::WallCoolDown, Key::ProxyType})
+    for (Key key : {Key::RequestsInterval, Key::Headers, Key::UserAgentList, Key::WallCoolDown, Key::ProxyType,
+                    Key::DeliveryPlaces})
         applySetting(int(key));
     connect(&settings, &Settings::changed, this, [this](Settings::Key key) { applySetting(int(key)); });
 }
@@ -141,6 +152,9 @@ void Engine::applySetting(int key)
         // The engine counts its waits in seconds; the setting is in minutes.
         setWallCoolDownSeconds(s.wallCoolDown() * 60);
         break;
+    case Settings::Key::DeliveryPlaces:
+        d->delivery->setPlaces(s.deliveryPlaces());
+        break;
     case Settings::Key::ProxyType:
     case Settings::Key::ProxyHost:
     case Settings::Key::ProxyPort:
@@ -154,6 +168,8 @@ void Engine::applySetting(int key)
 
 Engine::~Engine()
 {
+    // Its replies are the chain's manager's, and it holds the chain's next request.
+    delete d->delivery;
     delete d->chain;
     // A sign-in window that outlives the engine must not ask a jar that is gone.
     for (const auto& manager : d->sessionManagers)
@@ -170,6 +186,11 @@ Engine::~Engine()
 CookieStore* Engine::cookieStore() const
 {
     return d->cookies;
+}
+
+DeliveryPlace* Engine::deliveryPlace() const
+{
+    return d->delivery;
 }
 
 bool Engine::loadSessions()
@@ -288,6 +309,7 @@ void Engine::setLoaderSteps(int steps)
 void Engine::setNoDataTimeoutMs(int ms)
 {
     d->chain->setNoDataTimeoutMs(ms);
+    d->delivery->setTimeoutMs(ms);
 }
 
 void Engine::setParseTimeoutMs(int ms)
@@ -421,6 +443,8 @@ void Engine::on_parserStarted(quint64 taskID, quint64 requestID, uint entry, con
                       : d->dispatcher.parsePage(taskID, requestID, entry, buffer, downloadedPageCount(taskID));
     if (result.requestStatus)
         d->chain->setCurrentStatus(requestID, *result.requestStatus);
+    if (result.deliveryLine && d->chain->current() && d->chain->current()->request_id == requestID)
+        d->delivery->pageParsed(taskID, d->chain->current()->url, *result.deliveryLine);
     if (result.signIn) {
         pauseTaskForSignIn(taskID, requestID);
         return;

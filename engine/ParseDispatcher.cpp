@@ -413,6 +413,7 @@ ParseDispatcher::Result ParseDispatcher::applyWrites(const ParseOutcome& outcome
     }
 
     noteDelivery(outcome, taskId);
+    result.deliveryLine = outcome.deliveryLine;
     setStatuses(outcome.before, taskId, requestId, result);
     if (!outcome.notice.isEmpty())
         m_notifier.message(Notifier::Icon::Information, Notifier::tr("Warning"), outcome.notice);

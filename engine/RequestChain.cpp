@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLocale>
+#include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
 
@@ -138,7 +139,30 @@ bool RequestChain::on_startNextRequest()
     const QString agent = chooseUserAgent();
     const QUrl url(m_current->url, QUrl::TolerantMode);
     const QString file = m_requests.requestFilePath(m_current->url, m_current->input_str);
+    if (m_beforeDownload) {
+        // A stop while it is held must not remove the previous download's file.
+        m_downloader->forgetFile();
+        const quint64 id = m_current->request_id;
+        QPointer<RequestChain> chain(this);
+        if (m_beforeDownload(*m_current, agent, [chain, id, url, file, agent] {
+                if (chain)
+                    chain->sendHeldRequest(id, url, file, agent);
+            }))
+            return true;
+    }
     return downloader(url, file, m_headers, agent);
+}
+
+void RequestChain::sendHeldRequest(quint64 requestId, const QUrl& url, const QString& file, const QString& agent)
+{
+    if (m_halted || !m_current || m_current->request_id != requestId)
+        return;
+    if (isStopped(m_current->status)) {
+        m_current.reset();
+        continueChainLater();
+        return;
+    }
+    downloader(url, file, m_headers, agent);
 }
 
 bool RequestChain::downloader(const QUrl& url, const QString& outfileName, const QVariantMap& headers,

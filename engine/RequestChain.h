@@ -44,6 +44,11 @@ public:
     void setLoaderStepMs(int ms) { m_pageLoader->setStepMs(ms); }
     void setLoaderSteps(int steps) { m_pageLoader->setSteps(steps); }
     void setNoDataTimeoutMs(int ms);
+    // Asked before a request goes out (not before a retry): true when it holds the request back
+    // and will call `proceed` once, from the event loop, to send it (the delivery place).
+    using BeforeDownload = std::function<bool(const AS_REQUEST& request, const QString& userAgent,
+                                              std::function<void()> proceed)>;
+    void setBeforeDownload(BeforeDownload hook) { m_beforeDownload = std::move(hook); }
     // Where the time of the last reply is kept between runs (read now, written after each reply).
     void setLastRequestFile(const QString& path);
 
@@ -113,6 +118,7 @@ private:
     bool downloader(const QUrl& url, const QString& outfileName, const QVariantMap& headers, const QString& userAgent);
     void loadWithPageLoader(const QUrl& url);
     void handOn(const AS_REQUEST& request);
+    void sendHeldRequest(quint64 requestId, const QUrl& url, const QString& file, const QString& agent);
     bool parseCachedPage();
     void storeLastReplyTime();
     void onProgress(qint64 bytesReceived);
@@ -141,6 +147,7 @@ private:
     GuardedNetworkAccessManager* m_loaderManager;
     std::unique_ptr<PageLoader> m_pageLoader;
     std::function<bool()> m_requestsPageShowing;
+    BeforeDownload m_beforeDownload;
     int m_intervalUnitMs = 1000;
     int m_skipDelayMs = 1000;
     int m_requestsInterval = 0;
