@@ -13,6 +13,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QTimer>
 #include <QUrl>
@@ -65,8 +66,6 @@ bool DeliveryPlace::shows(const QString& line, const QString& place)
 {
     if (line.isEmpty() || place.trimmed().isEmpty())
         return false;
-    if (line.contains(place.simplified(), Qt::CaseInsensitive))
-        return true;
     switch (deliveryplaces::kindOf(place)) {
     case deliveryplaces::Kind::Postcode: {
         if (compact(line).contains(compact(place)))
@@ -77,9 +76,14 @@ bool DeliveryPlace::shows(const QString& line, const QString& place)
                line.contains(parts.at(0) + QLatin1Char(' ') + parts.at(1).left(1), Qt::CaseInsensitive);
     }
     case deliveryplaces::Kind::Country:
-        for (const QString& name : deliveryplaces::countryNames(deliveryplaces::countryCode(place)))
-            if (line.contains(name, Qt::CaseInsensitive))
+        // A country's name as a whole word: "DE" is no part of "Deliver".
+        for (const QString& name : deliveryplaces::countryNames(deliveryplaces::countryCode(place))) {
+            const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(name)),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::UseUnicodePropertiesOption);
+            if (word.match(line).hasMatch())
                 return true;
+        }
         return false;
     case deliveryplaces::Kind::Invalid:
         break;

@@ -24,7 +24,9 @@ const QHash<QString, Country>& countries()
             const QString code = locale.name().section(QLatin1Char('_'), 1, 1);
             if (code.size() != 2 || byCode.contains(code))
                 continue;
-            byCode.insert(code, {QLocale::countryToString(locale.country()), locale.nativeCountryName()});
+            // Its own name in the language most spoken there ("Deutschland", not Sorbian's).
+            const QLocale own(QLocale::AnyLanguage, locale.country());
+            byCode.insert(code, {QLocale::countryToString(locale.country()), own.nativeCountryName()});
         }
         return byCode;
     }();

@@ -12,3 +12,6 @@ vorlent_add_test(TestDownloaderRequest SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestDow
 # A setting changed while the engine runs reaches it through Settings::changed.
 vorlent_add_test(TestEngineSettings SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestEngineSettings.cpp
     LIBS vorlent_engine vorlent_storage vorlent_settings Qt5::Widgets)
+# The delivery place of a storefront, put in force through its location picker and checked on every page.
+vorlent_add_test(TestDeliveryPlace SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestDeliveryPlace.cpp
+    LIBS vorlent_engine vorlent_storage vorlent_settings Qt5::Widgets)
