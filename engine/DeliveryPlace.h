@@ -83,7 +83,7 @@ private:
     const Settings& m_settings;
     Logger& m_logger;
     const Sites& m_sites;
-    QPointer<QNetworkAccessManager> m_manager;
+    QNetworkAccessManager* m_manager = nullptr; // the chain's, which outlives this
     int m_timeoutMs = 60000;
     QVariantMap m_places;
     QHash<QString, QString> m_applied;                       // storefront code -> place asked for
