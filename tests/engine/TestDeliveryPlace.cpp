@@ -195,6 +195,33 @@ private slots:
         QCOMPARE(storedDeliveryLines(task), (QStringList{"Deliver to 94105", "Deliver to 94105"}));
     }
 
+    // A request stopped while it waits for the place goes no further, and the file of the page
+    // downloaded before it stays.
+    void stopWhileWaitingForThePlace()
+    {
+        engine().setNoDataTimeoutMs(300);
+        f->store.setRoute(QStringLiteral("/"), LoopbackStorefront::hang());
+        f->store.setRoute(QStringLiteral("/a"),
+                          LoopbackStorefront::page(LoopbackStorefront::searchPageWithPicker("t", "x", "B0DELIVERA")));
+        const QString first = f->store.url(QStringLiteral("/a?k=lamp"));
+        QVERIFY(f->addTask(first, Entry::Search, QStringLiteral("lamp")) != 0);
+        QVERIFY(runEngineUntilIdle(engine(), 30000));
+        const QString cached = engine().requestFilePath(first, QStringLiteral("lamp"));
+        QVERIFY(QFile::exists(cached));
+
+        QCOMPARE(f->settings.setDeliveryPlaces(QStringLiteral("US: 10001")), Settings::Accepted);
+        const quint64 task = f->addTask(f->store.url(QStringLiteral("/b?k=lamp")), Entry::Search,
+                                        QStringLiteral("lamp"));
+        QVERIFY(task != 0);
+        engine().on_startRequest();
+        QTRY_COMPARE_WITH_TIMEOUT(f->store.hitCount(QStringLiteral("/")), 1, 30000);
+        QVERIFY(engine().stopTask(task, Status::Canceled));
+        QTRY_VERIFY_WITH_TIMEOUT(!engine().queueRunning() && !engine().currentRequest(), 30000);
+        QCOMPARE(f->store.hitCount(QStringLiteral("/b")), 0);
+        QVERIFY(QFile::exists(cached));
+        QCOMPARE(storedStatus(f->db.database(), "tasks", "task_id", task), int(Status::Canceled));
+    }
+
     void linesShowingThePlace_data()
     {
         QTest::addColumn<QString>("line");
