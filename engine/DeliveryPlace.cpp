@@ -1,5 +1,6 @@
 #include "engine/DeliveryPlace.h"
 
+#include "engine/Downloader.h"
 #include "engine/Ids.h"
 #include "logging/Logger.h"
 #include "parsers/LocationPicker.h"
@@ -135,17 +136,12 @@ bool DeliveryPlace::beforeRequest(const AS_REQUEST& request, const QString& user
 QNetworkReply* DeliveryPlace::send(const QString& url, const QString& userAgent, const QByteArray* body,
                                    const QList<QPair<QByteArray, QByteArray>>& extra)
 {
-    QNetworkRequest request{QUrl(url)};
-    request.setSslConfiguration(QSslConfiguration::defaultConfiguration());
-    const QVariantMap headers = m_settings.headers();
-    // Accept-Encoding is left to the network stack, which then inflates what it asked for.
-    for (const char* name : {"Accept", "Accept-Language"}) {
-        const QByteArray value = headers.value(QLatin1String(name)).toString().toUtf8();
-        if (!value.isEmpty())
-            request.setRawHeader(name, value);
-    }
-    if (!userAgent.isEmpty())
-        request.setRawHeader("User-Agent", userAgent.toUtf8());
+    // As the downloader asks (the user's own headers among them, a pasted Cookie too), except
+    // that Accept-Encoding is left to the network stack, which then inflates what it asked for.
+    QVariantMap headers = m_settings.headers();
+    headers.remove(QStringLiteral("Accept-Encoding"));
+    QNetworkRequest request = Downloader::request(QUrl(url), headers, userAgent);
+    request.setRawHeader("Accept-Encoding", QByteArray());
     for (const auto& header : extra)
         request.setRawHeader(header.first, header.second);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
