@@ -1,6 +1,6 @@
 #include "app/SignInWindow.h"
 
-#include "engine/Browser.h"
+#include "browser/Browser.h"
 #include "engine/CookieStore.h"
 #include "engine/Engine.h"
 #include "engine/GuardedNetworkAccessManager.h"

@@ -1,5 +1,7 @@
 #include "app/Widget.h"
 
+#include "browser/WebPageLoader.h"
+
 #include "ui_Widget.h"
 
 #include "app/HistoryMenu.h"
@@ -81,8 +83,6 @@ void Widget::initialise()
     initListingFilters();
     initValidators();
     initAboutDialog();
-    // The page loader's first step is said in the status bar while the requests page shows.
-    m_engine->setRequestsPageShowing([this] { return ui->stackedWidget->currentWidget() == ui->pageRequests; });
     // A data folder or database file that cannot be used is said once, naming it and the likely
     // cause, and the failures that follow from it during start-up are held back.
     const bool reported = reportUnusableDatabase();
@@ -107,6 +107,10 @@ void Widget::openSession()
     face.databaseWarning = [this](const QString& text) { m_gate->warning(text); };
     m_session.open(*m_gate, face);
     m_engine = m_session.engine();
+    // Bestseller lists are read by the web view's page loader, which only a face with a window
+    // (or the command line's crawl) plugs in.
+    if (m_engine)
+        m_engine->setPageLoaderFactory(WebPageLoader::factory());
     showSessionSettings();
 }
 

@@ -108,10 +108,10 @@ void Widget::handleControl(int pageKind, int buttonKind)
                 ran = stopRequest(row.requestId, Status::Deleted);
                 break;
             case ControlRules::Act::SetTaskDeleted:
-                ran = updateTaskStatus(row.taskId, Status::Deleted);
+                ran = m_engine->setTaskStatus(row.taskId, Status::Deleted);
                 break;
             case ControlRules::Act::SetRequestDeleted:
-                ran = updateRequestStatus(row.requestId, Status::Deleted);
+                ran = m_engine->setRequestStatus(row.requestId, Status::Deleted);
                 break;
             case ControlRules::Act::None:
                 break;

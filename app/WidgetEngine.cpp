@@ -3,6 +3,7 @@
 #include "ui_Widget.h"
 
 #include "app/StartupGate.h"
+#include "browser/WebPageLoader.h"
 #include "engine/Engine.h"
 
 #include <QBoxLayout>
@@ -45,8 +46,8 @@ void Widget::resumeUnfinishedWork()
         return;
     loadUnfinishedWork();
     // The work is queued now, but its first request goes out only once the event loop runs, after
-    // the window is shown: started here, the interval wait and the download would run their
-    // event loops inside the constructor, before the window exists on screen.
+    // the window is shown: started here, the first download would go out from the constructor,
+    // before the window exists on screen.
     QTimer::singleShot(0, this, [this] {
         if (!m_engine->queueRunning())
             on_startRequest();
@@ -55,17 +56,52 @@ void Widget::resumeUnfinishedWork()
 
 void Widget::connectEngineSignals()
 {
-    connect(m_engine, &Engine::statusColumn, this, [this](int column, const QString& text) {
-        QLabel* const labels[] = {ui->lblStatusBarColFourth, ui->lblStatusBarColFifth, ui->lblStatusBarColSixth};
-        if (column >= 4 && column <= 6)
-            labels[column - 4]->setText(text);
+    // The status bar's last three columns follow the queue: what waits, the request going out
+    // (while the requests page shows), what was downloaded, and the storefront's wall.
+    auto count = [](const char* caption, quint64 value) { return QStringLiteral("%1: %2").arg(tr(caption)).arg(value); };
+    connect(m_engine, &Engine::queueChanged, this, [this, count](int pending, quint64 downloaded) {
+        ui->lblStatusBarColFourth->setText(count(QT_TR_NOOP("Pending Requests"), quint64(pending)));
+        if (pending > 0)
+            ui->lblStatusBarColSixth->setText(count(QT_TR_NOOP("Downloaded Requests"), downloaded));
     });
-    connect(m_engine, &Engine::requestsChanged, this, &Widget::on_btnRequestAll_clicked);
+    connect(m_engine, &Engine::requestStarted, this, [this, count](quint64, quint64 requestId) {
+        if (ui->stackedWidget->currentWidget() == ui->pageRequests)
+            ui->lblStatusBarColFifth->setText(count(QT_TR_NOOP("Current Request"), requestId));
+    });
+    connect(m_engine, &Engine::requestDownloaded, this, [this, count](quint64, quint64 downloaded) {
+        ui->lblStatusBarColFifth->clear();
+        ui->lblStatusBarColSixth->setText(count(QT_TR_NOOP("Downloaded Requests"), downloaded));
+    });
+    auto listTasksAndRequests = [this] {
+        emit ui->btnTaskAll->clicked();
+        emit ui->btnRequestAll->clicked();
+    };
+    connect(m_engine, &Engine::wallMet, this, [this, listTasksAndRequests](const QDateTime& resumesAt) {
+        ui->lblStatusBarColFifth->setText(
+            tr("Blocked by the storefront: resuming at %1").arg(resumesAt.toString(QStringLiteral("hh:mm"))));
+        listTasksAndRequests();
+    });
+    connect(m_engine, &Engine::queuePausedChanged, this, [this](bool paused) {
+        if (!paused)
+            ui->lblStatusBarColFifth->clear();
+    });
+
+    // A download's progress and a failed download show on the requests page at once; a task's
+    // end (and the wall, and a sign-in) on both lists.
+    connect(m_engine, &Engine::requestProgress, this, &Widget::on_btnRequestAll_clicked);
+    connect(m_engine, &Engine::requestEnded, this, [this](quint64, quint64, int status, const QString&) {
+        if (status == Status::DownloadFailed)
+            on_btnRequestAll_clicked();
+    });
     connect(m_engine, &Engine::statusesChanged, this, &Widget::refreshVisibleStatusPage);
+    connect(m_engine, &Engine::taskEnded, this, listTasksAndRequests);
+    connect(m_engine, &Engine::signInRequired, this, listTasksAndRequests);
 
     // A task that ends failed is said at once: in the tray where there is one, in the status bar
     // otherwise.
-    connect(m_engine, &Engine::taskFailed, this, [this](quint64 taskId, int status, const QString& reason) {
+    connect(m_engine, &Engine::taskFailed, this,
+            [this, listTasksAndRequests](quint64 taskId, int status, const QString& reason) {
+        listTasksAndRequests();
         const QString text = QStringLiteral("%1 : %2, %3!")
                                  .arg(tr("Task"), QString::number(taskId), m_statusNames.value(status))
                                  .append(reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason));
@@ -85,10 +121,6 @@ void Widget::connectEngineSignals()
     ui->statusBarLayout->insertWidget(ui->statusBarLayout->indexOf(ui->lblStatusBarColFifth) + 1, resume);
     connect(resume, &QPushButton::clicked, m_engine, &Engine::resumeQueue);
     connect(m_engine, &Engine::queuePausedChanged, resume, &QWidget::setVisible);
-    connect(m_engine, &Engine::tasksAndRequestsChanged, this, [this] {
-        emit ui->btnTaskAll->clicked();
-        emit ui->btnRequestAll->clicked();
-    });
 }
 
 QString Widget::requestFilePath(const QString& url, const QString& inputStr) const

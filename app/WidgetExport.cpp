@@ -82,8 +82,8 @@ void Widget::on_btnDataExport_clicked()
     if (filter.filtered) {
         filter.taskId = page.taskIdFromWidget();
         filter.keywords = ui->txtDataKeywords->text();
-        filter.start = PageController::dayStart(ui->dateDataStart->date());
-        filter.end = PageController::dayEnd(ui->dateDataEnd->date());
+        filter.start = ListingCursor::dayStart(ui->dateDataStart->date());
+        filter.end = ListingCursor::dayEnd(ui->dateDataEnd->date());
         QStringList parts;
         if (filter.taskId != 0)
             parts << QStringLiteral("%1 %2").arg(tr("TaskID")).arg(filter.taskId);

@@ -20,5 +20,8 @@ QString translationFile(const QString& programFolder, const QString& fileName);
 // "VORLENT" on Windows, an XDG autostart file vorlent.desktop elsewhere.
 bool setStartAtLogon(const QString& programFolder, bool on);
 QString autostartEntryPath();   // the XDG autostart file ("" on Windows)
+// Whether `programFolder` lies in the folder the program was built in: a copy run from a source
+// checkout, which must not start at every log-on unless the user asks for it.
+bool isBuildTreeCopy(const QString& programFolder);
 
 } // namespace platform

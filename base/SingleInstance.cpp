@@ -13,6 +13,8 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <csignal>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #endif
 
 namespace {
@@ -125,17 +127,36 @@ qint64 SingleInstance::ownerOfSegment() const
 
 qint64 SingleInstance::liveOwner(const QString& memoryKey)
 {
-    // Under the start-up semaphore: a look between a starting copy's creation of the segment and
-    // its attaching would otherwise leave nobody attached and so remove the new segment.
-    QSystemSemaphore semaphore(QString::fromLatin1(identity::kSemaphoreKey), 1, QSystemSemaphore::Open);
-    semaphore.acquire();
     QSharedMemory memory(memoryKey.isEmpty() ? QString::fromLatin1(identity::kMemoryKey) : memoryKey);
     qint64 owner = 0;
+#ifdef Q_OS_UNIX
+    // Read straight from the segment: detaching through QSharedMemory removes a segment nobody
+    // else is attached to, which a look in the moment between a starting copy's creation of its
+    // segment and its attaching would do to the new segment. The segment is keyed, as Qt keys it,
+    // by the key file and the project id 'Q'.
+    const QString keyFile = memory.nativeKey();
+    if (!QFile::exists(keyFile))
+        return 0;
+    const key_t key = ::ftok(QFile::encodeName(keyFile).constData(), 'Q');
+    const int id = key == key_t(-1) ? -1 : ::shmget(key, 0, 0400);
+    if (id < 0)
+        return 0;
+    struct shmid_ds state = {};
+    void* address = ::shmctl(id, IPC_STAT, &state) == 0 ? ::shmat(id, nullptr, SHM_RDONLY) : reinterpret_cast<void*>(-1);
+    if (address == reinterpret_cast<void*>(-1))
+        return 0;
+    if (state.shm_segsz >= sizeof(GuardRecord)) {
+        GuardRecord record{};
+        std::memcpy(&record, address, sizeof record);
+        owner = record.magic == kGuardMagic ? record.pid : 0;
+    }
+    ::shmdt(address);
+#else
     if (memory.attach(QSharedMemory::ReadOnly)) {
         owner = recordedOwner(memory);
         memory.detach();
     }
-    semaphore.release();
+#endif
     return owner > 0 && ownerAlive(owner) ? owner : 0;
 }
 

@@ -37,8 +37,8 @@ public:
 
     QString serverName() const { return m_serverName; }
 
-    // The process id of the live copy that holds the guard (0 when none does). Looking removes a
-    // segment nobody is attached to any more.
+    // The process id of the live copy that holds the guard (0 when none does). Looking changes
+    // nothing, a segment left behind included.
     static qint64 liveOwner(const QString& memoryKey = QString());
 
 private:

@@ -12,6 +12,7 @@
 // from the source folder; without it the benchmark stops.
 
 #include "ParseBench.h"
+#include "DispatchWait.h"
 #include "SearchRows.h"
 
 #include "engine/Notifier.h"
@@ -171,7 +172,7 @@ void BM_SearchPageDispatch(benchmark::State& state)
         dispatch.start();
         sinceTick.start();
         const double guiCpu = threadCpuMs();
-        stage.dispatcher->parsePage(Stage::kTask, request, Entry::Search, bytes.constData(), 0);
+        dispatchAndWait(*stage.dispatcher, Stage::kTask, request, Entry::Search, bytes.constData(), 0);
         const double dispatchMs = dispatch.nsecsElapsed() / 1e6;
         inline_.push_back(dispatchMs);
         inlineCpu.push_back(threadCpuMs() - guiCpu + parseCpuMs);
@@ -220,7 +221,7 @@ void BM_SearchPageParseAlone(benchmark::State& state)
         captured = input;
         return parseOutcome(input);
     });
-    stage.dispatcher->parsePage(Stage::kTask, stage.addRequest(), Entry::Search, page().constData(), 0);
+    dispatchAndWait(*stage.dispatcher, Stage::kTask, stage.addRequest(), Entry::Search, page().constData(), 0);
     int rows = 0;
     for (auto _ : state) {
         const ParseOutcome outcome = parseOutcome(captured);

@@ -4,6 +4,7 @@
 // save. Run: bench/BenchParseStage [--benchmark_filter=...]. The counters "max_gap_ms" and
 // "parse_ms" are the figures to read.
 
+#include "DispatchWait.h"
 #include "SearchRows.h"
 #include "engine/Notifier.h"
 #include "engine/ParseDispatcher.h"
@@ -122,7 +123,7 @@ void parseWithTicks(benchmark::State& state, const QByteArray& page)
         QElapsedTimer parse;
         parse.start();
         sinceTick.start();
-        stage.dispatcher->parsePage(Stage::kTask, request, Entry::Search, page.constData(), 0);
+        dispatchAndWait(*stage.dispatcher, Stage::kTask, request, Entry::Search, page.constData(), 0);
         longest = qMax(longest, sinceTick.nsecsElapsed());
         parseMs = parse.nsecsElapsed() / 1e6;
         worstGap = qMax(worstGap, longest / 1e6);

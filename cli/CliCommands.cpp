@@ -4,6 +4,7 @@
 #include "cli/Console.h"
 #include "cli/CrawlProgress.h"
 #include "cli/TextTable.h"
+#include "browser/WebPageLoader.h"
 #include "engine/Engine.h"
 #include "engine/Ids.h"
 #include "engine/StartUrl.h"
@@ -12,7 +13,6 @@
 #include "views/Listing.h"
 #include "views/ListingCursor.h"
 #include "views/ListingHeaders.h"
-#include "views/PageController.h"
 #include "views/PageState.h"
 
 #include <QCoreApplication>
@@ -75,6 +75,8 @@ int crawl(Session& session, const CliCommand& command, const int& stopSignal)
     // The session's engine, set up as the window's: its sign-ins, proxy and settings hold here too
     // (a reviews crawl from cron needs the session).
     Engine& engine = *session.engine();
+    // A bestseller list is read by the web view's page loader.
+    engine.setPageLoaderFactory(WebPageLoader::factory());
 
     const int siteIndex =
         command.site.isEmpty() ? session.defaultSiteIndex() : session.sites().codes().indexOf(command.site);
@@ -108,7 +110,7 @@ int crawl(Session& session, const CliCommand& command, const int& stopSignal)
                      .arg(sitesUsed.join(QStringLiteral(", ")), cliargs::entryWords().at(command.entry)));
 
     CrawlProgress progress(engine, session.database());
-    // The chain runs inside the event loop (its waits process events), so a signal is seen there.
+    // The chain runs as steps of the event loop, so its events are seen there.
     QTimer idle;
     int idleTicks = 0;
     QObject::connect(&idle, &QTimer::timeout, [&] {
@@ -167,8 +169,8 @@ int exportRows(Session& session, const CliCommand& command, const int& stopSigna
     filter.filtered = command.taskId != 0 || command.from.isValid();
     filter.taskId = command.taskId;
     if (command.from.isValid()) {
-        filter.start = PageController::dayStart(command.from);
-        filter.end = PageController::dayEnd(command.to);
+        filter.start = ListingCursor::dayStart(command.from);
+        filter.end = ListingCursor::dayEnd(command.to);
     }
     QStringList described;
     if (command.taskId != 0)

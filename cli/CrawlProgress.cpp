@@ -11,9 +11,14 @@ CrawlProgress::CrawlProgress(Engine& engine, Database& database, QObject* parent
     : QObject(parent), m_engine(engine), m_database(database), m_statusNames(makeStatusNames())
 {
     connect(&engine, &Engine::statusesChanged, this, &CrawlProgress::check);
-    connect(&engine, &Engine::requestsChanged, this, &CrawlProgress::check);
-    connect(&engine, &Engine::tasksAndRequestsChanged, this, &CrawlProgress::check);
-    connect(&engine, &Engine::statusColumn, this, &CrawlProgress::check);
+    connect(&engine, &Engine::requestProgress, this, &CrawlProgress::check);
+    connect(&engine, &Engine::requestEnded, this, &CrawlProgress::check);
+    connect(&engine, &Engine::taskEnded, this, &CrawlProgress::check);
+    connect(&engine, &Engine::queueChanged, this, &CrawlProgress::check);
+    connect(&engine, &Engine::requestStarted, this, &CrawlProgress::check);
+    connect(&engine, &Engine::requestDownloaded, this, &CrawlProgress::check);
+    connect(&engine, &Engine::wallMet, this, &CrawlProgress::check);
+    connect(&engine, &Engine::signInRequired, this, &CrawlProgress::check);
     connect(&engine, &Engine::taskFailed, this, [this](quint64 taskId, int, const QString& reason) {
         m_failReasons.insert(taskId, reason);
         check();

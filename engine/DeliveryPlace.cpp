@@ -116,7 +116,7 @@ DeliveryPlace::Storefront DeliveryPlace::storefrontOf(quint64 taskId, const QStr
     return storefront;
 }
 
-bool DeliveryPlace::beforeRequest(const AS_REQUEST& request, const QString& userAgent, std::function<void()> proceed)
+bool DeliveryPlace::beforeRequest(const AS_REQUEST& request, std::function<void()> proceed)
 {
     if (m_places.isEmpty() || !m_manager)
         return false;
@@ -129,7 +129,7 @@ bool DeliveryPlace::beforeRequest(const AS_REQUEST& request, const QString& user
     const bool started = m_waiting.contains(storefront.code);
     m_waiting[storefront.code].append(std::move(proceed));
     if (!started)
-        apply(storefront, place, userAgent);
+        apply(storefront, place, m_settings.userAgentList().value(0));
     return true;
 }
 

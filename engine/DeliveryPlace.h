@@ -42,8 +42,9 @@ public:
     void setPlaces(const QVariantMap& places);
 
     // A request is about to go out. True when it waits for the place of its storefront to be put
-    // in force: `proceed` then runs once, from the event loop, whether that worked or not.
-    bool beforeRequest(const AS_REQUEST& request, const QString& userAgent, std::function<void()> proceed);
+    // in force: `proceed` then runs once, from the event loop, whether that worked or not. The
+    // picker is asked as one browser, the first of the user agents (as the sign-in window does).
+    bool beforeRequest(const AS_REQUEST& request, std::function<void()> proceed);
     // A page of `taskId` fetched from `url` was parsed and shows `line` as its delivery line.
     void pageParsed(quint64 taskId, const QString& url, const QString& line);
     // The storefronts that hold a session now: one that lost its session lost its place too.

@@ -2,6 +2,7 @@
 
 #include "engine/Decoder.h"
 #include "engine/Ids.h"
+#include "engine/StatusBook.h"
 #include "logging/Logger.h"
 #include "storage/Database.h"
 
@@ -10,8 +11,8 @@
 
 #include <cstring>
 
-DownloadCompletion::DownloadCompletion(Database& database, Logger& logger)
-    : m_database(database), m_logger(logger), m_buffer(int(Decoder::kLimit + 1), '\0')
+DownloadCompletion::DownloadCompletion(Database& database, StatusBook& statuses, Logger& logger)
+    : m_database(database), m_statuses(statuses), m_logger(logger), m_buffer(int(Decoder::kLimit + 1), '\0')
 {
 }
 
@@ -42,9 +43,9 @@ bool DownloadCompletion::retry(AS_REQUEST& request, int maxRetryCounts)
 void DownloadCompletion::finishImage(AS_REQUEST& request, const DownloadResult& result)
 {
     request.progress = 100;
-    request.status = Status::Finished;
     request.status_code = quint32(result.code);
-    m_database.updateRequest(request);
+    m_database.updateRequestFigures(request);
+    m_statuses.moveRequest(request.request_id, Status::Finished);
     if (request.size != 0 && request.status_code == 200)
         m_database.updateImage(request.request_id, 1, qint32(request.size));
 }
@@ -63,7 +64,6 @@ bool DownloadCompletion::finishPage(AS_REQUEST& request, const DownloadResult& r
     // Downloaded, so a start after a kill can parse it again instead of fetching it.
     writeCacheFile(cacheFile, m_buffer.constData(), qint64(qstrnlen(m_buffer.constData(), uint(length))));
     request.progress = 100;
-    request.status = Status::Downloaded;
     request.status_code = quint32(result.code);
     request.size = qMax(request.size, quint32(result.body.size()));
     updateTiming(request, elapsedMs);
@@ -77,7 +77,6 @@ void DownloadCompletion::finishLoadedPage(AS_REQUEST& request, const QByteArray&
 {
     writeCacheFile(cacheFile, html.constData(), html.size());
     request.progress = 100;
-    request.status = Status::Downloaded;
     request.status_code = quint32(statusCode);
     request.size = quint32(html.size());
     updateTiming(request, elapsedMs);
@@ -88,12 +87,13 @@ void DownloadCompletion::finishLoadedPage(AS_REQUEST& request, const QByteArray&
     logCompleted(request);
 }
 
-// The request's figures and the task's status land in one commit.
+// The request's figures and both statuses land in one commit.
 void DownloadCompletion::markDownloaded(const AS_REQUEST& request)
 {
     Database::Transaction unit(m_database);
-    m_database.updateRequest(request);
-    m_database.updateTaskStatus(request.task_id, Status::Downloaded);
+    m_database.updateRequestFigures(request);
+    m_statuses.moveRequest(request.request_id, Status::Downloaded);
+    m_statuses.moveTask(request.task_id, Status::Downloaded);
     unit.commit();
 }
 

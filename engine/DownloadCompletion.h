@@ -8,6 +8,7 @@
 
 class Database;
 class Logger;
+class StatusBook;
 
 // The steps that complete a download: the decision to retry, the image sink, decoding a page into
 // the download buffer with its cache file, and the record of a completed request.
@@ -16,7 +17,7 @@ class DownloadCompletion
     Q_DECLARE_TR_FUNCTIONS(Engine)
 
 public:
-    DownloadCompletion(Database& database, Logger& logger);
+    DownloadCompletion(Database& database, StatusBook& statuses, Logger& logger);
 
     // The page most recently handed to the parsers (NUL-terminated, at most 10,485,759 bytes).
     const char* buffer() const { return m_buffer.constData(); }
@@ -48,6 +49,7 @@ private:
     void markDownloaded(const AS_REQUEST& request);
 
     Database& m_database;
+    StatusBook& m_statuses;
     Logger& m_logger;
     QByteArray m_buffer;
     qint64 m_used = 0;

@@ -1,13 +1,9 @@
 #include "engine/Engine.h"
 
-#include "engine/CookieStore.h"
-#include "engine/DeliveryPlace.h"
-#include "engine/GuardedNetworkAccessManager.h"
+#include "engine/EnginePrivate.h"
+#include "engine/EngineWords.h"
 #include "engine/Ids.h"
 #include "engine/Notifier.h"
-#include "engine/RequestChain.h"
-#include "engine/RequestQueue.h"
-#include "engine/Resumption.h"
 #include "engine/StartUrl.h"
 #include "logging/Logger.h"
 #include "records/Clock.h"
@@ -20,12 +16,9 @@
 #include <QTimer>
 #include <QUrl>
 
-namespace {
+using engine::isStopped;
 
-bool isStopped(qint32 status)
-{
-    return status == Status::Canceled || status == Status::Deleted;
-}
+namespace {
 
 // The texts of the input bar's entry list, as the task log names them.
 constexpr const char* kEntryNames[] = {
@@ -44,70 +37,29 @@ QString widgetText(const char* text)
 
 } // namespace
 
-struct Engine::Private
-{
-    Private(Database& db, const Settings& s, Logger& l, Notifier& n, const Sites& st)
-        : database(db), settings(s), logger(l), notifier(n), sites(st), requests(db, n, s), resumption(db, n, requests),
-          dispatcher(db, n, l, s, st, requests)
-    {
-    }
-
-    Database& database;
-    const Settings& settings;
-    Logger& logger;
-    Notifier& notifier;
-    const Sites& sites;
-
-    RequestQueue requests;
-    Resumption resumption;
-    ParseDispatcher dispatcher;
-    RequestChain* chain = nullptr;
-    PageParser pageParser;
-    CookieStore* cookies = nullptr;
-    DeliveryPlace* delivery = nullptr;
-    QNetworkProxy proxy{QNetworkProxy::NoProxy};
-    QString proxyPassword;
-    QList<QSslCertificate> caCertificates;
-    QStringList allowedHosts;
-    QList<QPointer<GuardedNetworkAccessManager>> sessionManagers;
-
-    // A manager given the jar takes it as its child; the engine keeps it, so that the jar outlives
-    // every manager that shares it and is deleted once.
-    void shareJar(GuardedNetworkAccessManager* manager, QObject* owner)
-    {
-        manager->setCookieJar(cookies);
-        cookies->setParent(owner);
-    }
-    QList<GuardedNetworkAccessManager*> managers() const
-    {
-        QList<GuardedNetworkAccessManager*> all{chain->networkManager(), chain->loaderManager()};
-        for (const auto& manager : sessionManagers)
-            if (manager)
-                all.append(manager.data());
-        return all;
-    }
-};
 
 Engine::Engine(Database& database, const Settings& settings, Logger& logger, Notifier& notifier, const Sites& sites,
                QObject* parent)
     : QObject(parent), d(new Private(database, settings, logger, notifier, sites))
 {
-    d->chain = new RequestChain(database, settings, logger, notifier, d->requests, this);
-    // The chain's page is parsed inside its emission, so both connections are direct.
+    d->chain = new RequestChain(database, d->statuses, settings, logger, notifier, d->requests, this);
+    connect(&d->statuses, &StatusBook::requestMoved, this, &Engine::requestStatusChanged);
+    connect(&d->statuses, &StatusBook::taskMoved, this, &Engine::taskStatusChanged);
+    // The chain hands its page on within the emission, so both connections are direct.
     connect(d->chain, &RequestChain::pageDownloaded, this, &Engine::sigDownloadFinished, Qt::DirectConnection);
     connect(d->chain, &RequestChain::pageDownloaded, this, &Engine::on_parserStarted, Qt::DirectConnection);
     connect(d->chain, &RequestChain::skipped, this, &Engine::on_parseFinished, Qt::DirectConnection);
     connect(d->chain, &RequestChain::taskFinished, this, &Engine::on_taskFinished, Qt::DirectConnection);
-    connect(d->chain, &RequestChain::statusColumn, this, &Engine::statusColumn);
-    connect(d->chain, &RequestChain::requestsChanged, this, &Engine::requestsChanged);
+    connect(d->chain, &RequestChain::queueChanged, this, &Engine::queueChanged);
+    connect(d->chain, &RequestChain::requestStarted, this, &Engine::requestStarted);
+    connect(d->chain, &RequestChain::requestProgress, this, &Engine::requestProgress);
+    connect(d->chain, &RequestChain::requestDownloaded, this, &Engine::requestDownloaded);
+    connect(d->chain, &RequestChain::requestEnded, this, &Engine::requestEnded);
+    connect(d->chain, &RequestChain::wallMet, this, &Engine::wallMet);
     connect(d->chain, &RequestChain::statusesChanged, this, &Engine::statusesChanged);
     connect(d->chain, &RequestChain::pausedChanged, this, &Engine::queuePausedChanged);
     connect(d->chain, &RequestChain::pausing, this, &Engine::pausing);
-    // A failure shows at once on the tasks and requests pages, and as a notice.
-    connect(d->chain, &RequestChain::taskFailed, this, [this](quint64 taskId, int status, const QString& reason) {
-        emit tasksAndRequestsChanged();
-        emit taskFailed(taskId, status, reason);
-    });
+    connect(d->chain, &RequestChain::taskFailed, this, &Engine::taskFailed);
     // A task meets three walls in a row before it ends Parse Failed; the first two pause the queue.
     d->dispatcher.setWallsBeforeFailure(3);
     d->dispatcher.setSignInPausesTask(true);
@@ -121,8 +73,8 @@ Engine::Engine(Database& database, const Settings& settings, Logger& logger, Not
 
     d->delivery = new DeliveryPlace(database, settings, logger, sites, this);
     d->delivery->setManager(d->chain->networkManager());
-    d->chain->setBeforeDownload([this](const AS_REQUEST& request, const QString& agent, std::function<void()> go) {
-        return d->delivery->beforeRequest(request, agent, std::move(go));
+    d->chain->setBeforeDownload([this](const AS_REQUEST& request, std::function<void()> proceed) {
+        return d->delivery->beforeRequest(request, std::move(proceed));
     });
     connect(d->cookies, &CookieStore::sessionsChanged, d->delivery,
             [this] { d->delivery->sessionsChanged(d->cookies->sessionSites()); });
@@ -276,9 +228,9 @@ void Engine::setAllowedHosts(const QStringList& hosts)
     d->chain->loaderManager()->setAllowedHosts(hosts);
 }
 
-void Engine::setRequestsPageShowing(std::function<bool()> isShowing)
+void Engine::setPageLoaderFactory(const PageLoaderFactory& factory)
 {
-    d->chain->setRequestsPageShowing(std::move(isShowing));
+    d->chain->setPageLoaderFactory(factory);
 }
 
 void Engine::setPageParser(PageParser parser)
@@ -315,11 +267,6 @@ void Engine::setNoDataTimeoutMs(int ms)
 void Engine::setParseTimeoutMs(int ms)
 {
     d->dispatcher.setParseTimeoutMs(ms);
-}
-
-const char* Engine::downloadBuffer() const
-{
-    return d->chain->buffer();
 }
 
 ParseDispatcher& Engine::dispatcher()
@@ -414,7 +361,7 @@ bool Engine::stopTask(quint64 taskId, qint32 newStatus)
     d->requests.remove(active.value);
     for (quint64 id : active.value)
         stopRequest(id, newStatus);
-    d->database.updateTaskStatus(taskId, newStatus);
+    d->statuses.moveTask(taskId, newStatus);
     return true;
 }
 
@@ -423,162 +370,24 @@ bool Engine::stopRequest(quint64 requestId, qint32 newStatus)
     if (!isStopped(newStatus))
         return false;
     d->requests.remove({requestId});
-    d->database.updateRequestStatus(requestId, newStatus);
-    d->chain->stopRequest(requestId, newStatus);
+    // A stop the row refuses (the request has ended meanwhile) leaves its download alone.
+    if (d->statuses.moveRequest(requestId, newStatus))
+        d->chain->stopRequest(requestId);
     return true;
+}
+
+bool Engine::setTaskStatus(quint64 taskId, qint32 status)
+{
+    return d->statuses.moveTask(taskId, status);
+}
+
+bool Engine::setRequestStatus(quint64 requestId, qint32 status)
+{
+    return d->statuses.moveRequest(requestId, status);
 }
 
 void Engine::on_taskFinished(quint64 taskID, int status)
 {
-    d->database.updateTaskStatus(taskID, status);
-    emit tasksAndRequestsChanged();
-}
-
-// ---- the parse stage ----
-
-void Engine::on_parserStarted(quint64 taskID, quint64 requestID, uint entry, const char* buffer)
-{
-    const ParseDispatcher::Result result =
-        d->pageParser ? d->pageParser(taskID, requestID, entry, buffer)
-                      : d->dispatcher.parsePage(taskID, requestID, entry, buffer, downloadedPageCount(taskID));
-    if (result.requestStatus)
-        d->chain->setCurrentStatus(requestID, *result.requestStatus);
-    if (result.deliveryLine && d->chain->current() && d->chain->current()->request_id == requestID)
-        d->delivery->pageParsed(taskID, d->chain->current()->url, *result.deliveryLine);
-    if (result.signIn) {
-        pauseTaskForSignIn(taskID, requestID);
-        return;
-    }
-    if (result.wall) {
-        d->chain->coolDown();
-        emit tasksAndRequestsChanged();
-        return;
-    }
-    d->chain->clearWalls();
-    if (result.pendingImages)
-        d->chain->setPendingImageCount(taskID, *result.pendingImages);
-    if (result.endsTask)
-        on_taskFinished(taskID, Status::Finished);
-    emit statusesChanged();
-}
-
-// Waiting does not get past a sign-in page, so the task stops where it is: its queued requests
-// leave the queue, its unfinished ones are stopped, and it shows as stopped, neither Finished nor
-// up to date. Started again after signing in, it begins afresh from its start page.
-void Engine::pauseTaskForSignIn(quint64 taskId, quint64 requestId)
-{
-    const Database::Read<QList<quint64>> active = d->database.activeRequestIds(taskId);
-    QList<quint64> ids = active.value;
-    if (!ids.contains(requestId))
-        ids.append(requestId);
-    d->requests.remove(ids);
-    for (quint64 id : ids)
-        d->database.updateRequestStatus(id, Status::Canceled);
-    d->chain->setCurrentStatus(requestId, Status::Canceled);
-    d->database.updateTaskStatus(taskId, Status::Canceled);
-    const Database::Read<QString> url = d->database.requestUrl(requestId);
-    emit signInRequired(taskId, QUrl(url.value).host());
-    emit tasksAndRequestsChanged();
-}
-
-void Engine::on_parseFinished(uint entry)
-{
-    d->dispatcher.saver().on_parseFinished(entry);
-}
-
-// ---- requests and the queue ----
-
-bool Engine::createRequest(const QString& url, quint64 taskId, quint32 entry, const QString& inputStr)
-{
-    return d->requests.createRequest(url, taskId, entry, inputStr);
-}
-
-QString Engine::requestFilePath(const QString& url, const QString& inputStr) const
-{
-    return d->requests.requestFilePath(url, inputStr);
-}
-
-bool Engine::on_startRequest()
-{
-    return d->chain->on_startRequest();
-}
-
-bool Engine::on_startNextRequest()
-{
-    return d->chain->on_startNextRequest();
-}
-
-bool Engine::queueRunning() const
-{
-    return d->chain->running();
-}
-
-bool Engine::queuePaused() const
-{
-    return d->chain->paused();
-}
-
-QDateTime Engine::resumesAt() const
-{
-    return d->chain->resumesAt();
-}
-
-void Engine::resumeQueue()
-{
-    d->chain->resumeNow();
-}
-
-void Engine::setWallCoolDownSeconds(int seconds)
-{
-    d->chain->setWallCoolDownSeconds(seconds);
-}
-
-int Engine::wallCoolDownSeconds() const
-{
-    return d->chain->wallCoolDownSeconds();
-}
-
-const QList<AS_REQUEST>& Engine::requestQueue() const
-{
-    return d->requests.requests();
-}
-
-std::optional<AS_REQUEST> Engine::currentRequest() const
-{
-    return d->chain->current();
-}
-
-bool Engine::isQueued(quint64 requestId) const
-{
-    return d->requests.isQueued(requestId);
-}
-
-bool Engine::hasQueuedRequestOfTask(quint64 taskId) const
-{
-    return d->requests.hasQueuedRequestOfTask(taskId);
-}
-
-quint64 Engine::downloadedRequestCount() const
-{
-    return d->chain->downloadedRequestCount();
-}
-
-quint32 Engine::downloadedPageCount(quint64 taskId) const
-{
-    return d->chain->downloadedPageCount(taskId);
-}
-
-quint32 Engine::savedItemCount(quint64 taskId) const
-{
-    return d->dispatcher.saver().savedItemCount(taskId);
-}
-
-qint32 Engine::pendingImageCount(quint64 taskId) const
-{
-    return d->chain->pendingImageCount(taskId);
-}
-
-void Engine::setPendingImageCount(quint64 taskId, qint32 count)
-{
-    d->chain->setPendingImageCount(taskId, count);
+    d->statuses.moveTask(taskID, status);
+    emit taskEnded(taskID, status);
 }

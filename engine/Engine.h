@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/PageLoader.h"
 #include "engine/ParseDispatcher.h"
 #include "records/Records.h"
 
@@ -29,7 +30,8 @@ class Sites;
 // The crawl engine, a facade over its parts: the request queue, the downloader and the page
 // loader, the completion steps, the parse stage and resumption. It runs the chain of requests,
 // one at a time, and keeps the state that chain shares: the current request and the per-task
-// page and image counts. Everything runs on the GUI thread; waits process events.
+// page and image counts. Everything runs on the GUI thread, driven by its event loop; only the
+// parse of a page runs on a worker thread.
 class Engine : public QObject
 {
     Q_OBJECT
@@ -63,8 +65,9 @@ public:
     // allowed hosts (the sign-in window's). Owned by `parent`.
     GuardedNetworkAccessManager* createSessionManager(QObject* parent);
 
-    // Asked when a download starts: is the requests page showing (status column 5)?
-    void setRequestsPageShowing(std::function<bool()> isShowing);
+    // The page loader for pages that build themselves with scripts (the browser library's
+    // WebPageLoader::factory()); without one such a page fails Download Failed.
+    void setPageLoaderFactory(const PageLoaderFactory& factory);
     // The parse of a downloaded page (default: the parse stage); tests put a stand-in here.
     using PageParser =
         std::function<ParseDispatcher::Result(quint64 taskId, quint64 requestId, uint entry, const char* page)>;
@@ -90,6 +93,10 @@ public:
     void loadUnfinishedWork();
     bool stopTask(quint64 taskId, qint32 newStatus);
     bool stopRequest(quint64 requestId, qint32 newStatus);
+    // A row's status changed by hand (the Delete of a row that no longer runs): checked against
+    // the table of allowed moves like every status change; false when refused.
+    bool setTaskStatus(quint64 taskId, qint32 status);
+    bool setRequestStatus(quint64 requestId, qint32 status);
 
     // ---- requests and the queue ----
     bool createRequest(const QString& url, quint64 taskId, quint32 entry, const QString& inputStr);
@@ -116,8 +123,6 @@ public:
     qint32 pendingImageCount(quint64 taskId) const;
     void setPendingImageCount(quint64 taskId, qint32 count);
 
-    // The page most recently handed to the parsers (NUL-terminated, at most 10,485,759 bytes).
-    const char* downloadBuffer() const;
     ParseDispatcher& dispatcher();
 
 public slots:
@@ -128,19 +133,29 @@ public slots:
     void on_taskFinished(quint64 taskID, int status);
 
 signals:
+    // A request or a task took a new status (from, to).
+    void requestStatusChanged(quint64 requestId, qint32 from, qint32 to);
+    void taskStatusChanged(quint64 taskId, qint32 from, qint32 to);
     // A page is downloaded and about to be parsed (the buffer stays valid during the emission).
     void sigDownloadFinished(const quint64 taskID, const quint64 requestID, const uint entry, const char* buffer);
-    // Status bar: column is 4, 5 or 6; text is the full label text ("" clears it).
-    void statusColumn(int column, const QString& text);
-    // The requests page should be listed again with its "All" filter.
-    void requestsChanged();
-    // Both the tasks and the requests pages should be listed again with "All".
-    void tasksAndRequestsChanged();
+    // The queue holds `pending` requests; `downloaded` requests were downloaded in this run.
+    void queueChanged(int pending, quint64 downloaded);
+    // A request goes out; reports how many bytes of it came (its row has the figures); was
+    // downloaded (`downloaded`: the run's count now); and was let go of, with the status its row
+    // was left in and, when it failed, why.
+    void requestStarted(quint64 taskId, quint64 requestId);
+    void requestProgress(quint64 requestId, qint64 bytesReceived);
+    void requestDownloaded(quint64 requestId, quint64 downloaded);
+    void requestEnded(quint64 taskId, quint64 requestId, int status, const QString& reason);
     // Tasks and requests took new statuses (a download started, a page was parsed): the rows on
     // screen are stale.
     void statusesChanged();
-    // A task ended failed: the window says so (`reason`: why its request failed).
+    // A task ended with `status` (Finished, or as the user or a parse left it).
+    void taskEnded(quint64 taskID, int status);
+    // A task ended failed (`reason`: why its request failed).
     void taskFailed(quint64 taskID, int status, const QString& reason);
+    // The storefront showed a wall: the queue holds for the cool-down, until `resumesAt`.
+    void wallMet(const QDateTime& resumesAt);
     // The storefront at `host` asked to sign in: the task is paused (stopped, not Finished) until
     // the user signs in and starts it again.
     void signInRequired(quint64 taskID, const QString& host);
@@ -151,6 +166,7 @@ signals:
     void pausing(qint64 ms);
 
 private:
+    void keepParsed(quint64 taskID, quint64 requestID, const ParseDispatcher::Result& result);
     void pauseTaskForSignIn(quint64 taskId, quint64 requestId);
     // Follows Settings::changed: the interval, the wall cool-down, the proxy, the headers and the
     // user agents take effect from the next request on, without a restart.

@@ -17,7 +17,6 @@ public:
     explicit GuardedNetworkAccessManager(QObject* parent = nullptr);
 
     void addCaCertificates(const QList<QSslCertificate>& certificates);
-    const QList<QSslCertificate>& extraCaCertificates() const { return m_extraCa; }
     // Empty: every host is allowed.
     void setAllowedHosts(const QStringList& hosts) { m_allowedHosts = hosts; }
     const QStringList& allowedHosts() const { return m_allowedHosts; }

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QThread>
 
 namespace {
 quint64 lastIssuedId = 0;
@@ -15,8 +16,9 @@ quint64 nextId()
 {
     quint64 now = quint64(Clock::msecsSinceEpoch());
     while (now <= lastIssuedId) {
-        // Another id was issued in this millisecond: let the clock move on.
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        // Another id was issued in this millisecond: let the clock move on (less than a
+        // millisecond, and without running other events in the middle of the caller's step).
+        QThread::yieldCurrentThread();
         now = quint64(Clock::msecsSinceEpoch());
     }
     lastIssuedId = now;

@@ -182,9 +182,9 @@ void ItemSaver::count(quint64 taskId)
 template <typename Item> void ItemSaver::save(QList<Item>& pending)
 {
     const SaveRules& rules = kRules[kindOf<Item>()];
-    // A warning box runs an event loop, so another page may be parsed and saved while one is
-    // open: this call drains its own copy and leaves whatever arrives meanwhile to the call that
-    // queued it.
+    // A warning box may run an event loop, so another page may be applied and saved while one
+    // is open: this call drains its own copy and leaves whatever arrives meanwhile to the call
+    // that queued it.
     QList<Item> items;
     items.swap(pending);
     if (items.isEmpty())

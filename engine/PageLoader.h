@@ -1,23 +1,25 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
-#include <memory>
 
-class Browser;
 class GuardedNetworkAccessManager;
 
-// The page loader: a page that builds itself with scripts (the bestseller lists) is loaded in the
-// hidden web view, scrolled down step by step, and its rendered HTML taken.
-class PageLoader
+// The page loader: a page that builds itself with scripts (the bestseller lists) is loaded in a
+// hidden web view, scrolled down step by step, and its rendered HTML taken. The engine knows it by
+// this interface only; the web view lives in the browser library, which the program's wiring
+// plugs in (Engine::setPageLoaderFactory). Each step is a timer: a loader never waits inside a
+// call, and `loaded` says how the load ended.
+class PageLoader : public QObject
 {
+    Q_OBJECT
+
 public:
-    // `manager` serves every request of the page (owned by the caller).
-    explicit PageLoader(GuardedNetworkAccessManager* manager);
-    ~PageLoader();
+    using QObject::QObject;
 
     void setStepMs(int ms) { m_stepMs = qMax(0, ms); }
     void setSteps(int steps) { m_steps = qMax(0, steps); }
@@ -25,6 +27,8 @@ public:
     void setLateLimitMs(int ms) { m_lateLimitMs = qMax(1, ms); }
     // The user agent of the next loads: the one the downloader sends.
     void setUserAgent(const QString& agent) { m_userAgent = agent; }
+    // The same settings as `other`.
+    void takeSettings(const PageLoader& other);
 
     struct Loaded
     {
@@ -38,14 +42,34 @@ public:
         QByteArray html;    // UTF-8, when the end is Page
         int statusCode = 0; // of the last reply the page made
     };
-    // Loads and scrolls; `wait` passes time while events run, `stopped` says when to give up.
-    Loaded load(const QUrl& url, const std::function<void(qint64 ms)>& wait, const std::function<bool()>& stopped);
+    // Starts loading and scrolling; `loaded` follows from the event loop (at once, within this
+    // call, when there is no window to load in).
+    virtual void load(const QUrl& url) = 0;
+    // Ends a running load: `loaded` follows from the event loop with End::Stopped.
+    virtual void stop() = 0;
+    virtual bool isActive() const = 0;
 
-private:
-    GuardedNetworkAccessManager* m_manager;
-    std::unique_ptr<Browser> m_browser;
+signals:
+    void loaded(const PageLoader::Loaded& loaded);
+
+protected:
     int m_stepMs = 1000;
     int m_steps = 19;
     int m_lateLimitMs = 60000;
     QString m_userAgent;
+};
+
+// Makes the page loader of the chain; `manager` serves every request of its pages.
+using PageLoaderFactory = std::function<PageLoader*(GuardedNetworkAccessManager* manager, QObject* parent)>;
+
+// The loader of a program without the browser library: there is no window to load a page in.
+class NoWindowPageLoader : public PageLoader
+{
+    Q_OBJECT
+
+public:
+    using PageLoader::PageLoader;
+    void load(const QUrl& url) override;
+    void stop() override {}
+    bool isActive() const override { return false; }
 };

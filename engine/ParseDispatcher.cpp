@@ -1,8 +1,10 @@
 #include "engine/ParseDispatcher.h"
 
+#include "engine/EngineWords.h"
 #include "engine/Ids.h"
 #include "engine/Notifier.h"
 #include "engine/RequestQueue.h"
+#include "engine/StatusBook.h"
 #include "logging/Logger.h"
 #include "parsers/Toolkit.h"
 #include "parsers/WarmUp.h"
@@ -11,40 +13,34 @@
 #include "sites/Sites.h"
 #include "storage/Database.h"
 
-#include <QEventLoop>
 #include <QFutureWatcher>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
+#include <memory>
 #include <cstring>
 
 using parsers::PageState;
 
 namespace {
 
-// The page as our own copy: a message box shown during the parse runs an event loop, and the
-// engine's download buffer must not be able to change under us.
+// The page as our own copy: the chain and the window go on while the worker parses, and the
+// engine's download buffer must not be able to change under it.
 QByteArray pageCopy(const char* buffer)
 {
     return buffer ? QByteArray(buffer, int(std::strlen(buffer))) : QByteArray();
 }
 
-bool anyNonEmpty(const QStringList& fields)
-{
-    for (const QString& field : fields)
-        if (!field.isEmpty())
-            return true;
-    return false;
-}
-
 } // namespace
 
 ParseDispatcher::ParseDispatcher(Database& database, Notifier& notifier, Logger& logger, const Settings& settings,
-                                 const Sites& sites, RequestQueue& requests, QObject* parent)
+                                 const Sites& sites, RequestQueue& requests, StatusBook* statuses, QObject* parent)
     : QObject(parent), m_db(database), m_notifier(notifier), m_logger(logger), m_settings(settings), m_sites(sites),
-      m_requests(requests), m_saver(database, notifier, logger), m_pool(new QThreadPool)
+      m_requests(requests), m_saver(database, notifier, logger),
+      m_ownStatuses(statuses ? nullptr : std::make_unique<StatusBook>(database, logger)),
+      m_statuses(statuses ? *statuses : *m_ownStatuses), m_pool(new QThreadPool)
 {
     // One page is parsed at a time; a second thread lets the next page go on while a page that was
     // given up still runs to its end, and a third while the warm-up still runs.
@@ -64,36 +60,29 @@ ParseDispatcher::~ParseDispatcher()
         delete m_pool;
 }
 
-ParseDispatcher::Result ParseDispatcher::parsePage(quint64 taskId, quint64 requestId, uint entry, const char* buffer,
-                                                   quint32 downloadedPages)
+void ParseDispatcher::parsePage(quint64 taskId, quint64 requestId, uint entry, const char* buffer,
+                                quint32 downloadedPages, Done done)
 {
     Result result;
-    if (entry >= Entry::Count)
-        return result; // not a page kind: the download tail marks it Parse Failed
+    if (entry >= Entry::Count) {
+        done(result); // not a page kind: the download tail marks it Parse Failed
+        return;
+    }
     const QByteArray page = pageCopy(buffer);
     // An image page is marked by its outcome alone; every other page is Parsing from here on.
     if (entry != Entry::Images) {
         // Both statuses in one commit.
         Database::Transaction unit(m_db);
-        m_db.updateTaskStatus(taskId, Status::Parsing);
-        setRequestStatus(requestId, Status::Parsing, result);
+        setTaskStatus(taskId, Status::Parsing);
+        setRequestStatus(requestId, Status::Parsing);
         unit.commit();
     }
     const std::optional<ParseInput> input = readInput(taskId, requestId, entry, page, downloadedPages);
-    if (!input)
-        return result;
-    bool givenUp = false;
-    const std::optional<ParseOutcome> outcome = runParse(*input, givenUp);
-    if (!outcome) {
-        // Given up at the limit: Parse Failed with its log line. Otherwise the event loop was ended
-        // under the parse (the program quits): nothing of the page is applied or logged here.
-        if (givenUp)
-            giveUp(taskId, requestId, result);
-        return result;
+    if (!input) {
+        done(result);
+        return;
     }
-    if (m_parsedObserver)
-        m_parsedObserver(requestId);
-    return apply(*outcome, taskId, requestId, result);
+    runParse(*input, taskId, requestId, result, std::move(done));
 }
 
 QFuture<void> ParseDispatcher::warmUp()
@@ -124,45 +113,62 @@ QFuture<void> ParseDispatcher::warmUp()
     return m_warmUp;
 }
 
-// The parse is a pure function of its input, so it runs on a worker thread; the GUI thread waits
-// in an event loop of its own, so the window stays live, and applies the outcome itself afterwards.
-std::optional<ParseOutcome> ParseDispatcher::runParse(const ParseInput& input, bool& givenUp)
+// The parse is a pure function of its input, so it runs on a worker thread; the GUI thread goes
+// on with its events and applies the outcome itself when the worker's finished signal arrives.
+void ParseDispatcher::runParse(const ParseInput& input, quint64 taskId, quint64 requestId, Result result, Done done)
 {
     parsers::ensureLibxmlInitialised(); // once, on this thread, before any worker uses libxml2
-    QFutureWatcher<ParseOutcome> watcher;
-    QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    auto* watcher = new QFutureWatcher<ParseOutcome>(this);
+    auto* limit = new QTimer(watcher);
+    limit->setSingleShot(true);
+    // A page given up at the limit stays with its worker until the parse ends; its outcome is
+    // dropped then.
+    auto givenUp = std::make_shared<bool>(false);
+    connect(limit, &QTimer::timeout, this, [this, taskId, requestId, result, done, givenUp]() mutable {
+        *givenUp = true;
+        giveUp(taskId, requestId);
+        done(result);
+    });
+    connect(watcher, &QFutureWatcherBase::finished, this,
+            [this, watcher, limit, taskId, requestId, result, done, givenUp] {
+                watcher->deleteLater();
+                if (*givenUp)
+                    return;
+                limit->stop();
+                const ParseOutcome outcome = watcher->result();
+                if (m_parsedObserver)
+                    m_parsedObserver(requestId);
+                // Stopped while the worker parsed: the page is discarded like any stopped request,
+                // so no rows, follow-up or status of the page's own undo the stop.
+                if (engine::isStopped(m_statuses.requestStatus(requestId).value_or(Status::Parsing))) {
+                    discard(taskId, requestId);
+                    done(result);
+                    return;
+                }
+                done(apply(outcome, taskId, requestId, result));
+            });
     const ParseFunction parse = m_parse;
-    watcher.setFuture(QtConcurrent::run(m_pool, [parse, input] { return parse(input); }));
-    limit.start(m_parseTimeoutMs);
-    if (!watcher.isFinished())
-        loop.exec();
-    if (!watcher.isFinished()) {
-        givenUp = !limit.isActive();
-        return std::nullopt;
-    }
-    return watcher.result();
+    watcher->setFuture(QtConcurrent::run(m_pool, [parse, input] { return parse(input); }));
+    limit->start(m_parseTimeoutMs);
 }
 
-void ParseDispatcher::giveUp(quint64 taskId, quint64 requestId, Result& result)
+void ParseDispatcher::discard(quint64 taskId, quint64 requestId)
 {
-    m_db.updateTaskStatus(taskId, Status::ParseFailed);
-    setRequestStatus(requestId, Status::ParseFailed, result);
+    m_logger.write(QtInfoMsg, QStringLiteral("%1 %2, %3:%4, %5:%6, %7")
+                                  .arg(tr("Parse page"), resultWord(false), tr("TaskID"), QString::number(taskId),
+                                       tr("RequestID"), QString::number(requestId),
+                                       tr("stopped while it was parsed, discarded")));
+}
+
+void ParseDispatcher::giveUp(quint64 taskId, quint64 requestId)
+{
+    setTaskStatus(taskId, Status::ParseFailed);
+    setRequestStatus(requestId, Status::ParseFailed);
     const QString url = m_db.isOpen() ? requestUrl(taskId, requestId).value_or(QString()) : QString();
     m_logger.write(QtWarningMsg, QStringLiteral("%1 %2, %3:%4, %5:%6, %7:%8, %9")
                                      .arg(tr("Parse page"), resultWord(false), tr("TaskID"), QString::number(taskId),
                                           tr("RequestID"), QString::number(requestId), tr("URL"), url,
                                           tr("still parsing after %1 ms, given up").arg(m_parseTimeoutMs)));
-}
-
-// ---- reads ----
-
-void ParseDispatcher::warnTask(quint64 taskId, const QString& reason)
-{
-    m_notifier.warning(QStringLiteral("%1 : %2, %3!").arg(tr("Task"), QString::number(taskId), reason));
 }
 
 // Once per task: the storefront prices its pages for the place they deliver to, in that place's
@@ -181,122 +187,24 @@ void ParseDispatcher::noteDelivery(const ParseOutcome& outcome, quint64 taskId)
                             tr("the storefront shows its prices for a place outside its country")));
 }
 
-void ParseDispatcher::log(const QString& message)
-{
-    m_logger.write(QtInfoMsg, message);
-}
-
-std::optional<parsers::TaskRow> ParseDispatcher::lookupTask(quint64 taskId)
-{
-    if (!m_db.ensureDatabaseOpen())
-        return std::nullopt;
-    const Database::Read<std::optional<AS_TASK>> read = m_db.task(taskId);
-    if (!read.ok) {
-        warnTask(taskId, tr("query task info failed"));
-        return std::nullopt;
-    }
-    parsers::TaskRow row;
-    if (read.value) {
-        row.task_id = read.value->task_id;
-        row.site = read.value->site;
-        row.entry = read.value->entry;
-        row.input_str = read.value->input_str;
-        row.start_url = read.value->start_url;
-    }
-    return row;
-}
-
-std::optional<QString> ParseDispatcher::requestUrl(quint64 taskId, quint64 requestId)
-{
-    const Database::Read<QString> read = m_db.requestUrl(requestId);
-    if (!read.ok) {
-        warnTask(taskId, tr("query requests info failed"));
-        return std::nullopt;
-    }
-    return read.value;
-}
-
-parsers::IncrementalInput ParseDispatcher::incrementalInput(quint64 taskId, quint64 requestId, const QString& asin,
-                                                            bool questions)
-{
-    parsers::IncrementalInput input;
-    const QString reason = questions ? tr("query question info failed") : tr("query review info failed");
-    QMap<QString, QStringList>& markers = questions ? m_questionMarkers : m_reviewMarkers;
-    const quint32 kind = questions ? Entry::Questions : Entry::Reviews;
-
-    const Database::Read<quint64> count = m_db.storedCount(kind, asin);
-    if (!count.ok)
-        warnTask(taskId, reason);
-    input.storedCount = count.value;
-    if (input.storedCount > 0) {
-        const Database::Read<QStringList> newest = m_db.newestRow(kind, asin);
-        if (!newest.ok)
-            warnTask(taskId, reason);
-        else if (anyNonEmpty(newest.value))
-            markers.insert(asin, newest.value);
-    }
-    input.marker = markers.value(asin);
-    input.requestUrl = requestUrl(taskId, requestId).value_or(QString());
-    return input;
-}
-
-std::optional<ParseInput> ParseDispatcher::readInput(quint64 taskId, quint64 requestId, uint entry,
-                                                     const QByteArray& page, quint32 downloadedPages)
-{
-    if (entry == Entry::Images && page.isEmpty())
-        return std::nullopt;
-    const std::optional<parsers::TaskRow> task = lookupTask(taskId);
-    if (!task)
-        return std::nullopt;
-
-    ParseInput input;
-    input.entry = entry;
-    input.page = page;
-    parsers::ParseContext& ctx = input.context;
-    ctx.taskId = taskId;
-    ctx.requestId = requestId;
-    ctx.task = *task;
-    ctx.origin = m_sites.origin(task->site);
-    ctx.currency = m_sites.currencyOf(task->site);
-    ctx.downloadedPages = downloadedPages;
-    ctx.maxCrawlDepth = m_settings.maxCrawlDepth();
-    ctx.now = Clock::now();
-
-    if (entry == Entry::Reviews)
-        input.incremental = incrementalInput(taskId, requestId, parsers::reviewAsin(task->start_url), false);
-    else if (entry == Entry::Questions)
-        input.incremental = incrementalInput(taskId, requestId, parsers::questionAsin(task->start_url), true);
-    else if (entry == Entry::Images) {
-        // Only the product page starts the image downloads; an image that came back as a page
-        // (an unknown extension) must not reset the count of the downloads still outstanding.
-        const std::optional<QString> url = requestUrl(taskId, requestId);
-        if (!url || *url != task->start_url)
-            return std::nullopt;
-    }
-    return input;
-}
-
 // ---- applying an outcome ----
 
-void ParseDispatcher::setRequestStatus(quint64 requestId, qint32 status, Result& result)
+void ParseDispatcher::setRequestStatus(quint64 requestId, qint32 status)
 {
-    m_db.updateRequestStatus(requestId, status);
-    result.requestStatus = status;
+    m_statuses.moveRequest(requestId, status);
 }
 
 void ParseDispatcher::setTaskStatus(quint64 taskId, qint32 status)
 {
-    m_db.updateTaskStatus(taskId, status);
-    m_taskStatus = status;
+    m_statuses.moveTask(taskId, status);
 }
 
-void ParseDispatcher::setStatuses(const ParseOutcome::Statuses& statuses, quint64 taskId, quint64 requestId,
-                                  Result& result)
+void ParseDispatcher::setStatuses(const ParseOutcome::Statuses& statuses, quint64 taskId, quint64 requestId)
 {
     if (statuses.task != ParseOutcome::kKeep)
         setTaskStatus(taskId, statuses.task);
     if (statuses.request != ParseOutcome::kKeep)
-        setRequestStatus(requestId, statuses.request, result);
+        setRequestStatus(requestId, statuses.request);
 }
 
 bool ParseDispatcher::createRequest(const NewRequest& request)
@@ -304,7 +212,7 @@ bool ParseDispatcher::createRequest(const NewRequest& request)
     return m_requests.createRequest(request.url, request.taskId, request.entry, request.inputStr);
 }
 
-void ParseDispatcher::endFailedPage(const ParseOutcome& outcome, quint64 taskId, quint64 requestId, Result& result)
+void ParseDispatcher::endFailedPage(const ParseOutcome& outcome, quint64 taskId, quint64 requestId)
 {
     switch (outcome.state) {
     case PageState::DocumentFailed:
@@ -320,7 +228,7 @@ void ParseDispatcher::endFailedPage(const ParseOutcome& outcome, quint64 taskId,
     // A blocked or empty page ends the crawl visibly instead of leaving it at Parsing; the log
     // says which page it was and what the storefront showed instead.
     setTaskStatus(taskId, Status::ParseFailed);
-    setRequestStatus(requestId, Status::ParseFailed, result);
+    setRequestStatus(requestId, Status::ParseFailed);
     logFailedPage(outcome, taskId, requestId);
 }
 
@@ -341,21 +249,15 @@ void ParseDispatcher::logFailedPage(const ParseOutcome& outcome, quint64 taskId,
 
 // A page is one unit of writes: its rows, its follow-up request and the statuses of the request
 // and the task land together or not at all, so a kill can never leave a page Parsed with part
-// of its rows, or Parsed without the request that continues its task. The statuses are written
-// once more after the rows, so the last word of the unit is always the page's final status.
+// of its rows, or Parsed without the request that continues its task.
 ParseDispatcher::Result ParseDispatcher::apply(const ParseOutcome& outcome, quint64 taskId, quint64 requestId,
                                                Result result)
 {
     const int queued = m_requests.size();
-    m_taskStatus.reset();
     Database::Transaction unit(m_db);
     Result applied = applyWrites(outcome, taskId, requestId, result);
     if (applied.endsTask)
         setTaskStatus(taskId, Status::Finished);
-    if (applied.requestStatus)
-        m_db.updateRequestStatus(requestId, *applied.requestStatus);
-    if (m_taskStatus)
-        m_db.updateTaskStatus(taskId, *m_taskStatus);
     if (!unit.isOpen() || unit.commit())
         return applied;
 
@@ -365,9 +267,7 @@ ParseDispatcher::Result ParseDispatcher::apply(const ParseOutcome& outcome, quin
     m_logger.write(QtWarningMsg, QStringLiteral("%1 %2, %3:%4, %5:%6")
                                      .arg(tr(outcome.pageKind), resultWord(false), tr("TaskID"),
                                           QString::number(taskId), tr("RequestID"), QString::number(requestId)));
-    Result undone = result;
-    undone.requestStatus = Status::Parsing;
-    return undone;
+    return result;
 }
 
 ParseDispatcher::Result ParseDispatcher::applyWrites(const ParseOutcome& outcome, quint64 taskId, quint64 requestId,
@@ -386,7 +286,7 @@ ParseDispatcher::Result ParseDispatcher::applyWrites(const ParseOutcome& outcome
             // The page goes back to the queue; the log says what the storefront showed. The task
             // keeps its status: a Pending task would be started afresh by the next start.
             logFailedPage(outcome, taskId, requestId);
-            setRequestStatus(requestId, Status::Pending, result);
+            setRequestStatus(requestId, Status::Pending);
             result.wall = true;
             return result;
         }
@@ -395,7 +295,7 @@ ParseDispatcher::Result ParseDispatcher::applyWrites(const ParseOutcome& outcome
         m_wallsInRow.remove(taskId);
     }
     if (outcome.state != PageState::Ok) {
-        endFailedPage(outcome, taskId, requestId, result);
+        endFailedPage(outcome, taskId, requestId);
         return result;
     }
     if (outcome.ratingCounts && !m_db.saveItem(*outcome.ratingCounts))
@@ -408,20 +308,20 @@ ParseDispatcher::Result ParseDispatcher::applyWrites(const ParseOutcome& outcome
             if (!m_requests.failureShown())
                 warnTask(taskId, tr("create request failed"));
         }
-        setStatuses(outcome.before, taskId, requestId, result);
+        setStatuses(outcome.before, taskId, requestId);
         return result;
     }
 
     noteDelivery(outcome, taskId);
     result.deliveryLine = outcome.deliveryLine;
-    setStatuses(outcome.before, taskId, requestId, result);
+    setStatuses(outcome.before, taskId, requestId);
     if (!outcome.notice.isEmpty())
         m_notifier.message(Notifier::Icon::Information, Notifier::tr("Warning"), outcome.notice);
     if (outcome.recordsEntry != Entry::Count) {
         m_saver.queue(outcome.records);
         m_saver.on_parseFinished(outcome.recordsEntry);
     }
-    setStatuses(outcome.after, taskId, requestId, result);
+    setStatuses(outcome.after, taskId, requestId);
 
     if (outcome.followUp) {
         const bool created = createRequest(*outcome.followUp);
@@ -445,7 +345,7 @@ ParseDispatcher::Result ParseDispatcher::applyWrites(const ParseOutcome& outcome
                          tr("no image found")));
     }
     if (outcome.requestAtEnd != ParseOutcome::kKeep)
-        setRequestStatus(requestId, outcome.requestAtEnd, result);
+        setRequestStatus(requestId, outcome.requestAtEnd);
     result.endsTask = outcome.endsTask;
     return result;
 }

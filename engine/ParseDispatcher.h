@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Database;
@@ -22,6 +23,7 @@ class Notifier;
 class RequestQueue;
 class Settings;
 class Sites;
+class StatusBook;
 
 // The parse stage of the engine: it reads what a page's parse depends on (the task row, the
 // request's URL, the stored count and marker of an incremental crawl), runs the parse function
@@ -35,7 +37,6 @@ public:
     // What the engine keeps of an applied outcome.
     struct Result
     {
-        std::optional<qint32> requestStatus; // the request's status when the parse set one
         std::optional<qint32> pendingImages; // the image downloads the task now waits for
         bool endsTask = false;               // the task is Finished
         // The storefront showed a wall (captcha, sign-in) and the task may still go on: the request
@@ -54,14 +55,16 @@ public:
     // How many walls in a row a task meets before it ends Parse Failed (1: the first ends it).
     void setWallsBeforeFailure(int walls) { m_wallsBeforeFailure = qMax(1, walls); }
 
+    // Statuses move through `statuses`; a dispatcher given none (a test's, a benchmark's) keeps a
+    // book of its own.
     ParseDispatcher(Database& database, Notifier& notifier, Logger& logger, const Settings& settings,
-                    const Sites& sites, RequestQueue& requests, QObject* parent = nullptr);
+                    const Sites& sites, RequestQueue& requests, StatusBook* statuses = nullptr,
+                    QObject* parent = nullptr);
     ~ParseDispatcher() override;
 
     // The parse runs on a worker thread while the window's events go on; a page still parsing after
     // this long is given up, Parse Failed (30000 ms; tests make it small).
     void setParseTimeoutMs(int ms) { m_parseTimeoutMs = qMax(0, ms); }
-    int parseTimeoutMs() const { return m_parseTimeoutMs; }
     // The pure parse function the worker runs (default: parseOutcome); tests put a stand-in here.
     using ParseFunction = std::function<ParseOutcome(const ParseInput&)>;
     void setParseFunction(ParseFunction parse) { m_parse = parse ? std::move(parse) : ParseFunction(parseOutcome); }
@@ -73,9 +76,14 @@ public:
     // process parses; later ones return a finished future.
     QFuture<void> warmUp();
 
-    // Parses the page of a request (up to its first NUL byte) and applies the outcome.
+    // Parses the page of a request (up to its first NUL byte) on the worker thread and applies the
+    // outcome on this one; `done` receives what the engine keeps of it. It returns at once: `done`
+    // runs from the event loop when the worker has finished or the page was given up at the limit
+    // (at once when there is nothing to parse). When the program ends before, `done` never runs.
     // `downloadedPages` is the task's page count, not yet counting this page.
-    Result parsePage(quint64 taskId, quint64 requestId, uint entry, const char* buffer, quint32 downloadedPages);
+    using Done = std::function<void(const Result&)>;
+    void parsePage(quint64 taskId, quint64 requestId, uint entry, const char* buffer, quint32 downloadedPages,
+                   Done done);
 
     ItemSaver& saver() { return m_saver; }
     // Called when a page is parsed and its outcome not yet applied (the request is Parsing): the
@@ -93,19 +101,20 @@ private:
     std::optional<ParseInput> readInput(quint64 taskId, quint64 requestId, uint entry, const QByteArray& page,
                                         quint32 downloadedPages);
 
-    // The outcome of the parse, run off the GUI thread; nothing when it was given up at the limit
-    // (givenUp set) or when the event loop was ended under it (the program quits).
-    std::optional<ParseOutcome> runParse(const ParseInput& input, bool& givenUp);
-    void giveUp(quint64 taskId, quint64 requestId, Result& result);
+    // Starts the parse on the worker; the outcome is applied when the worker's finished signal
+    // arrives, or the page is given up when the limit comes first.
+    void runParse(const ParseInput& input, quint64 taskId, quint64 requestId, Result result, Done done);
+    void giveUp(quint64 taskId, quint64 requestId);
+    void discard(quint64 taskId, quint64 requestId);
 
     // ---- the one place an outcome is applied ----
     Result apply(const ParseOutcome& outcome, quint64 taskId, quint64 requestId, Result result);
     Result applyWrites(const ParseOutcome& outcome, quint64 taskId, quint64 requestId, Result result);
     void setTaskStatus(quint64 taskId, qint32 status);
-    void endFailedPage(const ParseOutcome& outcome, quint64 taskId, quint64 requestId, Result& result);
+    void endFailedPage(const ParseOutcome& outcome, quint64 taskId, quint64 requestId);
     void logFailedPage(const ParseOutcome& outcome, quint64 taskId, quint64 requestId);
-    void setStatuses(const ParseOutcome::Statuses& statuses, quint64 taskId, quint64 requestId, Result& result);
-    void setRequestStatus(quint64 requestId, qint32 status, Result& result);
+    void setStatuses(const ParseOutcome::Statuses& statuses, quint64 taskId, quint64 requestId);
+    void setRequestStatus(quint64 requestId, qint32 status);
     bool createRequest(const NewRequest& request);
 
     void warnTask(quint64 taskId, const QString& reason);
@@ -119,6 +128,8 @@ private:
     const Sites& m_sites;
     RequestQueue& m_requests;
     ItemSaver m_saver;
+    std::unique_ptr<StatusBook> m_ownStatuses;
+    StatusBook& m_statuses;
 
     ParseFunction m_parse = parseOutcome;
     int m_parseTimeoutMs = 30000;
@@ -130,7 +141,6 @@ private:
     bool m_signInPausesTask = false;
     QSet<quint64> m_deliveryNoted;    // tasks whose foreign delivery place the log has told
     QHash<quint64, int> m_wallsInRow; // per task, the walls met since its last page that parsed
-    std::optional<qint32> m_taskStatus; // the task's last status written by the outcome being applied
     QMap<QString, QStringList> m_reviewMarkers;
     QMap<QString, QStringList> m_questionMarkers;
 };

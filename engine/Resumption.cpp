@@ -1,5 +1,7 @@
 #include "engine/Resumption.h"
 
+#include "engine/StatusBook.h"
+
 #include "engine/DownloadCompletion.h"
 #include "engine/Notifier.h"
 #include "engine/RequestQueue.h"
@@ -9,8 +11,8 @@
 
 #include <algorithm>
 
-Resumption::Resumption(Database& database, Notifier& notifier, RequestQueue& requests)
-    : m_database(database), m_notifier(notifier), m_requests(requests)
+Resumption::Resumption(Database& database, StatusBook& statuses, Notifier& notifier, RequestQueue& requests)
+    : m_database(database), m_statuses(statuses), m_notifier(notifier), m_requests(requests)
 {
 }
 
@@ -23,7 +25,7 @@ bool Resumption::startTask(quint64 taskId)
     }
     if (!task.value)
         return true;
-    m_database.updateTaskStatus(taskId, Status::Pending);
+    m_statuses.moveTask(taskId, Status::Pending);
     return m_requests.createRequest(task.value->start_url, taskId, task.value->entry, task.value->input_str);
 }
 
@@ -74,9 +76,10 @@ QSet<quint64> Resumption::loadUnfinishedWork()
         if (queued.contains(request.request_id))
             continue;
         if (!DownloadCompletion::isCompleteCacheFile(m_requests.requestFilePath(request.url, request.input_str))) {
-            request.status = Status::Pending;
+            request.status = Status::Pending; // the queue's record, as the row now says
             request.progress = 0;
-            m_database.updateRequest(request);
+            m_database.updateRequestFigures(request);
+            m_statuses.moveRequest(request.request_id, Status::Pending);
         }
         m_requests.append(request);
         queued.insert(request.request_id);

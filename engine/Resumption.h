@@ -8,6 +8,7 @@
 class Database;
 class Notifier;
 class RequestQueue;
+class StatusBook;
 
 // Starting a task again from its stored start URL, and picking up at start-up the work an
 // earlier run left: the pending tasks' new first requests, then every request that had not
@@ -17,7 +18,7 @@ class Resumption
     Q_DECLARE_TR_FUNCTIONS(Engine)
 
 public:
-    Resumption(Database& database, Notifier& notifier, RequestQueue& requests);
+    Resumption(Database& database, StatusBook& statuses, Notifier& notifier, RequestQueue& requests);
 
     bool startTask(quint64 taskId);
     // Queues the work an earlier run left; the tasks whose old requests go on (not started anew).
@@ -34,6 +35,7 @@ public:
 
 private:
     Database& m_database;
+    StatusBook& m_statuses;
     Notifier& m_notifier;
     RequestQueue& m_requests;
 };

@@ -97,7 +97,7 @@ bool Scheduler::setSchedule(quint64 taskId, qint32 repeat, qint32 day, const QTi
 
 void Scheduler::check()
 {
-    // A start of the queue below waits in an event loop of its own, where the timer may fire.
+    // A box raised by a start below may run an event loop of its own, where the timer may fire.
     if (m_checking || !m_started)
         return;
     m_checking = true;

@@ -125,17 +125,7 @@ QByteArray csvValue(const QVariant& value)
 
 bool isNumeric(const QVariant& value)
 {
-    switch (static_cast<QMetaType::Type>(value.userType())) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    return records::isNumber(value);
 }
 
 QString cellText(const QVariant& value)

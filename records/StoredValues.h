@@ -19,6 +19,22 @@ inline bool isPriceColumn(const QString& column)
     return column == QLatin1String("price") || column == QLatin1String("list_price");
 }
 
+// Whether a value holds a number of its own (not a text that reads as one).
+inline bool isNumber(const QVariant& value)
+{
+    switch (static_cast<QMetaType::Type>(value.userType())) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A stored price as a number, or a null value when the row holds none. A price the page does not
 // show is stored as the record's 0 (`list_price` is a text column: "0.0", or "" in rows of the
 // column's default), so a stored 0 reads as missing: an empty cell says "no price read", where 0
@@ -28,16 +44,9 @@ inline QVariant priceValue(const QVariant& stored)
     if (stored.isNull())
         return QVariant();
     double number = 0;
-    switch (static_cast<QMetaType::Type>(stored.userType())) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
+    if (isNumber(stored)) {
         number = stored.toDouble();
-        break;
-    default: {
+    } else {
         const QString text = stored.toString().trimmed();
         if (text.isEmpty())
             return QVariant();
@@ -45,7 +54,6 @@ inline QVariant priceValue(const QVariant& stored)
         number = text.toDouble(&ok); // the C locale: "12.5", "100.0", "1.0e+20" as SQLite writes them
         if (!ok)
             return stored;
-    }
     }
     if (!std::isfinite(number))
         return stored;

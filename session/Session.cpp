@@ -82,6 +82,10 @@ void Session::openSettings(const Face& face)
     } else {
         m_settingsWereRestored = true;
         m_settings.restoreDefaults();
+        // Started from a source checkout, the program does not put itself into the user's log-on
+        // until the user turns it on; an installed copy does by default.
+        if (platform::isBuildTreeCopy(platform::programFolder()))
+            m_settings.setStartupAutorun(false);
         m_settings.saveAll();
     }
     if (!m_options.imagesFolder.isEmpty())
@@ -103,8 +107,6 @@ void Session::detachFace()
     m_notifier.target = nullptr;
     m_databaseWarning = nullptr;
     m_settings.setWarningSink(nullptr);
-    if (m_engine)
-        m_engine->setRequestsPageShowing(nullptr);
 }
 
 void Session::createEngine()

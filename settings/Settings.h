@@ -148,6 +148,7 @@ public:
     bool setDefaultWebsite(const QString& name);
     bool setLanguage(const QString& name);
     bool setTheme(const QString& name);
+    void setStartupAutorun(bool on) { assign(Key::StartupAutorun, on); }
     void setCloseMinimized(bool on) { assign(Key::CloseMinimized, on); }
     // One user agent per line; empty lines are dropped, lines are kept as typed.
     void setUserAgents(const QString& text);

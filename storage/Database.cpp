@@ -546,6 +546,14 @@ bool Database::updateRequest(const AS_REQUEST& request)
                  QT_TRANSLATE_NOOP("Database", "Update request failed!"));
 }
 
+bool Database::updateRequestFigures(const AS_REQUEST& request)
+{
+    return write(QString::fromLatin1(sql::kUpdateRequestFigures),
+                 {u32(request.progress), u32(request.status_code), u32(request.size), QVariant(request.speed),
+                  i32(request.elapsed_time), i32(request.retry_count), now(), u64(request.request_id)},
+                 QT_TRANSLATE_NOOP("Database", "Update request failed!"));
+}
+
 bool Database::updateRequestStatus(quint64 requestId, qint32 status)
 {
     return write(QString::fromLatin1(sql::kUpdateRequestStatus), {i32(status), now(), u64(requestId)},
@@ -625,6 +633,27 @@ Database::Read<QString> Database::requestUrl(quint64 requestId)
     if (rows && !rows->isEmpty())
         read.value = rows->first().value(0).toString();
     return read;
+}
+
+namespace {
+Database::Read<std::optional<qint32>> statusRead(const std::optional<QVector<QSqlRecord>>& rows)
+{
+    Database::Read<std::optional<qint32>> read;
+    read.ok = rows.has_value();
+    if (rows && !rows->isEmpty())
+        read.value = rows->first().value(0).toInt();
+    return read;
+}
+} // namespace
+
+Database::Read<std::optional<qint32>> Database::requestStatus(quint64 requestId)
+{
+    return statusRead(select(QString::fromLatin1(sql::kSelectRequestStatus), {u64(requestId)}));
+}
+
+Database::Read<std::optional<qint32>> Database::taskStatus(quint64 taskId)
+{
+    return statusRead(select(QString::fromLatin1(sql::kSelectTaskStatus), {u64(taskId)}));
 }
 
 Database::Read<quint64> Database::storedCount(quint32 entry, const QString& asin)

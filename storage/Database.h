@@ -130,6 +130,8 @@ public:
     bool updateImage(quint64 requestId, qint32 status, qint32 size);
     bool updateRequest(const AS_REQUEST& request);
     bool updateRequestStatus(quint64 requestId, qint32 status);
+    // The request's figures (progress, code, size, speed, time, retries), its status left alone.
+    bool updateRequestFigures(const AS_REQUEST& request);
     bool updateTaskStatus(quint64 taskId, qint32 status);
     // Why the request last failed: "HTTP 503", the network's error text, or the wall it met.
     bool updateFailReason(quint64 requestId, const QString& reason);
@@ -157,6 +159,9 @@ public:
     Read<std::optional<AS_REQUEST>> request(quint64 requestId);
     // The URL of a stored request ("" when there is no row).
     Read<QString> requestUrl(quint64 requestId);
+    // The stored status of a request or a task: no value when there is no row.
+    Read<std::optional<qint32>> requestStatus(quint64 requestId);
+    Read<std::optional<qint32>> taskStatus(quint64 taskId);
 
     // ---- storefront sessions and secrets (DatabaseSessions.cpp) ----
     struct SessionRow

@@ -24,6 +24,12 @@ inline constexpr const char* kNewestQuestionByAsin =
 // %2: the request id in decimal.
 inline constexpr const char* kSelectRequestById = "SELECT * FROM `%1_requests` WHERE `request_id`=?;";
 inline constexpr const char* kSelectRequestUrl = "SELECT url FROM `%1_requests` WHERE `request_id`='%2';";
+inline constexpr const char* kSelectRequestStatus = "SELECT `status` FROM `%1_requests` WHERE `request_id`=?;";
+inline constexpr const char* kSelectTaskStatus = "SELECT `status` FROM `%1_tasks` WHERE `task_id`=?;";
+// A request's row without its status, which changes only through the engine's status book.
+inline constexpr const char* kUpdateRequestFigures =
+    "UPDATE `%1_requests` SET `progress`=?, `status_code`=?, `size`=?, `speed`=?, `elapsed_time`=?, "
+    "`retry_count`=?, `update_time`=? WHERE `request_id`=?;";
 
 // Start-up resumption; %2 and %3 are the status bounds "0" and "1".
 inline constexpr const char* kSelectPendingTasks = "SELECT * FROM `%1_tasks` WHERE `status`=0;";

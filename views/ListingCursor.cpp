@@ -1,5 +1,7 @@
 #include "views/ListingCursor.h"
 
+#include <QDateTime>
+
 #include "views/KeywordCondition.h"
 
 #include <QCoreApplication>
@@ -124,4 +126,14 @@ bool ListingCursor::next(int max, QVector<QVariantList>* rows)
     if (given < max)
         m_done = true;
     return true;
+}
+
+qint64 ListingCursor::dayStart(const QDate& date)
+{
+    return QDateTime::fromString(date.toString("yyyy-MM-dd") + " 00:00:00", "yyyy-MM-dd hh:mm:ss").toMSecsSinceEpoch();
+}
+
+qint64 ListingCursor::dayEnd(const QDate& date)
+{
+    return QDateTime::fromString(date.toString("yyyy-MM-dd") + " 23:59:59", "yyyy-MM-dd hh:mm:ss").toMSecsSinceEpoch();
 }

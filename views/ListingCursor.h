@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+
 #include "views/Listing.h"
 
 #include <QSqlDatabase>
@@ -15,6 +17,11 @@
 class ListingCursor
 {
 public:
+    // The first and the last second of a day, local time, in ms since the epoch: the bounds a
+    // date filter gives a listing.
+    static qint64 dayStart(const QDate& date);
+    static qint64 dayEnd(const QDate& date);
+
     // What the page lists: its table, status range, keywords and, for a filtered listing, the
     // task id and date bounds (ms since the epoch, as Listing takes them).
     struct Filter

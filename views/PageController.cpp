@@ -1,5 +1,7 @@
 #include "views/PageController.h"
 
+#include "views/ListingCursor.h"
+
 #include "views/Listing.h"
 
 #include <QCoreApplication>
@@ -113,8 +115,8 @@ void PageController::filter(quint64 taskId, const QString& keywords, int size, c
     const Source& s = m_sources[m_index];
     if (page)
         state().currentPage = *page;
-    const qint64 start = m_widgets.start ? dayStart(m_widgets.start->date()) : 0;
-    const qint64 end = m_widgets.end ? dayEnd(m_widgets.end->date()) : 0;
+    const qint64 start = m_widgets.start ? ListingCursor::dayStart(m_widgets.start->date()) : 0;
+    const qint64 end = m_widgets.end ? ListingCursor::dayEnd(m_widgets.end->date()) : 0;
     m_listing.listFilteredPage(s.model, s.table, state(), keywords, size, taskId, start, end);
     m_listed = true;
     decorate();
@@ -169,12 +171,3 @@ quint64 PageController::taskIdFromWidget() const
     return m_widgets.taskId ? m_widgets.taskId->text().toULongLong() : 0;
 }
 
-qint64 PageController::dayStart(const QDate& date)
-{
-    return QDateTime::fromString(date.toString("yyyy-MM-dd") + " 00:00:00", "yyyy-MM-dd hh:mm:ss").toMSecsSinceEpoch();
-}
-
-qint64 PageController::dayEnd(const QDate& date)
-{
-    return QDateTime::fromString(date.toString("yyyy-MM-dd") + " 23:59:59", "yyyy-MM-dd hh:mm:ss").toMSecsSinceEpoch();
-}

@@ -91,8 +91,6 @@ public:
 
     quint64 taskIdFromWidget() const;
     // The day bounds of the date boxes: start at 00:00:00, end at 23:59:59, local time, in ms.
-    static qint64 dayStart(const QDate& date);
-    static qint64 dayEnd(const QDate& date);
 
 private:
     void attach();

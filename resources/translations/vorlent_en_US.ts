@@ -278,10 +278,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Blocked by the storefront: resuming at %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Create request failed!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -454,18 +450,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Pending Requests</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Downloaded Requests</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Current Request</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Unknown storefront! The URL is on %1.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -475,6 +459,22 @@
     </message>
     <message>
         <source>Unknown storefront! The URL names no host.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set request status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set task status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Status</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1024,6 +1024,10 @@
     </message>
     <message>
         <source>the storefront shows its prices for a place outside its country</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>stopped while it was parsed, discarded</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2234,6 +2238,22 @@
     </message>
     <message>
         <source>Carousel ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pending Requests</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloaded Requests</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current Request</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blocked by the storefront: resuming at %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

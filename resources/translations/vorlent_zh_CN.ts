@@ -278,10 +278,6 @@
         <translation>任务ID</translation>
     </message>
     <message>
-        <source>Blocked by the storefront: resuming at %1</source>
-        <translation>被店铺拦截：将于 %1 恢复</translation>
-    </message>
-    <message>
         <source>Create request failed!</source>
         <translation>创建请求失败!</translation>
     </message>
@@ -454,18 +450,6 @@
         <translation>问答 URL 不正确!</translation>
     </message>
     <message>
-        <source>Pending Requests</source>
-        <translation>待处理请求</translation>
-    </message>
-    <message>
-        <source>Downloaded Requests</source>
-        <translation>已下载请求</translation>
-    </message>
-    <message>
-        <source>Current Request</source>
-        <translation>当前请求</translation>
-    </message>
-    <message>
         <source>Unknown storefront! The URL is on %1.</source>
         <translation>未知站点! 该 URL 位于 %1。</translation>
     </message>
@@ -476,6 +460,22 @@
     <message>
         <source>Unknown storefront! The URL names no host.</source>
         <translation>未知站点! 该 URL 没有主机名。</translation>
+    </message>
+    <message>
+        <source>Set request status</source>
+        <translation>设置请求状态</translation>
+    </message>
+    <message>
+        <source>Set task status</source>
+        <translation>设置任务状态</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>New Status</source>
+        <translation>新状态</translation>
     </message>
 </context>
 <context>
@@ -1025,6 +1025,10 @@
     <message>
         <source>the storefront shows its prices for a place outside its country</source>
         <translation>站点按其国家以外的配送地点显示价格</translation>
+    </message>
+    <message>
+        <source>stopped while it was parsed, discarded</source>
+        <translation>解析时已停止，已丢弃</translation>
     </message>
 </context>
 <context>
@@ -2235,6 +2239,22 @@
     <message>
         <source>Carousel ID</source>
         <translation>轮播 ID</translation>
+    </message>
+    <message>
+        <source>Pending Requests</source>
+        <translation>待处理请求</translation>
+    </message>
+    <message>
+        <source>Downloaded Requests</source>
+        <translation>已下载请求</translation>
+    </message>
+    <message>
+        <source>Current Request</source>
+        <translation>当前请求</translation>
+    </message>
+    <message>
+        <source>Blocked by the storefront: resuming at %1</source>
+        <translation>被店铺拦截：将于 %1 恢复</translation>
     </message>
     <message>
         <source>no page read yet</source>

@@ -3,6 +3,7 @@
 #include "app/Themes.h"
 #include "app/UrlOpener.h"
 #include "app/Widget.h"
+#include "engine/Engine.h"
 #include "tests/app/ShownWindow.h"
 #include "tests/support/RecordingNotifier.h"
 
@@ -61,6 +62,8 @@ private slots:
     void trayActivationRestores();
     void navigationClearsColumnFive_data();
     void navigationClearsColumnFive();
+    void statusBarFollowsTheQueue_data();
+    void statusBarFollowsTheQueue();
     void settingsActionRemembersPage();
     void menusAndTray();
     void trayIconFollowsTheTray_data();
@@ -183,6 +186,44 @@ void TestShell::navigationClearsColumnFive()
     QCOMPARE(ui->stackedWidget->currentIndex(), page);
     QVERIFY(ui->lblStatusBarColFifth->text().isEmpty());
     QVERIFY(navigation->isChecked());
+}
+
+// The engine says what happens to the queue; the window chooses the column and the words.
+void TestShell::statusBarFollowsTheQueue_data()
+{
+    QTest::addColumn<bool>("requestsPage");
+    QTest::newRow("requests page showing") << true;
+    QTest::newRow("tasks page showing") << false;
+}
+
+void TestShell::statusBarFollowsTheQueue()
+{
+    QFETCH(bool, requestsPage);
+    Ui::Widget* ui = m_shown.window->form();
+    Engine* engine = m_shown.window->engine();
+    QVERIFY(engine);
+    ui->stackedWidget->setCurrentWidget(requestsPage ? ui->pageRequests : ui->pageTasks);
+    ui->lblStatusBarColFifth->clear();
+    ui->lblStatusBarColSixth->clear();
+
+    emit engine->queueChanged(3, 7);
+    QCOMPARE(ui->lblStatusBarColFourth->text(), QStringLiteral("Pending Requests: 3"));
+    QCOMPARE(ui->lblStatusBarColSixth->text(), QStringLiteral("Downloaded Requests: 7"));
+    emit engine->requestStarted(11, 12);
+    QCOMPARE(ui->lblStatusBarColFifth->text(), requestsPage ? QStringLiteral("Current Request: 12") : QString());
+    emit engine->requestDownloaded(12, 8);
+    QVERIFY(ui->lblStatusBarColFifth->text().isEmpty());
+    QCOMPARE(ui->lblStatusBarColSixth->text(), QStringLiteral("Downloaded Requests: 8"));
+    // An empty queue says so, and leaves the downloaded count as it was.
+    emit engine->queueChanged(0, 8);
+    QCOMPARE(ui->lblStatusBarColFourth->text(), QStringLiteral("Pending Requests: 0"));
+    QCOMPARE(ui->lblStatusBarColSixth->text(), QStringLiteral("Downloaded Requests: 8"));
+
+    const QDateTime resumesAt(QDate(2026, 3, 4), QTime(13, 45));
+    emit engine->wallMet(resumesAt);
+    QCOMPARE(ui->lblStatusBarColFifth->text(), QStringLiteral("Blocked by the storefront: resuming at 13:45"));
+    emit engine->queuePausedChanged(false);
+    QVERIFY(ui->lblStatusBarColFifth->text().isEmpty());
 }
 
 void TestShell::settingsActionRemembersPage()

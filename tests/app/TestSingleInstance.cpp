@@ -27,6 +27,7 @@ private slots:
     void secondCopyRaisesTheFirst();
     void raiseIsAnsweredOnTheSocket();
     void refusalSpeaksTheStoredLanguage();
+    void buildTreeCopyStaysOutOfTheLogOn();
 
 private:
     QProcess* start();
@@ -199,6 +200,19 @@ void TestSingleInstance::refusalSpeaksTheStoredLanguage()
     QCOMPARE(second->exitCode(), 1);
     const QString err = QString::fromUtf8(second->readAllStandardError());
     QVERIFY2(err.contains(QStringLiteral("警告 - VORLENT: vorlent 已经在运行!")), qPrintable(err));
+    QCOMPARE(first->state(), QProcess::Running);
+}
+
+// Run from the build folder, a first start writes no log-on entry and stores the setting off; the
+// installed copy's start writes one (see TestInstall).
+void TestSingleInstance::buildTreeCopyStaysOutOfTheLogOn()
+{
+    QProcess* first = start();
+    QTRY_VERIFY_WITH_TIMEOUT(m_sandbox->windowShown(), 30000);
+    QVERIFY(!QFile::exists(m_sandbox->filePath("config/autostart/vorlent.desktop")));
+    QFile store(m_sandbox->filePath("config/Korvane/VORLENT.conf"));
+    QVERIFY(store.open(QIODevice::ReadOnly));
+    QVERIFY(store.readAll().contains("StartupAutorun=false"));
     QCOMPARE(first->state(), QProcess::Running);
 }
 

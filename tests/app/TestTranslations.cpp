@@ -219,7 +219,7 @@ void TestTranslations::knownTexts_data()
     QTest::newRow("form label") << "Widget"
                                 << "Language:"
                                 << "语言:";
-    QTest::newRow("status column") << "Engine"
+    QTest::newRow("status column") << "Widget"
                                    << "Pending Requests"
                                    << "待处理请求";
     QTest::newRow("cool-down label") << "Widget"

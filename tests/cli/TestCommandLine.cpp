@@ -58,6 +58,16 @@ private:
     };
     Run run(const QString& program, const QStringList& arguments);
     Run cli(const QStringList& arguments) { return run(QStringLiteral(CLI_DRIVER), arguments); }
+    // A search crawl that ends well, each of whose requests carried `cookie`.
+    void crawlSendsCookie(const QByteArray& cookie)
+    {
+        m_store.clearHits();
+        const Run crawl = cli({"crawl", "--site", "US", "--entry", "search", "--input", "lamp"});
+        QCOMPARE(crawl.exitCode, 0);
+        QVERIFY(!m_store.hits().isEmpty());
+        for (const LoopbackStorefront::Hit& hit : m_store.hits())
+            QVERIFY2(hit.headers.value("cookie").contains(cookie), hit.target.toUtf8());
+    }
     QProcess* start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env);
     void writeSettings(const QString& defaultWebsite);
     QString storedSecret(const QString& name);
@@ -202,12 +212,7 @@ void TestCommandLine::crawlSendsTheHeadersKeptInTheDatabase()
         QVERIFY(db.saveSecret(QStringLiteral("Headers"), QStringLiteral("{\"Cookie\":\"session-id=cli-42\"}")));
         db.close();
     }
-    m_store.clearHits();
-    const Run crawl = cli({"crawl", "--site", "US", "--entry", "search", "--input", "lamp"});
-    QCOMPARE(crawl.exitCode, 0);
-    QVERIFY(!m_store.hits().isEmpty());
-    for (const LoopbackStorefront::Hit& hit : m_store.hits())
-        QVERIFY2(hit.headers.value("cookie").contains("session-id=cli-42"), hit.target.toUtf8());
+    crawlSendsCookie("session-id=cli-42");
 }
 
 // The database's secret `name` ("" when none), read as the window would.
@@ -242,12 +247,7 @@ void TestCommandLine::crawlMovesPastedCookiesOutOfTheSettingsFile()
     raw.setValue("Headers", "{\"Accept-Language\": \"en-US\", \"Cookie\": \"session-id=pasted-7\"}");
     raw.sync();
 
-    m_store.clearHits();
-    const Run crawl = cli({"crawl", "--site", "US", "--entry", "search", "--input", "lamp"});
-    QCOMPARE(crawl.exitCode, 0);
-    QVERIFY(!m_store.hits().isEmpty());
-    for (const LoopbackStorefront::Hit& hit : m_store.hits())
-        QVERIFY2(hit.headers.value("cookie").contains("session-id=pasted-7"), hit.target.toUtf8());
+    crawlSendsCookie("session-id=pasted-7");
 
     raw.sync();
     QVERIFY2(!raw.value("Headers").toString().contains("pasted-7"), qPrintable(raw.value("Headers").toString()));

@@ -1,4 +1,4 @@
-#include "engine/Browser.h"
+#include "browser/Browser.h"
 #include "engine/GuardedNetworkAccessManager.h"
 #include "tests/support/LoopbackStorefront.h"
 

@@ -12,10 +12,12 @@
 #include "tests/support/SqlColumn.h"
 #include "tests/support/TempDatabase.h"
 
+#include <QAtomicInt>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QSemaphore>
 #include <QSqlRecord>
 #include <QStandardPaths>
@@ -96,10 +98,8 @@ class TestEngine : public QObject
         engine().setPageParser([this](quint64, quint64 requestId, uint, const char* buffer) {
             f->parsedPages << QByteArray(buffer);
             ParseDispatcher::Result result;
-            if (f->parserMarksParsed) {
-                result.requestStatus = Status::Parsed;
+            if (f->parserMarksParsed)
                 db().updateRequestStatus(requestId, Status::Parsed);
-            }
             return result;
         });
     }
@@ -130,7 +130,9 @@ private slots:
         engine().setNoDataTimeoutMs(3000);
         // No parser until a test connects one: a page is then left as downloaded.
         engine().setPageParser([](quint64, quint64, uint, const char*) { return ParseDispatcher::Result{}; });
-        connect(f->engine.get(), &Engine::tasksAndRequestsChanged, this, [this] { ++f->tasksAndRequestsChanged; });
+        // The events on which the window lists its tasks and requests pages again.
+        connect(f->engine.get(), &Engine::taskEnded, this, [this] { ++f->tasksAndRequestsChanged; });
+        connect(f->engine.get(), &Engine::taskFailed, this, [this] { ++f->tasksAndRequestsChanged; });
     }
 
     void cleanup() { f.reset(); }
@@ -557,24 +559,28 @@ private slots:
         QVERIFY(engine().requestQueue().isEmpty());
     }
 
-    void statusColumns()
+    // What the engine says of the queue as it goes; the window paints its status bar from it.
+    void queueEvents()
     {
-        QMap<int, QString> columns;
-        QStringList fifth;
-        connect(f->engine.get(), &Engine::statusColumn, this, [&](int column, const QString& text) {
-            columns[column] = text;
-            if (column == 5)
-                fifth << text;
+        QStringList said;
+        connect(f->engine.get(), &Engine::queueChanged, this,
+                [&](int pending, quint64 downloaded) { said << QStringLiteral("queue %1 %2").arg(pending).arg(downloaded); });
+        connect(f->engine.get(), &Engine::requestStarted, this,
+                [&](quint64, quint64 id) { said << QStringLiteral("started %1").arg(id); });
+        connect(f->engine.get(), &Engine::requestDownloaded, this, [&](quint64 id, quint64 downloaded) {
+            said << QStringLiteral("downloaded %1 %2").arg(id).arg(downloaded);
         });
-        engine().setRequestsPageShowing([] { return true; });
+        connect(f->engine.get(), &Engine::requestEnded, this, [&](quint64, quint64 id, int status, const QString&) {
+            said << QStringLiteral("ended %1 %2").arg(id).arg(status);
+        });
         f->store.setRoute("/s", LoopbackStorefront::page(html("c")));
         addTask(f->store.url("/s?k=1"));
         const quint64 request = lastQueuedId();
         QVERIFY(runUntilIdle());
-        QCOMPARE(fifth, (QStringList{QStringLiteral("Current Request: %1").arg(request), QString()}));
-        QCOMPARE(columns.value(4), QStringLiteral("Pending Requests: 0"));
-        QCOMPARE(columns.value(5), QString());
-        QCOMPARE(columns.value(6), QStringLiteral("Downloaded Requests: 1"));
+        QCOMPARE(said, (QStringList{QStringLiteral("queue 1 0"), QStringLiteral("started %1").arg(request),
+                                    QStringLiteral("downloaded %1 1").arg(request),
+                                    QStringLiteral("ended %1 %2").arg(request).arg(int(Status::ParseFailed)),
+                                    QStringLiteral("queue 0 1")}));
     }
 
     // Bestseller lists go through the hidden web view: its own agent, its own status code, the
@@ -599,8 +605,8 @@ private slots:
         QCOMPARE(f->store.hitCount("/s"), 1);
     }
 
-    // The request after a page-loader page starts from the event loop: the call that loaded the
-    // first list returns before the second list is fetched, so a long run never nests.
+    // Every step of the page loader runs from the event loop: the call that starts the chain
+    // returns before the first list is even fetched, so a long run never nests.
     void pageLoaderDoesNotNestTheNextRequest()
     {
         f->store.setRoute("/gp/bestsellers/a", LoopbackStorefront::page(html("a"), Encoding::None));
@@ -608,11 +614,66 @@ private slots:
         addTask(f->store.url("/gp/bestsellers/a"), Entry::Bestseller, QString());
         addTask(f->store.url("/gp/bestsellers/b"), Entry::Bestseller, QString());
         QVERIFY(engine().on_startRequest());
-        QCOMPARE(f->store.hitCount("/gp/bestsellers/a"), 1);
+        QCOMPARE(f->store.hitCount("/gp/bestsellers/a"), 0);
         QCOMPARE(f->store.hitCount("/gp/bestsellers/b"), 0);
         QVERIFY(engine().queueRunning());
         QVERIFY(runUntilIdle(20000));
+        QCOMPARE(f->store.hitCount("/gp/bestsellers/a"), 1);
         QCOMPARE(f->store.hitCount("/gp/bestsellers/b"), 1);
+    }
+
+    // A modal box opened while the chain waits (here: in the pause after the first page, and
+    // during each page-loader scroll) runs the event loop, and the chain goes on inside it: the
+    // whole crawl ends while the box is still open.
+    void modalBoxDoesNotHoldTheCrawl_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<quint32>("entry");
+        QTest::newRow("network pages") << "/s?k=" << quint32(Entry::Search);
+        QTest::newRow("page loader") << "/gp/bestsellers/" << quint32(Entry::Bestseller);
+    }
+
+    void modalBoxDoesNotHoldTheCrawl()
+    {
+        QFETCH(QString, path);
+        QFETCH(quint32, entry);
+        engine().setIntervalUnitMs(2);
+        QCOMPARE(f->settings.setRequestsInterval(20), Settings::Accepted);
+        f->store.setRoute("/s", LoopbackStorefront::page(html("p")));
+        for (const char* list : {"/gp/bestsellers/0", "/gp/bestsellers/1", "/gp/bestsellers/2"})
+            f->store.setRoute(list, LoopbackStorefront::page(html("list"), Encoding::None));
+        for (int i = 0; i < 3; ++i)
+            addTask(f->store.url(path + QString::number(i)), entry, QString());
+        auto idle = [this] { return !engine().queueRunning() && !engine().currentRequest(); };
+        bool boxOpened = false;
+        bool boxClosed = false;
+        bool idleWhileOpen = false;
+        connect(f->engine.get(), &Engine::pausing, this, [&] {
+            if (boxOpened)
+                return;
+            boxOpened = true;
+            // From the event loop, as a slot of the window would open it.
+            QTimer::singleShot(0, this, [&] {
+                QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), QStringLiteral("a question"),
+                                QMessageBox::Ok);
+                QTimer watch;
+                connect(&watch, &QTimer::timeout, &box, [&] {
+                    if (idle()) {
+                        idleWhileOpen = true;
+                        box.done(QMessageBox::Ok);
+                    }
+                });
+                watch.start(5);
+                // The box never outlives the test's own wait.
+                QTimer::singleShot(30000, &box, [&box] { box.done(QMessageBox::Ok); });
+                box.exec();
+                boxClosed = true;
+            });
+        });
+        engine().on_startRequest();
+        QTRY_VERIFY_WITH_TIMEOUT(boxClosed, 40000);
+        QVERIFY2(idleWhileOpen, "the crawl did not end while the box was open");
+        QCOMPARE(f->store.hits().size(), 3);
     }
 
     void pageLoaderRefusedHostFailsAndChainGoesOn()
@@ -676,6 +737,42 @@ private slots:
         QVERIFY(!sqlColumn(db(), QStringLiteral("SELECT `task_id` FROM `%1_search`;")).contains(QString::number(slow)));
     }
 
+    // A task stopped while its page is on the parse worker stays stopped: the page's outcome is
+    // discarded (no rows, no next page, no status of its own over the stop) and the queue goes on.
+    void stopWhileParsingDiscardsThePage()
+    {
+        auto release = std::make_shared<QSemaphore>();
+        auto parsing = std::make_shared<QAtomicInt>(0);
+        engine().setPageParser({});
+        engine().dispatcher().setParseFunction([release, parsing](const ParseInput& input) {
+            parsing->storeRelease(1);
+            release->acquire();
+            return parseOutcome(input);
+        });
+        QFile page(QStringLiteral(VORLENT_TEST_DATA "/e2e/search-lamp-1.html")); // it has a next page
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        f->store.setRoute("/s", LoopbackStorefront::page(page.readAll()));
+        const int us = f->sites.codes().indexOf(QStringLiteral("US"));
+        const quint64 task = engine().createTask(us, Entry::Search, QStringLiteral("lamp"));
+        QVERIFY(task);
+        const quint64 request = lastQueuedId();
+        engine().on_startRequest();
+        QTRY_VERIFY_WITH_TIMEOUT(parsing->loadAcquire() == 1, 30000);
+        QVERIFY(engine().stopTask(task, Status::Canceled));
+        release->release();
+        QVERIFY(runUntilIdle(30000));
+
+        QCOMPARE(taskStatus(task), int(Status::Canceled));
+        QCOMPARE(requestRow(request).status, qint32(Status::Canceled));
+        QCOMPARE(f->store.hitCount("/s"), 1);
+        QVERIFY(engine().requestQueue().isEmpty());
+        QVERIFY(sqlColumn(db(), QStringLiteral("SELECT `task_id` FROM `%1_search`;")).isEmpty());
+        QVERIFY(f->logger.buffer().contains(QStringLiteral("Parse page failed, TaskID:%1, RequestID:%2, stopped while "
+                                                           "it was parsed, discarded")
+                                                .arg(task)
+                                                .arg(request)));
+    }
+
     // A download reports its progress many times a second; its row is written (and the requests
     // page listed again) at the first report and then at most once a second.
     void progressWrittenAtMostOnceASecond()
@@ -689,7 +786,7 @@ private slots:
         Downloader* downloader = f->engine->findChild<Downloader*>();
         QVERIFY(downloader);
         int listed = 0;
-        connect(f->engine.get(), &Engine::requestsChanged, this, [&listed] { ++listed; });
+        connect(f->engine.get(), &Engine::requestProgress, this, [&listed] { ++listed; });
         const QDateTime start = Clock::now();
         for (int i = 1; i <= 50; ++i)
             emit downloader->progress(qint64(i) * 1000);

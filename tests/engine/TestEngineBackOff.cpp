@@ -1,6 +1,6 @@
 #include "engine/Engine.h"
 #include "engine/Ids.h"
-#include "engine/RequestChain.h"
+#include "engine/RetryRule.h"
 #include "logging/Logger.h"
 #include "settings/Settings.h"
 #include "sites/Sites.h"
@@ -30,7 +30,7 @@ class TestEngineBackOff : public QObject
 
     struct Fixture : EngineFixture
     {
-        QStringList fifthColumn;
+        QList<QDateTime> wallsMet;
     };
     std::unique_ptr<Fixture> f;
 
@@ -79,10 +79,8 @@ private slots:
         engine().setIntervalUnitMs(1);
         engine().setSkipDelayMs(1);
         engine().setNoDataTimeoutMs(3000);
-        connect(f->engine.get(), &Engine::statusColumn, this, [this](int column, const QString& text) {
-            if (column == 5)
-                f->fifthColumn << text;
-        });
+        connect(f->engine.get(), &Engine::wallMet, this,
+                [this](const QDateTime& resumesAt) { f->wallsMet << resumesAt; });
     }
 
     void cleanup() { f.reset(); }
@@ -119,7 +117,7 @@ private slots:
         QFETCH(int, interval);
         QFETCH(int, retry);
         QFETCH(qint64, seconds);
-        QCOMPARE(RequestChain::retryWaitSeconds(code, retryAfter, interval, retry), seconds);
+        QCOMPARE(RetryRule::retryWaitSeconds(code, retryAfter, interval, retry), seconds);
     }
 
     void retryAfterDateAhead()
@@ -127,7 +125,7 @@ private slots:
         const QDateTime ahead = QDateTime::currentDateTimeUtc().addSecs(90);
         const QByteArray text =
             QLocale::c().toString(ahead, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")).toLatin1() + " GMT";
-        const qint64 seconds = RequestChain::retryAfterSeconds(text);
+        const qint64 seconds = RetryRule::retryAfterSeconds(text);
         QVERIFY2(seconds >= 85 && seconds <= 91, qPrintable(QString::number(seconds)));
     }
 
@@ -167,24 +165,45 @@ private slots:
     {
         engine().setWallCoolDownSeconds(40);
         QList<bool> pausedChanges;
-        connect(f->engine.get(), &Engine::queuePausedChanged, this, [&](bool paused) { pausedChanges << paused; });
+        // What the queue looks like while it is paused, read the moment the pause begins: the
+        // cool-down lasts 40 ms, shorter than a poll of the test's wait.
+        struct AtPause
+        {
+            bool paused = false;
+            quint64 front = 0;
+            QStringList row;
+            QDateTime resumesAt;
+            QDateTime now;
+            int otherHits = -1;
+        } atPause;
+        const quint64 task = addTask(f->store.url("/s?k=lamp"));
+        const quint64 request = engine().requestQueue().last().request_id;
+        connect(f->engine.get(), &Engine::queuePausedChanged, this, [&](bool paused) {
+            pausedChanges << paused;
+            if (!paused || atPause.paused)
+                return;
+            atPause.paused = engine().queuePaused();
+            atPause.front = engine().requestQueue().isEmpty() ? 0 : engine().requestQueue().first().request_id;
+            atPause.row = column(QStringLiteral("SELECT `status` || ':' || `progress` FROM `%1_requests` WHERE "
+                                                "`request_id`=?;"),
+                                 {QVariant::fromValue<qulonglong>(request)});
+            atPause.resumesAt = engine().resumesAt();
+            atPause.now = QDateTime::currentDateTime();
+            atPause.otherHits = f->store.hitCount("/other");
+        });
         f->store.setRoute("/s", {LoopbackStorefront::page(page("captcha.html")),
                                  LoopbackStorefront::page(page("search-lamp-3.html"))});
         f->store.setRoute("/other", LoopbackStorefront::page(page("search-lamp-3.html")));
-        const quint64 task = addTask(f->store.url("/s?k=lamp"));
-        const quint64 request = engine().requestQueue().last().request_id;
         const quint64 other = addTask(f->store.url("/other?k=x"));
         engine().on_startRequest();
-        QTRY_VERIFY(engine().queuePaused());
-        QCOMPARE(engine().requestQueue().first().request_id, request);
+        QTRY_VERIFY_WITH_TIMEOUT(!pausedChanges.isEmpty(), 30000);
+        QVERIFY(atPause.paused);
+        QCOMPARE(atPause.front, request);
         // Pending and not downloaded: a start after a kill during the cool-down picks it up.
-        QCOMPARE(column(QStringLiteral("SELECT `status` || ':' || `progress` FROM `%1_requests` WHERE `request_id`=?;"),
-                        {QVariant::fromValue<qulonglong>(request)}),
-                 QStringList{"0:0"});
-        QVERIFY(engine().resumesAt() > QDateTime::currentDateTime());
-        QVERIFY(f->fifthColumn.contains(QStringLiteral("Blocked by the storefront: resuming at %1")
-                                            .arg(engine().resumesAt().toString(QStringLiteral("hh:mm")))));
-        QCOMPARE(f->store.hitCount("/other"), 0); // the whole queue waits
+        QCOMPARE(atPause.row, QStringList{"0:0"});
+        QVERIFY(atPause.resumesAt > atPause.now);
+        QCOMPARE(f->wallsMet, QList<QDateTime>{atPause.resumesAt});
+        QCOMPARE(atPause.otherHits, 0); // the whole queue waits
 
         QVERIFY(runUntilIdle());
         QCOMPARE(pausedChanges, (QList<bool>{true, false}));
@@ -199,7 +218,7 @@ private slots:
         QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM `%1_search` WHERE `request_id`=?;"),
                         {QVariant::fromValue<qulonglong>(request)}),
                  QStringList{"2"});
-        QVERIFY(f->fifthColumn.endsWith(QString()));
+        QVERIFY(!engine().queuePaused()); // the window clears its wall text when the pause ends
     }
 
     // Three walls in a row end the task Parse Failed with the log line; each cool-down is twice the
@@ -232,7 +251,7 @@ private slots:
                                  LoopbackStorefront::page(page("search-lamp-3.html"))});
         const quint64 task = addTask(f->store.url("/s?k=lamp"));
         engine().on_startRequest();
-        QTRY_VERIFY(engine().queuePaused());
+        QTRY_VERIFY_WITH_TIMEOUT(engine().queuePaused(), 30000);
         QTest::qWait(50);
         QCOMPARE(f->store.hitCount("/s"), 1);
         engine().resumeQueue();
@@ -266,7 +285,9 @@ void TestEngineBackOff::failureIsSaid()
     QList<int> failed;
     int refreshed = 0;
     connect(f->engine.get(), &Engine::taskFailed, this, [&](quint64, int status, const QString&) { failed << status; });
-    connect(f->engine.get(), &Engine::tasksAndRequestsChanged, this, [&] { ++refreshed; });
+    // The events on which the window lists its tasks and requests pages again.
+    connect(f->engine.get(), &Engine::taskEnded, this, [&] { ++refreshed; });
+    connect(f->engine.get(), &Engine::taskFailed, this, [&] { ++refreshed; });
     f->store.setRoute("/gone", LoopbackStorefront::status(code));
     const quint64 task = addTask(f->store.url("/gone"), QStringLiteral("B0QUESTN01"), entry);
     const quint64 request = engine().requestQueue().last().request_id;

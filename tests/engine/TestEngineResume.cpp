@@ -48,9 +48,7 @@ class TestEngineResume : public QObject
         engine().setPageParser([this](quint64, quint64 requestId, uint, const char* buffer) {
             f->parsedPages << QByteArray(buffer);
             db().updateRequestStatus(requestId, Status::Parsed);
-            ParseDispatcher::Result result;
-            result.requestStatus = Status::Parsed;
-            return result;
+            return ParseDispatcher::Result{};
         });
     }
 

@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -71,8 +72,9 @@ public:
     // What the engine does with the result of a parse.
     void take(quint64 taskId, quint64 requestId, const ParseDispatcher::Result& result)
     {
-        if (result.requestStatus)
-            currentStatus[requestId] = *result.requestStatus;
+        // The engine keeps no copy of the request's status: it reads the row.
+        if (const Database::Read<std::optional<AS_REQUEST>> row = m_db.request(requestId); row.value)
+            currentStatus[requestId] = row.value->status;
         if (result.pendingImages)
             pendingImages[taskId] = *result.pendingImages;
         if (result.endsTask) {
@@ -232,8 +234,12 @@ quint64 TestParseDispatcher::addRequest(quint64 taskId, quint32 entry, const QSt
 void TestParseDispatcher::parse(quint64 taskId, quint64 requestId, quint32 entry, const QByteArray& page)
 {
     m_parsing = requestId;
-    m_host->take(taskId, requestId,
-                 m_dispatcher->parsePage(taskId, requestId, entry, page.constData(), m_host->pages.value(taskId)));
+    // The outcome comes back from the event loop, once the worker has parsed the page.
+    auto kept = std::make_shared<std::optional<ParseDispatcher::Result>>();
+    m_dispatcher->parsePage(taskId, requestId, entry, page.constData(), m_host->pages.value(taskId),
+                            [kept](const ParseDispatcher::Result& result) { *kept = result; });
+    QVERIFY2(QTest::qWaitFor([kept] { return kept->has_value(); }, 30000), "the parse never ended");
+    m_host->take(taskId, requestId, **kept);
 }
 
 QStringList TestParseDispatcher::crawl(const std::function<QByteArray(const QString&)>& serve)
@@ -897,10 +903,11 @@ void TestParseDispatcher::saveSlotKeepsItsListDuringABox()
     const quint64 firstRequest = addRequest(first, Entry::Search, start);
     const quint64 secondRequest = addRequest(second, Entry::Search, start);
     const QByteArray page = readPage("search-page.html");
-    notifier.onFirstWarning = [&] {
-        dispatcher.parsePage(second, secondRequest, Entry::Search, page.constData(), 0);
-    };
-    dispatcher.parsePage(first, firstRequest, Entry::Search, page.constData(), 0);
+    auto pending = std::make_shared<int>(2);
+    const ParseDispatcher::Done done = [pending](const ParseDispatcher::Result&) { --*pending; };
+    notifier.onFirstWarning = [&] { dispatcher.parsePage(second, secondRequest, Entry::Search, page.constData(), 0, done); };
+    dispatcher.parsePage(first, firstRequest, Entry::Search, page.constData(), 0, done);
+    QTRY_COMPARE_WITH_TIMEOUT(*pending, 0, 30000);
 
     QCOMPARE(column("SELECT `rank` FROM `%1_search` WHERE `task_id`=? ORDER BY `id`;",
                     {QVariant::fromValue<quint64>(first)}),

@@ -3,7 +3,7 @@ vorlent_add_test(TestLoopbackStorefront SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestLo
 vorlent_add_test(TestDecoder SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestDecoder.cpp LIBS vorlent_engine)
 vorlent_add_test(TestEngine SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestEngine.cpp
     LIBS vorlent_engine vorlent_storage vorlent_settings Qt5::Widgets)
-vorlent_add_test(TestBrowser SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestBrowser.cpp LIBS vorlent_engine Qt5::WebKitWidgets)
+vorlent_add_test(TestBrowser SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestBrowser.cpp LIBS vorlent_browser Qt5::WebKitWidgets)
 vorlent_add_test(TestCookieStore SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestCookieStore.cpp
     LIBS vorlent_engine vorlent_storage)
 vorlent_add_test(TestEngineProxy SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestEngineProxy.cpp
@@ -12,6 +12,8 @@ vorlent_add_test(TestDownloaderRequest SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestDow
 # A setting changed while the engine runs reaches it through Settings::changed.
 vorlent_add_test(TestEngineSettings SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestEngineSettings.cpp
     LIBS vorlent_engine vorlent_storage vorlent_settings Qt5::Widgets)
+vorlent_add_test(TestStatusBook SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestStatusBook.cpp
+    LIBS vorlent_engine vorlent_storage vorlent_logging)
 # The delivery place of a storefront, put in force through its location picker and checked on every page.
 vorlent_add_test(TestDeliveryPlace SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestDeliveryPlace.cpp
     LIBS vorlent_engine vorlent_storage vorlent_settings Qt5::Widgets)

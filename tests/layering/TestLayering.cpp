@@ -18,6 +18,10 @@ private slots:
     void includesFollowTheTable_data();
     void includesFollowTheTable();
     void everyExceptionIsStillNeeded();
+    void waitVerdicts_data();
+    void waitVerdicts();
+    void noWaitInsideACall_data();
+    void noWaitInsideACall();
 
 private:
     QString m_qtHeaders;
@@ -35,7 +39,7 @@ struct Layer
 };
 
 const QStringList kAllFolders = {"base",   "records", "sites", "storage", "parsers", "settings", "logging",
-                                 "engine", "export",  "views", "session", "app",     "tools",   "cli"};
+                                 "engine", "browser", "export", "views", "session", "app", "tools", "cli"};
 const QStringList kAllModules = {"QtCore", "QtGui",    "QtWidgets",       "QtNetwork",   "QtSql",
                                  "QtSvg",  "QtWebKit", "QtWebKitWidgets", "QtConcurrent", "QtCharts"};
 
@@ -49,10 +53,10 @@ const QVector<Layer> kTable = {
     {"parsers", {"records", "sites"}, {"QtCore"}},
     {"settings", {}, {"QtCore"}},
     {"logging", {}, {"QtCore"}},
-    // The page loader is a QtWebKit view, hence the widget modules; the parse runs on a worker thread.
-    {"engine",
-     {"records", "sites", "storage", "parsers", "logging", "settings"},
-     {"QtCore", "QtGui", "QtWidgets", "QtNetwork", "QtWebKit", "QtWebKitWidgets", "QtConcurrent"}},
+    // No widgets: the page loader is an interface here; the parse runs on a worker thread.
+    {"engine", {"records", "sites", "storage", "parsers", "logging", "settings"}, {"QtCore", "QtNetwork", "QtConcurrent"}},
+    // The hidden web view and the page loader on it, plugged into the engine by the wiring.
+    {"browser", {"engine"}, {"QtCore", "QtGui", "QtWidgets", "QtNetwork", "QtWebKit", "QtWebKitWidgets"}},
     {"export", {"records", "storage"}, {"QtCore"}},
     {"views", {"records", "storage"}, {"QtCore", "QtGui", "QtWidgets", "QtSql"}},
     // The one composition root: the stores and the engine opened in order. Only the two
@@ -64,10 +68,10 @@ const QVector<Layer> kTable = {
     {"tools",
      {"records", "sites", "storage", "parsers", "settings", "logging", "engine", "export"},
      {"QtCore", "QtNetwork", "QtSql"}},
-    // The command line runs the engine, whose page loader needs a widgets application, and
-    // selects its exported and listed rows with the pages' own listings.
+    // The command line runs the engine with the browser's page loader, which needs a widgets
+    // application, and selects its exported and listed rows with the pages' own listings.
     {"cli",
-     {"base", "records", "sites", "storage", "settings", "logging", "engine", "export", "views", "session"},
+     {"base", "records", "sites", "storage", "settings", "logging", "engine", "browser", "export", "views", "session"},
      {"QtCore", "QtGui", "QtWidgets", "QtNetwork", "QtSql"}},
 };
 
@@ -216,8 +220,20 @@ void TestLayering::verdicts_data()
                                          << "#include <QSqlQueryModel>" << true;
     QTest::addRow("qt sql in the parsers") << "parsers"
                                            << "#include <QtSql/QSqlQuery>" << false;
-    QTest::addRow("qtwebkit outside the engine") << "storage"
-                                                 << "#include <QWebView>" << false;
+    QTest::addRow("qtwebkit outside the browser") << "storage"
+                                                  << "#include <QWebView>" << false;
+    QTest::addRow("qtwebkit in the engine") << "engine"
+                                            << "#include <QWebView>" << false;
+    QTest::addRow("widgets in the engine") << "engine"
+                                           << "#include <QApplication>" << false;
+    QTest::addRow("qtwebkit in the browser") << "browser"
+                                             << "#include <QWebView>" << true;
+    QTest::addRow("browser on the engine") << "browser"
+                                           << "#include \"engine/PageLoader.h\"" << true;
+    QTest::addRow("engine not the browser") << "engine"
+                                            << "#include \"browser/WebPageLoader.h\"" << false;
+    QTest::addRow("tools not the browser") << "tools"
+                                           << "#include \"browser/Browser.h\"" << false;
     QTest::addRow("qt charts in the window") << "app"
                                              << "#include <QtCharts/QChartView>" << true;
     QTest::addRow("qt charts below the window") << "views"
@@ -283,6 +299,90 @@ void TestLayering::everyExceptionIsStillNeeded()
             stale << QStringLiteral("%1 no longer includes %2: remove its exception").arg(e.file, e.header);
     }
     QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("\n") + stale.join('\n')));
+}
+
+namespace {
+
+// The folders whose code runs as steps of the event loop and never waits inside a call: a nested
+// event loop there would let a modal box elsewhere hold the crawl, and a dialog there would be a
+// wait of its own.
+const QStringList kStepFolders = {"engine", "browser", "storage", "session"};
+
+const QRegularExpression kNestedLoop(QStringLiteral("\\bQEventLoop\\b|\\bprocessEvents\\s*\\("));
+const QRegularExpression kDialog(QStringLiteral(
+    "\\b(QDialog|QMessageBox|QFileDialog|QInputDialog|QProgressDialog|QColorDialog|QFontDialog|QErrorMessage|QWizard)\\b"));
+const QRegularExpression kApplicationLoop(
+    QStringLiteral("\\b(QCoreApplication|QGuiApplication|QApplication|qApp)\\s*(::|->)\\s*exec\\s*\\("));
+
+// Empty when the line waits in no event loop of its own; otherwise why it does.
+QString waitVerdict(const QString& line)
+{
+    const QString code = line.section(QStringLiteral("//"), 0, 0);
+    if (kNestedLoop.match(code).hasMatch())
+        return QStringLiteral("a nested event loop");
+    if (kDialog.match(code).hasMatch())
+        return QStringLiteral("a dialog (its exec() is a nested event loop)");
+    if (kApplicationLoop.match(code).hasMatch())
+        return QStringLiteral("the application's event loop");
+    return QString();
+}
+
+} // namespace
+
+void TestLayering::waitVerdicts_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("allowed");
+    QTest::addRow("event loop") << "    QEventLoop loop;" << false;
+    QTest::addRow("event loop include") << "#include <QEventLoop>" << false;
+    QTest::addRow("process events") << "QCoreApplication::processEvents(QEventLoop::AllEvents, 1);" << false;
+    QTest::addRow("message box") << "QMessageBox box(QMessageBox::Warning, t, x);" << false;
+    QTest::addRow("dialog exec") << "    QDialog dialog; dialog.exec();" << false;
+    QTest::addRow("application loop") << "return QCoreApplication::exec();" << false;
+    QTest::addRow("timer") << "QTimer::singleShot(0, this, [this] { on_startRequest(); });" << true;
+    QTest::addRow("sql query exec") << "    if (!query.exec()) {" << true;
+    QTest::addRow("in a comment") << "m_timer.start(ms); // no QEventLoop here" << true;
+}
+
+void TestLayering::waitVerdicts()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, allowed);
+    QCOMPARE(waitVerdict(line).isEmpty(), allowed);
+}
+
+void TestLayering::noWaitInsideACall_data()
+{
+    QTest::addColumn<QString>("folder");
+    for (const QString& folder : kStepFolders)
+        QTest::newRow(qPrintable(folder)) << folder;
+}
+
+void TestLayering::noWaitInsideACall()
+{
+    QFETCH(QString, folder);
+    if (!QFileInfo::exists(kRoot + '/' + folder))
+        QSKIP("the folder does not exist yet");
+    QStringList wrong;
+    int files = 0;
+    QDirIterator it(kRoot + '/' + folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        QVERIFY2(f.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(path));
+        ++files;
+        int number = 0;
+        while (!f.atEnd()) {
+            const QString line = QString::fromUtf8(f.readLine()).trimmed();
+            ++number;
+            const QString why = waitVerdict(line);
+            if (!why.isEmpty())
+                wrong << QStringLiteral("%1:%2: %3 (%4)").arg(path.mid(kRoot.size() + 1)).arg(number).arg(line, why);
+        }
+    }
+    QVERIFY2(files > 0, qPrintable(folder));
+    QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("\n") + wrong.join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestLayering)

@@ -106,7 +106,10 @@ void TestSettingsPage::firstStartWritesAndShowsDefaults()
     QCOMPARE(ui()->listSites->currentIndex(), ui()->listDefaultWebsite->currentIndex());
     QCOMPARE(ui()->listLanguage->currentIndex(), 0);
     QCOMPARE(ui()->listTheme->currentText(), QString("Light"));
-    QVERIFY(ui()->chkStartupAutorun->isChecked());
+    // The tests run from the build folder: such a copy stays out of the log-on until the user
+    // turns it on (an installed copy starts with it on, see TestInstall).
+    QVERIFY(!ui()->chkStartupAutorun->isChecked());
+    QCOMPARE(store().value("StartupAutorun").toBool(), false);
     QCOMPARE(ui()->txtMaxRetryCount->text(), QString("10"));
     QCOMPARE(ui()->txtMaxCrawlDepth->text(), QString("10"));
     QCOMPARE(ui()->txtRequestInterval->text(), QString("20"));
@@ -319,7 +322,7 @@ void TestSettingsPage::cancelRestoresTheFieldsAndThePage()
     ui()->listDefaultWebsite->setCurrentIndex(1);
     ui()->txtRequestInterval->setText("99");
     ui()->txtLogsPath->setText("/nowhere");
-    ui()->chkStartupAutorun->setChecked(false);
+    ui()->chkStartupAutorun->setChecked(true); // off by default in a copy run from the build folder
 
     QTest::mouseClick(ui()->btnSettingsCancel, Qt::LeftButton);
     QCOMPARE(ui()->stackedWidget->currentIndex(), 4);
@@ -327,7 +330,7 @@ void TestSettingsPage::cancelRestoresTheFieldsAndThePage()
     QCOMPARE(ui()->listSites->currentIndex(), ui()->listDefaultWebsite->currentIndex());
     QCOMPARE(ui()->txtRequestInterval->text(), QString("20"));
     QCOMPARE(ui()->txtLogsPath->text(), m_window->settings().logsPath());
-    QVERIFY(ui()->chkStartupAutorun->isChecked());
+    QVERIFY(!ui()->chkStartupAutorun->isChecked());
     QCOMPARE(store().value("RequestsInterval").toInt(), 20);
 }
 

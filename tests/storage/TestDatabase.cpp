@@ -486,9 +486,7 @@ void TestDatabase::olderFileGetsTheCarouselColumn()
     const QString name = TempDatabase::uniqueConnectionName();
     {
         Database older;
-        older.setKey(QStringLiteral("older-key"));
-        QVERIFY(older.connectDatabase(name, path));
-        QVERIFY(older.initDatabase(name, path, QStringLiteral("as")));
+        QVERIFY(openFile(older, name, path));
         // Back to the table as an earlier version made it (before the carousel's id and the
         // page's delivery line), with two rows.
         QString earlier = QString::fromLatin1(sql::kCreateAdvertisement);
@@ -510,9 +508,7 @@ void TestDatabase::olderFileGetsTheCarouselColumn()
     Database again;
     QStringList warnings;
     again.setWarn([&warnings](const QString& t) { warnings << t; });
-    again.setKey(QStringLiteral("older-key"));
-    QVERIFY(again.connectDatabase(name, path));
-    QVERIFY(again.initDatabase(name, path, QStringLiteral("as")));
+    QVERIFY(openFile(again, name, path));
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     // In the order a new file has them.
     QCOMPARE(again.connection().record(QStringLiteral("as_advertisement")).fieldName(16),
@@ -549,9 +545,7 @@ void TestDatabase::olderFileGetsTheReasonColumn()
     {
         Database older;
         const QString name = TempDatabase::uniqueConnectionName();
-        older.setKey(QStringLiteral("older-key"));
-        QVERIFY(older.connectDatabase(name, path));
-        QVERIFY(older.initDatabase(name, path, QStringLiteral("as")));
+        QVERIFY(openFile(older, name, path));
         // Back to the table as an earlier version made it, with two rows.
         QVERIFY(older.exec(QStringLiteral("DROP TABLE `%1_requests`;"), {}));
         QVERIFY(older.exec(QString::fromLatin1(sql::kCreateRequests), {}));
@@ -570,10 +564,8 @@ void TestDatabase::olderFileGetsTheReasonColumn()
     Database again;
     QStringList warnings;
     again.setWarn([&warnings](const QString& t) { warnings << t; });
-    again.setKey(QStringLiteral("older-key"));
     const QString name = TempDatabase::uniqueConnectionName();
-    QVERIFY(again.connectDatabase(name, path));
-    QVERIFY(again.initDatabase(name, path, QStringLiteral("as")));
+    QVERIFY(openFile(again, name, path));
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     QCOMPARE(again.connection().record(QStringLiteral("as_requests")).fieldName(15), QStringLiteral("fail_reason"));
     QCOMPARE(sqlColumn(again, QStringLiteral("SELECT `request_id` || ':' || `url` || ':' || `fail_reason` FROM "
@@ -610,9 +602,7 @@ void TestDatabase::olderFileGetsTheDeliveryColumn()
     {
         Database older;
         const QString name = TempDatabase::uniqueConnectionName();
-        older.setKey(QStringLiteral("older-key"));
-        QVERIFY(older.connectDatabase(name, path));
-        QVERIFY(older.initDatabase(name, path, QStringLiteral("as")));
+        QVERIFY(openFile(older, name, path));
         for (int i = 0; i < tables.size(); ++i) {
             // the table as an earlier version made it, with one row
             QString create = QString::fromLatin1(creates[i]);
@@ -628,10 +618,8 @@ void TestDatabase::olderFileGetsTheDeliveryColumn()
     Database again;
     QStringList warnings;
     again.setWarn([&warnings](const QString& t) { warnings << t; });
-    again.setKey(QStringLiteral("older-key"));
     const QString name = TempDatabase::uniqueConnectionName();
-    QVERIFY(again.connectDatabase(name, path));
-    QVERIFY(again.initDatabase(name, path, QStringLiteral("as")));
+    QVERIFY(openFile(again, name, path));
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     for (int i = 0; i < tables.size(); ++i) {
         const QSqlRecord r = again.connection().record(QStringLiteral("as_") + tables.at(i));

@@ -47,9 +47,7 @@ void TestTaskSchedules::olderFileGetsTheColumns()
     const QString name = TempDatabase::uniqueConnectionName();
     {
         Database older;
-        older.setKey(QStringLiteral("older-key"));
-        QVERIFY(older.connectDatabase(name, path));
-        QVERIFY(older.initDatabase(name, path, QStringLiteral("as")));
+        QVERIFY(openFile(older, name, path));
         // Back to the table as an earlier version made it, with three tasks.
         QVERIFY(older.exec(QStringLiteral("DROP TABLE `%1_tasks`;"), {}));
         QVERIFY(older.exec(QString::fromLatin1(sql::kCreateTasks), {}));
@@ -69,9 +67,7 @@ void TestTaskSchedules::olderFileGetsTheColumns()
     Database again;
     QStringList warnings;
     again.setWarn([&warnings](const QString& t) { warnings << t; });
-    again.setKey(QStringLiteral("older-key"));
-    QVERIFY(again.connectDatabase(name, path));
-    QVERIFY(again.initDatabase(name, path, QStringLiteral("as")));
+    QVERIFY(openFile(again, name, path));
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     const QSqlRecord columns = again.connection().record(QStringLiteral("as_tasks"));
     QCOMPARE(columns.count(), 13);

@@ -32,7 +32,7 @@ public:
     // XDG_RUNTIME_DIR and TMPDIR below the sandbox.
     QProcessEnvironment environment() const { return m_env; }
     // Whether a live copy holds the one-copy guard. A segment a killed or ended copy left behind
-    // does not count (and looking removes it when nobody is attached any more).
+    // does not count.
     bool guardHeld() const;
     // Whether the window copy running in this sandbox has shown its window and runs its event loop
     // (it answers a raise request on its socket with "raised").

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/WebPageLoader.h"
 #include "engine/Engine.h"
 #include "engine/Ids.h"
 #include "logging/Logger.h"
@@ -58,6 +59,7 @@ struct EngineFixture
     Engine& makeEngine()
     {
         engine = std::make_unique<Engine>(db.database(), settings, logger, notifier, sites);
+        engine->setPageLoaderFactory(WebPageLoader::factory());
         engine->setCacheFolder(cacheFolder());
         engine->setAllowedHosts({QStringLiteral("127.0.0.1")});
         return *engine;

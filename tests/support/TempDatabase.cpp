@@ -40,3 +40,10 @@ bool saveUsTask(Database& db, quint64 taskId, quint32 entry, const QString& inpu
     task.create_time = task.update_time = QDateTime::currentDateTime();
     return db.saveTask(task);
 }
+
+bool openFile(Database& db, const QString& connectionName, const QString& path)
+{
+    db.setKey(QStringLiteral("older-key"));
+    return db.connectDatabase(connectionName, path) &&
+           db.initDatabase(connectionName, path, QStringLiteral("as"));
+}

@@ -33,5 +33,9 @@ private:
     bool m_valid = false;
 };
 
+// Opens the database file at `path` as a start of the program does (key, connection, schema and
+// the columns added since), with the key the tests of older files use.
+bool openFile(Database& db, const QString& connectionName, const QString& path);
+
 // Saves a US task with this id, entry, input and start URL, created and updated now.
 bool saveUsTask(Database& db, quint64 taskId, quint32 entry, const QString& input, const QString& startUrl);

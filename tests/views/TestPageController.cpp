@@ -2,6 +2,7 @@
 #include "tests/views/ListingTestTables.h"
 #include "views/Listing.h"
 #include "views/ListingHeaders.h"
+#include "views/ListingCursor.h"
 #include "views/PageController.h"
 
 #include <QDateEdit>
@@ -255,8 +256,8 @@ void TestPageController::filterKeepsPageAndNextPagesFiltered()
 
 void TestPageController::dateBoundsCoverWholeDays()
 {
-    const QDateTime start = QDateTime::fromMSecsSinceEpoch(PageController::dayStart(QDate(2024, 3, 1)));
-    const QDateTime end = QDateTime::fromMSecsSinceEpoch(PageController::dayEnd(QDate(2024, 3, 2)));
+    const QDateTime start = QDateTime::fromMSecsSinceEpoch(ListingCursor::dayStart(QDate(2024, 3, 1)));
+    const QDateTime end = QDateTime::fromMSecsSinceEpoch(ListingCursor::dayEnd(QDate(2024, 3, 2)));
     QCOMPARE(start.toString("yyyy-MM-dd hh:mm:ss"), QString("2024-03-01 00:00:00"));
     QCOMPARE(end.toString("yyyy-MM-dd hh:mm:ss"), QString("2024-03-02 23:59:59"));
 

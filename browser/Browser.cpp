@@ -1,4 +1,4 @@
-#include "engine/Browser.h"
+#include "browser/Browser.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

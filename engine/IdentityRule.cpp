@@ -1,0 +1,23 @@
+#include "engine/IdentityRule.h"
+
+#include "records/Clock.h"
+
+#include <random>
+
+void IdentityRule::prepare(Outgoing& out) const
+{
+    const QVariantMap& headers = m_headers;
+    out.request = Downloader::request(out.url, headers, chooseUserAgent());
+    // The web view asks in the same language, and as the same browser, as the downloader would.
+    out.acceptLanguage = headers.value(QStringLiteral("Accept-Language")).toString().toUtf8();
+    out.userAgent = QString::fromUtf8(out.request.rawHeader("User-Agent"));
+}
+
+QString IdentityRule::chooseUserAgent() const
+{
+    const QStringList& agents = m_userAgents;
+    if (agents.isEmpty())
+        return {}; // the network stack's own agent
+    std::minstd_rand generator(quint32(Clock::secsSinceEpoch()));
+    return agents.at(int(generator() % quint32(agents.size())));
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "engine/DownloadRule.h"
+
+// The way a request goes: a page that builds itself with scripts (a bestseller list) through the
+// page loader, everything else through the network downloader.
+class RouteRule : public DownloadRule
+{
+public:
+    void prepare(Outgoing& out) const override;
+};
