@@ -159,8 +159,7 @@ void DeliveryPlace::apply(const Storefront& storefront, const QString& place, co
         reply->deleteLater();
         const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError) {
-            finish(storefront, place, false,
-                   code > 0 ? QStringLiteral("HTTP %1").arg(code) : reply->errorString());
+            finish(storefront, place, false, code > 0 ? QStringLiteral("HTTP %1").arg(code) : reply->errorString());
             return;
         }
         postAddressChange(storefront, place, userAgent, reply->readAll());
@@ -208,8 +207,7 @@ void DeliveryPlace::postAddressChange(const Storefront& storefront, const QStrin
         reply->deleteLater();
         const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError) {
-            finish(storefront, place, false,
-                   code > 0 ? QStringLiteral("HTTP %1").arg(code) : reply->errorString());
+            finish(storefront, place, false, code > 0 ? QStringLiteral("HTTP %1").arg(code) : reply->errorString());
             return;
         }
         // The answer is a page of its own or a few words of JSON; a page shows the place it took.
@@ -225,9 +223,9 @@ void DeliveryPlace::finish(const Storefront& storefront, const QString& place, b
     // Asked once either way: a storefront that refuses is not asked before every page. The check
     // of the pages says what they show.
     m_applied.insert(storefront.code, place);
-    QString message = QStringLiteral("%1 %2, %3:%4, %5:%6")
-                          .arg(tr("Apply delivery place"), resultWord(ok), tr("Storefront"), storefront.code,
-                               tr("Place"), place);
+    QString message =
+        QStringLiteral("%1 %2, %3:%4, %5:%6")
+            .arg(tr("Apply delivery place"), resultWord(ok), tr("Storefront"), storefront.code, tr("Place"), place);
     if (!reason.isEmpty())
         message += QStringLiteral(", ") + reason;
     m_logger.write(ok ? QtInfoMsg : QtWarningMsg, message);

@@ -87,11 +87,11 @@ private:
     QNetworkAccessManager* m_manager = nullptr; // the chain's, which outlives this
     int m_timeoutMs = 60000;
     QVariantMap m_places;
-    QHash<QString, QString> m_applied;                       // storefront code -> place asked for
-    QHash<QString, QList<std::function<void()>>> m_waiting;  // storefront code -> requests held
-    QHash<QString, QString> m_inForce;                       // host -> delivery line last shown
-    QHash<quint64, QString> m_taskSites;                     // task -> storefront code
-    QSet<quint64> m_warned;                                  // tasks whose mismatch was logged
+    QHash<QString, QString> m_applied;                      // storefront code -> place asked for
+    QHash<QString, QList<std::function<void()>>> m_waiting; // storefront code -> requests held
+    QHash<QString, QString> m_inForce;                      // host -> delivery line last shown
+    QHash<quint64, QString> m_taskSites;                    // task -> storefront code
+    QSet<quint64> m_warned;                                 // tasks whose mismatch was logged
     QStringList m_sessions;
     QList<QPointer<QNetworkReply>> m_replies;
 };

@@ -19,8 +19,8 @@ const QHash<QString, Country>& countries()
 {
     static const QHash<QString, Country> table = [] {
         QHash<QString, Country> byCode;
-        for (const QLocale& locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
-                                                              QLocale::AnyCountry)) {
+        for (const QLocale& locale :
+             QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyCountry)) {
             const QString code = locale.name().section(QLatin1Char('_'), 1, 1);
             if (code.size() != 2 || byCode.contains(code))
                 continue;

@@ -37,16 +37,17 @@ class TestDeliveryPlace : public QObject
         auto pageOf = [ignoresPlace](const QString& next, const QString& asin) {
             return [ignoresPlace, next, asin](const LoopbackStorefront::Hit& hit) {
                 const QString place = LoopbackStorefront::chosenPlace(hit);
-                const QString shown = ignoresPlace   ? QStringLiteral("Senegal")
+                const QString shown = ignoresPlace      ? QStringLiteral("Senegal")
                                       : place.isEmpty() ? QStringLiteral("Cupertino 95014")
                                                         : shownPlace(place);
-                return LoopbackStorefront::page(LoopbackStorefront::searchPageWithPicker("tok-page", shown, asin, next));
+                return LoopbackStorefront::page(
+                    LoopbackStorefront::searchPageWithPicker("tok-page", shown, asin, next));
             };
         };
         f->store.setHandler(path, pageOf(second, QStringLiteral("B0DELIVER1")));
         f->store.setHandler(second, pageOf(QString(), QStringLiteral("B0DELIVER2")));
-        const quint64 task = f->addTask(f->store.url(path + QStringLiteral("?k=kettle")), Entry::Search,
-                                        QStringLiteral("kettle"));
+        const quint64 task =
+            f->addTask(f->store.url(path + QStringLiteral("?k=kettle")), Entry::Search, QStringLiteral("kettle"));
         if (!runEngineUntilIdle(engine(), 30000))
             return 0;
         return task;
@@ -56,8 +57,9 @@ class TestDeliveryPlace : public QObject
     int logCount(const QString& text) const { return f->logger.buffer().count(text); }
     QStringList storedDeliveryLines(quint64 task)
     {
-        return sqlColumn(f->db.database(), QStringLiteral("SELECT `delivery_place` FROM `%1_search` WHERE `task_id`=? "
-                                                          "ORDER BY `id`;"),
+        return sqlColumn(f->db.database(),
+                         QStringLiteral("SELECT `delivery_place` FROM `%1_search` WHERE `task_id`=? "
+                                        "ORDER BY `id`;"),
                          {QVariant::fromValue<qulonglong>(task)});
     }
 
@@ -83,9 +85,15 @@ private slots:
         QTest::addColumn<QString>("place");
         QTest::addColumn<QString>("formField");
         QTest::addColumn<QString>("line");
-        QTest::newRow("ZIP code") << "10001" << "\"zipCode\":\"10001\"" << "Deliver to 10001";
-        QTest::newRow("country code") << "DE" << "\"countryCode\":\"DE\"" << "Deliver to Germany";
-        QTest::newRow("country name") << "Germany" << "\"countryCode\":\"DE\"" << "Deliver to Germany";
+        QTest::newRow("ZIP code") << "10001"
+                                  << "\"zipCode\":\"10001\""
+                                  << "Deliver to 10001";
+        QTest::newRow("country code") << "DE"
+                                      << "\"countryCode\":\"DE\""
+                                      << "Deliver to Germany";
+        QTest::newRow("country name") << "Germany"
+                                      << "\"countryCode\":\"DE\""
+                                      << "Deliver to Germany";
     }
 
     void placeIsAppliedBeforeTheFirstPage()
@@ -136,10 +144,8 @@ private slots:
         QTest::addColumn<int>("posts");
         // The place is asked for once more after the first page that does not show it: the front
         // page is read again, and the address change posted again unless that page shows the place.
-        QTest::newRow("page shows another place")
-            << QByteArray("tok-page") << true << "Deliver to Senegal" << 0 << 1;
-        QTest::newRow("token refused")
-            << QByteArray("tok-other") << false << "Deliver to Cupertino 95014" << 2 << 2;
+        QTest::newRow("page shows another place") << QByteArray("tok-page") << true << "Deliver to Senegal" << 0 << 1;
+        QTest::newRow("token refused") << QByteArray("tok-other") << false << "Deliver to Cupertino 95014" << 2 << 2;
     }
 
     void pageShowingAnotherPlaceIsReported()
@@ -210,8 +216,8 @@ private slots:
         QVERIFY(QFile::exists(cached));
 
         QCOMPARE(f->settings.setDeliveryPlaces(QStringLiteral("US: 10001")), Settings::Accepted);
-        const quint64 task = f->addTask(f->store.url(QStringLiteral("/b?k=lamp")), Entry::Search,
-                                        QStringLiteral("lamp"));
+        const quint64 task =
+            f->addTask(f->store.url(QStringLiteral("/b?k=lamp")), Entry::Search, QStringLiteral("lamp"));
         QVERIFY(task != 0);
         engine().on_startRequest();
         QTRY_COMPARE_WITH_TIMEOUT(f->store.hitCount(QStringLiteral("/")), 1, 30000);
@@ -227,15 +233,24 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("place");
         QTest::addColumn<bool>("shows");
-        QTest::newRow("ZIP code") << "Delivering to New York 10001" << "10001" << true;
-        QTest::newRow("another ZIP code") << "Delivering to New York 10002" << "10001" << false;
-        QTest::newRow("postcode, shortened") << "Deliver to London SW1A 1" << "SW1A 1AA" << true;
-        QTest::newRow("postcode without its space") << "Entrega en Madrid 28001" << "28 001" << true;
-        QTest::newRow("country by code") << "Deliver to Germany" << "DE" << true;
-        QTest::newRow("country in its own language") << "Lieferung an Deutschland" << "de" << true;
-        QTest::newRow("country by name") << "Deliver to Senegal" << "Senegal" << true;
-        QTest::newRow("another country") << "Deliver to Senegal" << "DE" << false;
-        QTest::newRow("no line") << "" << "10001" << false;
+        QTest::newRow("ZIP code") << "Delivering to New York 10001"
+                                  << "10001" << true;
+        QTest::newRow("another ZIP code") << "Delivering to New York 10002"
+                                          << "10001" << false;
+        QTest::newRow("postcode, shortened") << "Deliver to London SW1A 1"
+                                             << "SW1A 1AA" << true;
+        QTest::newRow("postcode without its space") << "Entrega en Madrid 28001"
+                                                    << "28 001" << true;
+        QTest::newRow("country by code") << "Deliver to Germany"
+                                         << "DE" << true;
+        QTest::newRow("country in its own language") << "Lieferung an Deutschland"
+                                                     << "de" << true;
+        QTest::newRow("country by name") << "Deliver to Senegal"
+                                         << "Senegal" << true;
+        QTest::newRow("another country") << "Deliver to Senegal"
+                                         << "DE" << false;
+        QTest::newRow("no line") << ""
+                                 << "10001" << false;
     }
 
     void linesShowingThePlace()

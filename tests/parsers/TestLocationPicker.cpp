@@ -41,17 +41,23 @@ void TestLocationPicker::ownPages_data()
                   "get-rendered-address-selections?deviceType&#x3D;desktop&amp;pageType&#x3D;Detail&amp;"
                   "storeContext&#x3D;kitchen&amp;actionSource&#x3D;desktop-modal&quot;}'></span>",
                   "<input id=\"glowValidationToken\" name=\"glow-validation-token\" type=\"hidden\" value=\"other\">")
-        << true << "hAbC+/1=" << "Detail" << "kitchen";
+        << true << "hAbC+/1="
+        << "Detail"
+        << "kitchen";
     QTest::newRow("older popover on a bare span, the form's token")
         << header("<span class=\"a-declarative\" data-a-modal=\"{&quot;width&quot;:375, &quot;name&quot;:&quot;"
                   "glow-modal&quot;, &quot;url&quot;:&quot;/gp/glow/get-address-selections.html?deviceType=desktop"
                   "&amp;pageType=CustomerReviews&amp;storeContext=NoStoreName&quot;}\"></span>",
                   "<input id=\"glowValidationToken\" name=\"glow-validation-token\" type=\"hidden\" value=\"g1;h2\">")
-        << true << "g1;h2" << "CustomerReviews" << "NoStoreName";
+        << true << "g1;h2"
+        << "CustomerReviews"
+        << "NoStoreName";
     QTest::newRow("another popover is no picker")
-        << header("<span data-a-modal='{&quot;name&quot;:&quot;turbo&quot;}'></span>") << false << "" << ""
+        << header("<span data-a-modal='{&quot;name&quot;:&quot;turbo&quot;}'></span>") << false << ""
+        << ""
         << "";
-    QTest::newRow("no header") << QByteArray("<html><body><p>nothing</p></body></html>") << false << "" << ""
+    QTest::newRow("no header") << QByteArray("<html><body><p>nothing</p></body></html>") << false << ""
+                               << ""
                                << "";
 }
 
