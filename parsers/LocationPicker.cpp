@@ -5,6 +5,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -16,6 +17,14 @@ namespace {
 const QString kModalById = QStringLiteral("id('nav-global-location-data-modal-action')/@data-a-modal");
 const QString kModalAnywhere = QStringLiteral("//span[contains(@data-a-modal, 'glow-modal')]/@data-a-modal");
 const QString kValidationToken = QStringLiteral("id('glowValidationToken')/@value");
+
+// A token goes out as a request header: anything but the base64-like text tokens are made of
+// (a line break, say) is no token.
+QString checkedToken(const QString& token)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9+/=;:._\\-]{1,1024}$"));
+    return pattern.match(token).hasMatch() ? token : QString();
+}
 
 QString firstValue(const HtmlDocument& doc, const QString& expression)
 {
@@ -50,8 +59,9 @@ LocationPicker locationPicker(const QByteArray& page, const QString& site)
         picker.pageType = query.queryItemValue(QStringLiteral("pageType"), QUrl::FullyDecoded);
         picker.storeContext = query.queryItemValue(QStringLiteral("storeContext"), QUrl::FullyDecoded);
     }
+    picker.token = checkedToken(picker.token);
     if (picker.token.isEmpty())
-        picker.token = firstValue(doc, kValidationToken);
+        picker.token = checkedToken(firstValue(doc, kValidationToken));
     return picker;
 }
 

@@ -52,6 +52,14 @@ void TestLocationPicker::ownPages_data()
         << true << "g1;h2"
         << "CustomerReviews"
         << "NoStoreName";
+    QTest::newRow("a token with a line break is none, the form's is taken")
+        << header("<span id=\"nav-global-location-data-modal-action\" data-a-modal='{&quot;ajaxHeaders&quot;:{&quot;"
+                  "anti-csrftoken-a2z&quot;:&quot;abc\\r\\nX-Evil: 1&quot;}, &quot;name&quot;:&quot;glow-modal&quot;}'>"
+                  "</span>",
+                  "<input id=\"glowValidationToken\" type=\"hidden\" value=\"form-token\">")
+        << true << "form-token"
+        << ""
+        << "";
     QTest::newRow("another popover is no picker")
         << header("<span data-a-modal='{&quot;name&quot;:&quot;turbo&quot;}'></span>") << false << ""
         << ""
