@@ -201,6 +201,21 @@ private slots:
         QCOMPARE(storedDeliveryLines(task), (QStringList{"Deliver to 94105", "Deliver to 94105"}));
     }
 
+    // Signing out of the storefront takes its cookies and with them the place: it is asked again.
+    void signOutForgetsThePlace()
+    {
+        f->store.serveLocationPicker("tok-page", "tok-page", QStringLiteral("Cupertino 95014"), shownPlace);
+        QCOMPARE(f->settings.setDeliveryPlaces(QStringLiteral("US: 10001")), Settings::Accepted);
+        QVERIFY(crawlSearch(QStringLiteral("/s"), false) != 0);
+        QCOMPARE(engine().deliveryPlace()->inForce(QStringLiteral("127.0.0.1")), QString("Deliver to 10001"));
+        f->engine->cookieStore()->signOut(QStringLiteral("127.0.0.1"));
+        QCOMPARE(engine().deliveryPlace()->inForce(QStringLiteral("127.0.0.1")), QString());
+        const quint64 task = crawlSearch(QStringLiteral("/t"), false);
+        QVERIFY(task != 0);
+        QCOMPARE(posts(), 2);
+        QCOMPARE(storedDeliveryLines(task), (QStringList{"Deliver to 10001", "Deliver to 10001"}));
+    }
+
     // A request stopped while it waits for the place goes no further, and the file of the page
     // downloaded before it stays.
     void stopWhileWaitingForThePlace()
