@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpressionValidator>
+#include <QTextEdit>
 
 namespace {
 QLabel* fieldLabel(QWidget* parent, const char* name)
@@ -58,6 +59,18 @@ NetworkSettingsPanel::NetworkSettingsPanel(QWidget* parent) : QGroupBox(parent)
     m_sessions->setMinimumSize(470, 105);
     m_sessions->setMaximumWidth(470);
     m_sessions->setSelectionMode(QAbstractItemView::NoSelection);
+    m_inForceLabel = fieldLabel(this, "lblDeliveryInForce");
+    m_inForce = new QListWidget(this);
+    m_inForce->setObjectName(QStringLiteral("listDeliveryInForce"));
+    m_inForce->setMinimumSize(470, 70);
+    m_inForce->setMaximumWidth(470);
+    m_inForce->setSelectionMode(QAbstractItemView::NoSelection);
+    m_placesLabel = fieldLabel(this, "lblDeliveryPlaces");
+    m_places = new QTextEdit(this);
+    m_places->setObjectName(QStringLiteral("txtDeliveryPlaces"));
+    m_places->setAcceptRichText(false);
+    m_places->setMinimumSize(470, 70);
+    m_places->setMaximumWidth(470);
 
     form->addRow(m_typeLabel, m_type);
     form->addRow(m_hostLabel, m_host);
@@ -65,6 +78,8 @@ NetworkSettingsPanel::NetworkSettingsPanel(QWidget* parent) : QGroupBox(parent)
     form->addRow(m_userLabel, m_user);
     form->addRow(m_passwordLabel, m_password);
     form->addRow(m_sessionsLabel, m_sessions);
+    form->addRow(m_inForceLabel, m_inForce);
+    form->addRow(m_placesLabel, m_places);
     retranslate();
 }
 
@@ -82,6 +97,12 @@ void NetworkSettingsPanel::retranslate()
         m_type->setItemText(i, tr(names[i]));
     m_type->setToolTip(tr("Select Proxy"));
     m_sessions->setToolTip(tr("Storefronts with a signed-in session (Options → Sign out of storefront removes one)"));
+    m_inForceLabel->setText(tr("Delivering To:"));
+    m_inForce->setToolTip(tr("The delivery place each storefront with a session showed last"));
+    m_placesLabel->setText(tr("Delivery Places:"));
+    m_places->setPlaceholderText(tr("One storefront a line, e.g. US: 10001 or GB: Germany"));
+    m_places->setToolTip(tr("A storefront code, a colon and a ZIP code, a postcode or a country; the place is "
+                            "set on the storefront before its pages are fetched"));
 }
 
 void NetworkSettingsPanel::showProxy(const Proxy& proxy)
@@ -116,4 +137,34 @@ QStringList NetworkSettingsPanel::sessionLines() const
     for (int i = 0; i < m_sessions->count(); ++i)
         lines << m_sessions->item(i)->text();
     return lines;
+}
+
+void NetworkSettingsPanel::showDeliveryInForce(const QStringList& lines)
+{
+    m_inForce->clear();
+    m_inForce->addItems(lines);
+}
+
+QStringList NetworkSettingsPanel::deliveryInForceLines() const
+{
+    QStringList lines;
+    for (int i = 0; i < m_inForce->count(); ++i)
+        lines << m_inForce->item(i)->text();
+    return lines;
+}
+
+void NetworkSettingsPanel::showDeliveryPlaces(const QString& text)
+{
+    m_places->setPlainText(text);
+}
+
+QString NetworkSettingsPanel::deliveryPlacesText() const
+{
+    return m_places->toPlainText();
+}
+
+void NetworkSettingsPanel::refuseDeliveryPlaces(const QString& text)
+{
+    showDeliveryPlaces(text);
+    m_places->setFocus();
 }

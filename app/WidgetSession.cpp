@@ -5,6 +5,7 @@
 #include "app/NetworkSettingsPanel.h"
 #include "app/SignInWindow.h"
 #include "engine/CookieStore.h"
+#include "engine/DeliveryPlace.h"
 #include "engine/Engine.h"
 #include "engine/Notifier.h"
 
@@ -37,6 +38,7 @@ void Widget::initSessions()
     }
 
     connect(m_engine->cookieStore(), &CookieStore::sessionsChanged, this, &Widget::showSessions);
+    connect(m_engine->deliveryPlace(), &DeliveryPlace::inForceChanged, this, &Widget::showSessions);
     // A sign-in page met during a crawl: said once per task, in the tray where there is one, in the
     // status bar otherwise.
     connect(m_engine, &Engine::signInRequired, this, [this](quint64, const QString& host) {
@@ -99,12 +101,26 @@ void Widget::showSessions()
     if (!m_networkPanel || !m_engine)
         return;
     const CookieStore& cookies = *m_engine->cookieStore();
+    const DeliveryPlace& delivery = *m_engine->deliveryPlace();
+    const QVariantMap chosen = m_settings.deliveryPlaces();
     QStringList lines;
+    QStringList places;
     for (const QString& site : cookies.sessionSites()) {
         const QString account = cookies.account(site);
         lines << (account.isEmpty() ? site : QStringLiteral("%1 (%2)").arg(site, account));
+        // The place the storefront showed last; before any page, the place chosen for it.
+        QString place = delivery.inForce(site);
+        if (place.isEmpty()) {
+            QString wanted;
+            for (const QString& code : m_sites.codes())
+                if (QUrl(m_sites.origin(code)).host().compare(site, Qt::CaseInsensitive) == 0 && chosen.contains(code))
+                    wanted = chosen.value(code).toString();
+            place = wanted.isEmpty() ? tr("no page read yet") : tr("no page read yet (chosen: %1)").arg(wanted);
+        }
+        places << QStringLiteral("%1: %2").arg(site, place);
     }
     m_networkPanel->showSessions(lines);
+    m_networkPanel->showDeliveryInForce(places);
 }
 
 void Widget::showNetworkSettings()
@@ -119,4 +135,5 @@ void Widget::showNetworkSettings()
     proxy.user = page.proxyUser;
     proxy.password = m_session.proxyPassword();
     m_networkPanel->showProxy(proxy);
+    m_networkPanel->showDeliveryPlaces(page.deliveryPlaces);
 }

@@ -146,6 +146,9 @@ void Widget::afterSettingSaved(Settings::Key key)
     case Settings::Key::Headers:
         m_session.saveSensitiveHeaders();
         break;
+    case Settings::Key::DeliveryPlaces:
+        showSessions(); // the places chosen show until a page says what is in force
+        break;
     default:
         break;
     }
@@ -163,6 +166,7 @@ int Widget::applySettings()
         page.proxyHost = proxy.host;
         page.proxyPort = QString::number(proxy.port);
         page.proxyUser = proxy.user;
+        page.deliveryPlaces = m_networkPanel->deliveryPlacesText();
     }
 
     const int result = m_settings.applyPage(page, [this](Settings::Key key) { afterSettingSaved(key); });
@@ -176,6 +180,8 @@ int Widget::applySettings()
             showField(field.second, row, shown);
             field.second->setFocus();
         }
+        if (result == Settings::RejectedDeliveryPlaces && m_networkPanel)
+            m_networkPanel->refuseDeliveryPlaces(shown.deliveryPlaces);
         return result;
     }
     if (m_networkPanel)

@@ -71,9 +71,18 @@ Engine::Engine(Database& database, const Settings& settings, Logger& logger, Not
     d->shareJar(d->chain->networkManager(), this);
     d->shareJar(d->chain->loaderManager(), this);
 
+    d->delivery = new DeliveryPlace(database, settings, logger, sites, this);
+    d->delivery->setManager(d->chain->networkManager());
+    d->chain->setBeforeDownload([this](const AS_REQUEST& request, std::function<void()> proceed) {
+        return d->delivery->beforeRequest(request, std::move(proceed));
+    });
+    connect(d->cookies, &CookieStore::sessionsChanged, d->delivery,
+            [this] { d->delivery->sessionsChanged(d->cookies->sessionSites()); });
+
     // The settings the engine follows: taken now, and again whenever one changes.
     using Key = Settings::Key;
-    for (Key key : {Key::RequestsInterval, Key::Headers, Key::UserAgentList, Key::WallCoolDown, Key::ProxyType})
+    for (Key key : {Key::RequestsInterval, Key::Headers, Key::UserAgentList, Key::WallCoolDown, Key::ProxyType,
+                    Key::DeliveryPlaces})
         applySetting(int(key));
     connect(&settings, &Settings::changed, this, [this](Settings::Key key) { applySetting(int(key)); });
 }
@@ -95,6 +104,9 @@ void Engine::applySetting(int key)
         // The engine counts its waits in seconds; the setting is in minutes.
         setWallCoolDownSeconds(s.wallCoolDown() * 60);
         break;
+    case Settings::Key::DeliveryPlaces:
+        d->delivery->setPlaces(s.deliveryPlaces());
+        break;
     case Settings::Key::ProxyType:
     case Settings::Key::ProxyHost:
     case Settings::Key::ProxyPort:
@@ -108,6 +120,8 @@ void Engine::applySetting(int key)
 
 Engine::~Engine()
 {
+    // Its replies are the chain's manager's, and it holds the chain's next request.
+    delete d->delivery;
     delete d->chain;
     // A sign-in window that outlives the engine must not ask a jar that is gone.
     for (const auto& manager : d->sessionManagers)
@@ -124,6 +138,11 @@ Engine::~Engine()
 CookieStore* Engine::cookieStore() const
 {
     return d->cookies;
+}
+
+DeliveryPlace* Engine::deliveryPlace() const
+{
+    return d->delivery;
 }
 
 bool Engine::loadSessions()
@@ -242,6 +261,7 @@ void Engine::setLoaderSteps(int steps)
 void Engine::setNoDataTimeoutMs(int ms)
 {
     d->chain->setNoDataTimeoutMs(ms);
+    d->delivery->setTimeoutMs(ms);
 }
 
 void Engine::setParseTimeoutMs(int ms)

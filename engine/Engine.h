@@ -19,6 +19,7 @@
 
 class CookieStore;
 class Database;
+class DeliveryPlace;
 class GuardedNetworkAccessManager;
 class Logger;
 class QNetworkProxy;
@@ -52,6 +53,9 @@ public:
     CookieStore* cookieStore() const;
     // Reads the stored sessions into the jar (after the database is open).
     bool loadSessions();
+    // The delivery place chosen for each storefront, put in force before its pages are fetched and
+    // checked against every page; it says which delivery line each storefront shows.
+    DeliveryPlace* deliveryPlace() const;
     // Every request goes through this proxy from now on (QNetworkProxy::NoProxy: none).
     void setProxy(const QNetworkProxy& proxy);
     // The password of the proxy the settings name. It is no setting (the session keeps it among

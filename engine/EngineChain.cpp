@@ -25,6 +25,8 @@ void Engine::on_parserStarted(quint64 taskID, quint64 requestID, uint entry, con
 // What the engine keeps of an applied page; then the chain goes on with the page's tail.
 void Engine::keepParsed(quint64 taskID, quint64 requestID, const ParseDispatcher::Result& result)
 {
+    if (result.deliveryLine && d->chain->current() && d->chain->current()->request_id == requestID)
+        d->delivery->pageParsed(taskID, d->chain->current()->url, *result.deliveryLine);
     if (result.signIn) {
         pauseTaskForSignIn(taskID, requestID);
     } else if (result.wall) {

@@ -3,6 +3,7 @@
 // What the engine's parts share; only the engine's own sources include this.
 
 #include "engine/CookieStore.h"
+#include "engine/DeliveryPlace.h"
 #include "engine/Engine.h"
 #include "engine/GuardedNetworkAccessManager.h"
 #include "engine/RequestChain.h"
@@ -37,6 +38,7 @@ struct Engine::Private
     RequestChain* chain = nullptr;
     PageParser pageParser;
     CookieStore* cookies = nullptr;
+    DeliveryPlace* delivery = nullptr;
     QNetworkProxy proxy{QNetworkProxy::NoProxy};
     QString proxyPassword;
     QList<QSslCertificate> caCertificates;

@@ -313,6 +313,7 @@ ParseDispatcher::Result ParseDispatcher::applyWrites(const ParseOutcome& outcome
     }
 
     noteDelivery(outcome, taskId);
+    result.deliveryLine = outcome.deliveryLine;
     setStatuses(outcome.before, taskId, requestId);
     if (!outcome.notice.isEmpty()) {
         // Said in the log too: a crawl left to run overnight leaves nothing else behind.

@@ -45,6 +45,8 @@ public:
         // The storefront asked to sign in, and sign-in pages pause the task (below): the request is
         // left for the user to start again once signed in.
         bool signIn = false;
+        // The page's delivery line, when its parser reads one ("" when the page shows none).
+        std::optional<QString> deliveryLine;
     };
     // A sign-in page pauses its task instead of counting as a wall: waiting does not get past
     // it, signing in does (off: it is a wall like a captcha).

@@ -81,6 +81,8 @@ struct ParseOutcome
         QString site; // the storefront's code
     };
     std::optional<Delivery> deliveryAbroad;
+    // The page's delivery line ("" when it shows none), on the kinds whose parser reads it.
+    std::optional<QString> deliveryLine;
 };
 
 // The parse stage as a function: the page and its inputs in, one outcome out. It knows no

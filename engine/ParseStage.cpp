@@ -27,6 +27,7 @@ NewRequest followUpOf(const QString& url, const parsers::TaskRow& task)
 template <class Item>
 void noteDelivery(ParseOutcome& outcome, const parsers::ListParse<Item>& result, const parsers::TaskRow& task)
 {
+    outcome.deliveryLine = result.delivery;
     if (result.deliveryAbroad)
         outcome.deliveryAbroad = ParseOutcome::Delivery{result.delivery, task.site};
 }

@@ -18,6 +18,7 @@
 #include "storage/Database.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <climits>
@@ -245,7 +246,32 @@ bool RequestChain::on_startNextRequest()
     m_statuses.moveRequest(m_current->request_id, Status::Downloading);
     m_statuses.moveTask(m_current->task_id, Status::Downloading);
     emit statusesChanged();
+    if (m_beforeDownload) {
+        // A stop while it is held must not remove the previous download's file.
+        m_downloader->forgetFile();
+        const quint64 id = m_current->request_id;
+        QPointer<RequestChain> chain(this);
+        if (m_beforeDownload(*m_current, [chain, id] {
+                if (chain)
+                    chain->sendHeldRequest(id);
+            }))
+            return true;
+    }
     return downloader();
+}
+
+// A request held before it went out (the delivery place of its storefront) goes out now, unless
+// it was stopped meanwhile.
+void RequestChain::sendHeldRequest(quint64 requestId)
+{
+    if (!m_current || m_current->request_id != requestId)
+        return;
+    if (currentStopped()) {
+        letGo();
+        continueChainLater();
+        return;
+    }
+    downloader();
 }
 
 // The current request goes out, as the rules shape it.

@@ -59,6 +59,10 @@ public:
     void setNoDataTimeoutMs(int ms);
     // Where the time of the last reply is kept between runs (read now, written after each reply).
     void setLastRequestFile(const QString& path);
+    // Asked before a request goes out (not before a retry): true when it holds the request back
+    // and will call `proceed` once, from the event loop, to send it (the delivery place).
+    using BeforeDownload = std::function<bool(const AS_REQUEST& request, std::function<void()> proceed)>;
+    void setBeforeDownload(BeforeDownload hook) { m_beforeDownload = std::move(hook); }
 
     bool on_startRequest();
     bool on_startNextRequest();
@@ -139,6 +143,7 @@ private:
         Cached
     };
     void handOn(const AS_REQUEST& request, Tail tail);
+    void sendHeldRequest(quint64 requestId);
     bool parseCachedPage();
     void onProgress(qint64 bytesReceived);
     void onReplyFinished(const DownloadResult& result);
@@ -165,6 +170,7 @@ private:
     Downloader* m_downloader;
     GuardedNetworkAccessManager* m_loaderManager;
     PageLoader* m_pageLoader;
+    BeforeDownload m_beforeDownload;
     // The download rules, and the same in their order (kDownloadRuleOrder).
     std::unique_ptr<PauseRule> m_pause;
     std::unique_ptr<RetryRule> m_retry;

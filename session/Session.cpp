@@ -73,6 +73,7 @@ void Session::open(Notifier& notifier, const Face& face)
 void Session::openSettings(const Face& face)
 {
     m_settings.setSiteNames(m_sites.countryNames());
+    m_settings.setSiteCodes(m_sites.codes());
     m_settings.setDefaultFolders(platform::defaultImagesFolder(), platform::defaultLogsFolder());
     m_settings.setWarningSink(face.settingsWarning);
     m_settings.openStore();

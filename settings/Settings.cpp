@@ -1,5 +1,6 @@
 #include "settings/Settings.h"
 
+#include "settings/DeliveryPlaces.h"
 #include "settings/SettingsTable.h"
 
 #include <QJsonDocument>
@@ -31,6 +32,7 @@ QVariant clearedValue(const SettingRow& row)
     case Type::Choice:
         return row.defaultValue;
     case Type::Headers:
+    case Type::Places:
         return QVariantMap();
     case Type::Agents:
         return QStringList();
@@ -59,7 +61,7 @@ Settings::~Settings() = default;
 
 Settings::Settings(Settings&& other) noexcept
     : QObject(), m_values(std::move(other.m_values)), m_siteNames(std::move(other.m_siteNames)),
-      m_defaultImagesPath(std::move(other.m_defaultImagesPath)), m_defaultLogsPath(std::move(other.m_defaultLogsPath)),
+      m_siteCodes(std::move(other.m_siteCodes)), m_defaultImagesPath(std::move(other.m_defaultImagesPath)), m_defaultLogsPath(std::move(other.m_defaultLogsPath)),
       m_warn(std::move(other.m_warn)), m_store(std::move(other.m_store))
 {
 }
@@ -67,6 +69,7 @@ Settings::Settings(Settings&& other) noexcept
 Settings& Settings::operator=(Settings&& other) noexcept
 {
     m_siteNames = std::move(other.m_siteNames);
+    m_siteCodes = std::move(other.m_siteCodes);
     m_defaultImagesPath = std::move(other.m_defaultImagesPath);
     m_defaultLogsPath = std::move(other.m_defaultLogsPath);
     m_warn = std::move(other.m_warn);
@@ -193,6 +196,16 @@ int Settings::take(const SettingRow& row, const QVariant& candidate)
     case Type::Text:
         assign(row.key, candidate.toString().trimmed());
         return Accepted;
+    case Type::Places: {
+        QVariantMap places;
+        QString badLine;
+        if (!deliveryplaces::parse(candidate.toString(), m_siteCodes, places, &badLine)) {
+            warn(tr(row.refusedText).arg(badLine));
+            return Rejected;
+        }
+        assign(row.key, places);
+        return Accepted;
+    }
     }
     return Rejected;
 }
@@ -281,6 +294,11 @@ QString Settings::normalisedPath(const QString& text)
     if (trimmed.endsWith(QLatin1Char('/')))
         return trimmed.left(trimmed.size() - 1);
     return text;
+}
+
+int Settings::setDeliveryPlaces(const QString& text)
+{
+    return take(settingstable::row(Key::DeliveryPlaces), text);
 }
 
 void Settings::setImagesPath(const QString& text)

@@ -62,9 +62,10 @@ public:
         ProxyHost,
         ProxyPort,
         ProxyUser,
+        DeliveryPlaces,
     };
     Q_ENUM(Key)
-    static constexpr int KeyCount = int(Key::ProxyUser) + 1;
+    static constexpr int KeyCount = int(Key::DeliveryPlaces) + 1;
     static QString keyName(Key key);
     static const QList<Key>& allKeys();
 
@@ -99,6 +100,9 @@ public:
     QString proxyHost() const { return text(Key::ProxyHost); }
     int proxyPort() const { return number(Key::ProxyPort); }
     QString proxyUser() const { return text(Key::ProxyUser); }
+    // The place each storefront is asked to deliver to: storefront code -> ZIP code, postcode or
+    // country (settings/DeliveryPlaces.h).
+    QVariantMap deliveryPlaces() const { return value(Key::DeliveryPlaces).toMap(); }
     // The value of any key, in its in-memory type.
     QVariant value(Key key) const { return m_values[std::size_t(key)]; }
     static const QStringList& proxyTypes(); // "None", "HTTP", "SOCKS5"
@@ -114,6 +118,9 @@ public:
     // The list a Name or Choice row takes its entries from.
     const QStringList& nameList(const SettingRow& row) const;
     const QStringList& siteNames() const { return m_siteNames; }
+    // The storefront codes a delivery place may be chosen for (empty: any two or three letters).
+    void setSiteCodes(const QStringList& codes) { m_siteCodes = codes; }
+    const QStringList& siteCodes() const { return m_siteCodes; }
 
     // ---- defaults ----
     static QVariantMap defaultHeaders();
@@ -150,6 +157,9 @@ public:
     // An empty text changes nothing; a trailing "/" is removed.
     void setImagesPath(const QString& text);
     void setLogsPath(const QString& text);
+    // The page's form, one "CODE: place" a line: Accepted, or Rejected with a warning naming the
+    // line that is no storefront code and place (the places in force stay).
+    int setDeliveryPlaces(const QString& text);
 
     // The shown and stored forms of the two compound values.
     QString headersText() const;    // indented JSON, names ascending, final newline
@@ -167,6 +177,7 @@ public:
     static constexpr int RejectedInterval = -3;
     static constexpr int RejectedHeaders = -4;
     static constexpr int RejectedWallCoolDown = -5;
+    static constexpr int RejectedDeliveryPlaces = -6;
     // Takes over every field that differs from the in-memory value, in the page's order, and
     // writes its key; onSaved runs right after each key is written, so the window can follow
     // (translation, theme, input bar) in the same order. Returns 0 or the first rejection.
@@ -216,6 +227,7 @@ private:
     std::array<QVariant, KeyCount> m_values;
 
     QStringList m_siteNames;
+    QStringList m_siteCodes;
     QString m_defaultImagesPath;
     QString m_defaultLogsPath;
     WarningSink m_warn;

@@ -1,5 +1,6 @@
 #include "settings/Settings.h"
 
+#include "settings/DeliveryPlaces.h"
 #include "settings/SettingsTable.h"
 
 #include <QSettings>
@@ -29,6 +30,9 @@ void Settings::showOnPage(const SettingRow& row, SettingsPageValues& page) const
             break;
         case Type::Agents:
             page.*row.pageText = userAgentsText();
+            break;
+        case Type::Places:
+            page.*row.pageText = deliveryplaces::text(value(row.key).toMap());
             break;
         default:
             page.*row.pageText = text(row.key);

@@ -26,4 +26,6 @@ struct SettingsPageValues
     QString proxyHost;
     QString proxyPort;
     QString proxyUser;
+    // One "CODE: place" a line: the place each storefront is asked to deliver to.
+    QString deliveryPlaces;
 };

@@ -1,8 +1,11 @@
 #include "settings/Settings.h"
 
+#include "settings/DeliveryPlaces.h"
 #include "settings/SensitiveHeaders.h"
 #include "settings/SettingsTable.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 
 // The per-user store: each key read through its row's setter, and written in its row's stored form.
@@ -48,6 +51,21 @@ void Settings::read(const SettingRow& row)
     case Type::Port:
         take(row, raw.toInt());
         return;
+    case Type::Places: {
+        // Stored as a JSON object; a text that is none, or names what the page would refuse,
+        // leaves no place chosen rather than a wrong one.
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(raw.toString().toUtf8(), &error);
+        const QVariantMap places = document.object().toVariantMap();
+        if (error.error != QJsonParseError::NoError || !document.isObject() ||
+            !deliveryplaces::isValid(places, m_siteCodes)) {
+            warn(tr("Parse delivery places failed!"));
+            assign(row.key, QVariantMap());
+            return;
+        }
+        assign(row.key, places);
+        return;
+    }
     case Type::Path:
         // A missing folder key keeps the default folder: an empty images path would put the
         // downloads at the root of the file system.
@@ -87,6 +105,9 @@ QVariant Settings::storedForm(const SettingRow& row) const
         return indentedJson(splitSensitiveHeaders(current.toMap()).plain);
     case Type::Agents:
         return userAgentsText();
+    case Type::Places:
+        return QString::fromUtf8(
+            QJsonDocument(QJsonObject::fromVariantMap(current.toMap())).toJson(QJsonDocument::Compact));
     default:
         return current;
     }

@@ -168,6 +168,8 @@ QVector<SettingRow> makeRows()
         text(K::ProxyHost, "ProxyHost", T::Text, QString(), &P::proxyHost),
         text(K::ProxyPort, "ProxyPort", T::Port, 0, &P::proxyPort),
         text(K::ProxyUser, "ProxyUser", T::Text, QString(), &P::proxyUser),
+        text(K::DeliveryPlaces, "DeliveryPlaces", T::Places, QVariantMap(), &P::deliveryPlaces,
+             Settings::RejectedDeliveryPlaces),
     };
     SettingRow& coolDown = rows[int(K::WallCoolDown)];
     // The engine doubles the wait on each wall in a row up to two hours, so a first wait beyond
@@ -176,6 +178,12 @@ QVector<SettingRow> makeRows()
     coolDown.aboveText = QT_TRANSLATE_NOOP("Settings", "Wall Cool-down should not higher than");
     coolDown.missingReadsAsDefault = true;
     rows[int(K::ProxyType)].nameList = L::ProxyTypes;
+    // A store from before delivery places reads as none chosen, silently.
+    SettingRow& places = rows[int(K::DeliveryPlaces)];
+    places.missingReadsAsDefault = true;
+    places.refusedText = QT_TRANSLATE_NOOP(
+        "Settings", "Delivery place not understood: %1 (a line is a storefront code, a colon and a ZIP code, a "
+                    "postcode or a country)");
     rows[int(K::ProxyPort)].maximum = 65535;
     return rows;
 }
@@ -201,7 +209,8 @@ const QVector<const SettingRow*>& pageRows()
         for (K key :
              {K::DefaultWebsite, K::Language, K::Theme, K::StartupAutorun, K::UnfinishedAutorun, K::CloseMinimized,
               K::MaxRetryCounts, K::MaxCrawlDepth, K::RequestsInterval, K::WallCoolDown, K::Headers, K::UserAgentList,
-              K::ImagesPath, K::LogsPath, K::ProxyType, K::ProxyHost, K::ProxyPort, K::ProxyUser})
+              K::ImagesPath, K::LogsPath, K::DeliveryPlaces, K::ProxyType, K::ProxyHost, K::ProxyPort,
+              K::ProxyUser})
             ordered.append(&row(key));
         return ordered;
     }();

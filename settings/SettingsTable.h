@@ -22,6 +22,7 @@ struct SettingRow
         Agents,  // a list of lines, stored and shown joined with "\n", never empty
         Path,    // a folder: an empty text changes nothing, a trailing "/" is dropped
         Text,    // a trimmed text
+        Places,  // storefront code -> delivery place, stored as JSON, shown one "CODE: place" a line
     };
     enum class List
     {
@@ -41,6 +42,8 @@ struct SettingRow
     // The sentences of a refused number, followed by the bound: "%1 %2 !".
     const char* belowText = nullptr;
     const char* aboveText = nullptr;
+    // The sentence of a refused text ("%1": what was refused).
+    const char* refusedText = nullptr;
     List nameList = List::None;
     // A store written before this setting existed lacks the key: it reads as the default, silently.
     bool missingReadsAsDefault = false;

@@ -197,6 +197,49 @@
     </message>
 </context>
 <context>
+    <name>DeliveryPlace</name>
+    <message>
+        <source>the storefront&apos;s page has no location picker to ask with</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply delivery place</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Storefront</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Place</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check delivery place</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TaskID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delivery</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>none shown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chosen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the page does not show the place chosen for its storefront</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Engine</name>
     <message>
         <source>Incorrect ASIN! An ASIN has 10 letters or digits.</source>
@@ -753,6 +796,26 @@
         <source>Storefronts with a signed-in session (Options → Sign out of storefront removes one)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Delivering To:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The delivery place each storefront with a session showed last</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delivery Places:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>One storefront a line, e.g. US: 10001 or GB: Germany</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A storefront code, a colon and a ZIP code, a postcode or a country; the place is set on the storefront before its pages are fetched</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Notifier</name>
@@ -1125,6 +1188,14 @@
     </message>
     <message>
         <source>Parse headers failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parse delivery places failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delivery place not understood: %1 (a line is a storefront code, a colon and a ZIP code, a postcode or a country)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2183,6 +2254,14 @@
     </message>
     <message>
         <source>Blocked by the storefront: resuming at %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no page read yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no page read yet (chosen: %1)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -197,6 +197,49 @@
     </message>
 </context>
 <context>
+    <name>DeliveryPlace</name>
+    <message>
+        <source>the storefront&apos;s page has no location picker to ask with</source>
+        <translation>站点页面没有可用于请求的位置选择器</translation>
+    </message>
+    <message>
+        <source>Apply delivery place</source>
+        <translation>应用配送地点</translation>
+    </message>
+    <message>
+        <source>Storefront</source>
+        <translation>站点</translation>
+    </message>
+    <message>
+        <source>Place</source>
+        <translation>地点</translation>
+    </message>
+    <message>
+        <source>Check delivery place</source>
+        <translation>检查配送地点</translation>
+    </message>
+    <message>
+        <source>TaskID</source>
+        <translation>任务ID</translation>
+    </message>
+    <message>
+        <source>Delivery</source>
+        <translation>配送</translation>
+    </message>
+    <message>
+        <source>none shown</source>
+        <translation>未显示</translation>
+    </message>
+    <message>
+        <source>Chosen</source>
+        <translation>所选</translation>
+    </message>
+    <message>
+        <source>the page does not show the place chosen for its storefront</source>
+        <translation>页面未显示为该站点所选的配送地点</translation>
+    </message>
+</context>
+<context>
     <name>Engine</name>
     <message>
         <source>Incorrect ASIN! An ASIN has 10 letters or digits.</source>
@@ -753,6 +796,26 @@
         <source>Storefronts with a signed-in session (Options → Sign out of storefront removes one)</source>
         <translation>已登录会话的店铺（选项 → 退出店铺登录 可删除其中一个）</translation>
     </message>
+    <message>
+        <source>Delivering To:</source>
+        <translation>当前配送至:</translation>
+    </message>
+    <message>
+        <source>The delivery place each storefront with a session showed last</source>
+        <translation>每个有会话的站点最近显示的配送地点</translation>
+    </message>
+    <message>
+        <source>Delivery Places:</source>
+        <translation>配送地点:</translation>
+    </message>
+    <message>
+        <source>One storefront a line, e.g. US: 10001 or GB: Germany</source>
+        <translation>每行一个站点，例如 US: 10001 或 GB: Germany</translation>
+    </message>
+    <message>
+        <source>A storefront code, a colon and a ZIP code, a postcode or a country; the place is set on the storefront before its pages are fetched</source>
+        <translation>站点代码、冒号，再加邮编或国家；抓取该站点的页面之前会先在站点上设置该地点</translation>
+    </message>
 </context>
 <context>
     <name>Notifier</name>
@@ -1126,6 +1189,14 @@
     <message>
         <source>Parse headers failed!</source>
         <translation>解析请求头失败!</translation>
+    </message>
+    <message>
+        <source>Parse delivery places failed!</source>
+        <translation>解析配送地点失败!</translation>
+    </message>
+    <message>
+        <source>Delivery place not understood: %1 (a line is a storefront code, a colon and a ZIP code, a postcode or a country)</source>
+        <translation>无法识别的配送地点: %1 (每行为站点代码、冒号，再加邮编或国家)</translation>
     </message>
 </context>
 <context>
@@ -2184,6 +2255,14 @@
     <message>
         <source>Blocked by the storefront: resuming at %1</source>
         <translation>被店铺拦截：将于 %1 恢复</translation>
+    </message>
+    <message>
+        <source>no page read yet</source>
+        <translation>尚未读取页面</translation>
+    </message>
+    <message>
+        <source>no page read yet (chosen: %1)</source>
+        <translation>尚未读取页面 (所选: %1)</translation>
     </message>
 </context>
 <context>

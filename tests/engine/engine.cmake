@@ -14,3 +14,6 @@ vorlent_add_test(TestEngineSettings SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestEngine
     LIBS vorlent_engine vorlent_storage vorlent_settings Qt5::Widgets)
 vorlent_add_test(TestStatusBook SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestStatusBook.cpp
     LIBS vorlent_engine vorlent_storage vorlent_logging)
+# The delivery place of a storefront, put in force through its location picker and checked on every page.
+vorlent_add_test(TestDeliveryPlace SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestDeliveryPlace.cpp
+    LIBS vorlent_engine vorlent_storage vorlent_settings Qt5::Widgets)

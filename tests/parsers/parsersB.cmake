@@ -2,3 +2,5 @@ vorlent_add_test(TestProductParser SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestProduct
 vorlent_add_test(TestReviewsParser SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestReviewsParser.cpp LIBS vorlent_parsers)
 vorlent_add_test(TestQuestionsParser SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestQuestionsParser.cpp LIBS vorlent_parsers)
 vorlent_add_test(TestImagesParser SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestImagesParser.cpp LIBS vorlent_parsers)
+# The header's location picker: its token and page, on our own pages and the real ones.
+vorlent_add_test(TestLocationPicker SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestLocationPicker.cpp LIBS vorlent_parsers)

@@ -324,7 +324,7 @@ void TestSettings::storeRoundTrip()
         s.saveAll();
     }
     QSettings raw(QSettings::NativeFormat, QSettings::UserScope, "Korvane", "VORLENT");
-    QCOMPARE(raw.allKeys().size(), 18);
+    QCOMPARE(raw.allKeys().size(), Settings::KeyCount);
     QCOMPARE(raw.value("WallCoolDown").toInt(), 25);
     QCOMPARE(raw.value("UserAgentList").toString(), QString("UA one\nUA two"));
     QCOMPARE(raw.value("Headers").toString(), QString("{\n    \"X-A\": \"1\"\n}\n"));

@@ -95,7 +95,7 @@ void TestSettingsPage::firstStartWritesAndShowsDefaults()
 {
     start();
     QCOMPARE(settingsBoxes(), QStringList());
-    QCOMPARE(store().allKeys().size(), 18);
+    QCOMPARE(store().allKeys().size(), Settings::KeyCount);
     QCOMPARE(store().value("WallCoolDown").toInt(), 10);
     QCOMPARE(ui()->txtWallCoolDown->text(), QString("10"));
     QCOMPARE(m_window->engine()->wallCoolDownSeconds(), 600);

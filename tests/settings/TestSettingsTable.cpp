@@ -1,3 +1,4 @@
+#include "settings/DeliveryPlaces.h"
 #include "settings/Settings.h"
 #include "settings/SettingsTable.h"
 
@@ -29,6 +30,7 @@ private slots:
     void pageShowsAndTakesTheValue();
     void changeIsAnnouncedOnce_data();
     void changeIsAnnouncedOnce();
+    void olderStoreKeepsEveryKey();
 
 private:
     Settings makeSettings();
@@ -42,6 +44,7 @@ private:
 };
 
 static const QStringList kSites{"Australia", "Germany", "United States"};
+static const QStringList kSiteCodes{"AU", "DE", "US"};
 
 void TestSettingsTable::initTestCase()
 {
@@ -60,6 +63,7 @@ Settings TestSettingsTable::makeSettings()
 {
     Settings settings;
     settings.setSiteNames(kSites);
+    settings.setSiteCodes(kSiteCodes);
     settings.setDefaultFolders("/defaults/images", "/defaults/logs");
     settings.setWarningSink([this](const QString& text) { m_warnings << text; });
     return settings;
@@ -95,6 +99,8 @@ QVariant TestSettingsTable::otherValue(const SettingRow& row, const Settings& se
         return QStringLiteral("/tmp/%1").arg(QLatin1String(row.storedName));
     case T::Text:
         return QStringLiteral("value-%1").arg(QLatin1String(row.storedName));
+    case T::Places:
+        return QVariantMap{{"DE", "Germany"}, {"US", "10001"}};
     }
     return {};
 }
@@ -106,6 +112,8 @@ void TestSettingsTable::setValue(Settings& settings, const SettingRow& row, cons
         page.*row.pageText = QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(value.toMap())).toJson());
     else if (row.type == SettingRow::Type::Agents)
         page.*row.pageText = value.toStringList().join('\n');
+    else if (row.type == SettingRow::Type::Places)
+        page.*row.pageText = deliveryplaces::text(value.toMap());
     else if (row.pageIndex)
         page.*row.pageIndex = settings.nameList(row).indexOf(value.toString());
     else if (row.pageFlag)
@@ -186,6 +194,8 @@ void TestSettingsTable::saveAndLoad()
         QCOMPARE(stored.toBool(), value.toBool());
     else if (row.type == SettingRow::Type::Agents)
         QCOMPARE(stored.toString(), value.toStringList().join('\n'));
+    else if (row.type == SettingRow::Type::Places)
+        QCOMPARE(QJsonDocument::fromJson(stored.toString().toUtf8()).object().toVariantMap(), value.toMap());
     else if (row.type != SettingRow::Type::Headers)
         QCOMPARE(stored.toString(), value.toString());
 
@@ -203,6 +213,10 @@ void TestSettingsTable::refusals_data()
     QTest::addColumn<int>("pageResult");
     QTest::addColumn<QString>("warning");
     QTest::addColumn<QVariant>("kept"); // invalid: the value in force stays
+    // What the store holds for the refused value, and what a start says of it (empty: the
+    // candidate as it is, with the page's warning).
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("storedWarning");
     using T = SettingRow::Type;
     for (const SettingRow& row : settingstable::rows()) {
         const char* name = row.storedName;
@@ -210,39 +224,55 @@ void TestSettingsTable::refusals_data()
         case T::Number:
             QTest::addRow("%s below", name)
                 << int(row.key) << QVariant(row.minimum - 1) << row.pageRejection
-                << QStringLiteral("%1 %2 !").arg(QLatin1String(row.belowText)).arg(row.minimum) << QVariant();
+                << QStringLiteral("%1 %2 !").arg(QLatin1String(row.belowText)).arg(row.minimum) << QVariant() << QString() << QString();
             if (row.hasCeiling())
                 QTest::addRow("%s above", name)
                     << int(row.key) << QVariant(row.maximum + 1) << row.pageRejection
-                    << QStringLiteral("%1 %2 !").arg(QLatin1String(row.aboveText)).arg(row.maximum) << QVariant();
+                    << QStringLiteral("%1 %2 !").arg(QLatin1String(row.aboveText)).arg(row.maximum) << QVariant() << QString() << QString();
             break;
         case T::Name:
             QTest::addRow("%s outside its list", name)
-                << int(row.key) << QVariant("Atlantis") << 0 << QString() << QVariant();
+                << int(row.key) << QVariant("Atlantis") << 0 << QString() << QVariant() << QString() << QString();
             break;
         case T::Choice:
             QTest::addRow("%s outside its list", name)
-                << int(row.key) << QVariant("Carrier pigeon") << 0 << QString() << row.defaultValue;
+                << int(row.key) << QVariant("Carrier pigeon") << 0 << QString() << row.defaultValue << QString() << QString();
             break;
         case T::Port:
             QTest::addRow("%s above", name)
-                << int(row.key) << QVariant(row.maximum + 1) << 0 << QString() << QVariant(0);
+                << int(row.key) << QVariant(row.maximum + 1) << 0 << QString() << QVariant(0) << QString() << QString();
             break;
         case T::Headers:
             QTest::addRow("%s broken", name) << int(row.key) << QVariant("{\"Accept\": ") << row.pageRejection
-                                             << QStringLiteral("Parse headers failed!") << QVariant();
+                                             << QStringLiteral("Parse headers failed!") << QVariant() << QString() << QString();
             break;
         case T::Agents:
             QTest::addRow("%s empty", name)
-                << int(row.key) << QVariant("\n\n") << 0 << QString() << QVariant(Settings::defaultUserAgents());
+                << int(row.key) << QVariant("\n\n") << 0 << QString() << QVariant(Settings::defaultUserAgents()) << QString() << QString();
             break;
         case T::Path:
-            QTest::addRow("%s emptied", name) << int(row.key) << QVariant("") << 0 << QString() << QVariant();
+            QTest::addRow("%s emptied", name) << int(row.key) << QVariant("") << 0 << QString() << QVariant() << QString() << QString();
             break;
         case T::Text:
             QTest::addRow("%s trimmed", name)
-                << int(row.key) << QVariant("  padded  ") << 0 << QString() << QVariant("padded");
+                << int(row.key) << QVariant("  padded  ") << 0 << QString() << QVariant("padded") << QString() << QString();
             break;
+        case T::Places: {
+            // A storefront that is none, a place that is no postcode or country, a line without
+            // its colon; the store holds the same map as JSON, or no JSON at all.
+            const QString refused = QLatin1String(row.refusedText);
+            QTest::addRow("%s unknown storefront", name)
+                << int(row.key) << QVariant("UK: SW1A 1AA") << row.pageRejection << refused.arg("UK: SW1A 1AA")
+                << QVariant() << QString("{\"UK\":\"SW1A 1AA\"}") << QString("Parse delivery places failed!");
+            QTest::addRow("%s no place", name)
+                << int(row.key) << QVariant("US: 10001\nDE: somewhere nice") << row.pageRejection
+                << refused.arg("DE: somewhere nice") << QVariant() << QString("{\"DE\":\"somewhere nice\"}")
+                << QString("Parse delivery places failed!");
+            QTest::addRow("%s no colon", name)
+                << int(row.key) << QVariant("DE 10115") << row.pageRejection << refused.arg("DE 10115")
+                << QVariant() << QString("DE 10115") << QString("Parse delivery places failed!");
+            break;
+        }
         case T::Flag:
             break; // a flag takes either value
         }
@@ -257,8 +287,11 @@ void TestSettingsTable::refusals()
     QFETCH(int, pageResult);
     QFETCH(QString, warning);
     QFETCH(QVariant, kept);
+    QFETCH(QString, stored);
+    QFETCH(QString, storedWarning);
     const SettingRow& row = settingstable::row(Settings::Key(key));
     const QStringList warnings = warning.isEmpty() ? QStringList() : QStringList{warning};
+    const QStringList startWarnings = storedWarning.isEmpty() ? warnings : QStringList{storedWarning};
 
     Settings s = makeSettings();
     s.openStore();
@@ -276,16 +309,18 @@ void TestSettingsTable::refusals()
 
     // The same text in the store: the same warning at the next start.
     m_warnings.clear();
-    s.store()->setValue(QLatin1String(row.storedName), candidate);
+    s.store()->setValue(QLatin1String(row.storedName), stored.isEmpty() ? candidate : QVariant(stored));
     s.store()->sync();
     Settings next = makeSettings();
     next.openStore();
     next.load();
-    QCOMPARE(m_warnings, warnings);
+    QCOMPARE(m_warnings, startWarnings);
     if (row.type == SettingRow::Type::Number)
         QCOMPARE(next.value(row.key).toInt(), candidate.toInt() < row.minimum ? row.minimum : row.maximum);
     else if (kept.isValid())
         QCOMPARE(next.value(row.key), kept);
+    else if (row.type == SettingRow::Type::Places)
+        QCOMPARE(next.value(row.key), QVariant(QVariantMap())); // no place rather than a wrong one
 }
 
 void TestSettingsTable::pageShowsAndTakesTheValue_data()
@@ -315,6 +350,10 @@ void TestSettingsTable::pageShowsAndTakesTheValue()
     } else if (row.type == SettingRow::Type::Agents) {
         QCOMPARE(page.*row.pageText, s.userAgentsText());
         page.*row.pageText = value.toStringList().join('\n');
+    } else if (row.type == SettingRow::Type::Places) {
+        QCOMPARE(page.*row.pageText, QString());
+        // Typed loosely: lower case, spaces, a blank line; shown back in the page's own form.
+        page.*row.pageText = " us :  10001 \n\nde: Germany";
     } else {
         QCOMPARE(page.*row.pageText, s.value(row.key).toString());
         page.*row.pageText = value.toString();
@@ -324,6 +363,8 @@ void TestSettingsTable::pageShowsAndTakesTheValue()
     QCOMPARE(saved, QList<Settings::Key>{row.key});
     QCOMPARE(s.store()->allKeys(), QStringList{QLatin1String(row.storedName)});
     QCOMPARE(s.value(row.key), value);
+    if (row.type == SettingRow::Type::Places)
+        QCOMPARE(s.pageValues().*row.pageText, QString("DE: Germany\nUS: 10001"));
 }
 
 void TestSettingsTable::changeIsAnnouncedOnce_data()
@@ -348,6 +389,41 @@ void TestSettingsTable::changeIsAnnouncedOnce()
     // Back to the defaults: announced again.
     s.restoreDefaults();
     QCOMPARE(spy.count(), 2);
+}
+
+// A store written before the delivery places: read and written again, every key it held keeps its
+// value as stored, and the new key joins them with no place chosen.
+void TestSettingsTable::olderStoreKeepsEveryKey()
+{
+    {
+        Settings s = makeSettings();
+        s.openStore();
+        s.restoreDefaults();
+        QCOMPARE(s.setMaxCrawlDepth(7), 0);
+        s.setUserAgents("UA one\nUA two");
+        s.saveAll();
+        s.store()->remove("DeliveryPlaces");
+        s.store()->sync();
+    }
+    QMap<QString, QVariant> before;
+    {
+        QSettings raw(QSettings::NativeFormat, QSettings::UserScope, "Korvane", "VORLENT");
+        for (const QString& key : raw.allKeys())
+            before.insert(key, raw.value(key));
+    }
+    QCOMPARE(before.size(), Settings::KeyCount - 1);
+    {
+        Settings s = makeSettings();
+        s.openStore();
+        s.load();
+        QCOMPARE(m_warnings, QStringList());
+        QCOMPARE(s.deliveryPlaces(), QVariantMap());
+        s.saveAll();
+    }
+    QSettings raw(QSettings::NativeFormat, QSettings::UserScope, "Korvane", "VORLENT");
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QCOMPARE(raw.value(it.key()).toString(), it.value().toString());
+    QCOMPARE(raw.value("DeliveryPlaces").toString(), QString("{}"));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsTable)

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
@@ -182,6 +184,78 @@ QByteArray LoopbackStorefront::encode(const QByteArray& bytes, Encoding encoding
     }
     }
     return bytes;
+}
+
+QByteArray LoopbackStorefront::pickerHeader(const QByteArray& token, const QString& place)
+{
+    // As today's header writes it: the popover's JSON in a single-quoted attribute, its quotes
+    // and equals signs as entities.
+    const QByteArray popover =
+        "{&quot;width&quot;:375, &quot;closeButton&quot;:&quot;true&quot;,&quot;popoverLabel&quot;:&quot;Choose "
+        "your location&quot;, &quot;ajaxHeaders&quot;:{&quot;anti-csrftoken-a2z&quot;:&quot;" +
+        token +
+        "&quot;}, &quot;name&quot;:&quot;glow-modal&quot;, "
+        "&quot;url&quot;:&quot;/portal-migration/hz/glow/"
+        "get-rendered-address-selections?deviceType&#x3D;desktop&amp;pageType&#x3D;Search&amp;storeContext&#x3D;"
+        "NoStoreName&amp;actionSource&#x3D;desktop-modal&quot;}";
+    return "<div id=\"nav-global-location-slot\"><span id=\"nav-global-location-data-modal-action\" "
+           "class=\"a-declarative\" data-a-modal='" +
+           popover +
+           "'><a id=\"nav-global-location-popover-link\"><div id=\"glow-ingress-block\">"
+           "<span class=\"nav-line-1\" id=\"glow-ingress-line1\">Deliver to</span>"
+           "<span class=\"nav-line-2\" id=\"glow-ingress-line2\">" +
+           place.toHtmlEscaped().toUtf8() + "</span></div></a></span></div>";
+}
+
+QByteArray LoopbackStorefront::searchPageWithPicker(const QByteArray& token, const QString& place,
+                                                    const QString& asin, const QString& nextPath)
+{
+    QByteArray page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>results</title></head><body>" +
+                      pickerHeader(token, place) +
+                      "<div class=\"s-main-slot s-result-list s-search-results sg-row\">"
+                      "<div data-asin=\"" +
+                      asin.toUtf8() +
+                      "\" data-index=\"1\" data-component-type=\"s-search-result\">"
+                      "<h2><a><span>Kettle</span></a></h2><span class=\"a-price\"><span "
+                      "class=\"a-offscreen\">$12.99</span></span></div></div>";
+    if (!nextPath.isEmpty())
+        page += "<a class=\"s-pagination-item s-pagination-next\" href=\"" + nextPath.toUtf8() + "\">Next</a>";
+    return page + "</body></html>";
+}
+
+QString LoopbackStorefront::chosenPlace(const Hit& hit)
+{
+    for (const QByteArray& part : hit.headers.value("cookie").split(';')) {
+        const QByteArray cookie = part.trimmed();
+        if (cookie.startsWith("vorlent-place="))
+            return QUrl::fromPercentEncoding(cookie.mid(int(qstrlen("vorlent-place="))));
+    }
+    return QString();
+}
+
+void LoopbackStorefront::serveLocationPicker(const QByteArray& pageToken, const QByteArray& acceptedToken,
+                                             const QString& homePlace,
+                                             std::function<QString(const QString& place)> placeShown)
+{
+    setHandler(QStringLiteral("/"), [pageToken, homePlace, placeShown](const Hit& hit) {
+        const QString place = chosenPlace(hit);
+        return page("<html><body>" + pickerHeader(pageToken, place.isEmpty() ? homePlace : placeShown(place)) +
+                        "</body></html>",
+                    Encoding::Gzip);
+    });
+    setHandler(QString::fromLatin1(kAddressChangePath), [acceptedToken, placeShown](const Hit& hit) {
+        if (hit.method != "POST" || hit.headers.value("anti-csrftoken-a2z") != acceptedToken)
+            return status(403, "{\"isValidAddress\":0}");
+        const QJsonObject form = QJsonDocument::fromJson(hit.body).object();
+        const bool country = form.value(QStringLiteral("locationType")).toString() == QLatin1String("COUNTRY");
+        const QString place = form.value(country ? QStringLiteral("countryCode") : QStringLiteral("zipCode")).toString();
+        if (place.isEmpty())
+            return status(400, "{\"isValidAddress\":0}");
+        Response r = page("<html><body>" + pickerHeader(acceptedToken, placeShown(place)) + "</body></html>",
+                          Encoding::None);
+        r.headers.append({"Set-Cookie", "vorlent-place=" + QUrl::toPercentEncoding(place) + "; Path=/"});
+        return r;
+    });
 }
 
 int LoopbackStorefront::hitCount(const QString& path) const

@@ -85,6 +85,25 @@ public:
 
     static QByteArray encode(const QByteArray& bytes, Encoding encoding);
 
+    // ---- the header's location picker ----
+    // Where the storefront takes the picker's address change.
+    static constexpr const char* kAddressChangePath = "/portal-migration/hz/glow/address-change";
+    // The header of a page: the picker's popover with `token` among its request headers, and the
+    // delivery line (line 1 "Deliver to", line 2 `place`).
+    static QByteArray pickerHeader(const QByteArray& token, const QString& place);
+    // A search page of one result under that header.
+    static QByteArray searchPageWithPicker(const QByteArray& token, const QString& place, const QString& asin,
+                                           const QString& nextPath = QString());
+    // The place the request's cookie says the address change took ("" before one).
+    static QString chosenPlace(const Hit& hit);
+    // Serves "/" with the picker (token `pageToken`) and the place of the request's cookie (or
+    // `homePlace`), and the address change: a POST whose "anti-csrftoken-a2z" header is
+    // `acceptedToken` and whose JSON form names a place ("zipCode", or "countryCode" for a
+    // COUNTRY) is kept in the cookie "vorlent-place" and answered with a page showing
+    // `placeShown(place)`; any other request gets 403.
+    void serveLocationPicker(const QByteArray& pageToken, const QByteArray& acceptedToken, const QString& homePlace,
+                             std::function<QString(const QString& place)> placeShown);
+
     const QList<Hit>& hits() const { return m_hits; }
     int hitCount(const QString& path) const; // requests whose path (without query) is `path`
     void clearHits() { m_hits.clear(); }
