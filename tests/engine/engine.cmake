@@ -12,3 +12,6 @@ vorlent_add_test(TestDownloaderRequest SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestDow
 # A setting changed while the engine runs reaches it through Settings::changed.
 vorlent_add_test(TestEngineSettings SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestEngineSettings.cpp
     LIBS vorlent_engine vorlent_storage vorlent_settings Qt5::Widgets)
+# Error pages, cut pages and pages in other charsets end as failures or are read whole.
+vorlent_add_test(TestEngineFailures SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestEngineFailures.cpp
+    LIBS vorlent_engine vorlent_storage vorlent_settings Qt5::Widgets)
