@@ -434,6 +434,18 @@
         <source>Unknown storefront! The URL names no host.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the page arrived cut short</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown charset, the page is read as UTF-8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Charset</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ExcelExport</name>

@@ -434,6 +434,18 @@
         <source>Unknown storefront! The URL names no host.</source>
         <translation>未知站点! 该 URL 没有主机名。</translation>
     </message>
+    <message>
+        <source>the page arrived cut short</source>
+        <translation>页面传输不完整</translation>
+    </message>
+    <message>
+        <source>Unknown charset, the page is read as UTF-8</source>
+        <translation>未知字符集，页面按 UTF-8 读取</translation>
+    </message>
+    <message>
+        <source>Charset</source>
+        <translation>字符集</translation>
+    </message>
 </context>
 <context>
     <name>ExcelExport</name>
