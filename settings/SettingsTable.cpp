@@ -176,7 +176,16 @@ QVector<SettingRow> makeRows()
     coolDown.aboveText = QT_TRANSLATE_NOOP("Settings", "Wall Cool-down should not higher than");
     coolDown.missingReadsAsDefault = true;
     rows[int(K::ProxyType)].nameList = L::ProxyTypes;
-    rows[int(K::ProxyPort)].maximum = 65535;
+    // A proxy of a kind other than None is refused on the page without a host, or with a port
+    // outside 1..65535: the requests would otherwise go straight, without a word.
+    SettingRow& host = rows[int(K::ProxyHost)];
+    host.belowText = QT_TRANSLATE_NOOP("Settings", "Proxy Host should not be empty");
+    host.pageRejection = Settings::RejectedProxyHost;
+    SettingRow& port = rows[int(K::ProxyPort)];
+    port.maximum = 65535;
+    port.belowText = QT_TRANSLATE_NOOP("Settings", "Proxy Port should not lower than");
+    port.aboveText = QT_TRANSLATE_NOOP("Settings", "Proxy Port should not higher than");
+    port.pageRejection = Settings::RejectedProxyPort;
     return rows;
 }
 

@@ -1135,6 +1135,18 @@
         <source>Parse headers failed!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Proxy Host should not be empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Proxy Port should not lower than</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Proxy Port should not higher than</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Shortcuts</name>

@@ -1135,6 +1135,18 @@
         <source>Parse headers failed!</source>
         <translation>解析请求头失败!</translation>
     </message>
+    <message>
+        <source>Proxy Host should not be empty</source>
+        <translation>代理主机不应为空</translation>
+    </message>
+    <message>
+        <source>Proxy Port should not lower than</source>
+        <translation>代理端口不应低于</translation>
+    </message>
+    <message>
+        <source>Proxy Port should not higher than</source>
+        <translation>代理端口不应高于</translation>
+    </message>
 </context>
 <context>
     <name>Shortcuts</name>
