@@ -8,6 +8,7 @@
 #include "tests/support/SqlColumn.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -46,6 +47,7 @@ private slots:
     void refusesWhileAnotherCopyRuns();
     void signalEndsThePauseBetweenRequests();
     void crawlResumesTheWorkAKillLeft();
+    void firstStartKeepsTheFilesPrivate();
     void resumeRunsTheWorkAKillLeft();
     // Last: its held page keeps the storefront's connection busy.
     void windowRefusesWhileItCrawlsAndSignalEndsIt();
@@ -589,6 +591,69 @@ void TestCommandLine::signalEndsThePauseBetweenRequests()
     QCOMPARE(crawl->exitCode(), 128 + SIGTERM);
     QCOMPARE(m_store.hitCount("/s"), 1);
     QVERIFY(!m_sandbox->guardHeld());
+}
+
+// After a first start and a crawl, the database, settings file, cache, images and logs are the
+// user's alone: files 0600 in 0700 folders; a file an earlier version left open (the settings
+// file, an old cache file) keeps its contents and is closed to others.
+void TestCommandLine::firstStartKeepsTheFilesPrivate()
+{
+    const QDir root(m_sandbox->path());
+    const QString settingsFile = root.filePath("config/Korvane/VORLENT.conf");
+    const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                          QFileDevice::ReadOther;
+    QVERIFY(QFile::setPermissions(settingsFile, open));
+    const QByteArray settingsBefore = [&] {
+        QFile f(settingsFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QVERIFY(root.mkpath("data/VORLENT/cache"));
+    QVERIFY(QFile::setPermissions(root.filePath("data/VORLENT/cache"), open | QFileDevice::ExeOwner |
+                                                                          QFileDevice::ExeGroup | QFileDevice::ExeOther));
+    QFile old(root.filePath("data/VORLENT/cache/0123456789abcdef"));
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("<html></html>") == 13);
+    old.close();
+    QVERIFY(QFile::setPermissions(old.fileName(), open));
+
+    const Run crawl = cli({"crawl", "--input", "lamp"});
+    QCOMPARE(crawl.exitCode, 0);
+
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions file = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions folder = file | QFileDevice::ExeOwner;
+    QStringList checked;
+    for (const char* top : {"config/Korvane", "data/VORLENT", "home/Documents"}) {
+        QVERIFY(QFileInfo(root.filePath(top)).isDir());
+        QDirIterator it(root.filePath(top), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        QStringList paths{root.filePath(top)};
+        while (it.hasNext())
+            paths << it.next();
+        for (const QString& path : paths) {
+            const QFileInfo info(path);
+            const QFileDevice::Permissions mode = info.permissions();
+            QVERIFY2((mode & others) == 0, qPrintable(path));
+            QVERIFY2((mode & (info.isDir() ? folder : file)) == (info.isDir() ? folder : file), qPrintable(path));
+            checked << root.relativeFilePath(path);
+        }
+    }
+    // every kind of file was there to be checked
+    for (const QString& expected :
+         {QStringLiteral("config/Korvane/VORLENT.conf"), QStringLiteral("data/VORLENT/data"),
+          QStringLiteral("data/VORLENT/cache/0123456789abcdef"), QStringLiteral("home/Documents/VORLENT/images"),
+          QStringLiteral("home/Documents/VORLENT/logs/%1.log")
+              .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))})
+        QVERIFY2(checked.contains(expected), qPrintable(checked.join(QLatin1Char(' '))));
+    QVERIFY2(checked.filter(QRegularExpression(QStringLiteral("^data/VORLENT/data/.+\\.db$"))).size() == 1,
+             qPrintable(checked.join(QLatin1Char(' '))));
+    QVERIFY2(checked.filter(QRegularExpression(QStringLiteral("^data/VORLENT/cache/[0-9a-f]{32}$"))).size() == 3,
+             qPrintable(checked.join(QLatin1Char(' '))));
+    // the old files keep what they held
+    QFile kept(old.fileName());
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("<html></html>"));
+    QVERIFY(!settingsBefore.isEmpty());
 }
 
 QString TestCommandLine::killedLampCrawl()
