@@ -10,6 +10,11 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <sys/types.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -160,6 +165,40 @@ bool setStartAtLogon(const QString& programFolder, bool on)
     file.write(entry.toUtf8());
     return file.commit();
 #endif
+}
+
+void keepNewFilesPrivate()
+{
+#ifndef Q_OS_WIN
+    ::umask(S_IRWXG | S_IRWXO);
+#endif
+}
+
+bool tightenMode(const QString& path)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return true;
+#else
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info;
+    if (::lstat(native.constData(), &info) != 0 || S_ISLNK(info.st_mode))
+        return true; // absent, or a link (whose target is not ours to change)
+    const mode_t loose = info.st_mode & (S_IRWXG | S_IRWXO);
+    if (loose == 0)
+        return true;
+    return ::chmod(native.constData(), info.st_mode & 07700) == 0;
+#endif
+}
+
+void tightenFolder(const QString& path, const QStringList& filters)
+{
+    if (!QFileInfo(path).isDir())
+        return;
+    tightenMode(path);
+    const QDir folder(path);
+    for (const QString& name : folder.entryList(filters, QDir::Files | QDir::Hidden | QDir::System))
+        tightenMode(folder.filePath(name));
 }
 
 } // namespace platform

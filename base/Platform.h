@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Where this platform keeps the program's folders, and the start-at-log-on entry.
 // Windows follows the drive-root and ProgramData layout; elsewhere the XDG folders are used.
@@ -23,5 +24,17 @@ QString autostartEntryPath();   // the XDG autostart file ("" on Windows)
 // Whether `programFolder` lies in the folder the program was built in: a copy run from a source
 // checkout, which must not start at every log-on unless the user asks for it.
 bool isBuildTreeCopy(const QString& programFolder);
+
+// The program's files hold the user's data, cookies and logs: the files and folders it makes from
+// now on are its owner's alone (0600, folders 0700; the process's file-mode mask). A file whose
+// permissions are set on purpose (an export) keeps them. Nothing on Windows, where the folders'
+// access lists decide.
+void keepNewFilesPrivate();
+// Takes the group's and others' rights off an existing file or folder; the owner's stay as they
+// are. True when nothing was left to take (also when the path does not exist).
+bool tightenMode(const QString& path);
+// The folder tightened, and the files directly inside it whose names match `filters` (all when
+// empty).
+void tightenFolder(const QString& path, const QStringList& filters = {});
 
 } // namespace platform

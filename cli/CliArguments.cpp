@@ -39,11 +39,13 @@ QString usage()
     return QStringLiteral(
                "Usage:\n"
                "  vorlent-cli crawl [--site CODE] [--entry KIND] (--input TEXT | --input-file FILE)...\n"
+               "  vorlent-cli resume\n"
                "  vorlent-cli export --category KIND [--task-id N] [--keywords WORDS]\n"
                "                     [--from YYYY-MM-DD --to YYYY-MM-DD] [--format csv|jsonl|xlsx|xls] FILE\n"
                "  vorlent-cli list tasks|requests [--status all|running|finished|failed|trash]\n"
                "\n"
-               "crawl   makes one task per input with the window's start-URL rules and runs them to the end.\n"
+               "crawl   first resumes the unfinished work in the database (what a run stopped or killed left),\n"
+               "        then makes one task per input with the window's start-URL rules and runs them all to the end.\n"
                "        --input may be given several times; --input-file gives one input per non-empty line.\n"
                "        One line per request goes to standard error, one line per task (id, status, input)\n"
                "        to standard output.\n"
@@ -51,10 +53,12 @@ QString usage()
                "                 (default: the Default Website setting)\n"
                "        --entry  search (keywords or a search URL; the default), bestseller (a bestseller URL),\n"
                "                 product, sponsored, reviews, questions, images (an ASIN or a URL)\n"
+               "resume  runs the unfinished work in the database to the end, without new tasks.\n"
                "export  writes the rows of one data table, filtered as on the Data page, to FILE.\n"
                "        --category is an entry kind (images: the images table). Without --format the\n"
                "        extension of FILE chooses; a FILE without one gets the format's.\n"
-               "list    prints the tasks or requests table, newest first, with the filters of their pages.\n"
+               "list    prints the tasks or requests table, newest first, with the filters of their pages;\n"
+               "        running tasks are every unfinished one (Pending to Parsed).\n"
                "\n"
                "Exit status: 0 done (every task Finished, the file written, the table printed);\n"
                "1 a task did not finish, an input was refused or nothing was written; 2 bad arguments;\n"
@@ -283,6 +287,10 @@ Parsed parse(const QStringList& arguments)
     if (word == QLatin1String("crawl")) {
         parsed.command.kind = CliCommand::Kind::Crawl;
         parsed.error = parseCrawl(rest, &parsed.command);
+    } else if (word == QLatin1String("resume")) {
+        parsed.command.kind = CliCommand::Kind::Resume;
+        if (!rest.isEmpty())
+            parsed.error = QStringLiteral("resume takes no word or option ('%1')").arg(rest.first());
     } else if (word == QLatin1String("export")) {
         parsed.command.kind = CliCommand::Kind::Export;
         parsed.error = parseExport(rest, &parsed.command);
@@ -290,7 +298,7 @@ Parsed parse(const QStringList& arguments)
         parsed.command.kind = CliCommand::Kind::List;
         parsed.error = parseList(rest, &parsed.command);
     } else {
-        parsed.error = QStringLiteral("unknown command '%1'; one of crawl, export, list").arg(word);
+        parsed.error = QStringLiteral("unknown command '%1'; one of crawl, resume, export, list").arg(word);
     }
     return parsed;
 }

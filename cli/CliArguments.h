@@ -13,6 +13,7 @@ struct CliCommand
     {
         Help,
         Crawl,
+        Resume, // the unfinished work in the database, without new tasks
         Export,
         List,
     };
@@ -61,7 +62,8 @@ QString usage();
 const QStringList& entryWords();
 int entryOfWord(const QString& word); // -1 when unknown
 
-// The filters of the tasks and requests pages: all, running, finished, failed, trash.
+// The filters of the tasks and requests pages: all, running, finished, failed, trash. For the
+// tasks, running is every unfinished one (Pending to Parsed), the tasks a resume goes on with.
 const QStringList& statusWords();
 
 // The export formats, each the extension of its files.

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTimer>
 
 #include <climits>
@@ -64,51 +65,39 @@ bool engineIdle(const Engine& engine)
            !engine.currentRequest();
 }
 
-} // namespace
-
-int crawl(Session& session, const CliCommand& command, const int& stopSignal)
+// A task this run works on, and what the line of its end names it by.
+struct RunTask
 {
-    QStringList inputs;
-    if (!readInputs(command, &inputs))
-        return 2;
+    quint64 taskId;
+    QString input;
+};
 
-    // The session's engine, set up as the window's: its sign-ins, proxy and settings hold here too
-    // (a reviews crawl from cron needs the session).
-    Engine& engine = *session.engine();
+// The unfinished work in the database queued, as the window does at its start with "Autorun
+// unfinished tasks": the pending tasks' first requests and every request that had not completed.
+// The tasks it goes on with, in queue order.
+QVector<RunTask> resumeUnfinished(Session& session, Engine& engine)
+{
     // A bestseller list is read by the web view's page loader.
     engine.setPageLoaderFactory(WebPageLoader::factory());
-
-    const int siteIndex =
-        command.site.isEmpty() ? session.defaultSiteIndex() : session.sites().codes().indexOf(command.site);
-    struct Created
-    {
-        quint64 taskId;
-        QString input;
-    };
-    QVector<Created> tasks;
-    QStringList sitesUsed;
-    int refused = 0;
-    for (const QString& input : inputs) {
-        // The same start-URL rules and messages as the input bar; a refused input makes no task.
-        const quint64 taskId = engine.createTask(siteIndex, command.entry, input);
-        if (taskId == 0) {
-            console::err(QStringLiteral("no task for the input '%1'").arg(input));
-            ++refused;
+    engine.loadUnfinishedWork();
+    QVector<RunTask> tasks;
+    QSet<quint64> seen;
+    for (const AS_REQUEST& request : engine.requestQueue()) {
+        if (seen.contains(request.task_id))
             continue;
-        }
-        tasks.append({taskId, input});
-        // A URL of another storefront made its task there (the line before said so).
-        const Database::Read<std::optional<AS_TASK>> row = session.database().task(taskId);
-        const QString site = row.ok && row.value ? row.value->site : session.sites().code(siteIndex);
-        if (!sitesUsed.contains(site))
-            sitesUsed << site;
+        seen.insert(request.task_id);
+        const Database::Read<std::optional<AS_TASK>> row = session.database().task(request.task_id);
+        tasks.append({request.task_id, row.ok && row.value ? row.value->input_str : request.input_str});
     }
-    if (tasks.isEmpty())
-        return 1;
-    console::err(QStringLiteral("%1 task(s) on %2, entry %3")
-                     .arg(tasks.size())
-                     .arg(sitesUsed.join(QStringLiteral(", ")), cliargs::entryWords().at(command.entry)));
+    if (!tasks.isEmpty())
+        console::err(QStringLiteral("%1 unfinished task(s) resumed").arg(tasks.size()));
+    return tasks;
+}
 
+// Runs the queue to its end (or until a signal), then one line per task on standard output; the
+// exit status: 0 when every task and input ended well.
+int runToTheEnd(Session& session, Engine& engine, const QVector<RunTask>& tasks, int refused, const int& stopSignal)
+{
     CrawlProgress progress(engine, session.database());
     // The chain runs as steps of the event loop, so its events are seen there.
     QTimer idle;
@@ -129,17 +118,17 @@ int crawl(Session& session, const CliCommand& command, const int& stopSignal)
     idle.stop();
 
     if (stopSignal != 0) {
-        console::err(
-            QStringLiteral("stopped by signal %1; the unfinished requests stay in the database and are resumed "
-                           "by the window when it starts with Autorun unfinished tasks on")
-                .arg(stopSignal));
+        console::err(QStringLiteral("stopped by signal %1; the unfinished requests stay in the database and are resumed "
+                                    "by the next crawl or resume, or by the window when it starts with Autorun "
+                                    "unfinished tasks on")
+                         .arg(stopSignal));
         return 128 + stopSignal;
     }
     progress.finish();
 
     const QMap<int, QString> statusNames = makeStatusNames();
     int finished = 0;
-    for (const Created& task : tasks) {
+    for (const RunTask& task : tasks) {
         const Database::Read<std::optional<AS_TASK>> row = session.database().task(task.taskId);
         const int status = row.ok && row.value ? row.value->status : Status::Pending;
         if (status == Status::Finished)
@@ -151,6 +140,61 @@ int crawl(Session& session, const CliCommand& command, const int& stopSignal)
                      .arg(tasks.size())
                      .arg(progress.linesWritten()));
     return finished == tasks.size() && refused == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int crawl(Session& session, const CliCommand& command, const int& stopSignal)
+{
+    QStringList inputs;
+    if (!readInputs(command, &inputs))
+        return 2;
+
+    // The session's engine, set up as the window's: its sign-ins, proxy and settings hold here too
+    // (a reviews crawl from cron needs the session).
+    Engine& engine = *session.engine();
+    // What an earlier run left goes first, so that a run killed by cron is taken up by the next.
+    QVector<RunTask> tasks = resumeUnfinished(session, engine);
+
+    const int siteIndex =
+        command.site.isEmpty() ? session.defaultSiteIndex() : session.sites().codes().indexOf(command.site);
+    QStringList sitesUsed;
+    int created = 0;
+    int refused = 0;
+    for (const QString& input : inputs) {
+        // The same start-URL rules and messages as the input bar; a refused input makes no task.
+        const quint64 taskId = engine.createTask(siteIndex, command.entry, input);
+        if (taskId == 0) {
+            console::err(QStringLiteral("no task for the input '%1'").arg(input));
+            ++refused;
+            continue;
+        }
+        tasks.append({taskId, input});
+        ++created;
+        // A URL of another storefront made its task there (the line before said so).
+        const Database::Read<std::optional<AS_TASK>> row = session.database().task(taskId);
+        const QString site = row.ok && row.value ? row.value->site : session.sites().code(siteIndex);
+        if (!sitesUsed.contains(site))
+            sitesUsed << site;
+    }
+    if (created == 0 && tasks.isEmpty())
+        return 1;
+    if (created > 0)
+        console::err(QStringLiteral("%1 task(s) on %2, entry %3")
+                         .arg(created)
+                         .arg(sitesUsed.join(QStringLiteral(", ")), cliargs::entryWords().at(command.entry)));
+    return runToTheEnd(session, engine, tasks, refused, stopSignal);
+}
+
+int resume(Session& session, const int& stopSignal)
+{
+    Engine& engine = *session.engine();
+    const QVector<RunTask> tasks = resumeUnfinished(session, engine);
+    if (tasks.isEmpty()) {
+        console::err(QStringLiteral("nothing to resume: every task in the database has ended"));
+        return 0;
+    }
+    return runToTheEnd(session, engine, tasks, 0, stopSignal);
 }
 
 int exportRows(Session& session, const CliCommand& command, const int& stopSignal)
@@ -244,6 +288,12 @@ int list(Session& session, const CliCommand& command)
     filter.table = Listing::tableNames().at(command.requests ? 8 : 7);
     filter.statusFrom = state.statusFrom;
     filter.statusTo = state.statusTo;
+    // A running task is every one not yet ended, Parsed included (its next page is still to come):
+    // the tasks a resume takes up.
+    if (!command.requests && cliargs::statusWords().at(command.statusFilter) == QLatin1String("running")) {
+        filter.statusFrom = Status::Pending;
+        filter.statusTo = Status::Parsed;
+    }
     ListingCursor cursor(session.database().connection(), filter);
     QVector<QVariantList> values;
     if (!cursor.open() || !cursor.next(int(qMin<qint64>(cursor.total(), INT_MAX)), &values)) {

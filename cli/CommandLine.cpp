@@ -79,9 +79,11 @@ int commandLineMain(int argc, char* argv[], const SessionOptions& options)
         return 0;
     }
 
-    // Only the crawl needs the widgets (the page loader); the other commands stay without them.
+    // Only the crawl and the resume need the widgets (the page loader); the other commands stay
+    // without them.
+    const bool crawls = command.kind == CliCommand::Kind::Crawl || command.kind == CliCommand::Kind::Resume;
     std::unique_ptr<QCoreApplication> app;
-    if (command.kind == CliCommand::Kind::Crawl) {
+    if (crawls) {
         chooseHeadlessPlatform();
         app = std::make_unique<QApplication>(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
@@ -108,9 +110,9 @@ int commandLineMain(int argc, char* argv[], const SessionOptions& options)
 
     int result = 1;
     {
-        // Only the crawl needs the engine; the lists write no log.
+        // Only the crawls need the engine; the lists write no log.
         SessionOptions sessionOptions = options;
-        sessionOptions.withEngine = command.kind == CliCommand::Kind::Crawl;
+        sessionOptions.withEngine = crawls;
         sessionOptions.withLog = command.kind != CliCommand::Kind::List;
         ConsoleNotifier notifier;
         Session session(sessionOptions);
@@ -118,6 +120,9 @@ int commandLineMain(int argc, char* argv[], const SessionOptions& options)
             switch (command.kind) {
             case CliCommand::Kind::Crawl:
                 result = clicommands::crawl(session, command, stopSignal);
+                break;
+            case CliCommand::Kind::Resume:
+                result = clicommands::resume(session, stopSignal);
                 break;
             case CliCommand::Kind::Export:
                 result = clicommands::exportRows(session, command, stopSignal);

@@ -1,10 +1,13 @@
 #include "engine/Decoder.h"
 
 #include <QList>
+#include <QString>
+#include <QTextCodec>
 
 #include <brotli/decode.h>
 #include <zlib.h>
 
+#include <cctype>
 #include <cstring>
 #include <memory>
 
@@ -159,4 +162,173 @@ QByteArray Decoder::decode(const QByteArray& contentEncoding, const QByteArray& 
         }
         capacity = qMin<qint64>(kLimit, capacity * 4);
     }
+}
+
+namespace {
+
+// The bytes a meta tag near the top may declare a charset in (the storefronts declare it within
+// the first hundred bytes; a browser looks at the first 1024).
+constexpr int kMetaScanBytes = 4096;
+
+QByteArray labelAfterCharset(const QByteArray& text)
+{
+    const QByteArray lower = text.toLower();
+    int at = lower.indexOf("charset");
+    while (at >= 0) {
+        int i = at + 7;
+        while (i < text.size() && (text.at(i) == ' ' || text.at(i) == '\t'))
+            ++i;
+        if (i < text.size() && text.at(i) == '=') {
+            ++i;
+            while (i < text.size() && (text.at(i) == ' ' || text.at(i) == '\t' || text.at(i) == '"' ||
+                                       text.at(i) == '\''))
+                ++i;
+            int end = i;
+            while (end < text.size() && (std::isalnum(uchar(text.at(end))) || text.at(end) == '-' ||
+                                         text.at(end) == '_' || text.at(end) == '.' || text.at(end) == ':'))
+                ++end;
+            if (end > i)
+                return text.mid(i, end - i);
+        }
+        at = lower.indexOf("charset", at + 7);
+    }
+    return {};
+}
+
+QByteArray bomLabel(const QByteArray& page)
+{
+    if (page.startsWith("\xEF\xBB\xBF"))
+        return "UTF-8";
+    if (page.startsWith("\xFF\xFE"))
+        return "UTF-16LE";
+    if (page.startsWith("\xFE\xFF"))
+        return "UTF-16BE";
+    return {};
+}
+
+// The charset of the first <meta> tag that names one.
+QByteArray metaLabel(const QByteArray& page)
+{
+    const QByteArray head = page.left(kMetaScanBytes);
+    const QByteArray lower = head.toLower();
+    int at = lower.indexOf("<meta");
+    while (at >= 0) {
+        const int end = lower.indexOf('>', at);
+        const QByteArray tag = head.mid(at, end < 0 ? -1 : end - at);
+        const QByteArray label = labelAfterCharset(tag);
+        if (!label.isEmpty())
+            return label;
+        if (end < 0)
+            break;
+        at = lower.indexOf("<meta", end);
+    }
+    return {};
+}
+
+bool isUtf8Label(const QByteArray& label)
+{
+    const QByteArray l = label.toLower();
+    return l == "utf-8" || l == "utf8" || l == "unicode-1-1-utf-8";
+}
+
+// The codec of a label, read as browsers read it: ISO-8859-1 and ASCII as windows-1252, whose
+// printable range they share.
+QTextCodec* codecFor(const QByteArray& label)
+{
+    const QByteArray l = label.toLower();
+    if (l == "iso-8859-1" || l == "latin1" || l == "latin-1" || l == "l1" || l == "us-ascii" || l == "ascii" ||
+        l == "iso8859-1" || l == "iso_8859-1")
+        return QTextCodec::codecForName("windows-1252");
+    return QTextCodec::codecForName(label);
+}
+
+// Everything up to `limit` bytes, cut before a UTF-8 continuation byte.
+void capUtf8(QByteArray& bytes, qint64 limit)
+{
+    if (bytes.size() <= limit)
+        return;
+    int end = int(limit);
+    while (end > 0 && (quint8(bytes.at(end)) & 0xC0) == 0x80)
+        --end;
+    bytes.truncate(end);
+}
+
+} // namespace
+
+QByteArray Decoder::charsetLabel(const QByteArray& contentType, const QByteArray& page, CharsetSource* source)
+{
+    CharsetSource found = CharsetSource::None;
+    QByteArray label = labelAfterCharset(contentType);
+    if (!label.isEmpty()) {
+        found = CharsetSource::Header;
+    } else if (!(label = bomLabel(page)).isEmpty()) {
+        found = CharsetSource::Bom;
+    } else if (!(label = metaLabel(page)).isEmpty()) {
+        found = CharsetSource::Meta;
+        // A page whose meta tag can be read as ASCII is no UTF-16 page, whatever the tag says.
+        if (label.toLower().startsWith("utf-16"))
+            label = "UTF-8";
+    }
+    if (source)
+        *source = found;
+    return label;
+}
+
+QByteArray Decoder::toUtf8Page(const QByteArray& contentType, const QByteArray& page, PageInfo* info)
+{
+    PageInfo local;
+    PageInfo& out = info ? *info : local;
+    out.charset = charsetLabel(contentType, page, &out.source);
+    out.unknownCharset.clear();
+    out.converted = false;
+    out.nulsDropped = 0;
+
+    QTextCodec* codec = nullptr;
+    if (!out.charset.isEmpty() && !isUtf8Label(out.charset)) {
+        codec = codecFor(out.charset);
+        if (!codec)
+            out.unknownCharset = out.charset;
+    }
+    if (!codec) {
+        // UTF-8 already: the bytes stay as they are, but for a byte order mark and the NULs.
+        QByteArray bytes = page;
+        if (bytes.startsWith("\xEF\xBB\xBF")) {
+            bytes.remove(0, 3);
+            out.converted = true;
+        }
+        const int nuls = bytes.count('\0');
+        if (nuls > 0) {
+            bytes.replace(QByteArray(1, '\0'), QByteArray());
+            out.nulsDropped = nuls;
+        }
+        return bytes;
+    }
+    // A byte order mark of the other byte order than the label names is the page's own word.
+    const QByteArray bom = bomLabel(page);
+    if (!bom.isEmpty() && out.source == CharsetSource::Header && bom.startsWith("UTF-16") &&
+        out.charset.toLower().startsWith("utf-16"))
+        codec = QTextCodec::codecForName(bom);
+    QString text = codec->toUnicode(page);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    const int nuls = text.count(QChar(0));
+    if (nuls > 0) {
+        text.remove(QChar(0));
+        out.nulsDropped = nuls;
+    }
+    QByteArray utf8 = text.toUtf8();
+    capUtf8(utf8, kLimit);
+    out.converted = true;
+    return utf8;
+}
+
+QByteArray Decoder::decodePage(const QByteArray& contentEncoding, const QByteArray& contentType,
+                               const QByteArray& body, PageInfo* info)
+{
+    bool complete = false;
+    const QByteArray decoded = decode(contentEncoding, body, &complete);
+    QByteArray page = toUtf8Page(contentType, decoded, info);
+    if (info)
+        info->complete = complete;
+    return page;
 }

@@ -1,6 +1,10 @@
 #include "engine/Downloader.h"
 
+#include "engine/Decoder.h"
 #include "engine/GuardedNetworkAccessManager.h"
+#include "logging/Logger.h"
+
+#include <QCoreApplication>
 
 #include <QNetworkRequest>
 #include <QSslConfiguration>
@@ -14,6 +18,13 @@ bool isSendableHeader(const QByteArray& name, const QByteArray& value)
     return !name.trimmed().isEmpty() && !name.contains(':') && !unsafe(name) && !unsafe(value);
 }
 } // namespace
+
+QString DownloadResult::reason() const
+{
+    if (cutShort)
+        return errorText;
+    return code > 0 ? QStringLiteral("HTTP %1").arg(code) : errorText;
+}
 
 Downloader::Downloader(QObject* parent) : QObject(parent), m_manager(new GuardedNetworkAccessManager(this))
 {
@@ -83,6 +94,7 @@ void Downloader::get(const QNetworkRequest& request, bool streamToFile)
     QNetworkReply* reply = m_manager->get(request);
     m_reply = reply;
     m_streamToFile = streamToFile;
+    m_streamed = 0;
     if (streamToFile)
         connect(reply, &QNetworkReply::readyRead, this, &Downloader::onReadyRead);
     connect(reply, &QNetworkReply::downloadProgress, this, &Downloader::onProgress);
@@ -99,8 +111,11 @@ void Downloader::abort()
 void Downloader::onReadyRead()
 {
     m_noDataTimer.start(m_noDataTimeoutMs);
-    if (m_reply && m_file.isOpen())
-        m_file.write(m_reply->readAll());
+    if (m_reply && m_file.isOpen()) {
+        const QByteArray bytes = m_reply->readAll();
+        m_streamed += bytes.size();
+        m_file.write(bytes);
+    }
 }
 
 void Downloader::onProgress(qint64 bytesReceived)
@@ -129,9 +144,56 @@ void Downloader::onFinished(QNetworkReply* reply)
     result.retryAfter = reply->rawHeader("Retry-After");
     if (result.error != QNetworkReply::NoError)
         result.errorText = reply->errorString();
-    if (reply->isOpen() && m_file.isOpen() && m_streamToFile)
-        m_file.write(reply->readAll());
+    if (reply->isOpen() && m_file.isOpen() && m_streamToFile) {
+        const QByteArray bytes = reply->readAll();
+        m_streamed += bytes.size();
+        m_file.write(bytes);
+    }
     result.body = reply->isOpen() ? reply->readAll() : QByteArray();
+
+    // A body shorter than the length its header announced was cut on the way: whatever the
+    // network layer made of the early close, the download failed and says why.
+    bool declared = false;
+    const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&declared);
+    const qint64 received = m_streamToFile ? m_streamed : qint64(result.body.size());
+    // A 204 or 304 announces no body of its own; and where the network layer asked for a coding
+    // itself (no Accept-Encoding of ours), it hands on the body inflated, longer or shorter than
+    // the length said.
+    const bool bodyAnnounced = result.hasCode && result.code != 204 && result.code != 304;
+    const bool asReceived = reply->request().hasRawHeader("Accept-Encoding");
+    if (declared && length > received && bodyAnnounced && asReceived) {
+        result.cutShort = true;
+        if (result.error == QNetworkReply::NoError)
+            result.error = QNetworkReply::RemoteHostClosedError;
+        result.errorText = QCoreApplication::translate("Engine", "the page arrived cut short");
+    }
+    if (result.ok() && !m_streamToFile)
+        readPage(result, reply->rawHeader("Content-Type"), reply->url().toString());
     reply->deleteLater();
     emit finished(result);
+}
+
+// A page in another charset or holding NUL bytes is handed on as the parsers read it; any other
+// page keeps its body as received (its size is what the request row records).
+void Downloader::readPage(DownloadResult& result, const QByteArray& contentType, const QString& url)
+{
+    if (result.body.isEmpty())
+        return;
+    Decoder::PageInfo info;
+    const QByteArray page = Decoder::decodePage(result.contentEncoding, contentType, result.body, &info);
+    if (!info.unknownCharset.isEmpty()) {
+        const QString line =
+            QStringLiteral("%1, %2:%3, %4:%5")
+                .arg(QCoreApplication::translate("Engine", "Unknown charset, the page is read as UTF-8"),
+                     QCoreApplication::translate("Engine", "Charset"), QString::fromLatin1(info.unknownCharset),
+                     QCoreApplication::translate("Engine", "URL"), url);
+        if (m_logger)
+            m_logger->write(QtWarningMsg, line);
+        else
+            qWarning("%s", qPrintable(line));
+    }
+    if (!info.converted && info.nulsDropped == 0)
+        return;
+    result.body = page;
+    result.contentEncoding.clear();
 }

@@ -14,6 +14,7 @@
 #include <QVariantMap>
 
 class GuardedNetworkAccessManager;
+class Logger;
 
 // How a network download ended, read off its reply in one go.
 struct DownloadResult
@@ -21,11 +22,17 @@ struct DownloadResult
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     bool hasCode = false;
     int code = 0;               // the HTTP status (0 when the reply had none)
-    QByteArray contentEncoding; // the "Content-Encoding" header as received
-    QByteArray body;            // the body of a page (images are streamed to the file)
+    QByteArray contentEncoding; // the "Content-Encoding" header as received ("" once the page is read)
+    QByteArray body;            // the body of a page (images are streamed to the file); a page in
+                                // another charset or holding NUL bytes is handed on read: in UTF-8,
+                                // without its NULs, its coding undone
     QByteArray retryAfter;      // the "Retry-After" header as received
-    QString errorText;          // the network layer's words for the error
+    QString errorText;          // the network layer's words for the error, or the downloader's own
+    bool cutShort = false;      // fewer bytes came than the "Content-Length" said: a failed download
     bool ok() const { return error == QNetworkReply::NoError; }
+    // The reason a failed download ends with: the downloader's own words where it named the
+    // failure (a page cut short), else "HTTP n" when the storefront answered, else the network's.
+    QString reason() const;
 };
 
 // One network download at a time: the GET with the configured headers, the download file (an
@@ -41,6 +48,8 @@ public:
 
     GuardedNetworkAccessManager* manager() const { return m_manager; }
     void setNoDataTimeoutMs(int ms) { m_noDataTimeoutMs = qMax(1, ms); }
+    // Where the warning about a page in an unknown charset goes (without one: Qt's warning output).
+    void setLogger(Logger* logger) { m_logger = logger; }
 
     // The download file: forgotten, then pointed at `path` (an old file there is replaced) and
     // opened. False when it cannot be opened (the file is then removed).
@@ -65,6 +74,7 @@ private:
     void onReadyRead();
     void onProgress(qint64 bytesReceived);
     void onFinished(QNetworkReply* reply);
+    void readPage(DownloadResult& result, const QByteArray& contentType, const QString& url);
 
     GuardedNetworkAccessManager* m_manager = nullptr;
     QPointer<QNetworkReply> m_reply;
@@ -73,4 +83,6 @@ private:
     QElapsedTimer m_clock;
     QTimer m_noDataTimer;
     int m_noDataTimeoutMs = 60000;
+    qint64 m_streamed = 0; // bytes of the current download written to its file as they came
+    Logger* m_logger = nullptr;
 };

@@ -48,6 +48,8 @@ enum class PageState {
     Captcha,         // the storefront's robot check (a form posting to /errors/validateCaptcha)
     SignIn,          // the storefront's sign-in page (a form posting to /ap/signin, or openid.return_to)
     NotFound,        // the storefront's "page not found" page
+    Error,           // the storefront answered an error page (its robot 503, "Something went wrong",
+                     // a product page that failed to load): no data, worth another try later
 };
 
 template <class Item>
@@ -89,6 +91,7 @@ ListParse<AS_ADVERTISEMENT_ITEM> parseAdvertisement(const QByteArray& page, cons
 //
 // What the caller does with an IncrementalParse, in this order:
 //   state != Ok:     Captcha, ListMissing, NoResults end the request and task Parse Failed (-3)
+//                    (Error: the storefront's error page, never read as "up to date")
 //                    (the captcha with its log line); DocumentFailed/ContextFailed as every parser;
 //   firstPage:       reviews only, stores `counts` in as_reviews_count (also when not found: 0, 0);
 //   jumpUrl != "":   creates that request (result ignored); this page's request ends Parsed (4)
@@ -147,7 +150,7 @@ QStringList parseImageLinks(const QByteArray& page);
 // before calling, and hands only the task's start page here.
 struct ImageParse
 {
-    PageState state = PageState::Ok; // Ok, or the wall (Captcha, SignIn, NotFound)
+    PageState state = PageState::Ok; // Ok, or the wall (Captcha, SignIn, NotFound, Error)
     QStringList urls;                // as parseImageLinks
 };
 ImageParse parseImages(const QByteArray& page);

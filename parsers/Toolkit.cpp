@@ -237,6 +237,34 @@ const QString kWallForms = QStringLiteral("//form[contains(@action, '/errors/val
 const QString kSignInField = QStringLiteral("//input[@name='openid.return_to']");
 const QString kNotFoundLink = QStringLiteral("//a[contains(@href, 'ref=cs_404')]");
 const QString kNotFoundTitle = QStringLiteral("/html/head/title[normalize-space() = 'Page Not Found']");
+// The error pages' marks: the robot 503's comment, the 500/503 pages' own links, the product
+// page's "sorry" block. Titles are read apart (see isErrorTitle).
+const char* const kRobotComment = "To discuss automated access to Amazon data";
+const QString kErrorMarks = QStringLiteral("//comment()[contains(., 'To discuss automated access to Amazon data')] | "
+                                           "//a[contains(@href, 'ref=cs_503')] | //*[@id='dpSorryPage']");
+const QString kTitle = QStringLiteral("/html/head/title");
+
+bool hasErrorHint(const QByteArray& bytes)
+{
+    return bytes.contains(kRobotComment) || bytes.contains("ref=cs_503") || bytes.contains("dpSorryPage") ||
+           bytes.contains("ent wrong") || bytes.contains("ent Wrong") || bytes.contains("ENT WRONG");
+}
+
+// "Something went wrong", "Sorry! Something went wrong!", "Sorry, something went wrong on our
+// end." as a whole title; a product that only has the words in its name is no error page.
+bool isErrorTitle(const QString& title)
+{
+    QString text = title.simplified().toLower();
+    while (text.endsWith(QLatin1Char('!')) || text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    if (text.startsWith(QLatin1String("sorry"))) {
+        text.remove(0, 5);
+        while (!text.isEmpty() && (text.front() == QLatin1Char('!') || text.front() == QLatin1Char(',') ||
+                                   text.front() == QLatin1Char(' ')))
+            text.remove(0, 1);
+    }
+    return text == QLatin1String("something went wrong") || text == QLatin1String("something went wrong on our end");
+}
 
 bool isDigit(QChar c)
 {
@@ -273,6 +301,7 @@ WallHints wallHints(const QByteArray& page)
     hints.signIn =
         anyInsideTag(bytes, "openid.return_to", {"form", "input"}) || anyInsideTag(bytes, "/ap/signin", {"form"});
     hints.notFound = bytes.contains("ref=cs_404") || bytes.contains("Page Not Found");
+    hints.error = hasErrorHint(bytes);
     return hints;
 }
 
@@ -287,6 +316,7 @@ HtmlDocument::HtmlDocument(const QByteArray& page)
     const QByteArray bytes = beforeNul(page);
     m_signInFieldHint = anyInsideTag(bytes, "openid.return_to", {"input"});
     m_notFoundLinkHint = bytes.contains("ref=cs_404");
+    m_errorHint = hasErrorHint(bytes);
     // libxml2 checks each attribute against every earlier one of its element: one element with half
     // a million attributes keeps it busy for minutes. No storefront element comes near the cap.
     const QByteArray capped = capAttributes(bytes, kMaxAttributesPerElement);
@@ -362,7 +392,20 @@ PageState HtmlDocument::wall() const
         return PageState::SignIn;
     if (isNotFound())
         return PageState::NotFound;
+    if (isError())
+        return PageState::Error;
     return PageState::Ok;
+}
+
+bool HtmlDocument::isError() const
+{
+    // An ordinary page carries none of the marks in its bytes and costs no further pass.
+    if (!m_errorHint)
+        return false;
+    if (eval(kErrorMarks).size() > 0)
+        return true;
+    const std::optional<QString> title = firstNodeText(eval(kTitle));
+    return title && isErrorTitle(*title);
 }
 
 PageState HtmlDocument::state() const

@@ -43,7 +43,8 @@ struct WallHints
     bool captcha = false;  // "/errors/validateCaptcha" appears
     bool signIn = false;   // "/ap/signin" or "openid.return_to" inside a <form> or <input> tag
     bool notFound = false; // "ref=cs_404" or "Page Not Found" appears
-    bool any() const { return captcha || signIn || notFound; }
+    bool error = false;    // a mark of the storefront's error pages appears (see HtmlDocument::isError)
+    bool any() const { return captcha || signIn || notFound || error; }
 };
 // The bytes before the first NUL are read, as the document reads them.
 WallHints wallHints(const QByteArray& page);
@@ -76,7 +77,12 @@ public:
     bool isSignIn() const;
     // The storefront's "page not found" page: its "ref=cs_404" links or its "Page Not Found" title.
     bool isNotFound() const;
-    // Captcha, SignIn or NotFound when the page is one of the storefront's walls, else Ok.
+    // The storefront's error pages: the robot 503 (its comment "To discuss automated access to
+    // Amazon data please contact ..."), the 500/503 pages ("ref=cs_503" links, or a title that
+    // says "Something went wrong"), and a product page that failed to load (its #dpSorryPage).
+    bool isError() const;
+    // Captcha, SignIn, NotFound or Error when the page is one of the storefront's walls, else Ok.
+    // The robot check wins over the error marks it carries too.
     PageState wall() const;
     // What every parser checks first: DocumentFailed, ContextFailed, a wall, or Ok to read on.
     PageState state() const;
@@ -84,6 +90,7 @@ public:
 private:
     bool m_signInFieldHint = false;  // "openid.return_to" inside an <input> tag
     bool m_notFoundLinkHint = false; // "ref=cs_404" in the bytes
+    bool m_errorHint = false;        // a mark of the error pages in the bytes
     struct FreeDoc { void operator()(xmlDocPtr p) const { xmlFreeDoc(p); } };
     struct FreeCtx { void operator()(xmlXPathContextPtr p) const { xmlXPathFreeContext(p); } };
     std::unique_ptr<xmlDoc, FreeDoc> m_doc;

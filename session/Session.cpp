@@ -53,8 +53,12 @@ void Session::open(Notifier& notifier, const Face& face)
 {
     m_databaseWarning = face.databaseWarning;
     m_notifier.target = &notifier;
+    // Everything the program writes from here on (database, settings, cache, images, logs) is
+    // the user's alone; what an earlier version left open to others is closed below.
+    platform::keepNewFilesPrivate();
     openSettings(face);
     createFolders(face);
+    tightenExistingFiles();
     if (m_options.withEngine)
         createEngine();
     openDatabase();
@@ -100,6 +104,27 @@ void Session::createFolders(const Face& face)
     for (const auto& folder : folders)
         if (!QDir().mkpath(folder.second) && face.folderFailed)
             face.folderFailed(folder.first, folder.second);
+}
+
+// Files and folders written before they were made private keep their contents and lose the
+// group's and others' rights: the settings file and its folder, the database with its journals,
+// the page cache, the images folder (the folders inside it are out of reach with it) and the logs.
+void Session::tightenExistingFiles()
+{
+    if (m_settings.store()) {
+        const QFileInfo settingsFile(m_settings.store()->fileName());
+        if (settingsFile.isFile()) {
+            platform::tightenMode(settingsFile.absolutePath());
+            platform::tightenMode(settingsFile.absoluteFilePath());
+        }
+    }
+    // The program's own folder above the data and the cache, where they are the platform's.
+    if (m_options.dataFolder.isEmpty())
+        platform::tightenMode(QFileInfo(platform::dataFolder()).absolutePath());
+    platform::tightenFolder(dataFolder());
+    platform::tightenFolder(cacheFolder());
+    platform::tightenMode(m_settings.imagesPath());
+    platform::tightenFolder(m_settings.logsPath(), {QStringLiteral("*.log")});
 }
 
 void Session::detachFace()

@@ -111,6 +111,7 @@ private:
     };
 
     void openSettings(const Face& face);
+    void tightenExistingFiles();
     void createFolders(const Face& face);
     void createEngine();
     void openDatabase();

@@ -178,6 +178,10 @@ public:
     static constexpr int RejectedHeaders = -4;
     static constexpr int RejectedWallCoolDown = -5;
     static constexpr int RejectedDeliveryPlaces = -6;
+    static constexpr int RejectedProxyHost = -7;
+    static constexpr int RejectedProxyPort = -8;
+    // The lowest port a proxy of a kind other than None is taken with.
+    static constexpr int MinProxyPort = 1;
     // Takes over every field that differs from the in-memory value, in the page's order, and
     // writes its key; onSaved runs right after each key is written, so the window can follow
     // (translation, theme, input bar) in the same order. Returns 0 or the first rejection.
@@ -220,6 +224,7 @@ private:
     void showOnPage(const SettingRow& row, SettingsPageValues& page) const;
     int applyField(const SettingRow& row, const SettingsPageValues& page, const SavedHook& onSaved);
     int applyChangedFields(const SettingsPageValues& page, const SavedHook& onSaved);
+    int refusedProxy(const SettingsPageValues& page) const;
     void saved(Key key, const SavedHook& onSaved);
     static QString normalisedPath(const QString& text);
     static QString indentedJson(const QVariantMap& headers);

@@ -96,9 +96,37 @@ int Settings::applyField(const SettingRow& row, const SettingsPageValues& page, 
     return Accepted;
 }
 
+// A proxy of a kind other than None needs a host and a port within MinProxyPort..65535. It is
+// checked as a whole before any of its keys is taken, so the proxy in force stays whole.
+int Settings::refusedProxy(const SettingsPageValues& page) const
+{
+    if (!proxyTypes().contains(page.proxyType) || page.proxyType == proxyTypes().first())
+        return Accepted;
+    const SettingRow& host = settingstable::row(Key::ProxyHost);
+    if (page.proxyHost.trimmed().isEmpty()) {
+        warn(QStringLiteral("%1 !").arg(tr(host.belowText)));
+        return host.pageRejection;
+    }
+    const SettingRow& port = settingstable::row(Key::ProxyPort);
+    const int number = port.parsedNumber(page.proxyPort);
+    if (number < MinProxyPort || number > port.maximum) {
+        const bool below = number < MinProxyPort;
+        warn(QStringLiteral("%1 %2 !")
+                 .arg(tr(below ? port.belowText : port.aboveText))
+                 .arg(below ? MinProxyPort : port.maximum));
+        return port.pageRejection;
+    }
+    return Accepted;
+}
+
 int Settings::applyChangedFields(const SettingsPageValues& page, const SavedHook& onSaved)
 {
     for (const SettingRow* row : settingstable::pageRows()) {
+        if (row->key == Key::ProxyType) {
+            const int refused = refusedProxy(page);
+            if (refused != Accepted)
+                return refused;
+        }
         const int result = applyField(*row, page, onSaved);
         if (result != Accepted)
             return result;

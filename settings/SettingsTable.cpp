@@ -184,7 +184,16 @@ QVector<SettingRow> makeRows()
     places.refusedText = QT_TRANSLATE_NOOP(
         "Settings", "Delivery place not understood: %1 (a line is a storefront code, a colon and a ZIP code, a "
                     "postcode or a country)");
-    rows[int(K::ProxyPort)].maximum = 65535;
+    // A proxy of a kind other than None is refused on the page without a host, or with a port
+    // outside 1..65535: the requests would otherwise go straight, without a word.
+    SettingRow& host = rows[int(K::ProxyHost)];
+    host.belowText = QT_TRANSLATE_NOOP("Settings", "Proxy Host should not be empty");
+    host.pageRejection = Settings::RejectedProxyHost;
+    SettingRow& port = rows[int(K::ProxyPort)];
+    port.maximum = 65535;
+    port.belowText = QT_TRANSLATE_NOOP("Settings", "Proxy Port should not lower than");
+    port.aboveText = QT_TRANSLATE_NOOP("Settings", "Proxy Port should not higher than");
+    port.pageRejection = Settings::RejectedProxyPort;
     return rows;
 }
 

@@ -39,7 +39,8 @@ struct SettingRow
     QVariant defaultValue; // for a Path: none, the folder the program chose (setDefaultFolders)
     int minimum = 0;
     int maximum = INT_MAX;
-    // The sentences of a refused number, followed by the bound: "%1 %2 !".
+    // The sentences of a refused number, followed by the bound: "%1 %2 !" (the proxy's host: its
+    // sentence alone, "%1 !").
     const char* belowText = nullptr;
     const char* aboveText = nullptr;
     // The sentence of a refused text ("%1": what was refused).

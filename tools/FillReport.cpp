@@ -21,6 +21,8 @@ QString wallName(PageState state)
         return QStringLiteral("signin");
     case PageState::NotFound:
         return QStringLiteral("not_found");
+    case PageState::Error:
+        return QStringLiteral("error");
     default:
         return {};
     }

@@ -61,6 +61,8 @@ QString stateName(PageState state)
         return QStringLiteral("signin");
     case PageState::NotFound:
         return QStringLiteral("not-found");
+    case PageState::Error:
+        return QStringLiteral("error");
     }
     return {};
 }

@@ -477,6 +477,18 @@
         <source>New Status</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the page arrived cut short</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown charset, the page is read as UTF-8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Charset</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ExcelExport</name>
@@ -1196,6 +1208,18 @@
     </message>
     <message>
         <source>Delivery place not understood: %1 (a line is a storefront code, a colon and a ZIP code, a postcode or a country)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Proxy Host should not be empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Proxy Port should not lower than</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Proxy Port should not higher than</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

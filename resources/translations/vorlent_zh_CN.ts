@@ -477,6 +477,18 @@
         <source>New Status</source>
         <translation>新状态</translation>
     </message>
+    <message>
+        <source>the page arrived cut short</source>
+        <translation>页面传输不完整</translation>
+    </message>
+    <message>
+        <source>Unknown charset, the page is read as UTF-8</source>
+        <translation>未知字符集，页面按 UTF-8 读取</translation>
+    </message>
+    <message>
+        <source>Charset</source>
+        <translation>字符集</translation>
+    </message>
 </context>
 <context>
     <name>ExcelExport</name>
@@ -1197,6 +1209,18 @@
     <message>
         <source>Delivery place not understood: %1 (a line is a storefront code, a colon and a ZIP code, a postcode or a country)</source>
         <translation>无法识别的配送地点: %1 (每行为站点代码、冒号，再加邮编或国家)</translation>
+    </message>
+    <message>
+        <source>Proxy Host should not be empty</source>
+        <translation>代理主机不应为空</translation>
+    </message>
+    <message>
+        <source>Proxy Port should not lower than</source>
+        <translation>代理端口不应低于</translation>
+    </message>
+    <message>
+        <source>Proxy Port should not higher than</source>
+        <translation>代理端口不应高于</translation>
     </message>
 </context>
 <context>

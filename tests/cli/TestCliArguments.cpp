@@ -32,6 +32,8 @@ QString describe(const CliCommand& c)
             inputs << (input.file ? QStringLiteral("file:") : QStringLiteral("text:")) + input.text;
         return QStringLiteral("crawl site=%1 entry=%2 %3").arg(c.site).arg(c.entry).arg(inputs.join(QLatin1Char(' ')));
     }
+    case CliCommand::Kind::Resume:
+        return QStringLiteral("resume");
     case CliCommand::Kind::Export:
         return QStringLiteral("export category=%1 task=%2 keywords=%3 from=%4 to=%5 format=%6 file=%7")
             .arg(c.category)
@@ -76,6 +78,7 @@ void TestCliArguments::accepted_data()
                                << "crawl site= entry=5 text:B0";
     QTest::newRow("product") << QStringList{"crawl", "--entry", "product", "--input", "B0"}
                              << "crawl site= entry=2 text:B0";
+    QTest::newRow("resume") << QStringList{"resume"} << "resume";
 
     QTest::newRow("export everything") << QStringList{"export",     "--category", "reviews", "--task-id",  "17",
                                                       "--keywords", "good",       "--from",  "2026-01-01", "--to",
@@ -118,6 +121,8 @@ void TestCliArguments::refused_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("nothing") << QStringList{} << "no command given";
     QTest::newRow("unknown command") << QStringList{"run"} << "unknown command 'run'";
+    QTest::newRow("resume with an input") << QStringList{"resume", "--input", "lamp"}
+                                          << "resume takes no word or option ('--input')";
     QTest::newRow("no input") << QStringList{"crawl", "--site", "US"}
                               << "crawl needs --input TEXT or --input-file FILE";
     QTest::newRow("empty input") << QStringList{"crawl", "--input", ""} << "Please input words (--input is empty)";

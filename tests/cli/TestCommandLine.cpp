@@ -8,6 +8,7 @@
 #include "tests/support/SqlColumn.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -45,6 +46,9 @@ private slots:
     void listPrintsTheTables();
     void refusesWhileAnotherCopyRuns();
     void signalEndsThePauseBetweenRequests();
+    void crawlResumesTheWorkAKillLeft();
+    void firstStartKeepsTheFilesPrivate();
+    void resumeRunsTheWorkAKillLeft();
     // Last: its held page keeps the storefront's connection busy.
     void windowRefusesWhileItCrawlsAndSignalEndsIt();
 
@@ -75,6 +79,9 @@ private:
     QStringList column(const QString& statement, const QVariantList& values = {});
     static QStringList taskIds(const QString& out);
     static QStringList progressLines(const QString& err);
+    // A search crawl of lamp killed (SIGKILL) in its pause after the first page: its task id.
+    QString killedLampCrawl();
+    void checkLampRowsOnce(const QString& taskId);
 
     LoopbackStorefront m_store;
     QScopedPointer<ChildSandbox> m_sandbox;
@@ -584,6 +591,147 @@ void TestCommandLine::signalEndsThePauseBetweenRequests()
     QCOMPARE(crawl->exitCode(), 128 + SIGTERM);
     QCOMPARE(m_store.hitCount("/s"), 1);
     QVERIFY(!m_sandbox->guardHeld());
+}
+
+// After a first start and a crawl, the database, settings file, cache, images and logs are the
+// user's alone: files 0600 in 0700 folders; a file an earlier version left open (the settings
+// file, an old cache file) keeps its contents and is closed to others.
+void TestCommandLine::firstStartKeepsTheFilesPrivate()
+{
+    const QDir root(m_sandbox->path());
+    const QString settingsFile = root.filePath("config/Korvane/VORLENT.conf");
+    const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                          QFileDevice::ReadOther;
+    QVERIFY(QFile::setPermissions(settingsFile, open));
+    const QByteArray settingsBefore = [&] {
+        QFile f(settingsFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QVERIFY(root.mkpath("data/VORLENT/cache"));
+    QVERIFY(QFile::setPermissions(root.filePath("data/VORLENT/cache"), open | QFileDevice::ExeOwner |
+                                                                          QFileDevice::ExeGroup | QFileDevice::ExeOther));
+    QFile old(root.filePath("data/VORLENT/cache/0123456789abcdef"));
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("<html></html>") == 13);
+    old.close();
+    QVERIFY(QFile::setPermissions(old.fileName(), open));
+
+    const Run crawl = cli({"crawl", "--input", "lamp"});
+    QCOMPARE(crawl.exitCode, 0);
+
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions file = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions folder = file | QFileDevice::ExeOwner;
+    QStringList checked;
+    for (const char* top : {"config/Korvane", "data/VORLENT", "home/Documents"}) {
+        QVERIFY(QFileInfo(root.filePath(top)).isDir());
+        QDirIterator it(root.filePath(top), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        QStringList paths{root.filePath(top)};
+        while (it.hasNext())
+            paths << it.next();
+        for (const QString& path : paths) {
+            const QFileInfo info(path);
+            const QFileDevice::Permissions mode = info.permissions();
+            QVERIFY2((mode & others) == 0, qPrintable(path));
+            QVERIFY2((mode & (info.isDir() ? folder : file)) == (info.isDir() ? folder : file), qPrintable(path));
+            checked << root.relativeFilePath(path);
+        }
+    }
+    // every kind of file was there to be checked
+    for (const QString& expected :
+         {QStringLiteral("config/Korvane/VORLENT.conf"), QStringLiteral("data/VORLENT/data"),
+          QStringLiteral("data/VORLENT/cache/0123456789abcdef"), QStringLiteral("home/Documents/VORLENT/images"),
+          QStringLiteral("home/Documents/VORLENT/logs/%1.log")
+              .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))})
+        QVERIFY2(checked.contains(expected), qPrintable(checked.join(QLatin1Char(' '))));
+    QVERIFY2(checked.filter(QRegularExpression(QStringLiteral("^data/VORLENT/data/.+\\.db$"))).size() == 1,
+             qPrintable(checked.join(QLatin1Char(' '))));
+    QVERIFY2(checked.filter(QRegularExpression(QStringLiteral("^data/VORLENT/cache/[0-9a-f]{32}$"))).size() == 3,
+             qPrintable(checked.join(QLatin1Char(' '))));
+    // the old files keep what they held
+    QFile kept(old.fileName());
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("<html></html>"));
+    QVERIFY(!settingsBefore.isEmpty());
+}
+
+QString TestCommandLine::killedLampCrawl()
+{
+    m_store.clearHits();
+    QProcessEnvironment env = m_env;
+    env.insert("VORLENT_TEST_INTERVAL_UNIT_MS", "10000"); // a pause of 200 s after each page
+    QProcess* crawl = start(QStringLiteral(CLI_DRIVER), {"crawl", "--input", "lamp"}, env);
+    if (!QTest::qWaitFor([&] { return m_store.hitCount("/s") == 1; }, 60000))
+        return QString();
+    QTest::qWait(500);
+    ::kill(pid_t(crawl->processId()), SIGKILL);
+    if (!QTest::qWaitFor([&] { return crawl->state() == QProcess::NotRunning; }, 60000))
+        return QString();
+    const QStringList ids = column("SELECT `task_id` FROM `%1_tasks`;");
+    return ids.size() == 1 ? ids.first() : QString();
+}
+
+// The three pages of lamp stored once each, ranked as a crawl without the kill ranks them.
+void TestCommandLine::checkLampRowsOnce(const QString& taskId)
+{
+    QCOMPARE(column("SELECT `rank` || ':' || `asin` FROM `%1_search` WHERE `task_id`=? ORDER BY `id`;",
+                    {taskId.toULongLong()}),
+             (QStringList{"1:B0LAMP0001", "2:B0LAMP0002", "3:B0LAMP0003", "4:B0LAMP0004", "5:B0LAMP0005",
+                          "6:B0LAMP0006", "7:B0LAMP0007", "8:B0LAMP0008"}));
+    int lampPages = 0;
+    for (const LoopbackStorefront::Hit& hit : m_store.hits())
+        lampPages += hit.target.startsWith(QLatin1String("/s?k=lamp")) ? 1 : 0;
+    QCOMPARE(lampPages, 3); // each page once: the first before the kill, the others after
+}
+
+// A crawl killed in the middle leaves its task unfinished: the running tasks list it, and the next
+// crawl of another input first takes it up. Both tasks end Finished.
+void TestCommandLine::crawlResumesTheWorkAKillLeft()
+{
+    const QString stranded = killedLampCrawl();
+    QVERIFY(!stranded.isEmpty());
+    QVERIFY(!m_sandbox->guardHeld());
+    QCOMPARE(column("SELECT `status` FROM `%1_tasks`;"), QStringList{"4"}); // Parsed, its next page queued
+
+    const Run running = cli({"list", "tasks", "--status", "running"});
+    QCOMPARE(running.exitCode, 0);
+    const QStringList lines = running.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3); // headers, rule, the one unfinished task
+    QVERIFY2(lines.at(2).contains(stranded) && lines.at(2).contains(QStringLiteral("Parsed")), qPrintable(lines.at(2)));
+
+    const Run crawl = cli({"crawl", "--input", "desk"});
+    QVERIFY2(crawl.normalExit, qPrintable(crawl.err));
+    QCOMPARE(crawl.exitCode, 0);
+    const QStringList ids = taskIds(crawl.out);
+    QCOMPARE(ids.size(), 2);
+    QCOMPARE(ids.first(), stranded);
+    QCOMPARE(crawl.out, QStringLiteral("%1\tFinished\tlamp\n%2\tFinished\tdesk\n").arg(stranded, ids.at(1)));
+    QVERIFY2(crawl.err.contains(QStringLiteral("1 unfinished task(s) resumed")), qPrintable(crawl.err));
+    QCOMPARE(column("SELECT `status` FROM `%1_tasks` ORDER BY `task_id`;"), (QStringList{"5", "5"}));
+    checkLampRowsOnce(stranded);
+    QCOMPARE(m_store.hitCount("/s"), 4); // lamp's three pages and desk's one
+    QCOMPARE(cli({"list", "tasks", "--status", "running"}).out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(),
+             2); // none left
+}
+
+// `resume` takes up the work without making a task; with nothing left it says so and ends well.
+void TestCommandLine::resumeRunsTheWorkAKillLeft()
+{
+    const QString stranded = killedLampCrawl();
+    QVERIFY(!stranded.isEmpty());
+    const Run resumed = cli({"resume"});
+    QVERIFY2(resumed.normalExit, qPrintable(resumed.err));
+    QCOMPARE(resumed.exitCode, 0);
+    QCOMPARE(resumed.out, QStringLiteral("%1\tFinished\tlamp\n").arg(stranded));
+    QCOMPARE(column("SELECT `task_id` || ':' || `status` FROM `%1_tasks`;"), QStringList{stranded + ":5"});
+    checkLampRowsOnce(stranded);
+
+    const Run again = cli({"resume"});
+    QCOMPARE(again.exitCode, 0);
+    QVERIFY(again.out.isEmpty());
+    QVERIFY2(again.err.contains(QStringLiteral("nothing to resume")), qPrintable(again.err));
+    QCOMPARE(m_store.hitCount("/s"), 3);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

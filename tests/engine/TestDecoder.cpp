@@ -1,6 +1,7 @@
 #include "engine/Decoder.h"
 #include "tests/support/LoopbackStorefront.h"
 
+#include <QTextCodec>
 #include <QtTest>
 
 using Encoding = LoopbackStorefront::Encoding;
@@ -121,6 +122,97 @@ private slots:
         bool complete = true;
         Decoder::decode("br", QByteArray("\xff\xff\xff\xff not brotli", 15), &complete);
         QVERIFY(!complete);
+    }
+    // The page the parsers read: UTF-8 whatever the page was written in, without NUL bytes.
+    void readsPageAsUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("source");
+        QTest::addColumn<int>("nuls");
+
+        const QString french = QStringLiteral("Bouilloire \u00e9maill\u00e9e, cr\u00e8me");
+        const QString japanese = QStringLiteral("\u30db\u30fc\u30ed\u30fc\u306e\u3084\u304b\u3093");
+        const auto html = [](const QByteArray& meta, const QByteArray& body) {
+            return "<html><head>" + meta + "<title>t</title></head><body><p>" + body + "</p></body></html>";
+        };
+        const auto expected = [](const QByteArray& meta, const QString& body) {
+            return QStringLiteral("<html><head>") + QString::fromLatin1(meta) +
+                   QStringLiteral("<title>t</title></head><body><p>") + body + QStringLiteral("</p></body></html>");
+        };
+        QTextCodec* latin = QTextCodec::codecForName("ISO-8859-1");
+        QTextCodec* sjis = QTextCodec::codecForName("Shift_JIS");
+        const int header = int(Decoder::CharsetSource::Header);
+        const int bom = int(Decoder::CharsetSource::Bom);
+        const int meta = int(Decoder::CharsetSource::Meta);
+        const int none = int(Decoder::CharsetSource::None);
+
+        QTest::newRow("UTF-8 as it came") << QByteArray("text/html; charset=UTF-8")
+                                          << html("", french.toUtf8()) << expected("", french) << header << 0;
+        QTest::newRow("no charset anywhere") << QByteArray("text/html") << html("", french.toUtf8())
+                                             << expected("", french) << none << 0;
+        QTest::newRow("NUL bytes dropped") << QByteArray("text/html")
+                                           << html("", QByteArray("a\0b\0\0c", 6)) << expected("", "abc") << none << 3;
+        QTest::newRow("Latin-1 in the header")
+            << QByteArray("text/html; charset=ISO-8859-1") << html("", latin->fromUnicode(french))
+            << expected("", french) << header << 0;
+        QTest::newRow("Latin-1 quoted in the header")
+            << QByteArray("text/html;charset=\"latin1\"") << html("", latin->fromUnicode(french)) << expected("", french)
+            << header << 0;
+        QTest::newRow("Latin-1 in a meta charset")
+            << QByteArray("text/html") << html("<meta charset=\"iso-8859-1\">", latin->fromUnicode(french))
+            << expected("<meta charset=\"iso-8859-1\">", french) << meta << 0;
+        QTest::newRow("Shift_JIS in http-equiv")
+            << QByteArray() << html("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\">",
+                                    sjis->fromUnicode(japanese))
+            << expected("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\">", japanese)
+            << meta << 0;
+        QTest::newRow("Shift_JIS in the header")
+            << QByteArray("text/html; charset=Shift_JIS") << html("", sjis->fromUnicode(japanese))
+            << expected("", japanese) << header << 0;
+        QTest::newRow("header wins over meta")
+            << QByteArray("text/html; charset=Shift_JIS")
+            << html("<meta charset=\"utf-8\">", sjis->fromUnicode(japanese))
+            << expected("<meta charset=\"utf-8\">", japanese) << header << 0;
+        QByteArray utf16 = "\xFF\xFE";
+        const QString plain = expected("", japanese);
+        utf16.append(reinterpret_cast<const char*>(plain.utf16()), plain.size() * 2);
+        QTest::newRow("UTF-16 with its byte order mark") << QByteArray("text/html") << utf16 << plain << bom << 0;
+        QTest::newRow("UTF-8 byte order mark") << QByteArray("text/html") << "\xEF\xBB\xBF" + html("", "x")
+                                               << expected("", "x") << bom << 0;
+        QTest::newRow("unknown charset read as UTF-8")
+            << QByteArray("text/html; charset=x-no-such-charset") << html("", french.toUtf8())
+            << expected("", french) << header << 0;
+    }
+
+    void readsPageAsUtf8()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, page);
+        QFETCH(QString, text);
+        QFETCH(int, source);
+        QFETCH(int, nuls);
+        Decoder::PageInfo info;
+        const QByteArray out = Decoder::decodePage("gzip", contentType, LoopbackStorefront::encode(page, Encoding::Gzip),
+                                                   &info);
+        QVERIFY(info.complete);
+        QCOMPARE(int(info.source), source);
+        QCOMPARE(info.nulsDropped, nuls);
+        QVERIFY(!out.contains('\0'));
+        QCOMPARE(QString::fromUtf8(out), text);
+        QCOMPARE(info.unknownCharset.isEmpty(), !contentType.contains("no-such"));
+    }
+
+    // A page converted to UTF-8 that grows past the limit is cut before a character, never inside.
+    void convertedPageStopsAtTheLimitOnACharacter()
+    {
+        const QByteArray latin(int(Decoder::kLimit / 2) + 10, '\xe9');
+        const QByteArray out = Decoder::toUtf8Page("text/html; charset=iso-8859-1", latin);
+        QVERIFY(out.size() <= Decoder::kLimit);
+        QVERIFY(out.size() >= Decoder::kLimit - 1);
+        QCOMPARE(out.size() % 2, 0);
+        QVERIFY(QString::fromUtf8(out).count(QChar(0xe9)) == out.size() / 2);
     }
 };
 

@@ -17,3 +17,6 @@ vorlent_add_test(TestStatusBook SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestStatusBook
 # The delivery place of a storefront, put in force through its location picker and checked on every page.
 vorlent_add_test(TestDeliveryPlace SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestDeliveryPlace.cpp
     LIBS vorlent_engine vorlent_storage vorlent_settings Qt5::Widgets)
+# Error pages, cut pages and pages in other charsets end as failures or are read whole.
+vorlent_add_test(TestEngineFailures SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestEngineFailures.cpp
+    LIBS vorlent_engine vorlent_storage vorlent_settings Qt5::Widgets)

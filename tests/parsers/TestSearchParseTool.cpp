@@ -205,6 +205,10 @@ void TestSearchParseTool::walls_data()
                                << "wall-not-found.html"
                                << "not-found"
                                << "not_found";
+    QTest::newRow("error page") << "product"
+                                << "error-dp-sorry.html"
+                                << "error"
+                                << "error";
     QTest::newRow("sign-in on images") << "images"
                                        << "wall-signin-classic.html"
                                        << "signin"

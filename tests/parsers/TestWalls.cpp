@@ -1,5 +1,5 @@
-// The storefront's walls (robot check, sign-in page, "page not found") told apart from pages with
-// data, by the toolkit and by every parser that reads a page.
+// The storefront's walls (robot check, sign-in page, "page not found", its error pages) told apart
+// from pages with data, by the toolkit and by every parser that reads a page.
 
 #include "ParserTestSupport.h"
 #include "parsers/Toolkit.h"
@@ -28,13 +28,16 @@ ParseContext context()
     return ctx;
 }
 
-// The wall every saved real page is: the robot checks are the "other" pages, the one sign-in page
-// is a logged-out reviews request; every other page carries data (and a "Hello, sign in" link).
+// The wall every saved real page is: the robot checks are the "other" pages, beside two error
+// pages (a 503 and a "Something went wrong"); the one sign-in page is a logged-out reviews
+// request; every other page carries data (and a "Hello, sign in" link).
 PageState expectedWall(const QString& folder, const QString& file)
 {
-    // the saved robot checks; the other pages of that folder (an error page, a 503) are no wall
     if (folder == QLatin1String("other") && file.contains(QLatin1String("captcha")))
         return PageState::Captcha;
+    if (folder == QLatin1String("other") &&
+        (file.contains(QLatin1String("-503")) || file.contains(QLatin1String("something-went-wrong"))))
+        return PageState::Error;
     if (file == QLatin1String("in-reviews-2025-signin-wall.html"))
         return PageState::SignIn;
     return PageState::Ok;
@@ -67,6 +70,10 @@ void TestWalls::ownPages_data()
     QTest::newRow("sign-in return field only") << "wall-signin-field.html" << PageState::SignIn;
     QTest::newRow("page not found") << "wall-not-found.html" << PageState::NotFound;
     QTest::newRow("page not found, other language") << "wall-not-found-localized.html" << PageState::NotFound;
+    QTest::newRow("robot 503") << "error-robot-503.html" << PageState::Error;
+    QTest::newRow("something went wrong") << "error-something-went-wrong.html" << PageState::Error;
+    QTest::newRow("sorry, something went wrong") << "error-sorry-something-went-wrong.html" << PageState::Error;
+    QTest::newRow("product that failed to load") << "error-dp-sorry.html" << PageState::Error;
     QTest::newRow("sign-in link in the header is no wall") << "wall-none-signin-link.html" << PageState::Ok;
     QTest::newRow("search page") << "search-basic.html" << PageState::Ok;
     QTest::newRow("bestseller page") << "bestseller-basic.html" << PageState::Ok;
@@ -84,6 +91,7 @@ void TestWalls::ownPages()
     QCOMPARE(doc.isCaptcha(), wall == PageState::Captcha);
     QCOMPARE(doc.isSignIn(), wall == PageState::SignIn);
     QCOMPARE(doc.isNotFound(), wall == PageState::NotFound);
+    QCOMPARE(doc.isError(), wall == PageState::Error);
     // the bytes never miss a wall the document shows
     const WallHints hints = wallHints(page);
     if (wall == PageState::Captcha)
@@ -92,6 +100,8 @@ void TestWalls::ownPages()
         QVERIFY(hints.signIn);
     if (wall == PageState::NotFound)
         QVERIFY(hints.notFound);
+    if (wall == PageState::Error)
+        QVERIFY(hints.error);
     QCOMPARE(parseImages(page).state, wall);
 }
 
@@ -103,13 +113,24 @@ void TestWalls::everyParserStopsAtTheWall_data()
     QTest::newRow("sign-in field") << "wall-signin-field.html" << PageState::SignIn;
     QTest::newRow("not found") << "wall-not-found.html" << PageState::NotFound;
     QTest::newRow("captcha") << "captcha.html" << PageState::Captcha;
+    QTest::newRow("robot 503") << "error-robot-503.html" << PageState::Error;
+    QTest::newRow("something went wrong") << "error-something-went-wrong.html" << PageState::Error;
+    QTest::newRow("sorry, something went wrong") << "error-sorry-something-went-wrong.html" << PageState::Error;
+    QTest::newRow("product that failed to load") << "error-dp-sorry.html" << PageState::Error;
+    // the saved real error pages, where they are at hand
+    const QString real = QStringLiteral(VORLENT_FIXTURES "/../modern2/other/");
+    for (const char* name : {"us-other-2025-503.html", "us-other-2026-something-went-wrong.html"}) {
+        if (QFileInfo::exists(real + QLatin1String(name)))
+            QTest::newRow(name) << real + QLatin1String(name) << PageState::Error;
+    }
 }
 
 void TestWalls::everyParserStopsAtTheWall()
 {
     QFETCH(QString, file);
     QFETCH(PageState, wall);
-    const QByteArray page = readFile(ownPage(file));
+    const QByteArray page = readFile(QFileInfo(file).isAbsolute() ? file : ownPage(file));
+    QVERIFY(!page.isEmpty());
     const ParseContext ctx = context();
     IncrementalInput input;
     input.requestUrl = ctx.task.start_url;
@@ -165,6 +186,31 @@ void TestWalls::snippets_data()
         << QByteArray("<html><head><title>Amazon.com: Page Not Found: A Novel</title></head>"
                       "<body><span id='productTitle'>Page Not Found</span></body></html>")
         << PageState::Ok;
+    QTest::newRow("error title") << QByteArray("<html><head><title>Something went wrong.</title></head></html>")
+                                 << PageState::Error;
+    QTest::newRow("error title, sorry and on our end")
+        << QByteArray("<html><head><title> Sorry, something went wrong on our end </title></head></html>")
+        << PageState::Error;
+    QTest::newRow("product called Something Went Wrong")
+        << QByteArray("<html><head><title>Shop.test: Something Went Wrong: A Novel</title></head>"
+                      "<body><span id='productTitle'>Something Went Wrong</span></body></html>")
+        << PageState::Ok;
+    QTest::newRow("went wrong in a product's text")
+        << QByteArray("<html><head><title>Shop.test: Kettle</title></head><body>"
+                      "<div class='a-popover'>Something went wrong. Please try again.</div></body></html>")
+        << PageState::Ok;
+    QTest::newRow("sorry block of a product page") << QByteArray("<div id='dpSorryPage'>We're sorry</div>")
+                                                   << PageState::Error;
+    QTest::newRow("sorry block named in a script")
+        << QByteArray("<script>var sorry = 'dpSorryPage';</script><span id='productTitle'>Kettle</span>")
+        << PageState::Ok;
+    QTest::newRow("robot comment") << QByteArray("<body><!-- To discuss automated access to Amazon data please "
+                                                 "contact someone --><p>x</p></body>")
+                                   << PageState::Error;
+    QTest::newRow("robot comment on a captcha page")
+        << QByteArray("<!-- To discuss automated access to Amazon data please contact someone -->"
+                      "<form action='/errors/validateCaptcha'></form>")
+        << PageState::Captcha;
     QTest::newRow("captcha before sign-in")
         << QByteArray("<form action='/errors/validateCaptcha'></form><form action='/ap/signin'></form>")
         << PageState::Captcha;

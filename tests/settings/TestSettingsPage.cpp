@@ -31,6 +31,8 @@ private slots:
     void wallCoolDownThroughThePage();
     void storedWallCoolDownReachesTheEngine();
     void proxyThroughThePageReachesTheEngine();
+    void proxyWithoutAnAddressIsRefused_data();
+    void proxyWithoutAnAddressIsRefused();
     void cancelRestoresTheFieldsAndThePage();
     void restoreDefaultButton();
     void languageChangeIsStoredAndAnnounced();
@@ -51,7 +53,7 @@ private:
 QStringList TestSettingsPage::settingsBoxes() const
 {
     static const QRegularExpression ours(
-        "should not lower than|should not higher than|^Parse headers failed!$|^Create directory|language");
+        "should not lower than|should not higher than|should not be empty|^Parse headers failed!$|^Create directory|language");
     return boxes()->texts().filter(ours);
 }
 
@@ -300,6 +302,37 @@ void TestSettingsPage::proxyThroughThePageReachesTheEngine()
     panel->findChild<QComboBox*>("listProxyType")->setCurrentIndex(0);
     QTest::mouseClick(ui()->btnSettingsApply, Qt::LeftButton);
     QCOMPARE(proxyOfTheEngine().type(), QNetworkProxy::NoProxy);
+}
+
+void TestSettingsPage::proxyWithoutAnAddressIsRefused_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("no host") << "" << "8080" << "Proxy Host should not be empty !";
+    QTest::newRow("port 0") << "127.0.0.1" << "0" << "Proxy Port should not lower than 1 !";
+}
+
+// An HTTP proxy without its host or port is refused with a message; the requests keep going as
+// before rather than straight past a proxy the user meant to use.
+void TestSettingsPage::proxyWithoutAnAddressIsRefused()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, port);
+    QFETCH(QString, box);
+    start();
+    m_window->settingsAction();
+    QWidget* panel = ui()->scrollAreaWidgetContents->findChild<QWidget*>("grpSettingNetwork");
+    QVERIFY(panel);
+    panel->findChild<QComboBox*>("listProxyType")->setCurrentIndex(1); // HTTP
+    panel->findChild<QLineEdit*>("txtProxyHost")->setText(host);
+    panel->findChild<QLineEdit*>("txtProxyPort")->setText(port);
+    QTest::mouseClick(ui()->btnSettingsApply, Qt::LeftButton);
+    QCOMPARE(settingsBoxes(), QStringList{box});
+    QCOMPARE(m_window->settings().proxyType(), QStringLiteral("None"));
+    QCOMPARE(store().value("ProxyType").toString(), QStringLiteral("None"));
+    QObject owner;
+    QCOMPARE(m_window->engine()->createSessionManager(&owner)->proxy().type(), QNetworkProxy::NoProxy);
 }
 
 void TestSettingsPage::storedWallCoolDownReachesTheEngine()

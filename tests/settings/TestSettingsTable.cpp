@@ -26,6 +26,8 @@ private slots:
     void saveAndLoad();
     void refusals_data();
     void refusals();
+    void proxyRefusals_data();
+    void proxyRefusals();
     void pageShowsAndTakesTheValue_data();
     void pageShowsAndTakesTheValue();
     void changeIsAnnouncedOnce_data();
@@ -105,6 +107,14 @@ QVariant TestSettingsTable::otherValue(const SettingRow& row, const Settings& se
     return {};
 }
 
+// A proxy of a kind is taken from the page only with an address (see proxyRefusals): before the
+// kind is changed alone, the settings get one.
+static void giveProxyAnAddress(Settings& settings, const SettingRow& row)
+{
+    if (row.key == Settings::Key::ProxyType)
+        settings.setProxy(settings.proxyType(), QStringLiteral("127.0.0.1"), 1080, settings.proxyUser());
+}
+
 void TestSettingsTable::setValue(Settings& settings, const SettingRow& row, const QVariant& value)
 {
     SettingsPageValues page = settings.pageValues();
@@ -180,6 +190,7 @@ void TestSettingsTable::saveAndLoad()
         Settings s = makeSettings();
         s.openStore();
         s.restoreDefaults();
+        giveProxyAnAddress(s, row);
         value = otherValue(row, s);
         setValue(s, row, value);
         QCOMPARE(s.value(row.key), value);
@@ -323,6 +334,52 @@ void TestSettingsTable::refusals()
         QCOMPARE(next.value(row.key), QVariant(QVariantMap())); // no place rather than a wrong one
 }
 
+// A proxy that names a kind needs a host and a port: refused as a whole on the page, with the
+// sentence of its row, and the proxy in force kept whole.
+void TestSettingsTable::proxyRefusals_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<int>("pageResult");
+    QTest::addColumn<QString>("warning");
+    const QString emptyHost = QStringLiteral("Proxy Host should not be empty !");
+    QTest::newRow("HTTP without a host") << "HTTP" << "" << "8080" << Settings::RejectedProxyHost << emptyHost;
+    QTest::newRow("SOCKS5 with a blank host") << "SOCKS5" << "   " << "1080" << Settings::RejectedProxyHost
+                                              << emptyHost;
+    QTest::newRow("HTTP on port 0") << "HTTP" << "127.0.0.1" << "0" << Settings::RejectedProxyPort
+                                    << "Proxy Port should not lower than 1 !";
+    QTest::newRow("SOCKS5 with the port emptied") << "SOCKS5" << "127.0.0.1" << "" << Settings::RejectedProxyPort
+                                                  << "Proxy Port should not lower than 1 !";
+    QTest::newRow("HTTP above the last port") << "HTTP" << "127.0.0.1" << "65536" << Settings::RejectedProxyPort
+                                              << "Proxy Port should not higher than 65535 !";
+    QTest::newRow("none needs neither") << "None" << "" << "0" << int(Settings::Accepted) << QString();
+    QTest::newRow("HTTP with both") << "HTTP" << "proxy.test" << "3128" << int(Settings::Accepted) << QString();
+}
+
+void TestSettingsTable::proxyRefusals()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, host);
+    QFETCH(QString, port);
+    QFETCH(int, pageResult);
+    QFETCH(QString, warning);
+    Settings s = makeSettings();
+    s.restoreDefaults();
+    s.setProxy(QStringLiteral("SOCKS5"), QStringLiteral("10.0.0.1"), 1080, QStringLiteral("crawler"));
+    SettingsPageValues page = s.pageValues();
+    page.proxyType = type;
+    page.proxyHost = host;
+    page.proxyPort = port;
+    QCOMPARE(s.applyPage(page), pageResult);
+    QCOMPARE(m_warnings, warning.isEmpty() ? QStringList() : QStringList{warning});
+    const QString inForce = QStringLiteral("%1|%2|%3").arg(s.proxyType(), s.proxyHost()).arg(s.proxyPort());
+    if (pageResult == Settings::Accepted)
+        QCOMPARE(inForce, QStringLiteral("%1|%2|%3").arg(type, host).arg(port.toInt()));
+    else
+        QCOMPARE(inForce, QStringLiteral("SOCKS5|10.0.0.1|1080"));
+}
+
 void TestSettingsTable::pageShowsAndTakesTheValue_data()
 {
     addRows();
@@ -335,6 +392,7 @@ void TestSettingsTable::pageShowsAndTakesTheValue()
     Settings s = makeSettings();
     s.openStore();
     s.restoreDefaults();
+    giveProxyAnAddress(s, row);
     const QVariant value = otherValue(row, s);
     QList<Settings::Key> saved;
     SettingsPageValues page = s.pageValues();
@@ -378,6 +436,7 @@ void TestSettingsTable::changeIsAnnouncedOnce()
     const SettingRow& row = settingstable::row(Settings::Key(key));
     Settings s = makeSettings();
     s.restoreDefaults();
+    giveProxyAnAddress(s, row);
     QSignalSpy spy(&s, &Settings::changed);
     const QVariant value = otherValue(row, s);
     setValue(s, row, value);
@@ -386,9 +445,11 @@ void TestSettingsTable::changeIsAnnouncedOnce()
     // The same value again changes nothing and says nothing.
     setValue(s, row, value);
     QCOMPARE(spy.count(), 1);
-    // Back to the defaults: announced again.
+    // Back to the defaults: announced again (with the proxy's host and port given above).
     s.restoreDefaults();
-    QCOMPARE(spy.count(), 2);
+    const int addressKeys = row.key == Settings::Key::ProxyType ? 2 : 0;
+    QCOMPARE(spy.count(), 2 + addressKeys);
+    QCOMPARE(spy.at(1).first().value<Settings::Key>(), row.key);
 }
 
 // A store written before the delivery places: read and written again, every key it held keeps its

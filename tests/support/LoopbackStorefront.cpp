@@ -329,8 +329,10 @@ void LoopbackStorefront::serve(QTcpSocket* socket, bool secure)
 
     const QByteArray body = encode(response.body, response.encoding);
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
-    head += "Content-Type: " + response.contentType + "\r\n";
-    head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    if (!response.contentType.isEmpty())
+        head += "Content-Type: " + response.contentType + "\r\n";
+    head += "Content-Length: " +
+            QByteArray::number(response.contentLength >= 0 ? response.contentLength : qint64(body.size())) + "\r\n";
     switch (response.encoding) {
     case Encoding::None:
         break;
