@@ -29,6 +29,8 @@ void Engine::keepParsed(quint64 taskID, quint64 requestID, const ParseDispatcher
         d->delivery->pageParsed(taskID, d->chain->current()->url, *result.deliveryLine);
     if (result.signIn) {
         pauseTaskForSignIn(taskID, requestID);
+    } else if (result.errorPage) {
+        d->chain->retryErrorPage();
     } else if (result.wall) {
         d->chain->coolDown();
     } else {

@@ -237,6 +237,7 @@ void ParseDispatcher::logFailedPage(const ParseOutcome& outcome, quint64 taskId,
     const QString reason = outcome.state == PageState::Captcha    ? tr("the storefront asked for a captcha")
                            : outcome.state == PageState::SignIn   ? tr("the storefront asked to sign in")
                            : outcome.state == PageState::NotFound ? tr("the page does not exist")
+                           : outcome.state == PageState::Error    ? tr("the storefront answered an error page")
                                                                   : tr("no results on this page");
     m_db.updateFailReason(requestId, reason);
     const QString url = m_db.isOpen() ? requestUrl(taskId, requestId).value_or(QString()) : QString();
@@ -278,6 +279,11 @@ ParseDispatcher::Result ParseDispatcher::applyWrites(const ParseOutcome& outcome
         logFailedPage(outcome, taskId, requestId);
         m_wallsInRow.remove(taskId);
         result.signIn = true;
+        return result;
+    }
+    if (outcome.state == PageState::Error) {
+        logFailedPage(outcome, taskId, requestId);
+        result.errorPage = true;
         return result;
     }
     if (outcome.state == PageState::Captcha || outcome.state == PageState::SignIn) {

@@ -45,6 +45,9 @@ public:
         // The storefront asked to sign in, and sign-in pages pause the task (below): the request is
         // left for the user to start again once signed in.
         bool signIn = false;
+        // The storefront answered an error page: nothing is stored, and the chain tries the page
+        // again within the retry rule or ends it Download Failed.
+        bool errorPage = false;
         // The page's delivery line, when its parser reads one ("" when the page shows none).
         std::optional<QString> deliveryLine;
     };

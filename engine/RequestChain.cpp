@@ -37,6 +37,8 @@ RequestChain::RequestChain(Database& database, StatusBook& statuses, const Setti
 {
     for (DownloadRuleKind kind : kDownloadRuleOrder)
         m_rules.push_back(rule(kind));
+    // A page in a charset it cannot read is said in the day log.
+    m_downloader->setLogger(&m_logger);
     connect(m_coolDown, &CoolDownRule::holdingChanged, this, [this](bool holding) {
         if (holding)
             emit wallMet(m_coolDown->resumesAt());
@@ -348,7 +350,8 @@ void RequestChain::onReplyFinished(const DownloadResult& result)
         m_downloader->file().close();
         // The status the storefront answered with is kept, and the reason of the failure.
         m_current->status_code = quint32(qMax(0, result.code));
-        const QString reason = result.code > 0 ? QStringLiteral("HTTP %1").arg(result.code) : result.errorText;
+        // "HTTP n", or what went wrong ("the page arrived cut short", the network's words).
+        const QString reason = result.reason();
         m_database.updateFailReason(m_current->request_id, reason);
         if (!m_completion.retry(*m_current, m_settings.maxRetryCounts())) {
             failCurrentRequest(reason);

@@ -92,6 +92,8 @@ public:
     int wallCoolDownSeconds() const;
     // The request being handled, with its stored status.
     std::optional<AS_REQUEST> current() const;
+    // The current page was the storefront's error page: retried after the retry wait, or failed.
+    void retryErrorPage();
     // The user stopped or deleted a request (its row says so already): when it is the current
     // one, its download ends.
     void stopRequest(quint64 requestId);

@@ -8,6 +8,7 @@
 #include "engine/RequestQueue.h"
 #include "engine/StatusBook.h"
 #include "logging/Logger.h"
+#include "settings/Settings.h"
 #include "sites/Sites.h"
 #include "storage/Database.h"
 
@@ -110,6 +111,28 @@ void RequestChain::pageParsed()
 }
 
 // ---- walls ----
+
+// The storefront answered an error page: as a failed download, the page is asked for again after
+// the retry wait while retries remain, then the request ends Download Failed with the reason. The
+// walls' counters and cool-down are for captchas and sign-in pages.
+void RequestChain::retryErrorPage()
+{
+    if (!m_current)
+        return;
+    m_awaitingParse = false; // this tail replaces the page's
+    m_downloader->file().close();
+    const QString reason = text(QT_TRANSLATE_NOOP("Engine", "the storefront answered an error page"));
+    m_database.updateFailReason(m_current->request_id, reason);
+    m_pause->replied();
+    countDownloadedPage(m_current->task_id);
+    if (!m_completion.retry(*m_current, m_settings.maxRetryCounts())) {
+        failCurrentRequest(reason);
+        return;
+    }
+    DownloadResult answered;
+    answered.code = int(m_current->status_code);
+    m_retryTimer.start(int(qMin<qint64>(retryWait(answered, m_current->retry_count), INT_MAX)));
+}
 
 void RequestChain::coolDown()
 {

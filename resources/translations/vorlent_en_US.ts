@@ -489,6 +489,10 @@
         <source>Charset</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the storefront answered an error page</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ExcelExport</name>
@@ -1040,6 +1044,10 @@
     </message>
     <message>
         <source>stopped while it was parsed, discarded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the storefront answered an error page</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

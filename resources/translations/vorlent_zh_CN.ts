@@ -489,6 +489,10 @@
         <source>Charset</source>
         <translation>字符集</translation>
     </message>
+    <message>
+        <source>the storefront answered an error page</source>
+        <translation>店铺返回了错误页面</translation>
+    </message>
 </context>
 <context>
     <name>ExcelExport</name>
@@ -1041,6 +1045,10 @@
     <message>
         <source>stopped while it was parsed, discarded</source>
         <translation>解析时已停止，已丢弃</translation>
+    </message>
+    <message>
+        <source>the storefront answered an error page</source>
+        <translation>店铺返回了错误页面</translation>
     </message>
 </context>
 <context>

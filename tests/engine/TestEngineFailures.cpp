@@ -152,7 +152,28 @@ private slots:
         const QStringList reasons = column(QStringLiteral("SELECT `fail_reason` FROM `%1_requests` WHERE `task_id`=?;"),
                                            {QVariant::fromValue<qulonglong>(task)});
         QCOMPARE(reasons.size(), 1);
-        QVERIFY(!reasons.first().isEmpty());
+        // Tried again as a failed download is (Max Retry Count 1: three attempts), then Download
+        // Failed with what the storefront did.
+        QCOMPARE(taskStatus(task), int(Status::DownloadFailed));
+        QCOMPARE(f->store.hitCount(path), 3);
+        QCOMPARE(reasons.first(), status == 200 ? QStringLiteral("the storefront answered an error page")
+                                                : QStringLiteral("HTTP %1").arg(status));
+    }
+
+    // An error page that passes: the next attempt gets the page, which is stored as any other.
+    void errorPageThenThePage()
+    {
+        const QString path = QStringLiteral("/dp/B0KETTLE01");
+        f->store.setRoute(path, {LoopbackStorefront::page(ownPage(QStringLiteral("error-robot-503.html"))),
+                                 LoopbackStorefront::page(ownPage(QStringLiteral("product.html"), "/e2e/"))});
+        const quint64 task = f->addTask(f->store.url(path), Entry::Product, QStringLiteral("B0KETTLE01"));
+        QVERIFY(runEngineUntilIdle(engine(), 30000));
+        QCOMPARE(f->store.hitCount(path), 2);
+        QCOMPARE(taskStatus(task), int(Status::Finished));
+        QCOMPARE(rows("product"), 1);
+        QCOMPARE(column(QStringLiteral("SELECT `status` FROM `%1_requests` WHERE `task_id`=?;"),
+                        {QVariant::fromValue<qulonglong>(task)}),
+                 QStringList{QString::number(Status::Finished)});
     }
 
     // A NUL byte after the first result cuts nothing: both results are stored and the task ends.
