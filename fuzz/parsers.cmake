@@ -7,5 +7,5 @@ add_executable(fuzz_parsers ${CMAKE_CURRENT_LIST_DIR}/FuzzParsers.cpp ${FUZZ_PAR
 target_include_directories(fuzz_parsers PRIVATE ${VORLENT_LAYERS_DIR}/parsers)
 target_compile_options(fuzz_parsers PRIVATE -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer)
 target_link_options(fuzz_parsers PRIVATE -fsanitize=fuzzer,address,undefined)
-target_link_libraries(fuzz_parsers PRIVATE vorlent_records Qt5::Core PkgConfig::LIBXML2)
+target_link_libraries(fuzz_parsers PRIVATE vorlent_records vorlent_sites Qt5::Core PkgConfig::LIBXML2)
 set_target_properties(fuzz_parsers PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
