@@ -266,14 +266,9 @@ bool RequestChain::on_startNextRequest()
 // it was stopped meanwhile.
 void RequestChain::sendHeldRequest(quint64 requestId)
 {
-    if (!m_current || m_current->request_id != requestId)
-        return;
-    if (currentStopped()) {
-        letGo();
-        continueChainLater();
-        return;
-    }
-    downloader();
+    // As a retry whose wait is over: out now, unless stopped meanwhile.
+    if (m_current && m_current->request_id == requestId)
+        retryNow();
 }
 
 // The current request goes out, as the rules shape it.

@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <functional>
+
 // Reads every include of the program's own folders and holds it to the table of who may use
 // whom (docs/architecture.md has the same table in words). The build already refuses a header
 // of a library that is not linked; this test also names what a wrong link would let through.
@@ -258,31 +260,46 @@ void TestLayering::includesFollowTheTable_data()
         QTest::newRow(qPrintable(layer.folder)) << layer.folder;
 }
 
-void TestLayering::includesFollowTheTable()
+namespace {
+// Every line of every source file below `folder` that `judge` finds wrong, as "file:line: text
+// (why)"; *files counts the files read.
+QStringList wrongLines(const QString& folder, int* files,
+                       const std::function<QString(const QString& file, const QString& line)>& judge)
 {
-    QFETCH(QString, folder);
-    if (!QFileInfo::exists(kRoot + '/' + folder))
-        QSKIP("the folder does not exist yet");
-
     QStringList wrong;
-    int files = 0;
     QDirIterator it(kRoot + '/' + folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString file = path.mid(kRoot.size() + 1);
         QFile f(path);
-        QVERIFY2(f.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(path));
-        ++files;
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            wrong << QStringLiteral("%1: cannot be read").arg(file);
+            continue;
+        }
+        ++*files;
         int number = 0;
         while (!f.atEnd()) {
             const QString line = QString::fromUtf8(f.readLine()).trimmed();
             ++number;
-            const QString why = verdict(m_qtHeaders, folder, file, line);
+            const QString why = judge(file, line);
             if (!why.isEmpty())
                 wrong << QStringLiteral("%1:%2: %3 (%4)").arg(file).arg(number).arg(line, why);
         }
     }
+    return wrong;
+}
+} // namespace
+
+void TestLayering::includesFollowTheTable()
+{
+    QFETCH(QString, folder);
+    if (!QFileInfo::exists(kRoot + '/' + folder))
+        QSKIP("the folder does not exist yet");
+    int files = 0;
+    const QStringList wrong = wrongLines(folder, &files, [&](const QString& file, const QString& line) {
+        return verdict(m_qtHeaders, folder, file, line);
+    });
     QVERIFY2(files > 0, qPrintable(folder));
     QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("\n") + wrong.join('\n')));
 }
@@ -363,24 +380,9 @@ void TestLayering::noWaitInsideACall()
     QFETCH(QString, folder);
     if (!QFileInfo::exists(kRoot + '/' + folder))
         QSKIP("the folder does not exist yet");
-    QStringList wrong;
     int files = 0;
-    QDirIterator it(kRoot + '/' + folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        QVERIFY2(f.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(path));
-        ++files;
-        int number = 0;
-        while (!f.atEnd()) {
-            const QString line = QString::fromUtf8(f.readLine()).trimmed();
-            ++number;
-            const QString why = waitVerdict(line);
-            if (!why.isEmpty())
-                wrong << QStringLiteral("%1:%2: %3 (%4)").arg(path.mid(kRoot.size() + 1)).arg(number).arg(line, why);
-        }
-    }
+    const QStringList wrong =
+        wrongLines(folder, &files, [](const QString&, const QString& line) { return waitVerdict(line); });
     QVERIFY2(files > 0, qPrintable(folder));
     QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("\n") + wrong.join('\n')));
 }
