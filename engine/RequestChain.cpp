@@ -348,6 +348,11 @@ void RequestChain::onReplyFinished(const DownloadResult& result)
         // "HTTP n", or what went wrong ("the page arrived cut short", the network's words).
         const QString reason = result.reason();
         m_database.updateFailReason(m_current->request_id, reason);
+        // A page that does not exist is not there the next time either.
+        if (result.code == 404 || result.code == 410) {
+            failCurrentRequest(text(QT_TRANSLATE_NOOP("Engine", "the page does not exist")));
+            return;
+        }
         if (!m_completion.retry(*m_current, m_settings.maxRetryCounts())) {
             failCurrentRequest(reason);
             return;
@@ -358,6 +363,9 @@ void RequestChain::onReplyFinished(const DownloadResult& result)
     }
 
     AS_REQUEST& request = *m_current;
+    // A try that failed before this one left its reason; the request has none now.
+    if (request.retry_count > 0)
+        m_database.updateFailReason(request.request_id, QString());
     const bool imageUrl = Sites::isImageUrl(request.url);
     if (imageUrl) {
         m_downloader->file().close();

@@ -238,6 +238,8 @@ void RequestChain::failCurrentRequest(const QString& reason)
         QFile::remove(file.fileName());
     }
     const quint64 taskId = request.task_id;
+    // The request went out: the next one waits the interval from now, as after any reply.
+    m_pause->replied();
     letGo(reason);
     emit taskFailed(taskId, Status::DownloadFailed, reason);
     continueChainLater();

@@ -28,8 +28,9 @@ qint64 RetryRule::retryWaitSeconds(int code, const QByteArray& retryAfter, int i
 {
     if (code == 429 || code == 503) {
         const qint64 asked = retryAfterSeconds(retryAfter);
+        // What the storefront asks for, but never less than the interval between requests.
         if (asked >= 0)
-            return qMin<qint64>(asked, kRetryAfterCapSeconds);
+            return qMin<qint64>(qMax<qint64>(asked, intervalSeconds), kRetryAfterCapSeconds);
     }
     qint64 seconds = qMax(1, intervalSeconds);
     for (int n = 1; n < retry && seconds < kBackOffCapSeconds; ++n)

@@ -493,6 +493,10 @@
         <source>the storefront answered an error page</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the page does not exist</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ExcelExport</name>

@@ -493,6 +493,10 @@
         <source>the storefront answered an error page</source>
         <translation>店铺返回了错误页面</translation>
     </message>
+    <message>
+        <source>the page does not exist</source>
+        <translation>页面不存在</translation>
+    </message>
 </context>
 <context>
     <name>ExcelExport</name>

@@ -103,11 +103,12 @@ private slots:
         QTest::newRow("long run stays capped") << 0 << QByteArray() << 300 << 40 << qint64(600);
         QTest::newRow("no interval: a second") << 0 << QByteArray() << 0 << 1 << qint64(1);
         QTest::newRow("503 asks") << 503 << QByteArray("120") << 20 << 1 << qint64(120);
-        QTest::newRow("429 asks less than the interval") << 429 << QByteArray(" 3 ") << 20 << 5 << qint64(3);
+        // An ask below the interval does not shorten it.
+        QTest::newRow("429 asks less than the interval") << 429 << QByteArray(" 3 ") << 20 << 5 << qint64(20);
         QTest::newRow("asked capped at an hour") << 503 << QByteArray("99999") << 20 << 1 << qint64(3600);
         QTest::newRow("500 is not asked") << 500 << QByteArray("120") << 20 << 1 << qint64(20);
         QTest::newRow("unreadable ask") << 503 << QByteArray("soon") << 20 << 2 << qint64(40);
-        QTest::newRow("date in the past") << 503 << QByteArray("Wed, 21 Oct 2015 07:28:00 GMT") << 20 << 1 << qint64(0);
+        QTest::newRow("date in the past") << 503 << QByteArray("Wed, 21 Oct 2015 07:28:00 GMT") << 20 << 1 << qint64(20);
     }
 
     void retryWaits()
@@ -292,7 +293,8 @@ void TestEngineBackOff::failureIsSaid()
     const quint64 task = addTask(f->store.url("/gone"), QStringLiteral("B0QUESTN01"), entry);
     const quint64 request = engine().requestQueue().last().request_id;
     QVERIFY(runUntilIdle());
-    QCOMPARE(f->store.hitCount("/gone"), 2);
+    // Max Retry Count 0 gives two attempts; a page that does not exist is asked for once.
+    QCOMPARE(f->store.hitCount("/gone"), code == 404 ? 1 : 2);
     QCOMPARE(column(QStringLiteral("SELECT `status_code` || ':' || `status` FROM `%1_requests` WHERE `request_id`=?;"),
                     {QVariant::fromValue<qulonglong>(request)}),
              QStringList{QStringLiteral("%1:-2").arg(code)});
@@ -303,10 +305,10 @@ void TestEngineBackOff::failureIsSaid()
                  QStringLiteral("Download failed, RequestID:%1, StatusCode:%2").arg(request).arg(code)),
              qPrintable(f->logger.buffer()));
     QVERIFY(f->logger.buffer().contains(reason));
-    // The request keeps why it failed.
+    // The request keeps why it failed: the code, or that the page does not exist.
     QCOMPARE(column(QStringLiteral("SELECT `fail_reason` FROM `%1_requests` WHERE `request_id`=?;"),
                     {QVariant::fromValue<qulonglong>(request)}),
-             QStringList{QStringLiteral("HTTP %1").arg(code)});
+             QStringList{code == 404 ? QStringLiteral("the page does not exist") : QStringLiteral("HTTP %1").arg(code)});
 }
 
 // A page that parses to nothing is a warning and the task's failure is signalled.

@@ -160,6 +160,63 @@ private slots:
                                                 : QStringLiteral("HTTP %1").arg(status));
     }
 
+    // A page that does not exist is asked for once: it is not there the next time either.
+    void missingPageIsNotRetried_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("404") << 404;
+        QTest::newRow("410") << 410;
+    }
+    void missingPageIsNotRetried()
+    {
+        QFETCH(int, status);
+        LoopbackStorefront::Response gone = LoopbackStorefront::page("<html><body>gone</body></html>");
+        gone.status = status;
+        f->store.setRoute("/dp/B0GONE0001", gone);
+        const quint64 task = f->addTask(f->store.url("/dp/B0GONE0001"), Entry::Product, QStringLiteral("B0GONE0001"));
+        QVERIFY(runEngineUntilIdle(engine(), 30000));
+        QCOMPARE(f->store.hitCount("/dp/B0GONE0001"), 1);
+        QCOMPARE(taskStatus(task), int(Status::DownloadFailed));
+        QCOMPARE(column(QStringLiteral("SELECT `fail_reason` FROM `%1_requests` WHERE `task_id`=?;"),
+                        {QVariant::fromValue<qulonglong>(task)}),
+                 QStringList{QStringLiteral("the page does not exist")});
+    }
+
+    // A 503, then the page: the request ends well and keeps no reason of the failed try.
+    void successClearsTheReason()
+    {
+        LoopbackStorefront::Response busy = LoopbackStorefront::page("<html><body>busy</body></html>");
+        busy.status = 503;
+        f->store.setRoute("/dp/B0KETTLE01",
+                          {busy, LoopbackStorefront::page(ownPage(QStringLiteral("product.html"), "/e2e/"))});
+        const quint64 task = f->addTask(f->store.url("/dp/B0KETTLE01"), Entry::Product, QStringLiteral("B0KETTLE01"));
+        QVERIFY(runEngineUntilIdle(engine(), 30000));
+        QCOMPARE(f->store.hitCount("/dp/B0KETTLE01"), 2);
+        QCOMPARE(taskStatus(task), int(Status::Finished));
+        QCOMPARE(column(QStringLiteral("SELECT `fail_reason` FROM `%1_requests` WHERE `task_id`=?;"),
+                        {QVariant::fromValue<qulonglong>(task)}),
+                 QStringList{QString()});
+    }
+
+    // After a request ends Download Failed, the next task's download waits the interval too.
+    void intervalHoldsAfterAFailure()
+    {
+        engine().setIntervalUnitMs(20);
+        QCOMPARE(f->settings.setRequestsInterval(20), Settings::Accepted);
+        LoopbackStorefront::Response gone = LoopbackStorefront::page("<html><body>gone</body></html>");
+        gone.status = 404;
+        f->store.setRoute("/dp/B0GONE0001", gone);
+        f->store.setRoute("/dp/B0KETTLE01", LoopbackStorefront::page(ownPage(QStringLiteral("product.html"), "/e2e/")));
+        f->addTask(f->store.url("/dp/B0GONE0001"), Entry::Product, QStringLiteral("B0GONE0001"));
+        f->addTask(f->store.url("/dp/B0KETTLE01"), Entry::Product, QStringLiteral("B0KETTLE01"));
+        QVERIFY(runEngineUntilIdle(engine(), 30000));
+        const QList<LoopbackStorefront::Hit>& hits = f->store.hits();
+        QCOMPARE(hits.size(), 2);
+        // 20 "seconds" of 20 ms; a busy machine can only make it longer.
+        QVERIFY2(hits[1].msecsSinceEpoch - hits[0].msecsSinceEpoch >= 400,
+                 qPrintable(QString::number(hits[1].msecsSinceEpoch - hits[0].msecsSinceEpoch)));
+    }
+
     // An error page that passes: the next attempt gets the page, which is stored as any other.
     void errorPageThenThePage()
     {
