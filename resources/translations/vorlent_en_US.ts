@@ -2300,6 +2300,10 @@
         <source>no page read yet (chosen: %1)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>A failed download is tried again: a count of N gives N + 2 attempts in all (10 gives 12). The first retry waits the Requests Interval, each later one twice as long as the one before, at most 10 minutes. A page that does not exist (404, 410) is not tried again.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>main</name>

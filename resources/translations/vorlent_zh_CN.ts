@@ -2300,6 +2300,10 @@
         <source>no page read yet (chosen: %1)</source>
         <translation>尚未读取页面 (所选: %1)</translation>
     </message>
+    <message>
+        <source>A failed download is tried again: a count of N gives N + 2 attempts in all (10 gives 12). The first retry waits the Requests Interval, each later one twice as long as the one before, at most 10 minutes. A page that does not exist (404, 410) is not tried again.</source>
+        <translation>下载失败后会再次尝试：设为 N 时共尝试 N + 2 次（10 即 12 次）。第一次重试等待请求间隔，之后每次等待前一次的两倍，最长 10 分钟。不存在的页面（404、410）不再重试。</translation>
+    </message>
 </context>
 <context>
     <name>main</name>
