@@ -79,6 +79,9 @@ Engine::Engine(Database& database, const Settings& settings, Logger& logger, Not
     connect(d->cookies, &CookieStore::sessionsChanged, d->delivery,
             [this] { d->delivery->sessionsChanged(d->cookies->sessionSites()); });
 
+    // The storefronts as they are now (a test moves their origins to loopback).
+    d->chain->setStorefrontTest([this](const QUrl& url) { return d->sites.indexOfUrl(url.toString()) >= 0; });
+
     // The settings the engine follows: taken now, and again whenever one changes.
     using Key = Settings::Key;
     for (Key key : {Key::RequestsInterval, Key::Headers, Key::UserAgentList, Key::WallCoolDown, Key::ProxyType,

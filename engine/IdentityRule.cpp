@@ -6,7 +6,18 @@
 
 void IdentityRule::prepare(Outgoing& out) const
 {
-    const QVariantMap& headers = m_headers;
+    // A pasted Cookie or Authorization is the user's storefront session: it goes to the
+    // storefronts only, never to an image host or any other address a page links to.
+    QVariantMap headers = m_headers;
+    if (!m_isStorefront || !m_isStorefront(out.url)) {
+        for (auto it = headers.begin(); it != headers.end();) {
+            const QString name = it.key().trimmed().toLower();
+            if (name == QLatin1String("cookie") || name == QLatin1String("authorization"))
+                it = headers.erase(it);
+            else
+                ++it;
+        }
+    }
     out.request = Downloader::request(out.url, headers, chooseUserAgent());
     // The web view asks in the same language, and as the same browser, as the downloader would.
     out.acceptLanguage = headers.value(QStringLiteral("Accept-Language")).toString().toUtf8();

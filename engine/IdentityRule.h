@@ -3,6 +3,9 @@
 #include "engine/DownloadRule.h"
 
 #include <QStringList>
+#include <QUrl>
+
+#include <functional>
 #include <QVariantMap>
 
 // The browser a request claims to be: the configured headers and a user agent picked from the
@@ -15,6 +18,8 @@ public:
     // the settings change.
     void setHeaders(const QVariantMap& headers) { m_headers = headers; }
     void setUserAgents(const QStringList& agents) { m_userAgents = agents; }
+    // Whether a URL is on one of the storefronts (the only places a pasted session is sent to).
+    void setStorefrontTest(std::function<bool(const QUrl&)> test) { m_isStorefront = std::move(test); }
 
     void prepare(Outgoing& out) const override;
 
@@ -23,4 +28,5 @@ private:
 
     QVariantMap m_headers;
     QStringList m_userAgents;
+    std::function<bool(const QUrl&)> m_isStorefront;
 };

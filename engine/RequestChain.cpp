@@ -176,6 +176,11 @@ void RequestChain::setUserAgents(const QStringList& agents)
     m_identity->setUserAgents(agents);
 }
 
+void RequestChain::setStorefrontTest(std::function<bool(const QUrl&)> test)
+{
+    m_identity->setStorefrontTest(std::move(test));
+}
+
 void RequestChain::setWallCoolDownSeconds(int seconds)
 {
     m_coolDown->setFirstSeconds(seconds);

@@ -89,6 +89,8 @@ public:
     void setRequestsInterval(int seconds);
     void setHeaders(const QVariantMap& headers);
     void setUserAgents(const QStringList& agents);
+    // Whether a URL is on one of the storefronts: a pasted Cookie or Authorization goes there only.
+    void setStorefrontTest(std::function<bool(const QUrl&)> test);
     int wallCoolDownSeconds() const;
     // The request being handled, with its stored status.
     std::optional<AS_REQUEST> current() const;

@@ -217,6 +217,35 @@ private slots:
                  qPrintable(QString::number(hits[1].msecsSinceEpoch - hits[0].msecsSinceEpoch)));
     }
 
+    // A pasted Cookie and Authorization go to the storefront only: an image host (here a second
+    // loopback server, which is no storefront) never sees them.
+    void pastedSessionStaysWithTheStorefront()
+    {
+        LoopbackStorefront images;
+        QVERIFY(images.start());
+        QCOMPARE(f->settings.setHeaders(QStringLiteral(
+                     "{\"Accept-Language\": \"en-US\", \"Cookie\": \"session-id=pasted-7\", "
+                     "\"Authorization\": \"Bearer secret\"}")),
+                 Settings::Accepted);
+        f->store.setRoute("/dp/B0KETTLE01", LoopbackStorefront::page(ownPage(QStringLiteral("product.html"), "/e2e/")));
+        images.setRoute("/images/I/pic.jpg", LoopbackStorefront::image(QByteArray(2000, 'x')));
+        const quint64 task = f->addTask(f->store.url("/dp/B0KETTLE01"), Entry::Images, QStringLiteral("B0KETTLE01"));
+        QVERIFY(engine().createRequest(images.url("/images/I/pic.jpg"), task, Entry::Images,
+                                       QStringLiteral("B0KETTLE01")));
+        QVERIFY(runEngineUntilIdle(engine(), 30000));
+        QCOMPARE(images.hitCount("/images/I/pic.jpg"), 1);
+        for (const LoopbackStorefront::Hit& hit : images.hits()) {
+            QVERIFY2(!hit.headers.value("cookie").contains("pasted-7"), hit.target.toUtf8());
+            QVERIFY2(!hit.headers.contains("authorization"), hit.target.toUtf8());
+            QCOMPARE(hit.headers.value("accept-language"), QByteArray("en-US"));
+        }
+        QVERIFY(!f->store.hits().isEmpty());
+        for (const LoopbackStorefront::Hit& hit : f->store.hits()) {
+            QVERIFY2(hit.headers.value("cookie").contains("session-id=pasted-7"), hit.target.toUtf8());
+            QCOMPARE(hit.headers.value("authorization"), QByteArray("Bearer secret"));
+        }
+    }
+
     // An error page that passes: the next attempt gets the page, which is stored as any other.
     void errorPageThenThePage()
     {
