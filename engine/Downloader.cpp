@@ -21,7 +21,7 @@ bool isSendableHeader(const QByteArray& name, const QByteArray& value)
 
 QString DownloadResult::reason() const
 {
-    if (cutShort)
+    if (cutShort || named)
         return errorText;
     return code > 0 ? QStringLiteral("HTTP %1").arg(code) : errorText;
 }
@@ -31,14 +31,19 @@ Downloader::Downloader(QObject* parent) : QObject(parent), m_manager(new Guarded
     m_noDataTimer.setSingleShot(true);
     connect(&m_noDataTimer, &QTimer::timeout, this, [this] {
         // Nothing arrived for too long: the abort ends the reply as a network error.
-        if (m_reply && m_reply->isRunning())
-            m_reply->abort();
+        abortWith(QCoreApplication::translate("Engine", "the storefront stopped sending the page"));
     });
+    // A server that sends a byte now and then keeps the no-data timer from firing: the whole
+    // download has a deadline too.
+    m_deadlineTimer.setSingleShot(true);
+    connect(&m_deadlineTimer, &QTimer::timeout, this,
+            [this] { abortWith(QCoreApplication::translate("Engine", "the storefront took too long to answer")); });
 }
 
 Downloader::~Downloader()
 {
     m_noDataTimer.stop();
+    m_deadlineTimer.stop();
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();
@@ -99,7 +104,32 @@ void Downloader::get(const QNetworkRequest& request, bool streamToFile)
         connect(reply, &QNetworkReply::readyRead, this, &Downloader::onReadyRead);
     connect(reply, &QNetworkReply::downloadProgress, this, &Downloader::onProgress);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
+    // A length announced beyond the limit is refused before its body comes.
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+        bool declared = false;
+        const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&declared);
+        if (reply == m_reply.data() && declared && length > m_maxBodyBytes)
+            abortTooLarge();
+    });
+    m_abortReason.clear();
+    m_abortedTooLarge = false;
     m_noDataTimer.start(m_noDataTimeoutMs);
+    m_deadlineTimer.start(m_deadlineMs);
+}
+
+void Downloader::abortWith(const QString& reason)
+{
+    if (!m_reply || !m_reply->isRunning())
+        return;
+    m_abortReason = reason;
+    m_reply->abort();
+}
+
+void Downloader::abortTooLarge()
+{
+    m_abortedTooLarge = true;
+    abortWith(QCoreApplication::translate("Engine", "the page is larger than %1 MiB")
+                  .arg(QString::number(double(m_maxBodyBytes) / (1024 * 1024), 'g', 4)));
 }
 
 void Downloader::abort()
@@ -121,6 +151,11 @@ void Downloader::onReadyRead()
 void Downloader::onProgress(qint64 bytesReceived)
 {
     m_noDataTimer.start(m_noDataTimeoutMs);
+    // What the network layer holds for the page grows with it: a body past the limit ends here.
+    if (bytesReceived > m_maxBodyBytes && sender() == m_reply.data()) {
+        abortTooLarge();
+        return;
+    }
     if (sender() == m_reply.data())
         emit progress(bytesReceived);
 }
@@ -132,10 +167,23 @@ void Downloader::onFinished(QNetworkReply* reply)
         return;
     }
     m_noDataTimer.stop();
+    m_deadlineTimer.stop();
     m_reply = nullptr;
     // Everything needed is read now; the reply is not touched again.
     DownloadResult result;
     result.error = reply->error();
+    if (!m_abortReason.isEmpty()) {
+        // Ended here, for the reason given then; nothing of the body is kept.
+        result.errorText = m_abortReason;
+        result.named = true;
+        result.tooLarge = m_abortedTooLarge;
+        result.code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(&result.hasCode);
+        m_abortReason.clear();
+        m_abortedTooLarge = false;
+        reply->deleteLater();
+        emit finished(result);
+        return;
+    }
     const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     result.code = code.toInt(&result.hasCode);
     if (!result.hasCode)

@@ -29,6 +29,9 @@ struct DownloadResult
     QByteArray retryAfter;      // the "Retry-After" header as received
     QString errorText;          // the network layer's words for the error, or the downloader's own
     bool cutShort = false;      // fewer bytes came than the "Content-Length" said: a failed download
+    bool tooLarge = false;      // the body passed the limit: aborted, and not worth another try
+    bool named = false;         // the downloader ended it and errorText says why (cut short, too
+                                // large, too slow, silent)
     bool ok() const { return error == QNetworkReply::NoError; }
     // The reason a failed download ends with: the downloader's own words where it named the
     // failure (a page cut short), else "HTTP n" when the storefront answered, else the network's.
@@ -48,6 +51,12 @@ public:
 
     GuardedNetworkAccessManager* manager() const { return m_manager; }
     void setNoDataTimeoutMs(int ms) { m_noDataTimeoutMs = qMax(1, ms); }
+    // A body larger than this is aborted (50 MiB); a download still running this long after it
+    // was sent is aborted (5 minutes), however slowly its bytes keep coming.
+    void setMaxBodyBytes(qint64 bytes) { m_maxBodyBytes = qMax<qint64>(1, bytes); }
+    void setDeadlineMs(int ms) { m_deadlineMs = qMax(1, ms); }
+    static constexpr qint64 kDefaultMaxBodyBytes = qint64(50) * 1024 * 1024;
+    static constexpr int kDefaultDeadlineMs = 5 * 60 * 1000;
     // Where the warning about a page in an unknown charset goes (without one: Qt's warning output).
     void setLogger(Logger* logger) { m_logger = logger; }
 
@@ -81,8 +90,16 @@ private:
     bool m_streamToFile = false;
     QFile m_file;
     QElapsedTimer m_clock;
+    void abortWith(const QString& reason);
+    void abortTooLarge();
+
     QTimer m_noDataTimer;
     int m_noDataTimeoutMs = 60000;
+    QTimer m_deadlineTimer;
+    int m_deadlineMs = kDefaultDeadlineMs;
+    qint64 m_maxBodyBytes = kDefaultMaxBodyBytes;
+    QString m_abortReason; // why the downloader itself ended the running download
+    bool m_abortedTooLarge = false;
     qint64 m_streamed = 0; // bytes of the current download written to its file as they came
     Logger* m_logger = nullptr;
 };

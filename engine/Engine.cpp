@@ -261,6 +261,11 @@ void Engine::setLoaderSteps(int steps)
     d->chain->setLoaderSteps(steps);
 }
 
+void Engine::setDownloadLimits(qint64 maxBodyBytes, int deadlineMs)
+{
+    d->chain->setDownloadLimits(maxBodyBytes, deadlineMs);
+}
+
 void Engine::setNoDataTimeoutMs(int ms)
 {
     d->chain->setNoDataTimeoutMs(ms);

@@ -79,6 +79,9 @@ public:
     void setLoaderStepMs(int ms);    // one page-loader scroll step (1000)
     void setLoaderSteps(int steps);  // number of scroll steps (19)
     void setNoDataTimeoutMs(int ms); // a download that receives nothing for this long fails (60000)
+    // A page body past `maxBodyBytes` is aborted (50 MiB); a download still running `deadlineMs`
+    // after it was sent is aborted (5 minutes).
+    void setDownloadLimits(qint64 maxBodyBytes, int deadlineMs);
     void setParseTimeoutMs(int ms);  // a page still parsing after this long is given up (30000)
 
     // ---- tasks ----

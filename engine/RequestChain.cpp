@@ -87,6 +87,12 @@ void RequestChain::setPageLoaderFactory(const PageLoaderFactory& factory)
     connect(m_pageLoader, &PageLoader::loaded, this, &RequestChain::onPageLoaded);
 }
 
+void RequestChain::setDownloadLimits(qint64 maxBodyBytes, int deadlineMs)
+{
+    m_downloader->setMaxBodyBytes(maxBodyBytes);
+    m_downloader->setDeadlineMs(deadlineMs);
+}
+
 void RequestChain::setNoDataTimeoutMs(int ms)
 {
     m_downloader->setNoDataTimeoutMs(ms);
@@ -356,6 +362,11 @@ void RequestChain::onReplyFinished(const DownloadResult& result)
         // A page that does not exist is not there the next time either.
         if (result.code == 404 || result.code == 410) {
             failCurrentRequest(text(QT_TRANSLATE_NOOP("Engine", "the page does not exist")));
+            return;
+        }
+        // Nor does a page past the size limit grow smaller.
+        if (result.tooLarge) {
+            failCurrentRequest(reason);
             return;
         }
         if (!m_completion.retry(*m_current, m_settings.maxRetryCounts())) {

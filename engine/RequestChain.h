@@ -57,6 +57,7 @@ public:
     void setLoaderStepMs(int ms) { m_pageLoader->setStepMs(ms); }
     void setLoaderSteps(int steps) { m_pageLoader->setSteps(steps); }
     void setNoDataTimeoutMs(int ms);
+    void setDownloadLimits(qint64 maxBodyBytes, int deadlineMs);
     // Where the time of the last reply is kept between runs (read now, written after each reply).
     void setLastRequestFile(const QString& path);
     // Asked before a request goes out (not before a retry): true when it holds the request back

@@ -497,6 +497,18 @@
         <source>the page does not exist</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the storefront stopped sending the page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the storefront took too long to answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the page is larger than %1 MiB</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ExcelExport</name>

@@ -497,6 +497,18 @@
         <source>the page does not exist</source>
         <translation>页面不存在</translation>
     </message>
+    <message>
+        <source>the storefront stopped sending the page</source>
+        <translation>店铺停止发送页面</translation>
+    </message>
+    <message>
+        <source>the storefront took too long to answer</source>
+        <translation>店铺响应时间过长</translation>
+    </message>
+    <message>
+        <source>the page is larger than %1 MiB</source>
+        <translation>页面大于 %1 MiB</translation>
+    </message>
 </context>
 <context>
     <name>ExcelExport</name>

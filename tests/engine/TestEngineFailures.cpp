@@ -246,6 +246,40 @@ private slots:
         }
     }
 
+    // A body past the limit is aborted and not asked for again; a download that is still running
+    // at its deadline (a server that keeps the line open) is aborted and tried again.
+    void boundedDownloads_data()
+    {
+        QTest::addColumn<int>("kind"); // 0: too large, 1: too long
+        QTest::addColumn<int>("hits");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("larger than the limit") << 0 << 1 << "the page is larger than 1 MiB";
+        QTest::newRow("past the deadline") << 1 << 3 << "the storefront took too long to answer";
+    }
+    void boundedDownloads()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, hits);
+        QFETCH(QString, reason);
+        engine().setDownloadLimits(1024 * 1024, 300);
+        engine().setNoDataTimeoutMs(120000);
+        if (kind == 0) {
+            LoopbackStorefront::Response huge = LoopbackStorefront::page(QByteArray(3 * 1024 * 1024, 'x'));
+            huge.encoding = LoopbackStorefront::Encoding::None;
+            f->store.setRoute("/dp/B0KETTLE01", huge);
+        } else {
+            f->store.setRoute("/dp/B0KETTLE01", LoopbackStorefront::hang());
+        }
+        const quint64 task = f->addTask(f->store.url("/dp/B0KETTLE01"), Entry::Product, QStringLiteral("B0KETTLE01"));
+        QVERIFY(runEngineUntilIdle(engine(), 30000));
+        QCOMPARE(f->store.hitCount("/dp/B0KETTLE01"), hits);
+        QCOMPARE(taskStatus(task), int(Status::DownloadFailed));
+        QCOMPARE(rows("product"), 0);
+        QCOMPARE(column(QStringLiteral("SELECT `fail_reason` FROM `%1_requests` WHERE `task_id`=?;"),
+                        {QVariant::fromValue<qulonglong>(task)}),
+                 QStringList{reason});
+    }
+
     // An error page that passes: the next attempt gets the page, which is stored as any other.
     void errorPageThenThePage()
     {
