@@ -369,12 +369,7 @@ void RequestChain::onReplyFinished(const DownloadResult& result)
             failCurrentRequest(reason);
             return;
         }
-        if (!m_completion.retry(*m_current, m_settings.maxRetryCounts())) {
-            failCurrentRequest(reason);
-            return;
-        }
-        // The storefront is given time before it is asked again (a stop meanwhile ends the wait).
-        m_retryTimer.start(int(qMin<qint64>(retryWait(result, m_current->retry_count), INT_MAX)));
+        retryOrFail(reason, result);
         return;
     }
 
@@ -399,6 +394,19 @@ void RequestChain::onReplyFinished(const DownloadResult& result)
         return;
     }
     finishReply(imageUrl);
+}
+
+// Tried again after the retry rule's wait while retries remain (a stop meanwhile ends the wait),
+// else the request ends Download Failed with `reason`.
+void RequestChain::retryOrFail(const QString& reason, const DownloadResult& result)
+{
+    if (!m_current)
+        return;
+    if (!m_completion.retry(*m_current, m_settings.maxRetryCounts())) {
+        failCurrentRequest(reason);
+        return;
+    }
+    m_retryTimer.start(int(qMin<qint64>(retryWait(result, m_current->retry_count), INT_MAX)));
 }
 
 void RequestChain::retryNow()

@@ -97,6 +97,10 @@ public:
     std::optional<AS_REQUEST> current() const;
     // The current page was the storefront's error page: retried after the retry wait, or failed.
     void retryErrorPage();
+    // Tried again within the retry rule, or ended Download Failed with `reason`.
+    void retryOrFail(const QString& reason, const DownloadResult& result);
+    // The page loader's page came with a 5xx status.
+    void retryServerError(int statusCode);
     // The user stopped or deleted a request (its row says so already): when it is the current
     // one, its download ends.
     void stopRequest(quint64 requestId);

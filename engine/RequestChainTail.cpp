@@ -40,6 +40,10 @@ void RequestChain::onPageLoaded(const PageLoader::Loaded& loaded)
         if (currentStopped())
             break; // stopped as the load ended: discarded below
         m_current->status_code = quint32(loaded.statusCode);
+        if (loaded.statusCode >= 500) {
+            retryServerError(loaded.statusCode);
+            return;
+        }
         failCurrentRequest(loaded.statusCode > 0
                                ? QStringLiteral("HTTP %1").arg(loaded.statusCode)
                                : text(QT_TRANSLATE_NOOP("Engine", "the page loader got no page")));
@@ -51,6 +55,12 @@ void RequestChain::onPageLoaded(const PageLoader::Loaded& loaded)
     if (loaded.end != PageLoader::Loaded::End::Page || currentStopped()) {
         letGo();
         continueChainLater();
+        return;
+    }
+    // A page the storefront answered with a server error is its error page, as over the network.
+    if (loaded.statusCode >= 500) {
+        m_current->status_code = quint32(loaded.statusCode);
+        retryServerError(loaded.statusCode);
         return;
     }
     m_completion.finishLoadedPage(*m_current, loaded.html, loaded.statusCode, m_downloader->elapsedMs(),
@@ -115,6 +125,16 @@ void RequestChain::pageParsed()
 // The storefront answered an error page: as a failed download, the page is asked for again after
 // the retry wait while retries remain, then the request ends Download Failed with the reason. The
 // walls' counters and cool-down are for captchas and sign-in pages.
+void RequestChain::retryServerError(int statusCode)
+{
+    const QString reason = QStringLiteral("HTTP %1").arg(statusCode);
+    m_database.updateFailReason(m_current->request_id, reason);
+    m_pause->replied();
+    DownloadResult answered;
+    answered.code = statusCode;
+    retryOrFail(reason, answered);
+}
+
 void RequestChain::retryErrorPage()
 {
     if (!m_current)

@@ -33,6 +33,26 @@ QString RequestQueue::plainName(const QString& text)
     return name;
 }
 
+namespace {
+// A file name the file system takes (at most 255 bytes): a longer one keeps its beginning and its
+// extension, with a digest of the whole name between, so two long names stay apart.
+QString fittingFileName(const QString& name)
+{
+    constexpr int kMaxBytes = 255;
+    if (name.toUtf8().size() <= kMaxBytes)
+        return name;
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot > 0 && name.size() - dot <= 10 ? name.mid(dot) : QString();
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5).toHex());
+    const int room = kMaxBytes - int(extension.toUtf8().size()) - digest.size() - 1;
+    QString head = name.left(dot > 0 ? dot : name.size());
+    while (head.toUtf8().size() > room)
+        head.chop(1);
+    return head + QLatin1Char('-') + digest + extension;
+}
+} // namespace
+
 QString RequestQueue::requestFilePath(const QString& url, const QString& inputStr) const
 {
     if (!Sites::isImageUrl(url)) {
@@ -60,7 +80,7 @@ QString RequestQueue::requestFilePath(const QString& url, const QString& inputSt
     QString fileName = plainName(parts.isEmpty() ? QString() : parts.last());
     if (fileName.isEmpty())
         fileName = QStringLiteral("image");
-    return QStringLiteral("%1/%2/%3").arg(m_settings.imagesPath(), folder, fileName);
+    return QStringLiteral("%1/%2/%3").arg(m_settings.imagesPath(), folder, fittingFileName(fileName));
 }
 
 bool RequestQueue::createRequest(const QString& url, quint64 taskId, quint32 entry, const QString& inputStr)

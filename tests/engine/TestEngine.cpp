@@ -512,6 +512,13 @@ private slots:
         QTest::newRow("nul in name") << QStringLiteral("https://m.example/I/a") + QChar(0) + "b.jpg"
                                      << "B0ABCDEFGH"
                                      << "B0ABCDEFGH/a_b.jpg";
+        // Longer than a file name may be: its start, a digest of the whole name and its extension.
+        const QString longName = QString(300, QLatin1Char('n')) + ".jpg";
+        const QString digest = QString::fromLatin1(
+            QCryptographicHash::hash(longName.toUtf8(), QCryptographicHash::Md5).toHex());
+        QTest::newRow("name too long") << "https://m.example/I/" + longName << "B0ABCDEFGH"
+                                       << "B0ABCDEFGH/" + QString(255 - 4 - 32 - 1, QLatin1Char('n')) + "-" + digest +
+                                              ".jpg";
     }
 
     void requestFilePath()
@@ -581,6 +588,24 @@ private slots:
                                     QStringLiteral("downloaded %1 1").arg(request),
                                     QStringLiteral("ended %1 %2").arg(request).arg(int(Status::ParseFailed)),
                                     QStringLiteral("queue 0 1")}));
+    }
+
+    // A bestseller list the storefront answers with a 503 is tried again, as any page is.
+    void pageLoaderServerErrorIsRetried()
+    {
+        connectParser();
+        LoopbackStorefront::Response busy = LoopbackStorefront::page(html("busy"), Encoding::None);
+        busy.status = 503;
+        f->store.setRoute("/gp/bestsellers/pc",
+                          {busy, LoopbackStorefront::page(html("best sellers list"), Encoding::None)});
+        const quint64 task = addTask(f->store.url("/gp/bestsellers/pc"), Entry::Bestseller, QString());
+        const quint64 request = lastQueuedId();
+        QVERIFY(runUntilIdle(20000));
+        QCOMPARE(f->store.hitCount("/gp/bestsellers/pc"), 2);
+        QCOMPARE(f->parsedPages.size(), 1);
+        QVERIFY(f->parsedPages[0].contains("best sellers list"));
+        QCOMPARE(requestRow(request).status_code, 200u);
+        QVERIFY(taskStatus(task) != int(Status::DownloadFailed));
     }
 
     // Bestseller lists go through the hidden web view: its own agent, its own status code, the
