@@ -29,6 +29,26 @@ bool Resumption::startTask(quint64 taskId)
     return m_requests.createRequest(task.value->start_url, taskId, task.value->entry, task.value->input_str);
 }
 
+// A request that was downloading when the program ended gets one more attempt, counted as one.
+// Ended that way twice in a row, it may be what ends the program (a page that never finishes):
+// it is not resumed again, and the user's Start tries its task afresh.
+bool Resumption::resumeInterrupted(AS_REQUEST& request)
+{
+    const QString interrupted = tr("the program ended during its download");
+    const Database::Read<QString> reason = m_database.failReason(request.request_id);
+    if (reason.ok && reason.value == interrupted) {
+        m_statuses.moveRequest(request.request_id, Status::DownloadFailed);
+        m_statuses.moveTask(request.task_id, Status::DownloadFailed);
+        m_database.updateFailReason(request.request_id,
+                                    tr("the download was interrupted twice; press Start to try it again"));
+        return false;
+    }
+    request.retry_count += 1;
+    m_database.updateRequestFigures(request);
+    m_database.updateFailReason(request.request_id, interrupted);
+    return true;
+}
+
 QSet<quint64> Resumption::loadUnfinishedWork()
 {
     QSet<quint64> resumed;
@@ -57,8 +77,10 @@ QSet<quint64> Resumption::loadUnfinishedWork()
         m_notifier.warning(tr("Load unfinished requests failed!"));
         return resumed;
     }
-    for (const AS_REQUEST& request : requests.value) {
+    for (AS_REQUEST request : requests.value) {
         if (queued.contains(request.request_id))
+            continue;
+        if (request.status == Status::Downloading && !resumeInterrupted(request))
             continue;
         m_requests.append(request);
         queued.insert(request.request_id);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/Records.h"
+
 #include <QCoreApplication>
 #include <QSet>
 
@@ -34,6 +36,8 @@ public:
     std::optional<Counts> storedCounts(quint64 taskId);
 
 private:
+    bool resumeInterrupted(AS_REQUEST& request);
+
     Database& m_database;
     StatusBook& m_statuses;
     Notifier& m_notifier;

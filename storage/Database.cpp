@@ -622,6 +622,16 @@ Database::Read<std::optional<AS_REQUEST>> Database::request(quint64 requestId)
     return read;
 }
 
+Database::Read<QString> Database::failReason(quint64 requestId)
+{
+    Read<QString> read;
+    const auto rows = select(QString::fromLatin1(sql::kSelectFailReason), {u64(requestId)});
+    read.ok = rows.has_value();
+    if (rows && !rows->isEmpty())
+        read.value = rows->first().value(0).toString();
+    return read;
+}
+
 Database::Read<QString> Database::requestUrl(quint64 requestId)
 {
     // The id is our own number, the only value formatted into this statement.

@@ -159,6 +159,8 @@ public:
     Read<std::optional<AS_REQUEST>> request(quint64 requestId);
     // The URL of a stored request ("" when there is no row).
     Read<QString> requestUrl(quint64 requestId);
+    // Why the request's last attempt failed ("" when none did).
+    Read<QString> failReason(quint64 requestId);
     // The stored status of a request or a task: no value when there is no row.
     Read<std::optional<qint32>> requestStatus(quint64 requestId);
     Read<std::optional<qint32>> taskStatus(quint64 taskId);

@@ -278,6 +278,7 @@ inline constexpr const char* kAddDeliveryPlace =
     "ALTER TABLE `%1_%2` ADD COLUMN `delivery_place` varchar(255) NOT NULL DEFAULT '';";
 inline constexpr const char* kDeliveryPlaceTables[] = {"search", "bestseller", "product", "advertisement"};
 inline constexpr const char* kUpdateFailReason = "update `%1_requests` set `fail_reason`=? where `request_id`=?;";
+inline constexpr const char* kSelectFailReason = "select `fail_reason` from `%1_requests` where `request_id`=?;";
 
 // The element id of the carousel an advertisement row was read from, after the table's own
 // columns: a file made before it gets it at its next start, appended last as in a new file.

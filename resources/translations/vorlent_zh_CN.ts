@@ -509,6 +509,14 @@
         <source>the page is larger than %1 MiB</source>
         <translation>页面大于 %1 MiB</translation>
     </message>
+    <message>
+        <source>the program ended during its download</source>
+        <translation>程序在下载期间结束</translation>
+    </message>
+    <message>
+        <source>the download was interrupted twice; press Start to try it again</source>
+        <translation>下载已两次被中断;请按开始重试</translation>
+    </message>
 </context>
 <context>
     <name>ExcelExport</name>

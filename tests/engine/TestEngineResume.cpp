@@ -147,6 +147,45 @@ private slots:
         QCOMPARE(engine().downloadedPageCount(task), 1u);
     }
 
+    // A request that was downloading when the program ended is tried once more, counted as an
+    // attempt; ended that way twice in a row, it is not resumed again (the user's Start is).
+    void interruptedDownloadGetsOneMoreAttempt()
+    {
+        connectParser();
+        f->store.setRoute("/s", LoopbackStorefront::page("<html><body>fresh page</body></html>"));
+        const QString url = f->store.url("/s?k=mouse");
+        const quint64 task = storeTask(url, Status::Downloading);
+        const quint64 request = storeRequest(task, url, Status::Downloading, 30);
+        engine().loadUnfinishedWork();
+        QCOMPARE(engine().requestQueue().size(), 1);
+        QCOMPARE(db().failReason(request).value, QStringLiteral("the program ended during its download"));
+        // The program ends again during that download: the next start leaves it.
+        makeEngine();
+        connectParser();
+        engine().loadUnfinishedWork();
+        QVERIFY(engine().requestQueue().isEmpty());
+        QCOMPARE(requestStatus(request), int(Status::DownloadFailed));
+        QCOMPARE(storedStatus(db(), "tasks", "task_id", task), int(Status::DownloadFailed));
+        QCOMPARE(db().failReason(request).value,
+                 QStringLiteral("the download was interrupted twice; press Start to try it again"));
+        QCOMPARE(f->store.hitCount("/s"), 0);
+    }
+
+    // Resumed once, the download that ends well keeps no reason.
+    void resumedDownloadThatEndsWellKeepsNoReason()
+    {
+        connectParser();
+        f->store.setRoute("/s", LoopbackStorefront::page("<html><body>fresh page</body></html>"));
+        const QString url = f->store.url("/s?k=mouse");
+        const quint64 task = storeTask(url, Status::Downloading);
+        const quint64 request = storeRequest(task, url, Status::Downloading, 30);
+        engine().loadUnfinishedWork();
+        QVERIFY(runUntilIdle());
+        QCOMPARE(f->store.hitCount("/s"), 1);
+        QCOMPARE(requestStatus(request), int(Status::Parsed));
+        QCOMPARE(db().failReason(request).value, QString());
+    }
+
     // A task that goes on continues its counts from its rows: the pages completed in its current
     // run and the highest rank it gave; a task started again begins at 0.
     void resumedTaskContinuesItsCounts()
