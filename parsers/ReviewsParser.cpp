@@ -1,4 +1,6 @@
 #include "parsers/IncrementalFrame.h"
+#include "parsers/ReviewFields.h"
+#include "parsers/Storable.h"
 
 #include <QRegularExpression>
 
@@ -210,6 +212,7 @@ AS_REVIEW_ITEM readReview(const HtmlDocument& doc, xmlNodePtr node, const ParseC
     item.is_verified_purchase = readField(doc, node, kVerifiedBadge, ctx).isEmpty() ? 0 : 1;
     item.review_content = readJoined(doc, node, kReviewBody, ctx);
     item.product_score = decimalNumberF(readField(doc, node, kProductScore, ctx));
+    readReviewOwnFields(doc, node, ctx, item);
     return item;
 }
 
@@ -242,7 +245,7 @@ IncrementalParse<AS_REVIEW_ITEM> parseReviews(const QByteArray& page, const Pars
         [](const AS_REVIEW_ITEM& r) {
             return QStringList{r.reviewer_name, r.publish_time};
         },
-        [](const AS_REVIEW_ITEM& r) { return !r.reviewer_name.isEmpty() && !r.review_content.isEmpty(); });
+        [](const AS_REVIEW_ITEM& r) { return isStorable(r); });
     return result;
 }
 

@@ -158,7 +158,10 @@ inline constexpr const char* kCreateReviews =
     ",`is_verified_purchase` integer DEFAULT 0,`review_content` varchar(1023) NOT NULL DEFAULT ''"
     ",`reviewer_url` varchar(255) NOT NULL DEFAULT '',`product_score` decimal(2,1) DEFAULT 0.0"
     ",`status` tinyint(1) NOT NULL DEFAULT 0,`create_time` datetime DEFAULT '0000-00-00 00:00:00'"
-    ",`update_time` datetime DEFAULT '0000-00-00 00:00:00');";
+    ",`update_time` datetime DEFAULT '0000-00-00 00:00:00'"
+    ",`review_id` varchar(31) NOT NULL DEFAULT '',`title` varchar(1023) NOT NULL DEFAULT ''"
+    ",`helpful_votes` integer DEFAULT 0,`country` varchar(95) NOT NULL DEFAULT ''"
+    ",`is_vine` integer DEFAULT 0,`image_urls` varchar(4095) NOT NULL DEFAULT '');";
 
 inline constexpr const char* kCreateQuestions =
     "CREATE TABLE IF NOT EXISTS `%1_questions` (`id` integer PRIMARY KEY AUTOINCREMENT"
@@ -284,6 +287,20 @@ inline constexpr const char* kUpdateFailReason = "update `%1_requests` set `fail
 inline constexpr const char* kAdvertisementColumns = "PRAGMA table_info(`%1_advertisement`);";
 inline constexpr const char* kAddCarouselId =
     "ALTER TABLE `%1_advertisement` ADD COLUMN `carousel_id` varchar(255) NOT NULL DEFAULT '';";
+
+// Each review's own fields, after the table's first columns: a file made before them gets them
+// at its next start, appended last in the order a new file has them.
+inline constexpr const char* kReviewColumns = "PRAGMA table_info(`%1_reviews`);";
+inline constexpr const char* kAddReviewId =
+    "ALTER TABLE `%1_reviews` ADD COLUMN `review_id` varchar(31) NOT NULL DEFAULT '';";
+inline constexpr const char* kAddReviewTitle =
+    "ALTER TABLE `%1_reviews` ADD COLUMN `title` varchar(1023) NOT NULL DEFAULT '';";
+inline constexpr const char* kAddHelpfulVotes = "ALTER TABLE `%1_reviews` ADD COLUMN `helpful_votes` integer DEFAULT 0;";
+inline constexpr const char* kAddReviewCountry =
+    "ALTER TABLE `%1_reviews` ADD COLUMN `country` varchar(95) NOT NULL DEFAULT '';";
+inline constexpr const char* kAddReviewVine = "ALTER TABLE `%1_reviews` ADD COLUMN `is_vine` integer DEFAULT 0;";
+inline constexpr const char* kAddReviewImages =
+    "ALTER TABLE `%1_reviews` ADD COLUMN `image_urls` varchar(4095) NOT NULL DEFAULT '';";
 
 // ---- key and its checks ----
 

@@ -195,6 +195,10 @@
         <source>Update Table Advertisement failed!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Update Table Reviews failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -2183,6 +2187,26 @@
     </message>
     <message>
         <source>Blocked by the storefront: resuming at %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Review ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Helpful Votes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Country</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vine</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image URLs</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -195,6 +195,10 @@
         <source>Update Table Advertisement failed!</source>
         <translation>更新广告表失败!</translation>
     </message>
+    <message>
+        <source>Update Table Reviews failed!</source>
+        <translation>更新评论表失败!</translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -2184,6 +2188,26 @@
     <message>
         <source>Blocked by the storefront: resuming at %1</source>
         <translation>被店铺拦截：将于 %1 恢复</translation>
+    </message>
+    <message>
+        <source>Review ID</source>
+        <translation>评论ID</translation>
+    </message>
+    <message>
+        <source>Helpful Votes</source>
+        <translation>有用票数</translation>
+    </message>
+    <message>
+        <source>Country</source>
+        <translation>国家</translation>
+    </message>
+    <message>
+        <source>Vine</source>
+        <translation>Vine</translation>
+    </message>
+    <message>
+        <source>Image URLs</source>
+        <translation>图片URL</translation>
     </message>
 </context>
 <context>

@@ -2,3 +2,4 @@ vorlent_add_test(TestProductParser SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestProduct
 vorlent_add_test(TestReviewsParser SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestReviewsParser.cpp LIBS vorlent_parsers)
 vorlent_add_test(TestQuestionsParser SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestQuestionsParser.cpp LIBS vorlent_parsers)
 vorlent_add_test(TestImagesParser SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestImagesParser.cpp LIBS vorlent_parsers)
+vorlent_add_test(TestReviewFields SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestReviewFields.cpp LIBS vorlent_parsers)
