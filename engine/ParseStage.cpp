@@ -130,6 +130,15 @@ ParseOutcome incremental(const ParseInput& in, const parsers::IncrementalParse<I
     return outcome;
 }
 
+// A review is kept per storefront too: the same review may be shown on several.
+parsers::IncrementalParse<AS_REVIEW_ITEM> reviewsOf(const ParseInput& in)
+{
+    parsers::IncrementalParse<AS_REVIEW_ITEM> result = parsers::parseReviews(in.page, in.context, in.incremental);
+    for (AS_REVIEW_ITEM& item : result.items)
+        item.site = in.context.task.site;
+    return result;
+}
+
 // A product is kept per storefront: its row names the task's site.
 parsers::ListParse<AS_PRODUCT_ITEM> productOf(const ParseInput& in)
 {
@@ -171,7 +180,7 @@ ParseOutcome parseOutcome(const ParseInput& in)
                           QT_TRANSLATE_NOOP("ParseDispatcher", "Parse advertisement page"),
                           &PageRecords::advertisement);
     case Entry::Reviews:
-        return incremental(in, parsers::parseReviews(in.page, in.context, in.incremental), Entry::Reviews,
+        return incremental(in, reviewsOf(in), Entry::Reviews,
                            QT_TRANSLATE_NOOP("ParseDispatcher", "Parse reviews page"),
                            QT_TRANSLATE_NOOP("ParseDispatcher", "%1 reviews updated!"), &PageRecords::reviews);
     case Entry::Questions:

@@ -357,6 +357,7 @@ template <> struct Table<AS_REVIEW_ITEM>
                 VORLENT_COLUMN(country, QT_TRANSLATE_NOOP("Widget", "Country"), text),
                 VORLENT_COLUMN(is_vine, QT_TRANSLATE_NOOP("Widget", "Vine"), i32),
                 VORLENT_COLUMN(image_urls, QT_TRANSLATE_NOOP("Widget", "Image URLs"), text),
+                VORLENT_COLUMN(site, QT_TRANSLATE_NOOP("Widget", "Site"), text),
             },
         });
         return table;

@@ -95,6 +95,7 @@ struct AS_REVIEW_ITEM : RowIds, RowStamps
     QString country;            // the country it was written in ("United States", "Deutschland")
     qint32 is_vine = 0;         // written by a Vine reviewer of a free product
     QString image_urls;         // the full-size customer images, joined by ","
+    QString site;               // the storefront the review was read on (its code)
 };
 
 struct AS_QUESTION_ITEM : RowIds, RowStamps

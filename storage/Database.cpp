@@ -313,7 +313,7 @@ bool Database::initDatabase(const QString& connectionName, const QString& filePa
         if (!write(QString::fromLatin1(step.statement), {}, step.failureMessage))
             return false;
     }
-    const bool added = addLaterColumns() && addScheduleColumns() && upgradeProductTable();
+    const bool added = addLaterColumns() && addScheduleColumns() && upgradeProductTable() && upgradeReviewIndexes();
     // Statements prepared before a column was added would read the rows without it.
     m_statements->queries.clear();
     return added;
@@ -343,6 +343,7 @@ bool Database::addLaterColumns()
         {sql::kReviewColumns, "is_vine", sql::kAddReviewVine, QT_TRANSLATE_NOOP("Database", "Update Table Reviews failed!")},
         {sql::kReviewColumns, "image_urls", sql::kAddReviewImages,
          QT_TRANSLATE_NOOP("Database", "Update Table Reviews failed!")},
+        {sql::kReviewColumns, "site", sql::kAddReviewSite, QT_TRANSLATE_NOOP("Database", "Update Table Reviews failed!")},
     };
     for (const LaterColumn& later : kLaterColumns) {
         const auto columns = select(QString::fromLatin1(later.tableInfo), {});

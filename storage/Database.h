@@ -217,6 +217,7 @@ private:
     bool addDeliveryColumns();
     bool addScheduleColumns();
     bool upgradeProductTable();
+    bool upgradeReviewIndexes();
     bool choosePageSize(bool newFile);
     bool reopenKeyed();
 

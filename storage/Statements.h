@@ -161,7 +161,8 @@ inline constexpr const char* kCreateReviews =
     ",`update_time` datetime DEFAULT '0000-00-00 00:00:00'"
     ",`review_id` varchar(31) NOT NULL DEFAULT '',`title` varchar(1023) NOT NULL DEFAULT ''"
     ",`helpful_votes` integer DEFAULT 0,`country` varchar(95) NOT NULL DEFAULT ''"
-    ",`is_vine` integer DEFAULT 0,`image_urls` varchar(4095) NOT NULL DEFAULT '');";
+    ",`is_vine` integer DEFAULT 0,`image_urls` varchar(4095) NOT NULL DEFAULT ''"
+    ",`site` varchar(255) NOT NULL DEFAULT '');";
 
 inline constexpr const char* kCreateQuestions =
     "CREATE TABLE IF NOT EXISTS `%1_questions` (`id` integer PRIMARY KEY AUTOINCREMENT"
@@ -301,6 +302,20 @@ inline constexpr const char* kAddReviewCountry =
 inline constexpr const char* kAddReviewVine = "ALTER TABLE `%1_reviews` ADD COLUMN `is_vine` integer DEFAULT 0;";
 inline constexpr const char* kAddReviewImages =
     "ALTER TABLE `%1_reviews` ADD COLUMN `image_urls` varchar(4095) NOT NULL DEFAULT '';";
+inline constexpr const char* kAddReviewSite = "ALTER TABLE `%1_reviews` ADD COLUMN `site` varchar(255) NOT NULL DEFAULT '';";
+
+// A review is one row per product, storefront and review id where the id is known; the rows
+// stored before ids were read (their id empty) keep the older index on what they hold. A file
+// whose older index covers every row has it made again for the rows without an id.
+inline constexpr const char* kReviewIndexSql =
+    "SELECT `sql` FROM sqlite_master WHERE `type`='index' AND `name`='unique_review';";
+inline constexpr const char* kDropReviewIndex = "DROP INDEX IF EXISTS `unique_review`;";
+inline constexpr const char* kCreateReviewIndexWithoutId =
+    "CREATE UNIQUE INDEX IF NOT EXISTS `unique_review` on `%1_reviews`(`asin`, `reviewer_name`, `publish_time`, "
+    "`review_content`) WHERE `review_id`='';";
+inline constexpr const char* kCreateReviewIdIndex =
+    "CREATE UNIQUE INDEX IF NOT EXISTS `unique_review_id` on `%1_reviews`(`asin`, `site`, `review_id`) "
+    "WHERE `review_id`<>'';";
 
 // ---- key and its checks ----
 

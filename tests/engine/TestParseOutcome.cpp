@@ -42,6 +42,7 @@ private slots:
     void walledPagesEndAsTheirState_data();
     void walledPagesEndAsTheirState();
     void incrementalFirstPageJumps();
+    void reviewsCarryTheirStorefront();
     void unknownEntryAsksForNothing();
 };
 
@@ -140,6 +141,20 @@ void TestParseOutcome::incrementalFirstPageJumps()
     QCOMPARE(outcome.before.task, int(Status::Finished));
     QCOMPARE(outcome.notice, asin + " reviews updated!");
     QVERIFY(!outcome.endsTask);
+}
+
+// A review is kept per storefront: the same review may be shown on several.
+void TestParseOutcome::reviewsCarryTheirStorefront()
+{
+    const QString asin = QStringLiteral("B0REVIEW01");
+    ParseInput in = inputFor(Entry::Reviews, testpages::reviewsPage(asin, 47, 2), kOrigin + testpages::reviewsStartPath(asin), asin);
+    in.context.task.site = QStringLiteral("UK");
+    in.incremental.requestUrl = kOrigin + testpages::reviewsPagePath(asin, 2);
+    const ParseOutcome outcome = parseOutcome(in);
+    QCOMPARE(outcome.recordsEntry, quint32(Entry::Reviews));
+    QCOMPARE(outcome.records.reviews.size(), 10);
+    for (const AS_REVIEW_ITEM& review : outcome.records.reviews)
+        QCOMPARE(review.site, QStringLiteral("UK"));
 }
 
 void TestParseOutcome::unknownEntryAsksForNothing()

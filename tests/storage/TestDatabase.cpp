@@ -49,6 +49,8 @@ private slots:
     void olderFileGetsTheDeliveryColumn();
     void olderFileGetsTheCarouselColumn();
     void olderFileGetsTheReviewColumns();
+    void reviewUniqueness_data();
+    void reviewUniqueness();
     void durableDefaultsKept();
     void statementsPreparedOnce();
 
@@ -115,7 +117,7 @@ void TestDatabase::schemaHasEveryTable_data()
     // The carousel's element id is added after the table's own columns, before the delivery line.
     QTest::newRow("advertisement") << "as_advertisement" << 18 << 12 << "is_prime";
     // Each review's own fields are added after the table's own columns.
-    QTest::newRow("reviews") << "as_reviews" << 21 << 9 << "review_content";
+    QTest::newRow("reviews") << "as_reviews" << 22 << 9 << "review_content";
     QTest::newRow("questions") << "as_questions" << 12 << 8 << "publish_time";
     QTest::newRow("images") << "as_images" << 11 << 7 << "size";
     // How a task repeats: four columns after the table's own.
@@ -154,7 +156,7 @@ void TestDatabase::schemaHasEveryTable()
     const bool carouselBeforeDelivery = table == QLatin1String("as_advertisement");
     QCOMPARE(r.fieldName(columns - 1), reasonLast     ? QStringLiteral("fail_reason")
                                        : scheduleLast ? QStringLiteral("next_run")
-                                       : reviewFieldsLast ? QStringLiteral("image_urls")
+                                       : reviewFieldsLast ? QStringLiteral("site")
                                        : deliveryLast ? QStringLiteral("delivery_place")
                                                       : QStringLiteral("update_time"));
     if (siteBeforeDelivery)
@@ -186,7 +188,7 @@ void TestDatabase::schemaHasTheUniqueIndexes()
                                                   "ORDER BY name;"));
     QCOMPARE(found,
              (QStringList{QStringLiteral("unique_product/as_product"), QStringLiteral("unique_question/as_questions"),
-                          QStringLiteral("unique_review/as_reviews")}));
+                          QStringLiteral("unique_review/as_reviews"), QStringLiteral("unique_review_id/as_reviews")}));
 }
 
 void TestDatabase::secondStartKeepsRows()
@@ -379,7 +381,7 @@ void TestDatabase::duplicateReviewFailsWithConstraintCode()
     TempDatabase temp;
     QVERIFY(temp.isValid());
     const QVariantList review{1, 2, "B0", "Ann", "May 1, 2024", "", "", 1, "Good", "", 5.0, 1, "", "",
-                              "", "", 0, "", 0, ""};
+                              "", "", 0, "", 0, "", "US"};
     QVERIFY(temp.database().exec(records::insertStatement<AS_REVIEW_ITEM>(), review));
     QVERIFY(!temp.database().exec(records::insertStatement<AS_REVIEW_ITEM>(), review));
     QCOMPARE(temp.database().lastError().nativeErrorCode(), QStringLiteral("19")); // SQLITE_CONSTRAINT
@@ -486,8 +488,6 @@ void TestDatabase::transactionLandsWhole()
     QCOMPARE(ids(), (QStringList{"2", "3", "6"}));
 }
 
-// A file written before the carousel column existed: the start appends it, every advertisement row
-// stays (with an empty carousel id), and a new row keeps the id of its carousel.
 // A file written before each review's own fields were read: the start appends them, every row
 // stays (with the fields empty), and a new row keeps them all.
 void TestDatabase::olderFileGetsTheReviewColumns()
@@ -503,7 +503,7 @@ void TestDatabase::olderFileGetsTheReviewColumns()
         const QLatin1String later(",`review_id` varchar(31) NOT NULL DEFAULT '',`title` varchar(1023) NOT NULL "
                                   "DEFAULT '',`helpful_votes` integer DEFAULT 0,`country` varchar(95) NOT NULL "
                                   "DEFAULT '',`is_vine` integer DEFAULT 0,`image_urls` varchar(4095) NOT NULL "
-                                  "DEFAULT ''");
+                                  "DEFAULT '',`site` varchar(255) NOT NULL DEFAULT ''");
         QVERIFY(earlier.contains(later));
         earlier.remove(later);
         QVERIFY(older.exec(QStringLiteral("DROP TABLE `%1_reviews`;"), {}));
@@ -523,9 +523,9 @@ void TestDatabase::olderFileGetsTheReviewColumns()
     again.setWarn([&warnings](const QString& t) { warnings << t; });
     QVERIFY(openFile(again, name, path));
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
-    const QStringList added = {"review_id", "title", "helpful_votes", "country", "is_vine", "image_urls"};
+    const QStringList added = {"review_id", "title", "helpful_votes", "country", "is_vine", "image_urls", "site"};
     const QSqlRecord record = again.connection().record(QStringLiteral("as_reviews"));
-    QCOMPARE(record.count(), 21);
+    QCOMPARE(record.count(), 22);
     for (int i = 0; i < added.size(); ++i)
         QCOMPARE(record.fieldName(15 + i), added.at(i));
     // In the order the column table inserts them.
@@ -554,11 +554,68 @@ void TestDatabase::olderFileGetsTheReviewColumns()
     // A second start finds the columns and changes nothing.
     again.close();
     QVERIFY(again.initDatabase(name, path, QStringLiteral("as")));
-    QCOMPARE(again.connection().record(QStringLiteral("as_reviews")).count(), 21);
+    QCOMPARE(again.connection().record(QStringLiteral("as_reviews")).count(), 22);
+    // the older index now holds only the rows without an id; the id has its own
+    QCOMPARE(sqlColumn(again, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE `type`='index' AND "
+                                             "`name` IN ('unique_review', 'unique_review_id') AND `sql` LIKE "
+                                             "'%WHERE%';")),
+             QStringList{"2"});
     QCOMPARE(sqlColumn(again, QStringLiteral("SELECT COUNT(*) FROM `%1_reviews`;")), QStringList{"3"});
     QVERIFY(warnings.isEmpty());
 }
 
+// One row per product, storefront and review id where the id is known; rows without one keep the
+// older rule (the same name, date and text once).
+void TestDatabase::reviewUniqueness_data()
+{
+    // A stored review (B0ONE on US, id R1, Ann, May 1, Good) and a second one: whether it is stored.
+    QTest::addColumn<QString>("asin");
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("same id again") << "B0ONE" << "US" << "R1" << "Ann" << "Good" << false;
+    QTest::newRow("same id, other fields") << "B0ONE" << "US" << "R1" << "Ann" << "Edited" << false;
+    QTest::newRow("same id on another storefront") << "B0ONE" << "UK" << "R1" << "Ann" << "Good" << true;
+    QTest::newRow("same id, another product") << "B0TWO" << "US" << "R1" << "Ann" << "Good" << true;
+    QTest::newRow("other id, same name, date and text") << "B0ONE" << "US" << "R2" << "Ann" << "Good" << true;
+    QTest::newRow("other id") << "B0ONE" << "US" << "R2" << "Bob" << "Fine" << true;
+    // a row without an id beside one with it: the older rule covers only the rows without
+    QTest::newRow("no id, same name, date and text") << "B0ONE" << "US" << "" << "Ann" << "Good" << true;
+}
+
+void TestDatabase::reviewUniqueness()
+{
+    QFETCH(QString, asin);
+    QFETCH(QString, site);
+    QFETCH(QString, id);
+    QFETCH(QString, name);
+    QFETCH(QString, content);
+    QFETCH(bool, stored);
+    TempDatabase temp;
+    QVERIFY(temp.isValid());
+    auto review = [](const QString& a, const QString& s, const QString& i, const QString& n, const QString& c) {
+        AS_REVIEW_ITEM r;
+        r.task_id = 1;
+        r.request_id = 2;
+        r.asin = a;
+        r.site = s;
+        r.review_id = i;
+        r.reviewer_name = n;
+        r.publish_time = QStringLiteral("May 1, 2024");
+        r.review_content = c;
+        r.create_time = QDateTime::currentDateTime();
+        return r;
+    };
+    QVERIFY(temp.database().saveItem(review("B0ONE", "US", "R1", "Ann", "Good")));
+    QCOMPARE(temp.database().saveItem(review(asin, site, id, name, content)), stored);
+    QCOMPARE(sqlColumn(temp.database(), QStringLiteral("SELECT COUNT(*) FROM `%1_reviews`;")),
+             QStringList{stored ? "2" : "1"});
+}
+
+// A file written before the carousel column existed: the start appends it, every advertisement row
+// stays (with an empty carousel id), and a new row keeps the id of its carousel.
 void TestDatabase::olderFileGetsTheCarouselColumn()
 {
     QTemporaryDir dir;
