@@ -121,8 +121,10 @@ ParseOutcome incremental(const ParseInput& in, const parsers::IncrementalParse<I
     outcome.before = {Status::Parsed, Status::Parsed};
     outcome.recordsEntry = entry;
     outcome.records.*list = result.items;
-    if (!result.previousUrl.isEmpty()) {
-        outcome.followUp = followUpOf(result.previousUrl, in.context.task);
+    // Reviews walk forward to the next page, questions back to the previous one.
+    const QString& follow = result.nextUrl.isEmpty() ? result.previousUrl : result.nextUrl;
+    if (!follow.isEmpty() && !result.finished) {
+        outcome.followUp = followUpOf(follow, in.context.task);
     } else {
         outcome.requestAtEnd = Status::Finished;
         outcome.endsTask = true;

@@ -7,6 +7,7 @@
 #include "records/Items.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -101,6 +102,10 @@ struct IncrementalInput
     quint64 storedCount = 0;   // M
     QStringList marker;        // fields of the newest stored row, each in its place (empty kept)
     QString requestUrl;        // URL of the request being parsed ("" when unknown)
+    // Reviews: what is stored of the product. The ids of its reviews on the task's storefront, and
+    // reviewKey() of every row stored before ids were read.
+    QSet<QString> heldIds;
+    QSet<QString> heldKeys;
 };
 
 struct RatingCounts
@@ -124,7 +129,17 @@ struct IncrementalParse
     bool stoppedAtMarker = false;
     QString previousUrl;       // follow-up URL, empty when none
     bool finished = false;     // no previous link: request Finished, task finishes
+    // Reviews walk newest first: the next page (the follow-up, when not empty), and whether the
+    // walk ended at the listing's page cap with a next page still offered.
+    QString nextUrl;
+    bool cappedAt = false;
 };
+
+// Reviews are read newest first from page 1 forward, at most this many pages of one listing:
+// the storefront serves no page of a reviews listing beyond it.
+inline constexpr quint64 kReviewsPageCap = 10;
+// The page number of a reviews URL (its pageNumber, 1 without one).
+quint64 reviewsPageNumber(const QString& url);
 
 QString reviewAsin(const QString& startUrl);
 QString questionAsin(const QString& startUrl);

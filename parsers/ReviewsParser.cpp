@@ -225,6 +225,58 @@ QString reviewAsin(const QString& startUrl)
     return splitPart(splitPart(startUrl, QStringLiteral("reviews/"), 1), QStringLiteral("/"), 0);
 }
 
+quint64 reviewsPageNumber(const QString& url)
+{
+    static const QRegularExpression number(QStringLiteral("[?&]pageNumber=(\\d+)"));
+    const QRegularExpressionMatch match = number.match(url);
+    const quint64 page = match.hasMatch() ? match.captured(1).toULongLong() : 0;
+    return page == 0 ? 1 : page;
+}
+
+namespace {
+
+// The "Next page" control of the pagination, its last item after the "Previous page" one, when it
+// is a link (the last page shows it without one), joined to the origin; a link that lost the
+// order of the listing is asked for newest first again.
+QString nextPageUrl(const HtmlDocument& doc, const QString& origin)
+{
+    const auto link =
+        firstNodeText(doc.eval(QStringLiteral("//ul[@class='a-pagination']/li[position()>1][last()]/a/@href")));
+    if (!link || simplified(*link).isEmpty())
+        return QString();
+    QString url = simplified(*link);
+    if (!url.startsWith(QLatin1String("http")))
+        url = simplified(origin + url);
+    if (!url.contains(QLatin1String("sortBy=")))
+        url += (url.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + QStringLiteral("sortBy=recent");
+    return url;
+}
+
+// Whether a review is one the product already holds: by its id, or for the rows stored before ids
+// were read by its reviewer, date and text (also as the first expressions read them, for rows stored
+// before the fallbacks), or as the newest stored row (the marker).
+bool isHeld(const HtmlDocument& doc, xmlNodePtr node, const ParseContext& ctx, const IncrementalInput& input,
+            const QString& asin, const AS_REVIEW_ITEM& item)
+{
+    if (!item.review_id.isEmpty() && input.heldIds.contains(item.review_id))
+        return true;
+    auto markerFields = [](const AS_REVIEW_ITEM& r) { return QStringList{r.reviewer_name, r.publish_time}; };
+    if (input.storedCount > 0 && isMarker(doc, node, ctx, input, asin, item, readReview, markerFields))
+        return true;
+    if (input.heldKeys.isEmpty())
+        return false;
+    if (input.heldKeys.contains(reviewKey(item.reviewer_name, item.publish_time, item.review_content)))
+        return true;
+    if (!ctx.fallbacks)
+        return false;
+    ParseContext firstOnly = ctx;
+    firstOnly.fallbacks = false;
+    const AS_REVIEW_ITEM first = readReview(doc, node, firstOnly, asin);
+    return input.heldKeys.contains(reviewKey(first.reviewer_name, first.publish_time, first.review_content));
+}
+
+} // namespace
+
 IncrementalParse<AS_REVIEW_ITEM> parseReviews(const QByteArray& page, const ParseContext& ctx,
                                               const IncrementalInput& input)
 {
@@ -238,14 +290,41 @@ IncrementalParse<AS_REVIEW_ITEM> parseReviews(const QByteArray& page, const Pars
     result.asin = reviewAsin(ctx.task.start_url);
     result.counts = readRatingCounts(doc, ctx);
     result.total = result.counts.globalReviews;
-    readIncremental(
-        result, doc, ctx, input,
-        QStringLiteral("%1/product-reviews/%2/?ie=UTF8&reviewerType=all_reviews&sortBy=recent&pageNumber=%3"),
-        kReviewList, readReview,
-        [](const AS_REVIEW_ITEM& r) {
-            return QStringList{r.reviewer_name, r.publish_time};
-        },
-        [](const AS_REVIEW_ITEM& r) { return isStorable(r); });
+    result.firstPage = ctx.task.start_url == input.requestUrl;
+    // Only the first page compares the totals: a later page may show no count line at all.
+    if (result.firstPage && result.total == input.storedCount) {
+        result.upToDate = true;
+        return result;
+    }
+
+    const XPathResult list = readList(doc, kReviewList, ctx);
+    result.state = listState(list);
+    if (result.state != PageState::Ok)
+        return result;
+
+    // Newest first: the first review the product already holds ends the walk, and every review
+    // after it is older still.
+    const QDateTime now = parseTime(ctx);
+    for (int i = 0; i < list.size(); ++i) {
+        AS_REVIEW_ITEM item = readReview(doc, list.node(i), ctx, result.asin);
+        if (isHeld(doc, list.node(i), ctx, input, result.asin, item)) {
+            result.stoppedAtMarker = true;
+            break;
+        }
+        if (!isStorable(item))
+            continue;
+        stampRead(item, now);
+        result.items.append(item);
+    }
+
+    if (!result.stoppedAtMarker) {
+        const QString next = nextPageUrl(doc, ctx.origin);
+        if (!next.isEmpty() && reviewsPageNumber(input.requestUrl) >= kReviewsPageCap)
+            result.cappedAt = true;
+        else
+            result.nextUrl = next;
+    }
+    result.finished = result.nextUrl.isEmpty();
     return result;
 }
 

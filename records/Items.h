@@ -98,6 +98,12 @@ struct AS_REVIEW_ITEM : RowIds, RowStamps
     QString site;               // the storefront the review was read on (its code)
 };
 
+// What a review stored before ids were read is known by: its reviewer, date and text.
+inline QString reviewKey(const QString& name, const QString& date, const QString& content)
+{
+    return name + QChar(0x1f) + date + QChar(0x1f) + content;
+}
+
 struct AS_QUESTION_ITEM : RowIds, RowStamps
 {
     QString asin;

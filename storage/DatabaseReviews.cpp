@@ -28,3 +28,18 @@ bool Database::upgradeReviewIndexes()
     }
     return write(QString::fromLatin1(sql::kCreateReviewIdIndex), {}, failure);
 }
+
+Database::Read<Database::HeldReviews> Database::heldReviews(const QString& asin, const QString& site)
+{
+    Read<HeldReviews> read;
+    const auto ids = select(QString::fromLatin1(sql::kHeldReviewIds), {asin, site});
+    const auto older = select(QString::fromLatin1(sql::kHeldReviewsWithoutId), {asin});
+    read.ok = ids.has_value() && older.has_value();
+    if (ids)
+        for (const QSqlRecord& row : *ids)
+            read.value.ids.insert(row.value(0).toString());
+    if (older)
+        for (const QSqlRecord& row : *older)
+            read.value.keys.insert(reviewKey(row.value(0).toString(), row.value(1).toString(), row.value(2).toString()));
+    return read;
+}

@@ -15,6 +15,12 @@ inline constexpr const char* kSelectTaskById = "SELECT * FROM `%1_tasks` WHERE `
 
 // Stored count M and the newest stored row of an ASIN (the crawl's memory).
 inline constexpr const char* kCountReviewsByAsin = "SELECT COUNT(*) FROM `%1_reviews` WHERE `asin`=?;";
+// What a reviews crawl holds of a product: the ids on its storefront, and what the rows stored
+// before ids were read hold.
+inline constexpr const char* kHeldReviewIds =
+    "SELECT `review_id` FROM `%1_reviews` WHERE `asin`=? AND `site`=? AND `review_id`<>'';";
+inline constexpr const char* kHeldReviewsWithoutId =
+    "SELECT `reviewer_name`, `publish_time`, `review_content` FROM `%1_reviews` WHERE `asin`=? AND `review_id`='';";
 inline constexpr const char* kNewestReviewByAsin =
     "SELECT `reviewer_name`, `publish_time` FROM `%1_reviews` WHERE `asin`=? ORDER BY `id` DESC LIMIT 1;";
 inline constexpr const char* kCountQuestionsByAsin = "SELECT COUNT(*) FROM `%1_questions` WHERE `asin`=?;";

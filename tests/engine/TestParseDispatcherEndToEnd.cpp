@@ -34,6 +34,8 @@ private slots:
     void cleanup();
 
     void reviewsFirstThenNewThenNothing();
+    void reviewsNewestFirstWithinTheCap_data();
+    void reviewsNewestFirstWithinTheCap();
     void questionsFirstThenNew();
     void imagesLandInTheProductFolder();
 
@@ -41,7 +43,7 @@ private:
     quint64 runTask(quint32 entry, const QString& input, const QString& startUrl);
     QStringList column(const QString& statement, const QVariantList& values = {});
     int count(const QString& statement, const QVariantList& values = {});
-    void serveReviews(const QString& asin, int total);
+    void serveReviews(const QString& asin, int total, bool withIds = false);
     void serveQuestions(const QString& asin, int total);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -128,13 +130,13 @@ int TestParseDispatcherEndToEnd::count(const QString& statement, const QVariantL
     return values_.isEmpty() ? -1 : values_.first().toInt();
 }
 
-void TestParseDispatcherEndToEnd::serveReviews(const QString& asin, int total)
+void TestParseDispatcherEndToEnd::serveReviews(const QString& asin, int total, bool withIds)
 {
     m_store->setRoute(testpages::reviewsStartPath(asin),
-                      LoopbackStorefront::page(testpages::reviewsPage(asin, total, 1)));
+                      LoopbackStorefront::page(testpages::reviewsPage(asin, total, 1, true, withIds)));
     for (int page = 1; page <= (total + 9) / 10; ++page)
         m_store->setRoute(testpages::reviewsPagePath(asin, page),
-                          LoopbackStorefront::page(testpages::reviewsPage(asin, total, page)));
+                          LoopbackStorefront::page(testpages::reviewsPage(asin, total, page, true, withIds)));
 }
 
 void TestParseDispatcherEndToEnd::serveQuestions(const QString& asin, int total)
@@ -156,25 +158,27 @@ void TestParseDispatcherEndToEnd::reviewsFirstThenNewThenNothing()
     QStringList targets;
     for (const LoopbackStorefront::Hit& hit : m_store->hits())
         targets << hit.target;
-    QCOMPARE(targets, (QStringList{testpages::reviewsStartPath(asin), testpages::reviewsPagePath(asin, 5),
-                                   testpages::reviewsPagePath(asin, 4), testpages::reviewsPagePath(asin, 3),
-                                   testpages::reviewsPagePath(asin, 2), testpages::reviewsPagePath(asin, 1)}));
+    // newest first, from the start page forward; each page stored bottom-up
+    QCOMPARE(targets, (QStringList{testpages::reviewsStartPath(asin), testpages::reviewsPagePath(asin, 2),
+                                   testpages::reviewsPagePath(asin, 3), testpages::reviewsPagePath(asin, 4),
+                                   testpages::reviewsPagePath(asin, 5)}));
     QCOMPARE(count(byAsin, {asin}), 47);
     QCOMPARE(column("SELECT `reviewer_name` FROM `%1_reviews` ORDER BY `id` DESC LIMIT 1;"),
-             QStringList{"Reviewer 47"});
+             QStringList{"Reviewer 7"});
     QCOMPARE(column("SELECT `status` FROM `%1_tasks` WHERE `task_id`=?;", {QVariant::fromValue<quint64>(task)}),
              QStringList{"5"});
     QVERIFY2(m_notifier->boxes().isEmpty(), qPrintable(m_notifier->texts().join('\n')));
 
-    // 22 new reviews: the start page, then pages 3, 2 and 1; exactly the new ones are stored.
+    // 22 new reviews: the start page, then pages 2 and 3 down to the first stored review; exactly
+    // the new ones are stored.
     m_store->clearHits();
     serveReviews(asin, 69);
     task = runTask(Entry::Reviews, asin, start);
     targets.clear();
     for (const LoopbackStorefront::Hit& hit : m_store->hits())
         targets << hit.target;
-    QCOMPARE(targets, (QStringList{testpages::reviewsStartPath(asin), testpages::reviewsPagePath(asin, 3),
-                                   testpages::reviewsPagePath(asin, 2), testpages::reviewsPagePath(asin, 1)}));
+    QCOMPARE(targets, (QStringList{testpages::reviewsStartPath(asin), testpages::reviewsPagePath(asin, 2),
+                                   testpages::reviewsPagePath(asin, 3)}));
     QCOMPARE(count(byAsin, {asin}), 69);
     QCOMPARE(count("SELECT COUNT(*) FROM `%1_reviews` WHERE `task_id`=?;", {QVariant::fromValue<quint64>(task)}), 22);
     QVERIFY2(m_notifier->boxes().isEmpty(), qPrintable(m_notifier->texts().join('\n')));
@@ -187,6 +191,72 @@ void TestParseDispatcherEndToEnd::reviewsFirstThenNewThenNothing()
     QCOMPARE(m_notifier->texts(), QStringList{asin + " reviews updated!"});
     QCOMPARE(column("SELECT `status` FROM `%1_tasks` WHERE `task_id`=?;", {QVariant::fromValue<quint64>(task)}),
              QStringList{"5"});
+}
+
+void TestParseDispatcherEndToEnd::reviewsNewestFirstWithinTheCap_data()
+{
+    QTest::addColumn<int>("older");    // reviews 1..older stored before ids were read (no id, no storefront)
+    QTest::addColumn<int>("before");   // a crawl of this many reviews (with ids) first, 0 for none
+    QTest::addColumn<int>("total");    // the reviews the storefront shows now, with ids
+    QTest::addColumn<int>("requests"); // pages asked for by the crawl
+    QTest::addColumn<int>("stored");   // rows the crawl's task stored
+    QTest::newRow("first crawl of 47") << 0 << 0 << 47 << 5 << 47;
+    QTest::newRow("first crawl of 150 stops at the cap") << 0 << 0 << 150 << 10 << 100;
+    QTest::newRow("22 new after a crawl: exactly those") << 0 << 47 << 69 << 3 << 22;
+    QTest::newRow("5 new: one page") << 0 << 47 << 52 << 1 << 5;
+    QTest::newRow("rows from before ids: stops at them") << 47 << 0 << 52 << 1 << 5;
+    QTest::newRow("rows from before ids, 22 new") << 47 << 0 << 69 << 3 << 22;
+}
+
+// A reviews task reads the listing newest first from page 1 forward and stops at the first review
+// it holds (by id, or for rows stored before ids by reviewer, date and text), at the last page or
+// at the cap; the storefront serves ten pages and answers page 1 above them.
+void TestParseDispatcherEndToEnd::reviewsNewestFirstWithinTheCap()
+{
+    QFETCH(int, older);
+    QFETCH(int, before);
+    QFETCH(int, total);
+    QFETCH(int, requests);
+    QFETCH(int, stored);
+    const QString asin = QStringLiteral("B0NEWEST01");
+    const QString start = m_store->httpsOrigin() + testpages::reviewsStartPath(asin);
+    m_store->setPageCap(QStringLiteral("/product-reviews/%1/").arg(asin), 10);
+    for (int n = 1; n <= older; ++n)
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO `%1_reviews` (`task_id`, `request_id`, `asin`, `reviewer_name`, "
+                                          "`publish_time`, `review_content`, `status`) VALUES(1, 1, ?, ?, ?, ?, 1);"),
+                           {asin, QStringLiteral("Reviewer %1").arg(n), QStringLiteral("Day %1").arg(n),
+                            QStringLiteral("Review body %1").arg(n)}));
+    if (before > 0) {
+        serveReviews(asin, before, true);
+        QVERIFY(runTask(Entry::Reviews, asin, start));
+        m_store->clearHits();
+    }
+    serveReviews(asin, total, true);
+    const quint64 task = runTask(Entry::Reviews, asin, start);
+    QVERIFY(task);
+    const QVariantList byTask{QVariant::fromValue<quint64>(task)};
+
+    QCOMPARE(m_store->hits().size(), requests);
+    QCOMPARE(m_store->hits().first().target, testpages::reviewsStartPath(asin));
+    for (int i = 1; i < m_store->hits().size(); ++i)
+        QCOMPARE(m_store->hits().at(i).target, testpages::reviewsPagePath(asin, i + 1));
+    QCOMPARE(count("SELECT COUNT(*) FROM `%1_reviews` WHERE `task_id`=?;", byTask), stored);
+    const int held = qMin(total, qMax(older, before) + stored);
+    QCOMPARE(count("SELECT COUNT(*) FROM `%1_reviews` WHERE `asin`=?;", {asin}), held);
+    // nothing stored twice, and what the crawl stored carries its id and storefront
+    QCOMPARE(count("SELECT COUNT(DISTINCT `reviewer_name`) FROM `%1_reviews` WHERE `asin`=?;", {asin}), held);
+    QCOMPARE(count("SELECT COUNT(*) FROM `%1_reviews` WHERE `task_id`=? AND `review_id` LIKE 'R%' AND `site`='US';",
+                   byTask),
+             stored);
+    // the newest reviews are the ones stored
+    QCOMPARE(count("SELECT COUNT(*) FROM `%1_reviews` WHERE `task_id`=? AND `reviewer_name`=?;",
+                   {QVariant::fromValue<quint64>(task), QStringLiteral("Reviewer %1").arg(total)}),
+             1);
+    // the counts row still comes from the first page
+    QCOMPARE(column("SELECT `global_reviews` FROM `%1_reviews_count` WHERE `asin`=?;", {asin}),
+             QStringList{QString::number(total)});
+    QCOMPARE(column("SELECT `status` FROM `%1_tasks` WHERE `task_id`=?;", byTask), QStringList{"5"});
+    QVERIFY2(m_notifier->boxes().isEmpty(), qPrintable(m_notifier->texts().join('\n')));
 }
 
 void TestParseDispatcherEndToEnd::questionsFirstThenNew()

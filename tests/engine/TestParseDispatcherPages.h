@@ -29,8 +29,10 @@ inline QString escaped(const QString& text)
     return text.toHtmlEscaped();
 }
 
-// Page `page` (from 1) of a product with `total` reviews.
-inline QByteArray reviewsPage(const QString& asin, int total, int page, bool withCountLine = true)
+// Page `page` (from 1) of a product with `total` reviews; `withIds` gives each review the element id
+// today's storefront writes ("R" and digits, the same for review n whatever the page).
+inline QByteArray reviewsPage(const QString& asin, int total, int page, bool withCountLine = true,
+                              bool withIds = false)
 {
     QString html =
         QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Reviews</title></head><body>");
@@ -42,7 +44,10 @@ inline QByteArray reviewsPage(const QString& asin, int total, int page, bool wit
     html += QStringLiteral("<div id=\"cm_cr-review_list\">");
     const int newest = total - (page - 1) * 10;
     for (int n = newest; n > newest - 10 && n >= 1; --n) {
-        html += QStringLiteral("<div data-hook=\"review\"><div>"
+        html += (withIds ? QStringLiteral("<div id=\"R%1\" data-hook=\"review\"><div>")
+                                .arg(n, 8, 10, QLatin1Char('0'))
+                         : QStringLiteral("<div data-hook=\"review\"><div>")) +
+                QStringLiteral(
                                "<a href=\"/gp/profile/r%1\"><span class=\"a-profile-name\">Reviewer %1</span></a>"
                                "<i data-hook=\"review-star-rating\"><span>%2.0 out of 5 stars</span></i>"
                                "<span data-hook=\"review-date\">Reviewed in the United States on Day %1</span>"
@@ -55,7 +60,7 @@ inline QByteArray reviewsPage(const QString& asin, int total, int page, bool wit
     }
     html += QStringLiteral("</div><ul class=\"a-pagination\">");
     if (page > 1)
-        html += QStringLiteral("<li class=\"a-last\"><a href=\"%1\">Previous page</a></li>")
+        html += QStringLiteral("<li><a href=\"%1\">Previous page</a></li>")
                     .arg(escaped(reviewsPagePath(asin, page - 1)));
     else
         html += QStringLiteral("<li class=\"a-disabled\">Previous page</li>");
@@ -91,7 +96,7 @@ inline QByteArray questionsPage(const QString& asin, int total, int page)
     }
     html += QStringLiteral("</div></div></div><ul class=\"a-pagination\">");
     if (page > 1)
-        html += QStringLiteral("<li class=\"a-last\"><a href=\"%1\">Previous page</a></li>")
+        html += QStringLiteral("<li><a href=\"%1\">Previous page</a></li>")
                     .arg(escaped(questionsPagePath(asin, page - 1)));
     else
         html += QStringLiteral("<li class=\"a-disabled\">Previous page</li>");

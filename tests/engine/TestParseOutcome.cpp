@@ -41,7 +41,7 @@ private slots:
     void outcomes();
     void walledPagesEndAsTheirState_data();
     void walledPagesEndAsTheirState();
-    void incrementalFirstPageJumps();
+    void incrementalFirstPageIsRead();
     void reviewsCarryTheirStorefront();
     void unknownEntryAsksForNothing();
 };
@@ -120,19 +120,24 @@ void TestParseOutcome::walledPagesEndAsTheirState()
     QVERIFY(!outcome.followUp && !outcome.jump && !outcome.endsTask && outcome.images.isEmpty());
 }
 
-void TestParseOutcome::incrementalFirstPageJumps()
+// Reviews are read newest first: the start page stores the counts, its reviews, and asks for the
+// next page; no page is jumped to.
+void TestParseOutcome::incrementalFirstPageIsRead()
 {
     const QString asin = QStringLiteral("B0REVIEW01");
     const QString start = kOrigin + testpages::reviewsStartPath(asin);
     ParseInput in = inputFor(Entry::Reviews, testpages::reviewsPage(asin, 47, 1), start, asin);
     ParseOutcome outcome = parseOutcome(in);
-    QVERIFY(outcome.jump.has_value());
-    QCOMPARE(outcome.jump->url, kOrigin + testpages::reviewsPagePath(asin, 5));
+    QVERIFY(!outcome.jump.has_value());
     QCOMPARE(outcome.before.request, int(Status::Parsed));
     QVERIFY(outcome.ratingCounts.has_value());
     QCOMPARE(outcome.ratingCounts->asin, asin);
     QCOMPARE(outcome.ratingCounts->create_time, in.context.now);
-    QCOMPARE(outcome.recordsEntry, quint32(Entry::Count));
+    QCOMPARE(outcome.recordsEntry, quint32(Entry::Reviews));
+    QCOMPARE(outcome.records.reviews.size(), 10);
+    QVERIFY(outcome.followUp.has_value());
+    QCOMPARE(outcome.followUp->url, kOrigin + testpages::reviewsPagePath(asin, 2));
+    QVERIFY(!outcome.endsTask);
 
     // Everything stored already: up to date, with its notice.
     in.incremental.storedCount = 47;

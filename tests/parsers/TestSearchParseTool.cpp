@@ -47,8 +47,8 @@ private slots:
     void depthOptions();
     void entries_data();
     void entries();
-    void markerStopWalksOn_data();
-    void markerStopWalksOn();
+    void markerStopEndsTheWalk_data();
+    void markerStopEndsTheWalk();
     void badUse_data();
     void badUse();
     void walls_data();
@@ -136,7 +136,7 @@ void TestSearchParseTool::entries()
         QCOMPARE(list.at(0).toObject().value("asin").toString(), firstAsin);
 }
 
-void TestSearchParseTool::markerStopWalksOn_data()
+void TestSearchParseTool::markerStopEndsTheWalk_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("date");
@@ -147,7 +147,7 @@ void TestSearchParseTool::markerStopWalksOn_data()
     QTest::newRow("fallbacks: Bob stored without his date") << QStringList{} << "";
 }
 
-void TestSearchParseTool::markerStopWalksOn()
+void TestSearchParseTool::markerStopEndsTheWalk()
 {
     QFETCH(QStringList, options);
     QFETCH(QString, date);
@@ -160,10 +160,10 @@ void TestSearchParseTool::markerStopWalksOn()
                 options);
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.json.value("items").toArray().size(), 1);
-    QCOMPARE(r.json.value("status").toInt(), 4);
-    QCOMPARE(r.json.value("finished").toBool(), false);
-    QCOMPARE(r.json.value("next").toString(),
-             QString("https://www.amazon.com/product-reviews/B0ABCDEFGH/?pageNumber=1"));
+    // reviews are read newest first: Bob and every review after him are older and stored
+    QCOMPARE(r.json.value("status").toInt(), 5);
+    QCOMPARE(r.json.value("finished").toBool(), true);
+    QVERIFY(r.json.value("next").isNull());
 }
 
 void TestSearchParseTool::badUse_data()
