@@ -95,6 +95,7 @@ private:
     // ---- reads (each failure shows its warning) ----
     std::optional<parsers::TaskRow> lookupTask(quint64 taskId);
     std::optional<QString> requestUrl(quint64 taskId, quint64 requestId);
+    void noteShortfall(const ParseOutcome& outcome, quint64 taskId, quint64 requestId);
     parsers::IncrementalInput incrementalInput(quint64 taskId, quint64 requestId, const QString& asin,
                                                const QString& site, bool questions);
     std::optional<ParseInput> readInput(quint64 taskId, quint64 requestId, uint entry, const QByteArray& page,

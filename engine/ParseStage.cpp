@@ -97,6 +97,7 @@ ParseOutcome incremental(const ParseInput& in, const parsers::IncrementalParse<I
     if (result.state != PageState::Ok)
         return failed(result.state, pageKind);
     ParseOutcome outcome;
+    outcome.pageKind = pageKind;
     if (entry == Entry::Reviews && result.firstPage) {
         AS_REVIEWS_COUNT counts;
         counts.task_id = in.context.taskId;
@@ -121,6 +122,10 @@ ParseOutcome incremental(const ParseInput& in, const parsers::IncrementalParse<I
     outcome.before = {Status::Parsed, Status::Parsed};
     outcome.recordsEntry = entry;
     outcome.records.*list = result.items;
+    if (result.limitedSelection)
+        outcome.shortfall = QT_TRANSLATE_NOOP("ParseDispatcher",
+                                              "the storefront shows only a limited selection of reviews; sign in and "
+                                              "start the task again to read them all");
     // Reviews walk forward to the next page, questions back to the previous one.
     const QString& follow = result.nextUrl.isEmpty() ? result.previousUrl : result.nextUrl;
     if (!follow.isEmpty() && !result.finished) {

@@ -133,6 +133,9 @@ struct IncrementalParse
     // walk ended at the listing's page cap with a next page still offered.
     QString nextUrl;
     bool cappedAt = false;
+    // Reviews: the page says it shows only a limited selection of the product's reviews (the
+    // storefront's view for visitors who are not signed in); what it shows is stored all the same.
+    bool limitedSelection = false;
 };
 
 // Reviews are read newest first from page 1 forward, at most this many pages of one listing:

@@ -113,6 +113,20 @@ QString fullSizeImage(const QString& url)
     return full;
 }
 
+bool showsLimitedSelection(const HtmlDocument& doc)
+{
+    static const QRegularExpression notice(QStringLiteral("showing (?:only )?a limited selection of (?:customer )?reviews"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    // The notice stands above the list; a reviewer's own words are not the storefront's.
+    const XPathResult texts = doc.eval(QStringLiteral(
+        "//text()[contains(translate(., 'LIMITEDSN', 'limitedsn'), 'limited selection')]"
+        "[not(ancestor::script)][not(ancestor::*[@data-hook='review'])]"));
+    for (const QString& text : allNodeTexts(texts))
+        if (notice.match(simplified(text)).hasMatch())
+            return true;
+    return false;
+}
+
 void readReviewOwnFields(const HtmlDocument& doc, xmlNodePtr node, const ParseContext& ctx, AS_REVIEW_ITEM& item)
 {
     item.review_id = elementId(doc, node);

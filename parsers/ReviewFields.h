@@ -22,6 +22,10 @@ quint32 helpfulVotes(const QString& statement, const QString& siteCode);
 // "…/I/71IgvreoZtL.jpg"; a URL without a size part is kept as it is.
 QString fullSizeImage(const QString& url);
 
+// Whether the page says it shows only a limited selection of the reviews ("We're showing a
+// limited selection of reviews", with either apostrophe, or "Showing a limited selection…").
+bool showsLimitedSelection(const HtmlDocument& doc);
+
 // Fills review_id, title, helpful_votes, country, is_vine and image_urls from the review's element.
 void readReviewOwnFields(const HtmlDocument& doc, xmlNodePtr node, const ParseContext& ctx, AS_REVIEW_ITEM& item);
 

@@ -291,6 +291,7 @@ IncrementalParse<AS_REVIEW_ITEM> parseReviews(const QByteArray& page, const Pars
     result.counts = readRatingCounts(doc, ctx);
     result.total = result.counts.globalReviews;
     result.firstPage = ctx.task.start_url == input.requestUrl;
+    result.limitedSelection = showsLimitedSelection(doc);
     // Only the first page compares the totals: a later page may show no count line at all.
     if (result.firstPage && result.total == input.storedCount) {
         result.upToDate = true;

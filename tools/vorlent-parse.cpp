@@ -140,6 +140,7 @@ template <class Item> QJsonObject incrementalJson(const IncrementalParse<Item>& 
             {"counts", counts},
             {"up_to_date", parse.upToDate},
             {"capped", parse.cappedAt},
+            {"limited_selection", parse.limitedSelection},
             {"images", QJsonArray()}};
 }
 

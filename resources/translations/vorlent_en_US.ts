@@ -971,6 +971,10 @@
         <source>stopped while it was parsed, discarded</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the storefront shows only a limited selection of reviews; sign in and start the task again to read them all</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>RepeatDialog</name>

@@ -971,6 +971,10 @@
         <source>stopped while it was parsed, discarded</source>
         <translation>解析时已停止，已丢弃</translation>
     </message>
+    <message>
+        <source>the storefront shows only a limited selection of reviews; sign in and start the task again to read them all</source>
+        <translation>店铺只显示部分评论；请登录后重新启动任务以读取全部评论</translation>
+    </message>
 </context>
 <context>
     <name>RepeatDialog</name>

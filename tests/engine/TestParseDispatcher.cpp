@@ -134,6 +134,7 @@ private slots:
     void reviewsSmallProductNeedsNoJump();
     void reviewsReadAgainAreRejected();
     void reviewsCaptchaIsNotUpToDate();
+    void reviewsLimitedSelectionIsSaid();
     void lostJumpIsReported();
     void questionsCrawlIncrementally();
     void questionsReadAgainReplaceTheirRows();
@@ -719,6 +720,31 @@ void TestParseDispatcher::reviewsCaptchaIsNotUpToDate()
     QVERIFY(m_notifier->boxes().isEmpty());
     QVERIFY(logged("captcha"));
     QCOMPARE(rowCount("reviews_count"), 0);
+}
+
+// A page that shows only a limited selection of the reviews: what it shows is stored, and the log
+// and the request's failure reason say that it is not all.
+void TestParseDispatcher::reviewsLimitedSelectionIsSaid()
+{
+    const QString asin = QStringLiteral("B0LIMITED1");
+    const QString start = kOrigin + testpages::reviewsStartPath(asin);
+    const quint64 task = addTask(Entry::Reviews, asin, start);
+    const quint64 request = addRequest(task, Entry::Reviews, start);
+    QFile file(QStringLiteral(VORLENT_TEST_DATA "/parsers/reviews-limited-selection.html"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    parse(task, request, Entry::Reviews, file.readAll());
+    const QString reason = QStringLiteral(
+        "the storefront shows only a limited selection of reviews; sign in and start the task again to read them all");
+    QCOMPARE(rowCount("reviews", " WHERE `asin`=?", {asin}), 3);
+    QCOMPARE(column("SELECT `fail_reason` FROM `%1_requests` WHERE `request_id`=?;",
+                    {QVariant::fromValue<quint64>(request)}),
+             QStringList{reason});
+    QVERIFY(logged(QStringLiteral("Parse reviews page failed, TaskID:%1, RequestID:%2, URL:%3, %4")
+                       .arg(task)
+                       .arg(request)
+                       .arg(start, reason)));
+    QCOMPARE(requestStatus(request), qint32(Status::Finished));
+    QCOMPARE(m_host->finished, (QList<QPair<quint64, int>>{{task, 5}}));
 }
 
 void TestParseDispatcher::lostJumpIsReported()

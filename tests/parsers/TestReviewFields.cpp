@@ -26,6 +26,9 @@ private slots:
     void titleWithoutBodyIsStored();
     void realPages_data();
     void realPages();
+    void limitedSelection_data();
+    void limitedSelection();
+    void limitedPageIsStored();
 };
 
 namespace {
@@ -270,6 +273,46 @@ void TestReviewFields::realPages()
         ids.insert(each.review_id);
     }
     QCOMPARE(ids.size(), result.items.size());
+}
+
+void TestReviewFields::limitedSelection_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("limited");
+    QTest::newRow("curly apostrophe") << QString::fromUtf8("<div><span>We’re showing a limited selection of reviews.</span></div>")
+                                      << true;
+    QTest::newRow("straight apostrophe") << "<div>We're showing a limited selection of reviews</div>" << true;
+    QTest::newRow("without the we") << "<h3>Showing a limited selection of reviews</h3>" << true;
+    QTest::newRow("capitals, customer reviews")
+        << "<p>We're Showing A Limited Selection Of Customer Reviews. Sign in for more.</p>" << true;
+    QTest::newRow("a reviewer's words")
+        << "<div data-hook='review'><span>They are showing a limited selection of reviews!</span></div>" << false;
+    QTest::newRow("in a script") << "<script>var t = 'showing a limited selection of reviews';</script>" << false;
+    QTest::newRow("no notice") << "<div>Top reviews from the United States</div>" << false;
+}
+
+void TestReviewFields::limitedSelection()
+{
+    QFETCH(QString, body);
+    QFETCH(bool, limited);
+    const HtmlDocument doc(QStringLiteral("<html><body>%1</body></html>").arg(body).toUtf8());
+    QCOMPARE(showsLimitedSelection(doc), limited);
+}
+
+// What the page shows is stored all the same; the page says that it is not all.
+void TestReviewFields::limitedPageIsStored()
+{
+    IncrementalInput input;
+    input.requestUrl = laterPageContext().task.start_url;
+    const auto result = parseReviews(readFile(QStringLiteral(VORLENT_TEST_DATA "/parsers/reviews-limited-selection.html")),
+                                     laterPageContext(), input);
+    QCOMPARE(result.state, PageState::Ok);
+    QVERIFY(result.firstPage);
+    QVERIFY(result.limitedSelection);
+    QCOMPARE(result.total, quint64(300));
+    QCOMPARE(result.items.size(), 3);
+    QVERIFY(result.finished);
+    QVERIFY(!readLater(readFile(QStringLiteral(VORLENT_TEST_DATA "/parsers/reviews-own-fields.html"))).limitedSelection);
 }
 
 QTEST_GUILESS_MAIN(TestReviewFields)
