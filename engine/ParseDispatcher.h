@@ -97,7 +97,7 @@ private:
     std::optional<QString> requestUrl(quint64 taskId, quint64 requestId);
     void noteShortfall(const ParseOutcome& outcome, quint64 taskId, quint64 requestId);
     parsers::IncrementalInput incrementalInput(quint64 taskId, quint64 requestId, const QString& asin,
-                                               const QString& site, bool questions);
+                                               const QString& site, const QString& startUrl, bool questions);
     std::optional<ParseInput> readInput(quint64 taskId, quint64 requestId, uint entry, const QByteArray& page,
                                         quint32 downloadedPages);
 

@@ -119,6 +119,12 @@ ParseOutcome incremental(const ParseInput& in, const parsers::IncrementalParse<I
         outcome.notice = QCoreApplication::translate("ParseDispatcher", updatedText).arg(result.asin);
         return outcome;
     }
+    if (result.repeatedPage) {
+        // Not up to date: the reviews past this page were never shown. What was stored stays.
+        outcome.before = {Status::ParseFailed, Status::ParseFailed};
+        outcome.shortfall = QT_TRANSLATE_NOOP("ParseDispatcher", "the storefront served no further reviews pages");
+        return outcome;
+    }
     outcome.before = {Status::Parsed, Status::Parsed};
     outcome.recordsEntry = entry;
     outcome.records.*list = result.items;

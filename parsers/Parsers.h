@@ -106,6 +106,9 @@ struct IncrementalInput
     // reviewKey() of every row stored before ids were read.
     QSet<QString> heldIds;
     QSet<QString> heldKeys;
+    // The same of the reviews this crawl stored (since the task's start page was last asked for).
+    QSet<QString> crawlIds;
+    QSet<QString> crawlKeys;
 };
 
 struct RatingCounts
@@ -136,6 +139,9 @@ struct IncrementalParse
     // Reviews: the page says it shows only a limited selection of the product's reviews (the
     // storefront's view for visitors who are not signed in); what it shows is stored all the same.
     bool limitedSelection = false;
+    // Reviews: a page after the first that holds only reviews this crawl has read already: the
+    // storefront answered the page number with a page served before, so the walk ends there.
+    bool repeatedPage = false;
 };
 
 // Reviews are read newest first from page 1 forward, at most this many pages of one listing:

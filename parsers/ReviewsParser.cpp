@@ -275,6 +275,28 @@ bool isHeld(const HtmlDocument& doc, xmlNodePtr node, const ParseContext& ctx, c
     return input.heldKeys.contains(reviewKey(first.reviewer_name, first.publish_time, first.review_content));
 }
 
+// Whether every review of the list is one this crawl has read already.
+bool onlyReadInThisCrawl(const HtmlDocument& doc, const XPathResult& list, const ParseContext& ctx,
+                         const IncrementalInput& input, const QString& asin)
+{
+    if (input.crawlIds.isEmpty() && input.crawlKeys.isEmpty())
+        return false;
+    // a review that is never stored cannot have been read before
+    int stored = 0;
+    for (int i = 0; i < list.size(); ++i) {
+        const AS_REVIEW_ITEM item = readReview(doc, list.node(i), ctx, asin);
+        if (!isStorable(item))
+            continue;
+        ++stored;
+        const bool read = item.review_id.isEmpty()
+                              ? input.crawlKeys.contains(reviewKey(item.reviewer_name, item.publish_time, item.review_content))
+                              : input.crawlIds.contains(item.review_id);
+        if (!read)
+            return false;
+    }
+    return stored > 0;
+}
+
 } // namespace
 
 IncrementalParse<AS_REVIEW_ITEM> parseReviews(const QByteArray& page, const ParseContext& ctx,
@@ -302,6 +324,12 @@ IncrementalParse<AS_REVIEW_ITEM> parseReviews(const QByteArray& page, const Pars
     result.state = listState(list);
     if (result.state != PageState::Ok)
         return result;
+
+    if (!result.firstPage && onlyReadInThisCrawl(doc, list, ctx, input, result.asin)) {
+        result.repeatedPage = true;
+        result.finished = true;
+        return result;
+    }
 
     // Newest first: the first review the product already holds ends the walk, and every review
     // after it is older still.

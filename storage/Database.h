@@ -209,6 +209,8 @@ public:
         QSet<QString> keys;
     };
     Read<HeldReviews> heldReviews(const QString& asin, const QString& site);
+    // The same of the reviews a task stored since its start page was last asked for.
+    Read<HeldReviews> crawlReviews(quint64 taskId, const QString& startUrl);
 
     // ---- any statement ("%1": the table prefix; values bound positionally) ----
     bool exec(const QString& statement, const QVariantList& values);

@@ -43,3 +43,20 @@ Database::Read<Database::HeldReviews> Database::heldReviews(const QString& asin,
             read.value.keys.insert(reviewKey(row.value(0).toString(), row.value(1).toString(), row.value(2).toString()));
     return read;
 }
+
+Database::Read<Database::HeldReviews> Database::crawlReviews(quint64 taskId, const QString& startUrl)
+{
+    Read<HeldReviews> read;
+    const QVariant task = QVariant::fromValue<quint64>(taskId);
+    const auto rows = select(QString::fromLatin1(sql::kCrawlReviews), {task, task, startUrl});
+    read.ok = rows.has_value();
+    if (rows)
+        for (const QSqlRecord& row : *rows) {
+            if (!row.value(0).toString().isEmpty())
+                read.value.ids.insert(row.value(0).toString());
+            else
+                read.value.keys.insert(
+                    reviewKey(row.value(1).toString(), row.value(2).toString(), row.value(3).toString()));
+        }
+    return read;
+}

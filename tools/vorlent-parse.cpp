@@ -141,6 +141,7 @@ template <class Item> QJsonObject incrementalJson(const IncrementalParse<Item>& 
             {"up_to_date", parse.upToDate},
             {"capped", parse.cappedAt},
             {"limited_selection", parse.limitedSelection},
+            {"repeated_page", parse.repeatedPage},
             {"images", QJsonArray()}};
 }
 

@@ -975,6 +975,10 @@
         <source>the storefront shows only a limited selection of reviews; sign in and start the task again to read them all</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the storefront served no further reviews pages</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>RepeatDialog</name>

@@ -975,6 +975,10 @@
         <source>the storefront shows only a limited selection of reviews; sign in and start the task again to read them all</source>
         <translation>店铺只显示部分评论；请登录后重新启动任务以读取全部评论</translation>
     </message>
+    <message>
+        <source>the storefront served no further reviews pages</source>
+        <translation>店铺未提供更多评论页面</translation>
+    </message>
 </context>
 <context>
     <name>RepeatDialog</name>

@@ -36,6 +36,7 @@ private slots:
     void reviewsFirstThenNewThenNothing();
     void reviewsNewestFirstWithinTheCap_data();
     void reviewsNewestFirstWithinTheCap();
+    void reviewsPageAnsweredAsPageOneIsNoEnd();
     void questionsFirstThenNew();
     void imagesLandInTheProductFolder();
 
@@ -256,6 +257,31 @@ void TestParseDispatcherEndToEnd::reviewsNewestFirstWithinTheCap()
     QCOMPARE(column("SELECT `global_reviews` FROM `%1_reviews_count` WHERE `asin`=?;", {asin}),
              QStringList{QString::number(total)});
     QCOMPARE(column("SELECT `status` FROM `%1_tasks` WHERE `task_id`=?;", byTask), QStringList{"5"});
+    QVERIFY2(m_notifier->boxes().isEmpty(), qPrintable(m_notifier->texts().join('\n')));
+}
+
+// A storefront that serves two pages and answers page 1 above them: the third page holds only
+// reviews this crawl read already, so the walk ends there with its reason, keeps what it stored,
+// and is neither up to date nor Finished.
+void TestParseDispatcherEndToEnd::reviewsPageAnsweredAsPageOneIsNoEnd()
+{
+    const QString asin = QStringLiteral("B0REPEAT01");
+    const QString start = m_store->httpsOrigin() + testpages::reviewsStartPath(asin);
+    m_store->setPageCap(QStringLiteral("/product-reviews/%1/").arg(asin), 2);
+    serveReviews(asin, 47, true);
+    const quint64 task = runTask(Entry::Reviews, asin, start);
+    QVERIFY(task);
+    const QVariantList byTask{QVariant::fromValue<quint64>(task)};
+    QCOMPARE(m_store->hits().size(), 3);
+    QCOMPARE(m_store->hits().last().target, testpages::reviewsPagePath(asin, 3));
+    QCOMPARE(count("SELECT COUNT(*) FROM `%1_reviews` WHERE `task_id`=?;", byTask), 20);
+    QCOMPARE(column("SELECT `status` FROM `%1_tasks` WHERE `task_id`=?;", byTask),
+             QStringList{QString::number(Status::ParseFailed)});
+    QCOMPARE(column("SELECT `fail_reason` FROM `%1_requests` WHERE `task_id`=? ORDER BY `id` DESC LIMIT 1;", byTask),
+             QStringList{"the storefront served no further reviews pages"});
+    QCOMPARE(column("SELECT `status` FROM `%1_requests` WHERE `task_id`=? ORDER BY `id`;", byTask),
+             (QStringList{"4", "4", QString::number(Status::ParseFailed)}));
+    // never up to date
     QVERIFY2(m_notifier->boxes().isEmpty(), qPrintable(m_notifier->texts().join('\n')));
 }
 

@@ -29,6 +29,8 @@ private slots:
     void limitedSelection_data();
     void limitedSelection();
     void limitedPageIsStored();
+    void repeatedPage_data();
+    void repeatedPage();
 };
 
 namespace {
@@ -313,6 +315,44 @@ void TestReviewFields::limitedPageIsStored()
     QCOMPARE(result.items.size(), 3);
     QVERIFY(result.finished);
     QVERIFY(!readLater(readFile(QStringLiteral(VORLENT_TEST_DATA "/parsers/reviews-own-fields.html"))).limitedSelection);
+}
+
+void TestReviewFields::repeatedPage_data()
+{
+    // The page of our own (R1VINEIMAGES1, R2TITLEONLY22, R4GERMAN44444; R3 is not kept) asked for
+    // as page 2, with what this crawl read before it.
+    QTest::addColumn<bool>("firstPage");
+    QTest::addColumn<QStringList>("crawlIds");
+    QTest::addColumn<bool>("repeated");
+    // a review that is never stored (R3, without text or title) cannot have been read before
+    const QStringList all{"R1VINEIMAGES1", "R2TITLEONLY22", "R4GERMAN44444"};
+    QTest::newRow("every review read: page 1 again") << false << all << true;
+    QTest::newRow("one review not read")
+        << false << QStringList{"R1VINEIMAGES1", "R2TITLEONLY22", "R3NOTHING3333"} << false;
+    QTest::newRow("nothing read yet") << false << QStringList{} << false;
+    QTest::newRow("the first page is never a repeat") << true << all << false;
+}
+
+void TestReviewFields::repeatedPage()
+{
+    QFETCH(bool, firstPage);
+    QFETCH(QStringList, crawlIds);
+    QFETCH(bool, repeated);
+    const ParseContext ctx = laterPageContext();
+    IncrementalInput input;
+    input.storedCount = 3;
+    input.requestUrl = firstPage ? ctx.task.start_url : ctx.task.start_url + QStringLiteral("&pageNumber=2");
+    input.crawlIds = QSet<QString>(crawlIds.begin(), crawlIds.end());
+    input.heldIds = input.crawlIds;
+    const auto result =
+        parseReviews(readFile(QStringLiteral(VORLENT_TEST_DATA "/parsers/reviews-own-fields.html")), ctx, input);
+    QCOMPARE(result.state, PageState::Ok);
+    QCOMPARE(result.repeatedPage, repeated);
+    if (repeated) {
+        QVERIFY(result.items.isEmpty());
+        QVERIFY(result.finished);
+        QVERIFY(!result.upToDate);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestReviewFields)
