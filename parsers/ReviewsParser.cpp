@@ -275,6 +275,8 @@ bool isHeld(const HtmlDocument& doc, xmlNodePtr node, const ParseContext& ctx, c
     return input.heldKeys.contains(reviewKey(first.reviewer_name, first.publish_time, first.review_content));
 }
 
+bool readInThisCrawl(const IncrementalInput& input, const AS_REVIEW_ITEM& item);
+
 // Whether every review of the list is one this crawl has read already.
 bool onlyReadInThisCrawl(const HtmlDocument& doc, const XPathResult& list, const ParseContext& ctx,
                          const IncrementalInput& input, const QString& asin)
@@ -288,13 +290,35 @@ bool onlyReadInThisCrawl(const HtmlDocument& doc, const XPathResult& list, const
         if (!isStorable(item))
             continue;
         ++stored;
-        const bool read = item.review_id.isEmpty()
-                              ? input.crawlKeys.contains(reviewKey(item.reviewer_name, item.publish_time, item.review_content))
-                              : input.crawlIds.contains(item.review_id);
-        if (!read)
+        if (!readInThisCrawl(input, item))
             return false;
     }
     return stored > 0;
+}
+
+// The star filters of a listing, in the order a split walks them.
+const QStringList kStarFilters = {QStringLiteral("five_star"), QStringLiteral("four_star"),
+                                  QStringLiteral("three_star"), QStringLiteral("two_star"),
+                                  QStringLiteral("one_star")};
+
+QString starFilterOf(const QString& url)
+{
+    static const QRegularExpression star(QStringLiteral("[?&]filterByStar=([a-z_]+)"));
+    return star.match(url).captured(1);
+}
+
+// Page 1 of the start listing filtered to one star rating, newest first.
+QString starListingUrl(const QString& startUrl, const QString& star)
+{
+    return startUrl + (startUrl.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) +
+           QStringLiteral("filterByStar=") + star;
+}
+
+bool readInThisCrawl(const IncrementalInput& input, const AS_REVIEW_ITEM& item)
+{
+    return item.review_id.isEmpty()
+               ? input.crawlKeys.contains(reviewKey(item.reviewer_name, item.publish_time, item.review_content))
+               : input.crawlIds.contains(item.review_id);
 }
 
 } // namespace
@@ -325,7 +349,9 @@ IncrementalParse<AS_REVIEW_ITEM> parseReviews(const QByteArray& page, const Pars
     if (result.state != PageState::Ok)
         return result;
 
-    if (!result.firstPage && onlyReadInThisCrawl(doc, list, ctx, input, result.asin)) {
+    // A page number above 1 that holds only what this crawl read is page 1 served again. (Page 1
+    // of a star filter holds the first page's reviews too; it is a listing of its own.)
+    if (reviewsPageNumber(input.requestUrl) > 1 && onlyReadInThisCrawl(doc, list, ctx, input, result.asin)) {
         result.repeatedPage = true;
         result.finished = true;
         return result;
@@ -336,6 +362,10 @@ IncrementalParse<AS_REVIEW_ITEM> parseReviews(const QByteArray& page, const Pars
     const QDateTime now = parseTime(ctx);
     for (int i = 0; i < list.size(); ++i) {
         AS_REVIEW_ITEM item = readReview(doc, list.node(i), ctx, result.asin);
+        // Read on another page of this crawl (a star filter meets the first page's reviews): stored
+        // once already, and no sign of where the reviews held from before begin.
+        if (readInThisCrawl(input, item))
+            continue;
         if (isHeld(doc, list.node(i), ctx, input, result.asin, item)) {
             result.stoppedAtMarker = true;
             break;
@@ -352,6 +382,20 @@ IncrementalParse<AS_REVIEW_ITEM> parseReviews(const QByteArray& page, const Pars
             result.cappedAt = true;
         else
             result.nextUrl = next;
+    }
+    // One listing serves at most kReviewsPageCap pages of ten: a first crawl of a product with more
+    // reviews reads the first page and then each star filter in turn, newest first, and a filter's
+    // walk goes on with the next filter when it ends.
+    const QString star = starFilterOf(input.requestUrl);
+    // (A page that shows a limited selection shows it under every filter: signing in is the way on.)
+    if (result.firstPage && star.isEmpty() && input.storedCount == 0 && result.total > kReviewsPageCap * 10 &&
+        !result.items.isEmpty() && !result.limitedSelection) {
+        result.nextUrl = starListingUrl(ctx.task.start_url, kStarFilters.first());
+        result.cappedAt = false;
+    } else if (!star.isEmpty() && result.nextUrl.isEmpty()) {
+        const int at = kStarFilters.indexOf(star);
+        if (at >= 0 && at + 1 < kStarFilters.size())
+            result.nextUrl = starListingUrl(ctx.task.start_url, kStarFilters.at(at + 1));
     }
     result.finished = result.nextUrl.isEmpty();
     return result;

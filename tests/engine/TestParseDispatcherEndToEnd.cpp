@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 #include <QtTest>
 
 #include <memory>
@@ -45,6 +46,7 @@ private:
     QStringList column(const QString& statement, const QVariantList& values = {});
     int count(const QString& statement, const QVariantList& values = {});
     void serveReviews(const QString& asin, int total, bool withIds = false);
+    void serveListings(const QString& asin, int total);
     void serveQuestions(const QString& asin, int total);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -140,6 +142,29 @@ void TestParseDispatcherEndToEnd::serveReviews(const QString& asin, int total, b
                           LoopbackStorefront::page(testpages::reviewsPage(asin, total, page, true, withIds)));
 }
 
+// The reviews listings as today's storefront serves them: each review with its id, newest first,
+// the listing and each star filter with its own count line, ten pages each (above, page 1).
+void TestParseDispatcherEndToEnd::serveListings(const QString& asin, int total)
+{
+    m_store->setHandler(QStringLiteral("/product-reviews/%1/").arg(asin), [asin, total](const LoopbackStorefront::Hit& hit) {
+        const QUrlQuery query(QUrl(hit.target).query());
+        const QStringList stars = {"one_star", "two_star", "three_star", "four_star", "five_star"};
+        const int star = stars.indexOf(query.queryItemValue("filterByStar")) + 1; // 0: every review
+        int page = qMax(1, query.queryItemValue("pageNumber").toInt());
+        if (page > 10)
+            page = 1;
+        QVector<int> numbers;
+        for (int n = total; n >= 1; --n)
+            if (star == 0 || n % 5 + 1 == star)
+                numbers.append(n);
+        QString listing = testpages::reviewsStartPath(asin);
+        if (star > 0)
+            listing += "&filterByStar=" + stars.at(star - 1);
+        return LoopbackStorefront::page(
+            testpages::reviewsListingPage(listing, numbers, numbers.size(), page, true, true));
+    });
+}
+
 void TestParseDispatcherEndToEnd::serveQuestions(const QString& asin, int total)
 {
     for (int page = 1; page <= (total + 9) / 10; ++page)
@@ -202,7 +227,10 @@ void TestParseDispatcherEndToEnd::reviewsNewestFirstWithinTheCap_data()
     QTest::addColumn<int>("requests"); // pages asked for by the crawl
     QTest::addColumn<int>("stored");   // rows the crawl's task stored
     QTest::newRow("first crawl of 47") << 0 << 0 << 47 << 5 << 47;
-    QTest::newRow("first crawl of 150 stops at the cap") << 0 << 0 << 150 << 10 << 100;
+    // more than one listing serves: the first page, then each star filter, every review once
+    QTest::newRow("first crawl of 150, split by stars") << 0 << 0 << 150 << 1 + 5 * 3 << 150;
+    QTest::newRow("first crawl of 480, split by stars") << 0 << 0 << 480 << 1 + 5 * 10 << 480;
+    QTest::newRow("22 new after 480: the listing alone") << 0 << 480 << 502 << 3 << 22;
     QTest::newRow("22 new after a crawl: exactly those") << 0 << 47 << 69 << 3 << 22;
     QTest::newRow("5 new: one page") << 0 << 47 << 52 << 1 << 5;
     QTest::newRow("rows from before ids: stops at them") << 47 << 0 << 52 << 1 << 5;
@@ -228,19 +256,23 @@ void TestParseDispatcherEndToEnd::reviewsNewestFirstWithinTheCap()
                            {asin, QStringLiteral("Reviewer %1").arg(n), QStringLiteral("Day %1").arg(n),
                             QStringLiteral("Review body %1").arg(n)}));
     if (before > 0) {
-        serveReviews(asin, before, true);
+        serveListings(asin, before);
         QVERIFY(runTask(Entry::Reviews, asin, start));
         m_store->clearHits();
     }
-    serveReviews(asin, total, true);
+    serveListings(asin, total);
     const quint64 task = runTask(Entry::Reviews, asin, start);
     QVERIFY(task);
     const QVariantList byTask{QVariant::fromValue<quint64>(task)};
 
     QCOMPARE(m_store->hits().size(), requests);
     QCOMPARE(m_store->hits().first().target, testpages::reviewsStartPath(asin));
-    for (int i = 1; i < m_store->hits().size(); ++i)
-        QCOMPARE(m_store->hits().at(i).target, testpages::reviewsPagePath(asin, i + 1));
+    // one listing: its pages in turn; split: each star filter from its page 1
+    if (total <= 100 || before > 0)
+        for (int i = 1; i < m_store->hits().size(); ++i)
+            QCOMPARE(m_store->hits().at(i).target, testpages::reviewsPagePath(asin, i + 1));
+    else
+        QCOMPARE(m_store->hits().at(1).target, testpages::reviewsStartPath(asin) + "&filterByStar=five_star");
     QCOMPARE(count("SELECT COUNT(*) FROM `%1_reviews` WHERE `task_id`=?;", byTask), stored);
     const int held = qMin(total, qMax(older, before) + stored);
     QCOMPARE(count("SELECT COUNT(*) FROM `%1_reviews` WHERE `asin`=?;", {asin}), held);

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 
 namespace testpages {
 
@@ -29,10 +30,12 @@ inline QString escaped(const QString& text)
     return text.toHtmlEscaped();
 }
 
-// Page `page` (from 1) of a product with `total` reviews; `withIds` gives each review the element id
-// today's storefront writes ("R" and digits, the same for review n whatever the page).
-inline QByteArray reviewsPage(const QString& asin, int total, int page, bool withCountLine = true,
-                              bool withIds = false)
+// Page `page` (from 1) of a listing of the reviews `numbers` (newest first), ten to a page, at
+// `listingPath` (its pages add "&pageNumber=N"); the count line shows `total`. Review n always has
+// the same texts and n % 5 + 1 stars; `withIds` gives it the element id today's storefront writes
+// ("R" and digits, the same for review n whatever the listing).
+inline QByteArray reviewsListingPage(const QString& listingPath, const QVector<int>& numbers, int total, int page,
+                                     bool withCountLine = true, bool withIds = false)
 {
     QString html =
         QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Reviews</title></head><body>");
@@ -42,8 +45,9 @@ inline QByteArray reviewsPage(const QString& asin, int total, int page, bool wit
                     .arg(total * 3)
                     .arg(total);
     html += QStringLiteral("<div id=\"cm_cr-review_list\">");
-    const int newest = total - (page - 1) * 10;
-    for (int n = newest; n > newest - 10 && n >= 1; --n) {
+    const int first = (page - 1) * 10;
+    for (int i = first; i < first + 10 && i < numbers.size(); ++i) {
+        const int n = numbers.at(i);
         html += (withIds ? QStringLiteral("<div id=\"R%1\" data-hook=\"review\"><div>")
                                 .arg(n, 8, 10, QLatin1Char('0'))
                          : QStringLiteral("<div data-hook=\"review\"><div>")) +
@@ -58,17 +62,26 @@ inline QByteArray reviewsPage(const QString& asin, int total, int page, bool wit
                     .arg(n)
                     .arg(n % 5 + 1);
     }
+    const auto pagePath = [&listingPath](int n) { return listingPath + QStringLiteral("&pageNumber=%1").arg(n); };
     html += QStringLiteral("</div><ul class=\"a-pagination\">");
     if (page > 1)
-        html += QStringLiteral("<li><a href=\"%1\">Previous page</a></li>")
-                    .arg(escaped(reviewsPagePath(asin, page - 1)));
+        html += QStringLiteral("<li><a href=\"%1\">Previous page</a></li>").arg(escaped(pagePath(page - 1)));
     else
         html += QStringLiteral("<li class=\"a-disabled\">Previous page</li>");
-    if (newest - 10 >= 1)
-        html += QStringLiteral("<li class=\"a-last\"><a href=\"%1\">Next page</a></li>")
-                    .arg(escaped(reviewsPagePath(asin, page + 1)));
+    if (first + 10 < numbers.size())
+        html += QStringLiteral("<li class=\"a-last\"><a href=\"%1\">Next page</a></li>").arg(escaped(pagePath(page + 1)));
     html += QStringLiteral("</ul></body></html>");
     return html.toUtf8();
+}
+
+// Page `page` (from 1) of a product with `total` reviews, newest first.
+inline QByteArray reviewsPage(const QString& asin, int total, int page, bool withCountLine = true,
+                              bool withIds = false)
+{
+    QVector<int> numbers;
+    for (int n = total; n >= 1; --n)
+        numbers.append(n);
+    return reviewsListingPage(reviewsStartPath(asin), numbers, total, page, withCountLine, withIds);
 }
 
 inline QByteArray questionsPage(const QString& asin, int total, int page)

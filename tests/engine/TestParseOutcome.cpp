@@ -43,6 +43,8 @@ private slots:
     void walledPagesEndAsTheirState();
     void incrementalFirstPageIsRead();
     void reviewsCarryTheirStorefront();
+    void reviewsPastOneListingSplitByStars_data();
+    void reviewsPastOneListingSplitByStars();
     void unknownEntryAsksForNothing();
 };
 
@@ -160,6 +162,49 @@ void TestParseOutcome::reviewsCarryTheirStorefront()
     QCOMPARE(outcome.records.reviews.size(), 10);
     for (const AS_REVIEW_ITEM& review : outcome.records.reviews)
         QCOMPARE(review.site, QStringLiteral("UK"));
+}
+
+void TestParseOutcome::reviewsPastOneListingSplitByStars_data()
+{
+    QTest::addColumn<QString>("filter"); // of the page read ("" the start listing)
+    QTest::addColumn<int>("total");      // the page's count line
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("next");   // the filter of the follow-up's page 1, "page 2", or "" for the end
+    QTest::newRow("one listing serves them all") << "" << 100 << 0 << "page 2";
+    QTest::newRow("more than one listing serves: five stars next") << "" << 101 << 0 << "five_star";
+    QTest::newRow("a later crawl walks the listing") << "" << 150 << 40 << "page 2";
+    QTest::newRow("five stars at its end: four stars") << "five_star" << 8 << 10 << "four_star";
+    QTest::newRow("two stars at its end: one star") << "two_star" << 8 << 10 << "one_star";
+    QTest::newRow("one star at its end: the task ends") << "one_star" << 8 << 10 << "";
+}
+
+// A first crawl of a product with more reviews than one listing serves reads the first page, then
+// each star filter in turn; a filter that ends hands on to the next.
+void TestParseOutcome::reviewsPastOneListingSplitByStars()
+{
+    QFETCH(QString, filter);
+    QFETCH(int, total);
+    QFETCH(int, stored);
+    QFETCH(QString, next);
+    const QString asin = QStringLiteral("B0STARS001");
+    const QString start = kOrigin + testpages::reviewsStartPath(asin);
+    const QString listing = testpages::reviewsStartPath(asin) + (filter.isEmpty() ? "" : "&filterByStar=" + filter);
+    QVector<int> numbers;
+    for (int n = total; n >= 1; --n)
+        numbers.append(n);
+    ParseInput in = inputFor(Entry::Reviews, testpages::reviewsListingPage(listing, numbers, total, 1), start, asin);
+    in.incremental.requestUrl = kOrigin + listing;
+    in.incremental.storedCount = quint64(stored);
+    const ParseOutcome outcome = parseOutcome(in);
+    QCOMPARE(outcome.records.reviews.size(), qMin(total, 10));
+    if (next.isEmpty()) {
+        QVERIFY(!outcome.followUp);
+        QVERIFY(outcome.endsTask);
+    } else if (next == "page 2") {
+        QCOMPARE(outcome.followUp->url, kOrigin + listing + "&pageNumber=2");
+    } else {
+        QCOMPARE(outcome.followUp->url, start + "&filterByStar=" + next);
+    }
 }
 
 void TestParseOutcome::unknownEntryAsksForNothing()
