@@ -128,6 +128,10 @@ ParseOutcome incremental(const ParseInput& in, const parsers::IncrementalParse<I
     outcome.before = {Status::Parsed, Status::Parsed};
     outcome.recordsEntry = entry;
     outcome.records.*list = result.items;
+    if (result.cappedAt)
+        outcome.shortfall = QT_TRANSLATE_NOOP("ParseDispatcher",
+                                              "the storefront serves no reviews listing past ten pages; older reviews "
+                                              "of it were not read");
     if (result.limitedSelection)
         outcome.shortfall = QT_TRANSLATE_NOOP("ParseDispatcher",
                                               "the storefront shows only a limited selection of reviews; sign in and "

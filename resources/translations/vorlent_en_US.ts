@@ -979,6 +979,10 @@
         <source>the storefront served no further reviews pages</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the storefront serves no reviews listing past ten pages; older reviews of it were not read</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>RepeatDialog</name>

@@ -979,6 +979,10 @@
         <source>the storefront served no further reviews pages</source>
         <translation>店铺未提供更多评论页面</translation>
     </message>
+    <message>
+        <source>the storefront serves no reviews listing past ten pages; older reviews of it were not read</source>
+        <translation>店铺的评论列表最多只提供十页；更早的评论未能读取</translation>
+    </message>
 </context>
 <context>
     <name>RepeatDialog</name>

@@ -226,15 +226,21 @@ void TestParseDispatcherEndToEnd::reviewsNewestFirstWithinTheCap_data()
     QTest::addColumn<int>("total");    // the reviews the storefront shows now, with ids
     QTest::addColumn<int>("requests"); // pages asked for by the crawl
     QTest::addColumn<int>("stored");   // rows the crawl's task stored
-    QTest::newRow("first crawl of 47") << 0 << 0 << 47 << 5 << 47;
+    QTest::addColumn<QString>("reason"); // the last request's failure reason
+    const QString none;
+    QTest::newRow("first crawl of 47") << 0 << 0 << 47 << 5 << 47 << none;
     // more than one listing serves: the first page, then each star filter, every review once
-    QTest::newRow("first crawl of 150, split by stars") << 0 << 0 << 150 << 1 + 5 * 3 << 150;
-    QTest::newRow("first crawl of 480, split by stars") << 0 << 0 << 480 << 1 + 5 * 10 << 480;
-    QTest::newRow("22 new after 480: the listing alone") << 0 << 480 << 502 << 3 << 22;
-    QTest::newRow("22 new after a crawl: exactly those") << 0 << 47 << 69 << 3 << 22;
-    QTest::newRow("5 new: one page") << 0 << 47 << 52 << 1 << 5;
-    QTest::newRow("rows from before ids: stops at them") << 47 << 0 << 52 << 1 << 5;
-    QTest::newRow("rows from before ids, 22 new") << 47 << 0 << 69 << 3 << 22;
+    QTest::newRow("first crawl of 150, split by stars") << 0 << 0 << 150 << 1 + 5 * 3 << 150 << none;
+    QTest::newRow("first crawl of 480, split by stars") << 0 << 0 << 480 << 1 + 5 * 10 << 480 << none;
+    QTest::newRow("22 new after 480: the listing alone") << 0 << 480 << 502 << 3 << 22 << none;
+    // a later crawl walks the listing alone, and says where it ends short
+    QTest::newRow("120 new after 47: the cap, said") << 0 << 47 << 167 << 10 << 100
+                                                     << "the storefront serves no reviews listing past ten pages; "
+                                                        "older reviews of it were not read";
+    QTest::newRow("22 new after a crawl: exactly those") << 0 << 47 << 69 << 3 << 22 << none;
+    QTest::newRow("5 new: one page") << 0 << 47 << 52 << 1 << 5 << none;
+    QTest::newRow("rows from before ids: stops at them") << 47 << 0 << 52 << 1 << 5 << none;
+    QTest::newRow("rows from before ids, 22 new") << 47 << 0 << 69 << 3 << 22 << none;
 }
 
 // A reviews task reads the listing newest first from page 1 forward and stops at the first review
@@ -247,6 +253,7 @@ void TestParseDispatcherEndToEnd::reviewsNewestFirstWithinTheCap()
     QFETCH(int, total);
     QFETCH(int, requests);
     QFETCH(int, stored);
+    QFETCH(QString, reason);
     const QString asin = QStringLiteral("B0NEWEST01");
     const QString start = m_store->httpsOrigin() + testpages::reviewsStartPath(asin);
     m_store->setPageCap(QStringLiteral("/product-reviews/%1/").arg(asin), 10);
@@ -289,6 +296,8 @@ void TestParseDispatcherEndToEnd::reviewsNewestFirstWithinTheCap()
     QCOMPARE(column("SELECT `global_reviews` FROM `%1_reviews_count` WHERE `asin`=?;", {asin}),
              QStringList{QString::number(total)});
     QCOMPARE(column("SELECT `status` FROM `%1_tasks` WHERE `task_id`=?;", byTask), QStringList{"5"});
+    QCOMPARE(column("SELECT `fail_reason` FROM `%1_requests` WHERE `task_id`=? ORDER BY `id` DESC LIMIT 1;", byTask),
+             QStringList{reason});
     QVERIFY2(m_notifier->boxes().isEmpty(), qPrintable(m_notifier->texts().join('\n')));
 }
 
