@@ -187,6 +187,19 @@ void ParseDispatcher::noteDelivery(const ParseOutcome& outcome, quint64 taskId)
                             tr("the storefront shows its prices for a place outside its country")));
 }
 
+// A page that was read but held back part of what the storefront has: the rows it gave are kept,
+// and the log and the request's failure reason say what is missing and why.
+void ParseDispatcher::noteShortfall(const ParseOutcome& outcome, quint64 taskId, quint64 requestId)
+{
+    const QString reason = tr(outcome.shortfall);
+    m_db.updateFailReason(requestId, reason);
+    const QString url = m_db.isOpen() ? requestUrl(taskId, requestId).value_or(QString()) : QString();
+    m_logger.write(QtWarningMsg, QStringLiteral("%1 %2, %3:%4, %5:%6, %7:%8, %9")
+                                     .arg(tr(outcome.pageKind), resultWord(false), tr("TaskID"),
+                                          QString::number(taskId), tr("RequestID"), QString::number(requestId),
+                                          tr("URL"), url, reason));
+}
+
 // ---- applying an outcome ----
 
 void ParseDispatcher::setRequestStatus(quint64 requestId, qint32 status)
@@ -331,6 +344,8 @@ ParseDispatcher::Result ParseDispatcher::applyWrites(const ParseOutcome& outcome
         m_saver.on_parseFinished(outcome.recordsEntry);
     }
     setStatuses(outcome.after, taskId, requestId);
+    if (outcome.shortfall)
+        noteShortfall(outcome, taskId, requestId);
 
     if (outcome.followUp) {
         const bool created = createRequest(*outcome.followUp);

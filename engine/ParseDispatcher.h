@@ -100,7 +100,9 @@ private:
     // ---- reads (each failure shows its warning) ----
     std::optional<parsers::TaskRow> lookupTask(quint64 taskId);
     std::optional<QString> requestUrl(quint64 taskId, quint64 requestId);
-    parsers::IncrementalInput incrementalInput(quint64 taskId, quint64 requestId, const QString& asin, bool questions);
+    void noteShortfall(const ParseOutcome& outcome, quint64 taskId, quint64 requestId);
+    parsers::IncrementalInput incrementalInput(quint64 taskId, quint64 requestId, const QString& asin,
+                                               const QString& site, const QString& startUrl, bool questions);
     std::optional<ParseInput> readInput(quint64 taskId, quint64 requestId, uint entry, const QByteArray& page,
                                         quint32 downloadedPages);
 

@@ -65,6 +65,7 @@ std::optional<QString> ParseDispatcher::requestUrl(quint64 taskId, quint64 reque
 }
 
 parsers::IncrementalInput ParseDispatcher::incrementalInput(quint64 taskId, quint64 requestId, const QString& asin,
+                                                            const QString& site, const QString& startUrl,
                                                             bool questions)
 {
     parsers::IncrementalInput input;
@@ -85,6 +86,20 @@ parsers::IncrementalInput ParseDispatcher::incrementalInput(quint64 taskId, quin
     }
     input.marker = markers.value(asin);
     input.requestUrl = requestUrl(taskId, requestId).value_or(QString());
+    if (!questions && input.storedCount > 0) {
+        const Database::Read<Database::HeldReviews> held = m_db.heldReviews(asin, site);
+        if (!held.ok)
+            warnTask(taskId, reason);
+        input.heldIds = held.value.ids;
+        input.heldKeys = held.value.keys;
+        if (!startUrl.isEmpty() && input.requestUrl != startUrl) {
+            const Database::Read<Database::HeldReviews> crawl = m_db.crawlReviews(taskId, startUrl);
+            if (!crawl.ok)
+                warnTask(taskId, reason);
+            input.crawlIds = crawl.value.ids;
+            input.crawlKeys = crawl.value.keys;
+        }
+    }
     return input;
 }
 
@@ -111,9 +126,11 @@ std::optional<ParseInput> ParseDispatcher::readInput(quint64 taskId, quint64 req
     ctx.now = Clock::now();
 
     if (entry == Entry::Reviews)
-        input.incremental = incrementalInput(taskId, requestId, parsers::reviewAsin(task->start_url), false);
+        input.incremental =
+            incrementalInput(taskId, requestId, parsers::reviewAsin(task->start_url), task->site, task->start_url, false);
     else if (entry == Entry::Questions)
-        input.incremental = incrementalInput(taskId, requestId, parsers::questionAsin(task->start_url), true);
+        input.incremental = incrementalInput(taskId, requestId, parsers::questionAsin(task->start_url), task->site,
+                                             task->start_url, true);
     else if (entry == Entry::Images) {
         // Only the product page starts the image downloads; an image that came back as a page
         // (an unknown extension) must not reset the count of the downloads still outstanding.

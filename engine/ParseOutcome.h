@@ -46,7 +46,7 @@ struct PageRecords
 //   the rating counts are stored;
 //   a jump is requested, then `before` is set, and nothing else happens;
 //   `before` is set; the up-to-date notice is shown;
-//   the records are saved; `after` is set;
+//   the records are saved; `after` is set; a shortfall is logged and kept with the request;
 //   the follow-up is requested; the image requests are created (with their count);
 //   the request takes `requestAtEnd`; the task ends when `endsTask`.
 struct ParseOutcome
@@ -69,6 +69,9 @@ struct ParseOutcome
     PageRecords records;
     Statuses after;
     std::optional<NewRequest> followUp;
+    // Why the page gave less than the storefront holds although it was read (a source text of the
+    // "ParseDispatcher" context): logged, and kept as the request's failure reason.
+    const char* shortfall = nullptr;
     bool imagesFound = false; // a product page of an image task was read
     QVector<NewRequest> images;
     qint32 requestAtEnd = kKeep;

@@ -98,6 +98,7 @@ ParseOutcome incremental(const ParseInput& in, const parsers::IncrementalParse<I
     if (result.state != PageState::Ok)
         return failed(result.state, pageKind);
     ParseOutcome outcome;
+    outcome.pageKind = pageKind;
     if (entry == Entry::Reviews && result.firstPage) {
         AS_REVIEWS_COUNT counts;
         counts.task_id = in.context.taskId;
@@ -119,16 +120,41 @@ ParseOutcome incremental(const ParseInput& in, const parsers::IncrementalParse<I
         outcome.notice = QCoreApplication::translate("ParseDispatcher", updatedText).arg(result.asin);
         return outcome;
     }
+    if (result.repeatedPage) {
+        // Not up to date: the reviews past this page were never shown. What was stored stays.
+        outcome.before = {Status::ParseFailed, Status::ParseFailed};
+        outcome.shortfall = QT_TRANSLATE_NOOP("ParseDispatcher", "the storefront served no further reviews pages");
+        return outcome;
+    }
     outcome.before = {Status::Parsed, Status::Parsed};
     outcome.recordsEntry = entry;
     outcome.records.*list = result.items;
-    if (!result.previousUrl.isEmpty()) {
-        outcome.followUp = followUpOf(result.previousUrl, in.context.task);
+    if (result.cappedAt)
+        outcome.shortfall = QT_TRANSLATE_NOOP("ParseDispatcher",
+                                              "the storefront serves no reviews listing past ten pages; older reviews "
+                                              "of it were not read");
+    if (result.limitedSelection)
+        outcome.shortfall = QT_TRANSLATE_NOOP("ParseDispatcher",
+                                              "the storefront shows only a limited selection of reviews; sign in and "
+                                              "start the task again to read them all");
+    // Reviews walk forward to the next page, questions back to the previous one.
+    const QString& follow = result.nextUrl.isEmpty() ? result.previousUrl : result.nextUrl;
+    if (!follow.isEmpty() && !result.finished) {
+        outcome.followUp = followUpOf(follow, in.context.task);
     } else {
         outcome.requestAtEnd = Status::Finished;
         outcome.endsTask = true;
     }
     return outcome;
+}
+
+// A review is kept per storefront too: the same review may be shown on several.
+parsers::IncrementalParse<AS_REVIEW_ITEM> reviewsOf(const ParseInput& in)
+{
+    parsers::IncrementalParse<AS_REVIEW_ITEM> result = parsers::parseReviews(in.page, in.context, in.incremental);
+    for (AS_REVIEW_ITEM& item : result.items)
+        item.site = in.context.task.site;
+    return result;
 }
 
 // A product is kept per storefront: its row names the task's site.
@@ -172,7 +198,7 @@ ParseOutcome parseOutcome(const ParseInput& in)
                           QT_TRANSLATE_NOOP("ParseDispatcher", "Parse advertisement page"),
                           &PageRecords::advertisement);
     case Entry::Reviews:
-        return incremental(in, parsers::parseReviews(in.page, in.context, in.incremental), Entry::Reviews,
+        return incremental(in, reviewsOf(in), Entry::Reviews,
                            QT_TRANSLATE_NOOP("ParseDispatcher", "Parse reviews page"),
                            QT_TRANSLATE_NOOP("ParseDispatcher", "%1 reviews updated!"), &PageRecords::reviews);
     case Entry::Questions:

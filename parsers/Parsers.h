@@ -7,6 +7,7 @@
 #include "records/Items.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -104,6 +105,13 @@ struct IncrementalInput
     quint64 storedCount = 0;   // M
     QStringList marker;        // fields of the newest stored row, each in its place (empty kept)
     QString requestUrl;        // URL of the request being parsed ("" when unknown)
+    // Reviews: what is stored of the product. The ids of its reviews on the task's storefront, and
+    // reviewKey() of every row stored before ids were read.
+    QSet<QString> heldIds;
+    QSet<QString> heldKeys;
+    // The same of the reviews this crawl stored (since the task's start page was last asked for).
+    QSet<QString> crawlIds;
+    QSet<QString> crawlKeys;
 };
 
 struct RatingCounts
@@ -127,7 +135,23 @@ struct IncrementalParse
     bool stoppedAtMarker = false;
     QString previousUrl;       // follow-up URL, empty when none
     bool finished = false;     // no previous link: request Finished, task finishes
+    // Reviews walk newest first: the next page (the follow-up, when not empty), and whether the
+    // walk ended at the listing's page cap with a next page still offered.
+    QString nextUrl;
+    bool cappedAt = false;
+    // Reviews: the page says it shows only a limited selection of the product's reviews (the
+    // storefront's view for visitors who are not signed in); what it shows is stored all the same.
+    bool limitedSelection = false;
+    // Reviews: a page after the first that holds only reviews this crawl has read already: the
+    // storefront answered the page number with a page served before, so the walk ends there.
+    bool repeatedPage = false;
 };
+
+// Reviews are read newest first from page 1 forward, at most this many pages of one listing:
+// the storefront serves no page of a reviews listing beyond it.
+inline constexpr quint64 kReviewsPageCap = 10;
+// The page number of a reviews URL (its pageNumber, 1 without one).
+quint64 reviewsPageNumber(const QString& url);
 
 QString reviewAsin(const QString& startUrl);
 QString questionAsin(const QString& startUrl);

@@ -1,4 +1,6 @@
 #include "parsers/IncrementalFrame.h"
+#include "parsers/ReviewFields.h"
+#include "parsers/Storable.h"
 
 #include <QRegularExpression>
 
@@ -210,6 +212,7 @@ AS_REVIEW_ITEM readReview(const HtmlDocument& doc, xmlNodePtr node, const ParseC
     item.is_verified_purchase = readField(doc, node, kVerifiedBadge, ctx).isEmpty() ? 0 : 1;
     item.review_content = readJoined(doc, node, kReviewBody, ctx);
     item.product_score = decimalNumberF(readField(doc, node, kProductScore, ctx));
+    readReviewOwnFields(doc, node, ctx, item);
     return item;
 }
 
@@ -221,6 +224,104 @@ QString reviewAsin(const QString& startUrl)
         return QString();
     return splitPart(splitPart(startUrl, QStringLiteral("reviews/"), 1), QStringLiteral("/"), 0);
 }
+
+quint64 reviewsPageNumber(const QString& url)
+{
+    static const QRegularExpression number(QStringLiteral("[?&]pageNumber=(\\d+)"));
+    const QRegularExpressionMatch match = number.match(url);
+    const quint64 page = match.hasMatch() ? match.captured(1).toULongLong() : 0;
+    return page == 0 ? 1 : page;
+}
+
+namespace {
+
+// The "Next page" control of the pagination, its last item after the "Previous page" one, when it
+// is a link (the last page shows it without one), joined to the origin; a link that lost the
+// order of the listing is asked for newest first again.
+QString nextPageUrl(const HtmlDocument& doc, const QString& origin)
+{
+    const auto link =
+        firstNodeText(doc.eval(QStringLiteral("//ul[@class='a-pagination']/li[position()>1][last()]/a/@href")));
+    if (!link || simplified(*link).isEmpty())
+        return QString();
+    QString url = simplified(*link);
+    if (!url.startsWith(QLatin1String("http")))
+        url = simplified(origin + url);
+    if (!url.contains(QLatin1String("sortBy=")))
+        url += (url.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + QStringLiteral("sortBy=recent");
+    return url;
+}
+
+// Whether a review is one the product already holds: by its id, or for the rows stored before ids
+// were read by its reviewer, date and text (also as the first expressions read them, for rows stored
+// before the fallbacks), or as the newest stored row (the marker).
+bool isHeld(const HtmlDocument& doc, xmlNodePtr node, const ParseContext& ctx, const IncrementalInput& input,
+            const QString& asin, const AS_REVIEW_ITEM& item)
+{
+    if (!item.review_id.isEmpty() && input.heldIds.contains(item.review_id))
+        return true;
+    auto markerFields = [](const AS_REVIEW_ITEM& r) { return QStringList{r.reviewer_name, r.publish_time}; };
+    if (input.storedCount > 0 && isMarker(doc, node, ctx, input, asin, item, readReview, markerFields))
+        return true;
+    if (input.heldKeys.isEmpty())
+        return false;
+    if (input.heldKeys.contains(reviewKey(item.reviewer_name, item.publish_time, item.review_content)))
+        return true;
+    if (!ctx.fallbacks)
+        return false;
+    ParseContext firstOnly = ctx;
+    firstOnly.fallbacks = false;
+    const AS_REVIEW_ITEM first = readReview(doc, node, firstOnly, asin);
+    return input.heldKeys.contains(reviewKey(first.reviewer_name, first.publish_time, first.review_content));
+}
+
+bool readInThisCrawl(const IncrementalInput& input, const AS_REVIEW_ITEM& item);
+
+// Whether every review of the list is one this crawl has read already.
+bool onlyReadInThisCrawl(const HtmlDocument& doc, const XPathResult& list, const ParseContext& ctx,
+                         const IncrementalInput& input, const QString& asin)
+{
+    if (input.crawlIds.isEmpty() && input.crawlKeys.isEmpty())
+        return false;
+    // a review that is never stored cannot have been read before
+    int stored = 0;
+    for (int i = 0; i < list.size(); ++i) {
+        const AS_REVIEW_ITEM item = readReview(doc, list.node(i), ctx, asin);
+        if (!isStorable(item))
+            continue;
+        ++stored;
+        if (!readInThisCrawl(input, item))
+            return false;
+    }
+    return stored > 0;
+}
+
+// The star filters of a listing, in the order a split walks them.
+const QStringList kStarFilters = {QStringLiteral("five_star"), QStringLiteral("four_star"),
+                                  QStringLiteral("three_star"), QStringLiteral("two_star"),
+                                  QStringLiteral("one_star")};
+
+QString starFilterOf(const QString& url)
+{
+    static const QRegularExpression star(QStringLiteral("[?&]filterByStar=([a-z_]+)"));
+    return star.match(url).captured(1);
+}
+
+// Page 1 of the start listing filtered to one star rating, newest first.
+QString starListingUrl(const QString& startUrl, const QString& star)
+{
+    return startUrl + (startUrl.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) +
+           QStringLiteral("filterByStar=") + star;
+}
+
+bool readInThisCrawl(const IncrementalInput& input, const AS_REVIEW_ITEM& item)
+{
+    return item.review_id.isEmpty()
+               ? input.crawlKeys.contains(reviewKey(item.reviewer_name, item.publish_time, item.review_content))
+               : input.crawlIds.contains(item.review_id);
+}
+
+} // namespace
 
 IncrementalParse<AS_REVIEW_ITEM> parseReviews(const QByteArray& page, const ParseContext& ctx,
                                               const IncrementalInput& input)
@@ -235,14 +336,68 @@ IncrementalParse<AS_REVIEW_ITEM> parseReviews(const QByteArray& page, const Pars
     result.asin = reviewAsin(ctx.task.start_url);
     result.counts = readRatingCounts(doc, ctx);
     result.total = result.counts.globalReviews;
-    readIncremental(
-        result, doc, ctx, input,
-        QStringLiteral("%1/product-reviews/%2/?ie=UTF8&reviewerType=all_reviews&sortBy=recent&pageNumber=%3"),
-        kReviewList, readReview,
-        [](const AS_REVIEW_ITEM& r) {
-            return QStringList{r.reviewer_name, r.publish_time};
-        },
-        [](const AS_REVIEW_ITEM& r) { return !r.reviewer_name.isEmpty() && !r.review_content.isEmpty(); });
+    result.firstPage = ctx.task.start_url == input.requestUrl;
+    result.limitedSelection = showsLimitedSelection(doc);
+    // Only the first page compares the totals: a later page may show no count line at all.
+    if (result.firstPage && result.total == input.storedCount) {
+        result.upToDate = true;
+        return result;
+    }
+
+    const XPathResult list = readList(doc, kReviewList, ctx);
+    result.state = listState(list);
+    if (result.state != PageState::Ok)
+        return result;
+
+    // A page number above 1 that holds only what this crawl read is page 1 served again. (Page 1
+    // of a star filter holds the first page's reviews too; it is a listing of its own.)
+    if (reviewsPageNumber(input.requestUrl) > 1 && onlyReadInThisCrawl(doc, list, ctx, input, result.asin)) {
+        result.repeatedPage = true;
+        result.finished = true;
+        return result;
+    }
+
+    // Newest first: the first review the product already holds ends the walk, and every review
+    // after it is older still.
+    const QDateTime now = parseTime(ctx);
+    for (int i = 0; i < list.size(); ++i) {
+        AS_REVIEW_ITEM item = readReview(doc, list.node(i), ctx, result.asin);
+        // Read on another page of this crawl (a star filter meets the first page's reviews): stored
+        // once already, and no sign of where the reviews held from before begin.
+        if (readInThisCrawl(input, item))
+            continue;
+        if (isHeld(doc, list.node(i), ctx, input, result.asin, item)) {
+            result.stoppedAtMarker = true;
+            break;
+        }
+        if (!isStorable(item))
+            continue;
+        stampRead(item, now);
+        result.items.append(item);
+    }
+
+    if (!result.stoppedAtMarker) {
+        const QString next = nextPageUrl(doc, ctx.origin);
+        if (!next.isEmpty() && reviewsPageNumber(input.requestUrl) >= kReviewsPageCap)
+            result.cappedAt = true;
+        else
+            result.nextUrl = next;
+    }
+    // One listing serves at most kReviewsPageCap pages of ten: a first crawl of a product with more
+    // reviews reads the first page and then each star filter in turn, newest first, and a filter's
+    // walk goes on with the next filter when it ends.
+    const QString star = starFilterOf(input.requestUrl);
+    // (A page that shows a limited selection shows it under every filter: signing in is the way on.)
+    if (result.firstPage && star.isEmpty() && input.storedCount == 0 && result.total > kReviewsPageCap * 10 &&
+        !result.items.isEmpty() && !result.limitedSelection) {
+        result.nextUrl = starListingUrl(ctx.task.start_url, kStarFilters.first());
+        result.cappedAt = false;
+    } else if (!star.isEmpty() && result.nextUrl.isEmpty()) {
+        const int at = kStarFilters.indexOf(star);
+        if (at >= 0 && at + 1 < kStarFilters.size())
+            result.nextUrl = starListingUrl(ctx.task.start_url, kStarFilters.at(at + 1));
+    }
+    result.finished = result.nextUrl.isEmpty();
     return result;
 }
 

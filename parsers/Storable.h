@@ -23,9 +23,10 @@ inline bool isStorable(const AS_ADVERTISEMENT_ITEM& i)
 {
     return !i.asin.isEmpty() && !i.title.isEmpty();
 }
+// A review may be a title and stars without a text (seen on the storefront since 2024).
 inline bool isStorable(const AS_REVIEW_ITEM& i)
 {
-    return !i.reviewer_name.isEmpty() && !i.review_content.isEmpty();
+    return !i.reviewer_name.isEmpty() && (!i.review_content.isEmpty() || !i.title.isEmpty());
 }
 inline bool isStorable(const AS_QUESTION_ITEM& i)
 {

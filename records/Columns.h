@@ -349,6 +349,16 @@ template <> struct Table<AS_REVIEW_ITEM>
                 VORLENT_COLUMN(product_score, QT_TRANSLATE_NOOP("Widget", "Product Score"), score),
             },
             trailingColumns<R>(),
+            {
+                // added after the table's first columns: every file has them last
+                VORLENT_COLUMN(review_id, QT_TRANSLATE_NOOP("Widget", "Review ID"), text),
+                VORLENT_COLUMN(title, QT_TRANSLATE_NOOP("Widget", "Title"), text),
+                VORLENT_COLUMN(helpful_votes, QT_TRANSLATE_NOOP("Widget", "Helpful Votes"), u32),
+                VORLENT_COLUMN(country, QT_TRANSLATE_NOOP("Widget", "Country"), text),
+                VORLENT_COLUMN(is_vine, QT_TRANSLATE_NOOP("Widget", "Vine"), i32),
+                VORLENT_COLUMN(image_urls, QT_TRANSLATE_NOOP("Widget", "Image URLs"), text),
+                VORLENT_COLUMN(site, QT_TRANSLATE_NOOP("Widget", "Site"), text),
+            },
         });
         return table;
     }

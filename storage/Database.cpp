@@ -313,7 +313,7 @@ bool Database::initDatabase(const QString& connectionName, const QString& filePa
         if (!write(QString::fromLatin1(step.statement), {}, step.failureMessage))
             return false;
     }
-    const bool added = addLaterColumns() && addScheduleColumns() && upgradeProductTable();
+    const bool added = addLaterColumns() && addScheduleColumns() && upgradeProductTable() && upgradeReviewIndexes();
     // Statements prepared before a column was added would read the rows without it.
     m_statements->queries.clear();
     return added;
@@ -334,6 +334,16 @@ bool Database::addLaterColumns()
          QT_TRANSLATE_NOOP("Database", "Update Table Requests failed!")},
         {sql::kAdvertisementColumns, "carousel_id", sql::kAddCarouselId,
          QT_TRANSLATE_NOOP("Database", "Update Table Advertisement failed!")},
+        {sql::kReviewColumns, "review_id", sql::kAddReviewId, QT_TRANSLATE_NOOP("Database", "Update Table Reviews failed!")},
+        {sql::kReviewColumns, "title", sql::kAddReviewTitle, QT_TRANSLATE_NOOP("Database", "Update Table Reviews failed!")},
+        {sql::kReviewColumns, "helpful_votes", sql::kAddHelpfulVotes,
+         QT_TRANSLATE_NOOP("Database", "Update Table Reviews failed!")},
+        {sql::kReviewColumns, "country", sql::kAddReviewCountry,
+         QT_TRANSLATE_NOOP("Database", "Update Table Reviews failed!")},
+        {sql::kReviewColumns, "is_vine", sql::kAddReviewVine, QT_TRANSLATE_NOOP("Database", "Update Table Reviews failed!")},
+        {sql::kReviewColumns, "image_urls", sql::kAddReviewImages,
+         QT_TRANSLATE_NOOP("Database", "Update Table Reviews failed!")},
+        {sql::kReviewColumns, "site", sql::kAddReviewSite, QT_TRANSLATE_NOOP("Database", "Update Table Reviews failed!")},
     };
     for (const LaterColumn& later : kLaterColumns) {
         const auto columns = select(QString::fromLatin1(later.tableInfo), {});

@@ -6,6 +6,7 @@
 #include "records/TaskSchedule.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -202,6 +203,16 @@ public:
     // and the fields of its newest stored row, each in its place (empty when there is no row).
     Read<quint64> storedCount(quint32 entry, const QString& asin);
     Read<QStringList> newestRow(quint32 entry, const QString& asin);
+    // The reviews stored of a product: their ids on the storefront, and the reviewer, date and
+    // text of each row stored without an id (parsers::reviewKey of them).
+    struct HeldReviews
+    {
+        QSet<QString> ids;
+        QSet<QString> keys;
+    };
+    Read<HeldReviews> heldReviews(const QString& asin, const QString& site);
+    // The same of the reviews a task stored since its start page was last asked for.
+    Read<HeldReviews> crawlReviews(quint64 taskId, const QString& startUrl);
 
     // ---- any statement ("%1": the table prefix; values bound positionally) ----
     bool exec(const QString& statement, const QVariantList& values);
@@ -219,6 +230,7 @@ private:
     bool addDeliveryColumns();
     bool addScheduleColumns();
     bool upgradeProductTable();
+    bool upgradeReviewIndexes();
     bool choosePageSize(bool newFile);
     bool reopenKeyed();
 

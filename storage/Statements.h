@@ -15,6 +15,16 @@ inline constexpr const char* kSelectTaskById = "SELECT * FROM `%1_tasks` WHERE `
 
 // Stored count M and the newest stored row of an ASIN (the crawl's memory).
 inline constexpr const char* kCountReviewsByAsin = "SELECT COUNT(*) FROM `%1_reviews` WHERE `asin`=?;";
+// What a reviews crawl holds of a product: the ids on its storefront, and what the rows stored
+// before ids were read hold.
+inline constexpr const char* kHeldReviewIds =
+    "SELECT `review_id` FROM `%1_reviews` WHERE `asin`=? AND `site`=? AND `review_id`<>'';";
+inline constexpr const char* kHeldReviewsWithoutId =
+    "SELECT `reviewer_name`, `publish_time`, `review_content` FROM `%1_reviews` WHERE `asin`=? AND `review_id`='';";
+// The reviews a task's crawl stored since its start page was last asked for (ids grow with time).
+inline constexpr const char* kCrawlReviews =
+    "SELECT `review_id`, `reviewer_name`, `publish_time`, `review_content` FROM `%1_reviews` WHERE `task_id`=? "
+    "AND `request_id`>=(SELECT MAX(`request_id`) FROM `%1_requests` WHERE `task_id`=? AND `url`=?);";
 inline constexpr const char* kNewestReviewByAsin =
     "SELECT `reviewer_name`, `publish_time` FROM `%1_reviews` WHERE `asin`=? ORDER BY `id` DESC LIMIT 1;";
 inline constexpr const char* kCountQuestionsByAsin = "SELECT COUNT(*) FROM `%1_questions` WHERE `asin`=?;";
@@ -158,7 +168,11 @@ inline constexpr const char* kCreateReviews =
     ",`is_verified_purchase` integer DEFAULT 0,`review_content` varchar(1023) NOT NULL DEFAULT ''"
     ",`reviewer_url` varchar(255) NOT NULL DEFAULT '',`product_score` decimal(2,1) DEFAULT 0.0"
     ",`status` tinyint(1) NOT NULL DEFAULT 0,`create_time` datetime DEFAULT '0000-00-00 00:00:00'"
-    ",`update_time` datetime DEFAULT '0000-00-00 00:00:00');";
+    ",`update_time` datetime DEFAULT '0000-00-00 00:00:00'"
+    ",`review_id` varchar(31) NOT NULL DEFAULT '',`title` varchar(1023) NOT NULL DEFAULT ''"
+    ",`helpful_votes` integer DEFAULT 0,`country` varchar(95) NOT NULL DEFAULT ''"
+    ",`is_vine` integer DEFAULT 0,`image_urls` varchar(4095) NOT NULL DEFAULT ''"
+    ",`site` varchar(255) NOT NULL DEFAULT '');";
 
 inline constexpr const char* kCreateQuestions =
     "CREATE TABLE IF NOT EXISTS `%1_questions` (`id` integer PRIMARY KEY AUTOINCREMENT"
@@ -285,6 +299,34 @@ inline constexpr const char* kSelectFailReason = "select `fail_reason` from `%1_
 inline constexpr const char* kAdvertisementColumns = "PRAGMA table_info(`%1_advertisement`);";
 inline constexpr const char* kAddCarouselId =
     "ALTER TABLE `%1_advertisement` ADD COLUMN `carousel_id` varchar(255) NOT NULL DEFAULT '';";
+
+// Each review's own fields, after the table's first columns: a file made before them gets them
+// at its next start, appended last in the order a new file has them.
+inline constexpr const char* kReviewColumns = "PRAGMA table_info(`%1_reviews`);";
+inline constexpr const char* kAddReviewId =
+    "ALTER TABLE `%1_reviews` ADD COLUMN `review_id` varchar(31) NOT NULL DEFAULT '';";
+inline constexpr const char* kAddReviewTitle =
+    "ALTER TABLE `%1_reviews` ADD COLUMN `title` varchar(1023) NOT NULL DEFAULT '';";
+inline constexpr const char* kAddHelpfulVotes = "ALTER TABLE `%1_reviews` ADD COLUMN `helpful_votes` integer DEFAULT 0;";
+inline constexpr const char* kAddReviewCountry =
+    "ALTER TABLE `%1_reviews` ADD COLUMN `country` varchar(95) NOT NULL DEFAULT '';";
+inline constexpr const char* kAddReviewVine = "ALTER TABLE `%1_reviews` ADD COLUMN `is_vine` integer DEFAULT 0;";
+inline constexpr const char* kAddReviewImages =
+    "ALTER TABLE `%1_reviews` ADD COLUMN `image_urls` varchar(4095) NOT NULL DEFAULT '';";
+inline constexpr const char* kAddReviewSite = "ALTER TABLE `%1_reviews` ADD COLUMN `site` varchar(255) NOT NULL DEFAULT '';";
+
+// A review is one row per product, storefront and review id where the id is known; the rows
+// stored before ids were read (their id empty) keep the older index on what they hold. A file
+// whose older index covers every row has it made again for the rows without an id.
+inline constexpr const char* kReviewIndexSql =
+    "SELECT `sql` FROM sqlite_master WHERE `type`='index' AND `name`='unique_review';";
+inline constexpr const char* kDropReviewIndex = "DROP INDEX IF EXISTS `unique_review`;";
+inline constexpr const char* kCreateReviewIndexWithoutId =
+    "CREATE UNIQUE INDEX IF NOT EXISTS `unique_review` on `%1_reviews`(`asin`, `reviewer_name`, `publish_time`, "
+    "`review_content`) WHERE `review_id`='';";
+inline constexpr const char* kCreateReviewIdIndex =
+    "CREATE UNIQUE INDEX IF NOT EXISTS `unique_review_id` on `%1_reviews`(`asin`, `site`, `review_id`) "
+    "WHERE `review_id`<>'';";
 
 // ---- key and its checks ----
 

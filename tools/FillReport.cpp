@@ -328,6 +328,8 @@ private:
                 follows = QStringLiteral("jump, page ") + result.jumpUrl.section(QStringLiteral("pageNumber="), 1);
             else if (result.upToDate)
                 follows = QStringLiteral("up to date");
+            else if (!result.nextUrl.isEmpty())
+                follows = QStringLiteral("next");
             else if (!result.previousUrl.isEmpty())
                 follows = QStringLiteral("previous");
             const int stored = result.jumpUrl.isEmpty() ? storedCount(result.items) : 0;

@@ -113,7 +113,8 @@ template <class Item> QJsonObject incrementalJson(const IncrementalParse<Item>& 
         items.append(toJson(recordFields(*it)));
     int status = failedStatus(parse.state);
     bool finished = false;
-    QString next = parse.previousUrl;
+    // reviews walk forward to the next page, questions back to the previous one
+    QString next = parse.nextUrl.isEmpty() ? parse.previousUrl : parse.nextUrl;
     if (parse.state == PageState::Ok) {
         if (!parse.jumpUrl.isEmpty()) {
             status = 4;
@@ -140,6 +141,9 @@ template <class Item> QJsonObject incrementalJson(const IncrementalParse<Item>& 
             {"jump", urlOrNull(parse.jumpUrl)},
             {"counts", counts},
             {"up_to_date", parse.upToDate},
+            {"capped", parse.cappedAt},
+            {"limited_selection", parse.limitedSelection},
+            {"repeated_page", parse.repeatedPage},
             {"images", QJsonArray()}};
 }
 

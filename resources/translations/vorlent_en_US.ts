@@ -195,6 +195,10 @@
         <source>Update Table Advertisement failed!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Update Table Reviews failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DeliveryPlace</name>
@@ -1072,6 +1076,18 @@
     </message>
     <message>
         <source>the storefront answered an error page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the storefront served no further reviews pages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the storefront serves no reviews listing past ten pages; older reviews of it were not read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the storefront shows only a limited selection of reviews; sign in and start the task again to read them all</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2322,6 +2338,26 @@
     </message>
     <message>
         <source>A failed download is tried again: a count of N gives N + 2 attempts in all (10 gives 12). The first retry waits the Requests Interval, each later one twice as long as the one before, at most 10 minutes. A page that does not exist (404, 410) is not tried again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Review ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Helpful Votes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Country</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vine</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image URLs</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

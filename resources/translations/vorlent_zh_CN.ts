@@ -195,6 +195,10 @@
         <source>Update Table Advertisement failed!</source>
         <translation>更新广告表失败!</translation>
     </message>
+    <message>
+        <source>Update Table Reviews failed!</source>
+        <translation>更新评论表失败!</translation>
+    </message>
 </context>
 <context>
     <name>DeliveryPlace</name>
@@ -1073,6 +1077,18 @@
     <message>
         <source>the storefront answered an error page</source>
         <translation>店铺返回了错误页面</translation>
+    </message>
+    <message>
+        <source>the storefront served no further reviews pages</source>
+        <translation>店铺未提供更多评论页面</translation>
+    </message>
+    <message>
+        <source>the storefront serves no reviews listing past ten pages; older reviews of it were not read</source>
+        <translation>店铺的评论列表最多只提供十页；更早的评论未能读取</translation>
+    </message>
+    <message>
+        <source>the storefront shows only a limited selection of reviews; sign in and start the task again to read them all</source>
+        <translation>店铺只显示部分评论；请登录后重新启动任务以读取全部评论</translation>
     </message>
 </context>
 <context>
@@ -2323,6 +2339,26 @@
     <message>
         <source>A failed download is tried again: a count of N gives N + 2 attempts in all (10 gives 12). The first retry waits the Requests Interval, each later one twice as long as the one before, at most 10 minutes. A page that does not exist (404, 410) is not tried again.</source>
         <translation>下载失败后会再次尝试：设为 N 时共尝试 N + 2 次（10 即 12 次）。第一次重试等待请求间隔，之后每次等待前一次的两倍，最长 10 分钟。不存在的页面（404、410）不再重试。</translation>
+    </message>
+    <message>
+        <source>Review ID</source>
+        <translation>评论ID</translation>
+    </message>
+    <message>
+        <source>Helpful Votes</source>
+        <translation>有用票数</translation>
+    </message>
+    <message>
+        <source>Country</source>
+        <translation>国家</translation>
+    </message>
+    <message>
+        <source>Vine</source>
+        <translation>Vine</translation>
+    </message>
+    <message>
+        <source>Image URLs</source>
+        <translation>图片URL</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "TestCrawlHarness.h"
 
 #include "parsers/Parsers.h"
+#include "parsers/Storable.h"
 #include "records/Records.h"
 
 #include <QDir>
@@ -79,7 +80,7 @@ int expectedRows(int entry, const QByteArray& page, const parsers::ParseContext&
         return kept(parsers::parseAdvertisement(page, ctx).items, titled);
     case Entry::Reviews:
         return kept(parsers::parseReviews(page, ctx, first).items,
-                    [](const AS_REVIEW_ITEM& r) { return !r.reviewer_name.isEmpty() && !r.review_content.isEmpty(); });
+                    [](const AS_REVIEW_ITEM& r) { return parsers::isStorable(r); });
     default:
         return kept(parsers::parseQuestions(page, ctx, first).items,
                     [](const AS_QUESTION_ITEM& q) { return !q.question.isEmpty(); });

@@ -129,13 +129,13 @@ void TestCrawlKinds::bestsellerThroughThePageLoader()
 void TestCrawlKinds::reviewsTwiceOnlyNewOnes()
 {
     const QString asin = QStringLiteral("B0E2EREVW1");
-    // First crawl: the start page jumps to the last page and walks back to page 1.
+    // First crawl: newest first, from the start page forward to the last page.
     TestCrawlHarness::serveReviews(m_store, asin, 23);
     quint64 task = m_crawl.submit("US", Entry::Reviews, asin);
     QVERIFY(task);
     QVERIFY(m_crawl.waitTaskEnd(task));
-    QCOMPARE(targets(), (QStringList{testpages::reviewsStartPath(asin), testpages::reviewsPagePath(asin, 3),
-                                     testpages::reviewsPagePath(asin, 2), testpages::reviewsPagePath(asin, 1)}));
+    QCOMPARE(targets(), (QStringList{testpages::reviewsStartPath(asin), testpages::reviewsPagePath(asin, 2),
+                                     testpages::reviewsPagePath(asin, 3)}));
     QCOMPARE(m_crawl.taskStatus(task), int(Status::Finished));
     QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_reviews` WHERE `asin`=?;", {asin}), 23);
     QCOMPARE(m_crawl.column("SELECT `global_ratings` || ':' || `global_reviews` FROM `%1_reviews_count` WHERE "

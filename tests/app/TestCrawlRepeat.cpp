@@ -266,7 +266,8 @@ void TestCrawlRepeat::repeatedReviewsOnlyFetchNewOnes()
     const quint64 task = m_crawl.submit("US", Entry::Reviews, asin);
     QVERIFY(task && m_crawl.waitTaskEnd(task));
     QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_reviews` WHERE `task_id`=?;", {id(task)}), 23);
-    QCOMPARE(m_store.hitCount(QStringLiteral("/product-reviews/%1/").arg(asin)), 4);
+    // newest first: the start page and pages 2 and 3
+    QCOMPARE(m_store.hitCount(QStringLiteral("/product-reviews/%1/").arg(asin)), 3);
 
     QVERIFY(m_crawl.window()->scheduler()->setSchedule(task, Repeat::Weekly, 1, QTime(8, 0)));
     TestCrawlHarness::serveReviews(m_store, asin, 27);

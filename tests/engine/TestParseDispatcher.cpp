@@ -134,6 +134,7 @@ private slots:
     void reviewsSmallProductNeedsNoJump();
     void reviewsReadAgainAreRejected();
     void reviewsCaptchaIsNotUpToDate();
+    void reviewsLimitedSelectionIsSaid();
     void lostJumpIsReported();
     void questionsCrawlIncrementally();
     void questionsReadAgainReplaceTheirRows();
@@ -608,43 +609,44 @@ void TestParseDispatcher::reviewsCrawlIncrementally()
         return testpages::reviewsPage(asin, total, page);
     };
 
-    // First crawl: the start page jumps to the last page and the crawl walks back to page 1.
+    // First crawl: newest first, from the start page forward through the "Next page" links; each
+    // page is stored bottom-up.
     quint64 task = addTask(Entry::Reviews, asin, start);
     QVERIFY(m_host->createRequest(start, task, Entry::Reviews, asin));
     QStringList visited = crawl(serve);
-    QCOMPARE(visited, (QStringList{testpages::reviewsStartPath(asin), testpages::reviewsPagePath(asin, 5),
-                                   testpages::reviewsPagePath(asin, 4), testpages::reviewsPagePath(asin, 3),
-                                   testpages::reviewsPagePath(asin, 2), testpages::reviewsPagePath(asin, 1)}));
+    QCOMPARE(visited, (QStringList{testpages::reviewsStartPath(asin), testpages::reviewsPagePath(asin, 2),
+                                   testpages::reviewsPagePath(asin, 3), testpages::reviewsPagePath(asin, 4),
+                                   testpages::reviewsPagePath(asin, 5)}));
     QCOMPARE(rowCount("reviews", " WHERE `asin`=?", {asin}), 47);
     QCOMPARE(column("SELECT `reviewer_name` FROM `%1_reviews` ORDER BY `id` DESC LIMIT 1;"),
-             QStringList{"Reviewer 47"});
-    QCOMPARE(column("SELECT `reviewer_name` FROM `%1_reviews` ORDER BY `id` LIMIT 1;"), QStringList{"Reviewer 1"});
+             QStringList{"Reviewer 7"});
+    QCOMPARE(column("SELECT `reviewer_name` FROM `%1_reviews` ORDER BY `id` LIMIT 1;"), QStringList{"Reviewer 38"});
     QCOMPARE(
         column("SELECT `global_ratings` || '/' || `global_reviews` FROM `%1_reviews_count` WHERE `asin`=?;", {asin}),
         QStringList{"141/47"});
     QCOMPARE(m_host->finished, (QList<QPair<quint64, int>>{{task, 5}}));
     QCOMPARE(taskStatus(task), qint32(Status::Finished));
     QVERIFY(m_notifier->boxes().isEmpty());
-    // The start page that jumped is done; it read no review.
+    // The start page is read and done; the next page goes on.
     const quint64 startRequest =
         column("SELECT `request_id` FROM `%1_requests` ORDER BY `id` LIMIT 1;").first().toULongLong();
     QCOMPARE(requestStatus(startRequest), qint32(Status::Parsed));
-    // The marker is read again on every page: page 1 stopped nowhere and met the newest of page 2.
-    QCOMPARE(m_dispatcher->reviewMarkers().value(asin), (QStringList{"Reviewer 37", "Day 37"}));
+    // The newest stored row is read again on every page: page 5 met the last row page 4 stored.
+    QCOMPARE(m_dispatcher->reviewMarkers().value(asin), (QStringList{"Reviewer 17", "Day 17"}));
 
-    // 22 new reviews: the jump goes to page 3, which stops at the marker.
+    // 22 new reviews: pages 1 and 2 hold ten each, page 3 two and then the first review stored.
     total = 69;
     m_host->finished.clear();
     task = addTask(Entry::Reviews, asin, start);
     QVERIFY(m_host->createRequest(start, task, Entry::Reviews, asin));
     visited = crawl(serve);
-    QCOMPARE(visited, (QStringList{testpages::reviewsStartPath(asin), testpages::reviewsPagePath(asin, 3),
-                                   testpages::reviewsPagePath(asin, 2), testpages::reviewsPagePath(asin, 1)}));
+    QCOMPARE(visited, (QStringList{testpages::reviewsStartPath(asin), testpages::reviewsPagePath(asin, 2),
+                                   testpages::reviewsPagePath(asin, 3)}));
     QCOMPARE(rowCount("reviews", " WHERE `asin`=?", {asin}), 69);
     QCOMPARE(rowCount("reviews", " WHERE `task_id`=?", {QVariant::fromValue<quint64>(task)}), 22);
     QCOMPARE(m_host->saved.value(task), quint32(22));
     QCOMPARE(column("SELECT `reviewer_name` FROM `%1_reviews` ORDER BY `id` DESC LIMIT 1;"),
-             QStringList{"Reviewer 69"});
+             QStringList{"Reviewer 49"});
     QVERIFY(m_notifier->boxes().isEmpty());
     QCOMPARE(m_host->finished, (QList<QPair<quint64, int>>{{task, 5}}));
 
@@ -693,17 +695,17 @@ void TestParseDispatcher::reviewsReadAgainAreRejected()
     crawl([&](const QString&) { return testpages::reviewsPage(asin, 8, 1); });
     QCOMPARE(rowCount("reviews", " WHERE `asin`=?", {asin}), 8);
 
-    // A newest row that is not on the page: the crawl misses the marker, reads the stored
-    // reviews again, and the unique index refuses each of them with its box.
+    // A newest row that is not on the page: the marker is missed, but every stored review is
+    // known by its reviewer, date and text, so the first one met ends the walk and none is read again.
     const QString now = QDateTime::currentDateTime().toString(kTimeFormat);
-    QVERIFY(
-        m_db->exec(records::insertStatement<AS_REVIEW_ITEM>(), {QVariant::fromValue<quint64>(1), QVariant::fromValue<quint64>(1), asin,
-                                            "Someone else", "Day 0", "", "", 0, "Elsewhere", "", 1.0f, 1, now, now}));
+    QVERIFY(m_db->exec(records::insertStatement<AS_REVIEW_ITEM>(),
+                       {QVariant::fromValue<quint64>(1), QVariant::fromValue<quint64>(1), asin, "Someone else",
+                        "Day 0", "", "", 0, "Elsewhere", "", 1.0f, 1, now, now, "", "", 0, "", 0, "", "US"}));
     task = addTask(Entry::Reviews, asin, start);
     const quint64 request = addRequest(task, Entry::Reviews, kOrigin + testpages::reviewsPagePath(asin, 1));
     parse(task, request, Entry::Reviews, testpages::reviewsPage(asin, 8, 1));
     QCOMPARE(rowCount("reviews", " WHERE `asin`=?", {asin}), 9);
-    QCOMPARE(m_notifier->texts(), QVector<QString>(8, QStringLiteral("save review item failed")).toList());
+    QVERIFY(m_notifier->texts().isEmpty());
     QCOMPARE(m_host->saved.value(task), quint32(0));
     QVERIFY(!logged(QStringLiteral("TaskID:%1").arg(task)));
     QCOMPARE(requestStatus(request), qint32(Status::Finished));
@@ -723,6 +725,31 @@ void TestParseDispatcher::reviewsCaptchaIsNotUpToDate()
     QCOMPARE(rowCount("reviews_count"), 0);
 }
 
+// A page that shows only a limited selection of the reviews: what it shows is stored, and the log
+// and the request's failure reason say that it is not all.
+void TestParseDispatcher::reviewsLimitedSelectionIsSaid()
+{
+    const QString asin = QStringLiteral("B0LIMITED1");
+    const QString start = kOrigin + testpages::reviewsStartPath(asin);
+    const quint64 task = addTask(Entry::Reviews, asin, start);
+    const quint64 request = addRequest(task, Entry::Reviews, start);
+    QFile file(QStringLiteral(VORLENT_TEST_DATA "/parsers/reviews-limited-selection.html"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    parse(task, request, Entry::Reviews, file.readAll());
+    const QString reason = QStringLiteral(
+        "the storefront shows only a limited selection of reviews; sign in and start the task again to read them all");
+    QCOMPARE(rowCount("reviews", " WHERE `asin`=?", {asin}), 3);
+    QCOMPARE(column("SELECT `fail_reason` FROM `%1_requests` WHERE `request_id`=?;",
+                    {QVariant::fromValue<quint64>(request)}),
+             QStringList{reason});
+    QVERIFY(logged(QStringLiteral("Parse reviews page failed, TaskID:%1, RequestID:%2, URL:%3, %4")
+                       .arg(task)
+                       .arg(request)
+                       .arg(start, reason)));
+    QCOMPARE(requestStatus(request), qint32(Status::Finished));
+    QCOMPARE(m_host->finished, (QList<QPair<quint64, int>>{{task, 5}}));
+}
+
 void TestParseDispatcher::lostJumpIsReported()
 {
     const QString asin = QStringLiteral("B0REVIEW05");
@@ -732,14 +759,15 @@ void TestParseDispatcher::lostJumpIsReported()
     m_host->acceptRequests = false;
     parse(task, request, Entry::Reviews, testpages::reviewsPage(asin, 47, 1));
 
-    const QString jump = kOrigin + testpages::reviewsPagePath(asin, 5);
+    // Newest first: the start page is read and the next page asked for.
+    const QString next = kOrigin + testpages::reviewsPagePath(asin, 2);
     QCOMPARE(m_host->created.size(), 1);
-    QCOMPARE(m_host->created.first().url, jump);
+    QCOMPARE(m_host->created.first().url, next);
     // The task would wait for ever for a page that was never queued: say so.
     QCOMPARE(m_notifier->texts(), QStringList{QStringLiteral("Task : %1, create request failed!").arg(task)});
-    QVERIFY(logged("Save request failed, URL:" + jump));
+    QVERIFY(logged("Save request failed, URL:" + next));
     QCOMPARE(requestStatus(request), qint32(Status::Parsed));
-    QCOMPARE(rowCount("reviews"), 0);
+    QCOMPARE(rowCount("reviews"), 10);
 }
 
 // ---- questions ----

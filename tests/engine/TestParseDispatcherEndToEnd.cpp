@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 #include <QtTest>
 
 #include <memory>
@@ -34,6 +35,9 @@ private slots:
     void cleanup();
 
     void reviewsFirstThenNewThenNothing();
+    void reviewsNewestFirstWithinTheCap_data();
+    void reviewsNewestFirstWithinTheCap();
+    void reviewsPageAnsweredAsPageOneIsNoEnd();
     void questionsFirstThenNew();
     void imagesLandInTheProductFolder();
 
@@ -41,7 +45,8 @@ private:
     quint64 runTask(quint32 entry, const QString& input, const QString& startUrl);
     QStringList column(const QString& statement, const QVariantList& values = {});
     int count(const QString& statement, const QVariantList& values = {});
-    void serveReviews(const QString& asin, int total);
+    void serveReviews(const QString& asin, int total, bool withIds = false);
+    void serveListings(const QString& asin, int total);
     void serveQuestions(const QString& asin, int total);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -128,13 +133,36 @@ int TestParseDispatcherEndToEnd::count(const QString& statement, const QVariantL
     return values_.isEmpty() ? -1 : values_.first().toInt();
 }
 
-void TestParseDispatcherEndToEnd::serveReviews(const QString& asin, int total)
+void TestParseDispatcherEndToEnd::serveReviews(const QString& asin, int total, bool withIds)
 {
     m_store->setRoute(testpages::reviewsStartPath(asin),
-                      LoopbackStorefront::page(testpages::reviewsPage(asin, total, 1)));
+                      LoopbackStorefront::page(testpages::reviewsPage(asin, total, 1, true, withIds)));
     for (int page = 1; page <= (total + 9) / 10; ++page)
         m_store->setRoute(testpages::reviewsPagePath(asin, page),
-                          LoopbackStorefront::page(testpages::reviewsPage(asin, total, page)));
+                          LoopbackStorefront::page(testpages::reviewsPage(asin, total, page, true, withIds)));
+}
+
+// The reviews listings as today's storefront serves them: each review with its id, newest first,
+// the listing and each star filter with its own count line, ten pages each (above, page 1).
+void TestParseDispatcherEndToEnd::serveListings(const QString& asin, int total)
+{
+    m_store->setHandler(QStringLiteral("/product-reviews/%1/").arg(asin), [asin, total](const LoopbackStorefront::Hit& hit) {
+        const QUrlQuery query(QUrl(hit.target).query());
+        const QStringList stars = {"one_star", "two_star", "three_star", "four_star", "five_star"};
+        const int star = stars.indexOf(query.queryItemValue("filterByStar")) + 1; // 0: every review
+        int page = qMax(1, query.queryItemValue("pageNumber").toInt());
+        if (page > 10)
+            page = 1;
+        QVector<int> numbers;
+        for (int n = total; n >= 1; --n)
+            if (star == 0 || n % 5 + 1 == star)
+                numbers.append(n);
+        QString listing = testpages::reviewsStartPath(asin);
+        if (star > 0)
+            listing += "&filterByStar=" + stars.at(star - 1);
+        return LoopbackStorefront::page(
+            testpages::reviewsListingPage(listing, numbers, numbers.size(), page, true, true));
+    });
 }
 
 void TestParseDispatcherEndToEnd::serveQuestions(const QString& asin, int total)
@@ -156,25 +184,27 @@ void TestParseDispatcherEndToEnd::reviewsFirstThenNewThenNothing()
     QStringList targets;
     for (const LoopbackStorefront::Hit& hit : m_store->hits())
         targets << hit.target;
-    QCOMPARE(targets, (QStringList{testpages::reviewsStartPath(asin), testpages::reviewsPagePath(asin, 5),
-                                   testpages::reviewsPagePath(asin, 4), testpages::reviewsPagePath(asin, 3),
-                                   testpages::reviewsPagePath(asin, 2), testpages::reviewsPagePath(asin, 1)}));
+    // newest first, from the start page forward; each page stored bottom-up
+    QCOMPARE(targets, (QStringList{testpages::reviewsStartPath(asin), testpages::reviewsPagePath(asin, 2),
+                                   testpages::reviewsPagePath(asin, 3), testpages::reviewsPagePath(asin, 4),
+                                   testpages::reviewsPagePath(asin, 5)}));
     QCOMPARE(count(byAsin, {asin}), 47);
     QCOMPARE(column("SELECT `reviewer_name` FROM `%1_reviews` ORDER BY `id` DESC LIMIT 1;"),
-             QStringList{"Reviewer 47"});
+             QStringList{"Reviewer 7"});
     QCOMPARE(column("SELECT `status` FROM `%1_tasks` WHERE `task_id`=?;", {QVariant::fromValue<quint64>(task)}),
              QStringList{"5"});
     QVERIFY2(m_notifier->boxes().isEmpty(), qPrintable(m_notifier->texts().join('\n')));
 
-    // 22 new reviews: the start page, then pages 3, 2 and 1; exactly the new ones are stored.
+    // 22 new reviews: the start page, then pages 2 and 3 down to the first stored review; exactly
+    // the new ones are stored.
     m_store->clearHits();
     serveReviews(asin, 69);
     task = runTask(Entry::Reviews, asin, start);
     targets.clear();
     for (const LoopbackStorefront::Hit& hit : m_store->hits())
         targets << hit.target;
-    QCOMPARE(targets, (QStringList{testpages::reviewsStartPath(asin), testpages::reviewsPagePath(asin, 3),
-                                   testpages::reviewsPagePath(asin, 2), testpages::reviewsPagePath(asin, 1)}));
+    QCOMPARE(targets, (QStringList{testpages::reviewsStartPath(asin), testpages::reviewsPagePath(asin, 2),
+                                   testpages::reviewsPagePath(asin, 3)}));
     QCOMPARE(count(byAsin, {asin}), 69);
     QCOMPARE(count("SELECT COUNT(*) FROM `%1_reviews` WHERE `task_id`=?;", {QVariant::fromValue<quint64>(task)}), 22);
     QVERIFY2(m_notifier->boxes().isEmpty(), qPrintable(m_notifier->texts().join('\n')));
@@ -187,6 +217,113 @@ void TestParseDispatcherEndToEnd::reviewsFirstThenNewThenNothing()
     QCOMPARE(m_notifier->texts(), QStringList{asin + " reviews updated!"});
     QCOMPARE(column("SELECT `status` FROM `%1_tasks` WHERE `task_id`=?;", {QVariant::fromValue<quint64>(task)}),
              QStringList{"5"});
+}
+
+void TestParseDispatcherEndToEnd::reviewsNewestFirstWithinTheCap_data()
+{
+    QTest::addColumn<int>("older");    // reviews 1..older stored before ids were read (no id, no storefront)
+    QTest::addColumn<int>("before");   // a crawl of this many reviews (with ids) first, 0 for none
+    QTest::addColumn<int>("total");    // the reviews the storefront shows now, with ids
+    QTest::addColumn<int>("requests"); // pages asked for by the crawl
+    QTest::addColumn<int>("stored");   // rows the crawl's task stored
+    QTest::addColumn<QString>("reason"); // the last request's failure reason
+    const QString none;
+    QTest::newRow("first crawl of 47") << 0 << 0 << 47 << 5 << 47 << none;
+    // more than one listing serves: the first page, then each star filter, every review once
+    QTest::newRow("first crawl of 150, split by stars") << 0 << 0 << 150 << 1 + 5 * 3 << 150 << none;
+    QTest::newRow("first crawl of 480, split by stars") << 0 << 0 << 480 << 1 + 5 * 10 << 480 << none;
+    QTest::newRow("22 new after 480: the listing alone") << 0 << 480 << 502 << 3 << 22 << none;
+    // a later crawl walks the listing alone, and says where it ends short
+    QTest::newRow("120 new after 47: the cap, said") << 0 << 47 << 167 << 10 << 100
+                                                     << "the storefront serves no reviews listing past ten pages; "
+                                                        "older reviews of it were not read";
+    QTest::newRow("22 new after a crawl: exactly those") << 0 << 47 << 69 << 3 << 22 << none;
+    QTest::newRow("5 new: one page") << 0 << 47 << 52 << 1 << 5 << none;
+    QTest::newRow("rows from before ids: stops at them") << 47 << 0 << 52 << 1 << 5 << none;
+    QTest::newRow("rows from before ids, 22 new") << 47 << 0 << 69 << 3 << 22 << none;
+}
+
+// A reviews task reads the listing newest first from page 1 forward and stops at the first review
+// it holds (by id, or for rows stored before ids by reviewer, date and text), at the last page or
+// at the cap; the storefront serves ten pages and answers page 1 above them.
+void TestParseDispatcherEndToEnd::reviewsNewestFirstWithinTheCap()
+{
+    QFETCH(int, older);
+    QFETCH(int, before);
+    QFETCH(int, total);
+    QFETCH(int, requests);
+    QFETCH(int, stored);
+    QFETCH(QString, reason);
+    const QString asin = QStringLiteral("B0NEWEST01");
+    const QString start = m_store->httpsOrigin() + testpages::reviewsStartPath(asin);
+    m_store->setPageCap(QStringLiteral("/product-reviews/%1/").arg(asin), 10);
+    for (int n = 1; n <= older; ++n)
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO `%1_reviews` (`task_id`, `request_id`, `asin`, `reviewer_name`, "
+                                          "`publish_time`, `review_content`, `status`) VALUES(1, 1, ?, ?, ?, ?, 1);"),
+                           {asin, QStringLiteral("Reviewer %1").arg(n), QStringLiteral("Day %1").arg(n),
+                            QStringLiteral("Review body %1").arg(n)}));
+    if (before > 0) {
+        serveListings(asin, before);
+        QVERIFY(runTask(Entry::Reviews, asin, start));
+        m_store->clearHits();
+    }
+    serveListings(asin, total);
+    const quint64 task = runTask(Entry::Reviews, asin, start);
+    QVERIFY(task);
+    const QVariantList byTask{QVariant::fromValue<quint64>(task)};
+
+    QCOMPARE(m_store->hits().size(), requests);
+    QCOMPARE(m_store->hits().first().target, testpages::reviewsStartPath(asin));
+    // one listing: its pages in turn; split: each star filter from its page 1
+    if (total <= 100 || before > 0)
+        for (int i = 1; i < m_store->hits().size(); ++i)
+            QCOMPARE(m_store->hits().at(i).target, testpages::reviewsPagePath(asin, i + 1));
+    else
+        QCOMPARE(m_store->hits().at(1).target, testpages::reviewsStartPath(asin) + "&filterByStar=five_star");
+    QCOMPARE(count("SELECT COUNT(*) FROM `%1_reviews` WHERE `task_id`=?;", byTask), stored);
+    const int held = qMin(total, qMax(older, before) + stored);
+    QCOMPARE(count("SELECT COUNT(*) FROM `%1_reviews` WHERE `asin`=?;", {asin}), held);
+    // nothing stored twice, and what the crawl stored carries its id and storefront
+    QCOMPARE(count("SELECT COUNT(DISTINCT `reviewer_name`) FROM `%1_reviews` WHERE `asin`=?;", {asin}), held);
+    QCOMPARE(count("SELECT COUNT(*) FROM `%1_reviews` WHERE `task_id`=? AND `review_id` LIKE 'R%' AND `site`='US';",
+                   byTask),
+             stored);
+    // the newest reviews are the ones stored
+    QCOMPARE(count("SELECT COUNT(*) FROM `%1_reviews` WHERE `task_id`=? AND `reviewer_name`=?;",
+                   {QVariant::fromValue<quint64>(task), QStringLiteral("Reviewer %1").arg(total)}),
+             1);
+    // the counts row still comes from the first page
+    QCOMPARE(column("SELECT `global_reviews` FROM `%1_reviews_count` WHERE `asin`=?;", {asin}),
+             QStringList{QString::number(total)});
+    QCOMPARE(column("SELECT `status` FROM `%1_tasks` WHERE `task_id`=?;", byTask), QStringList{"5"});
+    QCOMPARE(column("SELECT `fail_reason` FROM `%1_requests` WHERE `task_id`=? ORDER BY `id` DESC LIMIT 1;", byTask),
+             QStringList{reason});
+    QVERIFY2(m_notifier->boxes().isEmpty(), qPrintable(m_notifier->texts().join('\n')));
+}
+
+// A storefront that serves two pages and answers page 1 above them: the third page holds only
+// reviews this crawl read already, so the walk ends there with its reason, keeps what it stored,
+// and is neither up to date nor Finished.
+void TestParseDispatcherEndToEnd::reviewsPageAnsweredAsPageOneIsNoEnd()
+{
+    const QString asin = QStringLiteral("B0REPEAT01");
+    const QString start = m_store->httpsOrigin() + testpages::reviewsStartPath(asin);
+    m_store->setPageCap(QStringLiteral("/product-reviews/%1/").arg(asin), 2);
+    serveReviews(asin, 47, true);
+    const quint64 task = runTask(Entry::Reviews, asin, start);
+    QVERIFY(task);
+    const QVariantList byTask{QVariant::fromValue<quint64>(task)};
+    QCOMPARE(m_store->hits().size(), 3);
+    QCOMPARE(m_store->hits().last().target, testpages::reviewsPagePath(asin, 3));
+    QCOMPARE(count("SELECT COUNT(*) FROM `%1_reviews` WHERE `task_id`=?;", byTask), 20);
+    QCOMPARE(column("SELECT `status` FROM `%1_tasks` WHERE `task_id`=?;", byTask),
+             QStringList{QString::number(Status::ParseFailed)});
+    QCOMPARE(column("SELECT `fail_reason` FROM `%1_requests` WHERE `task_id`=? ORDER BY `id` DESC LIMIT 1;", byTask),
+             QStringList{"the storefront served no further reviews pages"});
+    QCOMPARE(column("SELECT `status` FROM `%1_requests` WHERE `task_id`=? ORDER BY `id`;", byTask),
+             (QStringList{"4", "4", QString::number(Status::ParseFailed)}));
+    // never up to date
+    QVERIFY2(m_notifier->boxes().isEmpty(), qPrintable(m_notifier->texts().join('\n')));
 }
 
 void TestParseDispatcherEndToEnd::questionsFirstThenNew()

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 
 namespace testpages {
 
@@ -29,8 +30,12 @@ inline QString escaped(const QString& text)
     return text.toHtmlEscaped();
 }
 
-// Page `page` (from 1) of a product with `total` reviews.
-inline QByteArray reviewsPage(const QString& asin, int total, int page, bool withCountLine = true)
+// Page `page` (from 1) of a listing of the reviews `numbers` (newest first), ten to a page, at
+// `listingPath` (its pages add "&pageNumber=N"); the count line shows `total`. Review n always has
+// the same texts and n % 5 + 1 stars; `withIds` gives it the element id today's storefront writes
+// ("R" and digits, the same for review n whatever the listing).
+inline QByteArray reviewsListingPage(const QString& listingPath, const QVector<int>& numbers, int total, int page,
+                                     bool withCountLine = true, bool withIds = false)
 {
     QString html =
         QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Reviews</title></head><body>");
@@ -40,9 +45,13 @@ inline QByteArray reviewsPage(const QString& asin, int total, int page, bool wit
                     .arg(total * 3)
                     .arg(total);
     html += QStringLiteral("<div id=\"cm_cr-review_list\">");
-    const int newest = total - (page - 1) * 10;
-    for (int n = newest; n > newest - 10 && n >= 1; --n) {
-        html += QStringLiteral("<div data-hook=\"review\"><div>"
+    const int first = (page - 1) * 10;
+    for (int i = first; i < first + 10 && i < numbers.size(); ++i) {
+        const int n = numbers.at(i);
+        html += (withIds ? QStringLiteral("<div id=\"R%1\" data-hook=\"review\"><div>")
+                                .arg(n, 8, 10, QLatin1Char('0'))
+                         : QStringLiteral("<div data-hook=\"review\"><div>")) +
+                QStringLiteral(
                                "<a href=\"/gp/profile/r%1\"><span class=\"a-profile-name\">Reviewer %1</span></a>"
                                "<i data-hook=\"review-star-rating\"><span>%2.0 out of 5 stars</span></i>"
                                "<span data-hook=\"review-date\">Reviewed in the United States on Day %1</span>"
@@ -53,17 +62,26 @@ inline QByteArray reviewsPage(const QString& asin, int total, int page, bool wit
                     .arg(n)
                     .arg(n % 5 + 1);
     }
+    const auto pagePath = [&listingPath](int n) { return listingPath + QStringLiteral("&pageNumber=%1").arg(n); };
     html += QStringLiteral("</div><ul class=\"a-pagination\">");
     if (page > 1)
-        html += QStringLiteral("<li class=\"a-last\"><a href=\"%1\">Previous page</a></li>")
-                    .arg(escaped(reviewsPagePath(asin, page - 1)));
+        html += QStringLiteral("<li><a href=\"%1\">Previous page</a></li>").arg(escaped(pagePath(page - 1)));
     else
         html += QStringLiteral("<li class=\"a-disabled\">Previous page</li>");
-    if (newest - 10 >= 1)
-        html += QStringLiteral("<li class=\"a-last\"><a href=\"%1\">Next page</a></li>")
-                    .arg(escaped(reviewsPagePath(asin, page + 1)));
+    if (first + 10 < numbers.size())
+        html += QStringLiteral("<li class=\"a-last\"><a href=\"%1\">Next page</a></li>").arg(escaped(pagePath(page + 1)));
     html += QStringLiteral("</ul></body></html>");
     return html.toUtf8();
+}
+
+// Page `page` (from 1) of a product with `total` reviews, newest first.
+inline QByteArray reviewsPage(const QString& asin, int total, int page, bool withCountLine = true,
+                              bool withIds = false)
+{
+    QVector<int> numbers;
+    for (int n = total; n >= 1; --n)
+        numbers.append(n);
+    return reviewsListingPage(reviewsStartPath(asin), numbers, total, page, withCountLine, withIds);
 }
 
 inline QByteArray questionsPage(const QString& asin, int total, int page)
@@ -91,7 +109,7 @@ inline QByteArray questionsPage(const QString& asin, int total, int page)
     }
     html += QStringLiteral("</div></div></div><ul class=\"a-pagination\">");
     if (page > 1)
-        html += QStringLiteral("<li class=\"a-last\"><a href=\"%1\">Previous page</a></li>")
+        html += QStringLiteral("<li><a href=\"%1\">Previous page</a></li>")
                     .arg(escaped(questionsPagePath(asin, page - 1)));
     else
         html += QStringLiteral("<li class=\"a-disabled\">Previous page</li>");

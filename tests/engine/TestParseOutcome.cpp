@@ -41,7 +41,10 @@ private slots:
     void outcomes();
     void walledPagesEndAsTheirState_data();
     void walledPagesEndAsTheirState();
-    void incrementalFirstPageJumps();
+    void incrementalFirstPageIsRead();
+    void reviewsCarryTheirStorefront();
+    void reviewsPastOneListingSplitByStars_data();
+    void reviewsPastOneListingSplitByStars();
     void unknownEntryAsksForNothing();
 };
 
@@ -119,19 +122,24 @@ void TestParseOutcome::walledPagesEndAsTheirState()
     QVERIFY(!outcome.followUp && !outcome.jump && !outcome.endsTask && outcome.images.isEmpty());
 }
 
-void TestParseOutcome::incrementalFirstPageJumps()
+// Reviews are read newest first: the start page stores the counts, its reviews, and asks for the
+// next page; no page is jumped to.
+void TestParseOutcome::incrementalFirstPageIsRead()
 {
     const QString asin = QStringLiteral("B0REVIEW01");
     const QString start = kOrigin + testpages::reviewsStartPath(asin);
     ParseInput in = inputFor(Entry::Reviews, testpages::reviewsPage(asin, 47, 1), start, asin);
     ParseOutcome outcome = parseOutcome(in);
-    QVERIFY(outcome.jump.has_value());
-    QCOMPARE(outcome.jump->url, kOrigin + testpages::reviewsPagePath(asin, 5));
+    QVERIFY(!outcome.jump.has_value());
     QCOMPARE(outcome.before.request, int(Status::Parsed));
     QVERIFY(outcome.ratingCounts.has_value());
     QCOMPARE(outcome.ratingCounts->asin, asin);
     QCOMPARE(outcome.ratingCounts->create_time, in.context.now);
-    QCOMPARE(outcome.recordsEntry, quint32(Entry::Count));
+    QCOMPARE(outcome.recordsEntry, quint32(Entry::Reviews));
+    QCOMPARE(outcome.records.reviews.size(), 10);
+    QVERIFY(outcome.followUp.has_value());
+    QCOMPARE(outcome.followUp->url, kOrigin + testpages::reviewsPagePath(asin, 2));
+    QVERIFY(!outcome.endsTask);
 
     // Everything stored already: up to date, with its notice.
     in.incremental.storedCount = 47;
@@ -140,6 +148,63 @@ void TestParseOutcome::incrementalFirstPageJumps()
     QCOMPARE(outcome.before.task, int(Status::Finished));
     QCOMPARE(outcome.notice, asin + " reviews updated!");
     QVERIFY(!outcome.endsTask);
+}
+
+// A review is kept per storefront: the same review may be shown on several.
+void TestParseOutcome::reviewsCarryTheirStorefront()
+{
+    const QString asin = QStringLiteral("B0REVIEW01");
+    ParseInput in = inputFor(Entry::Reviews, testpages::reviewsPage(asin, 47, 2), kOrigin + testpages::reviewsStartPath(asin), asin);
+    in.context.task.site = QStringLiteral("UK");
+    in.incremental.requestUrl = kOrigin + testpages::reviewsPagePath(asin, 2);
+    const ParseOutcome outcome = parseOutcome(in);
+    QCOMPARE(outcome.recordsEntry, quint32(Entry::Reviews));
+    QCOMPARE(outcome.records.reviews.size(), 10);
+    for (const AS_REVIEW_ITEM& review : outcome.records.reviews)
+        QCOMPARE(review.site, QStringLiteral("UK"));
+}
+
+void TestParseOutcome::reviewsPastOneListingSplitByStars_data()
+{
+    QTest::addColumn<QString>("filter"); // of the page read ("" the start listing)
+    QTest::addColumn<int>("total");      // the page's count line
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("next");   // the filter of the follow-up's page 1, "page 2", or "" for the end
+    QTest::newRow("one listing serves them all") << "" << 100 << 0 << "page 2";
+    QTest::newRow("more than one listing serves: five stars next") << "" << 101 << 0 << "five_star";
+    QTest::newRow("a later crawl walks the listing") << "" << 150 << 40 << "page 2";
+    QTest::newRow("five stars at its end: four stars") << "five_star" << 8 << 10 << "four_star";
+    QTest::newRow("two stars at its end: one star") << "two_star" << 8 << 10 << "one_star";
+    QTest::newRow("one star at its end: the task ends") << "one_star" << 8 << 10 << "";
+}
+
+// A first crawl of a product with more reviews than one listing serves reads the first page, then
+// each star filter in turn; a filter that ends hands on to the next.
+void TestParseOutcome::reviewsPastOneListingSplitByStars()
+{
+    QFETCH(QString, filter);
+    QFETCH(int, total);
+    QFETCH(int, stored);
+    QFETCH(QString, next);
+    const QString asin = QStringLiteral("B0STARS001");
+    const QString start = kOrigin + testpages::reviewsStartPath(asin);
+    const QString listing = testpages::reviewsStartPath(asin) + (filter.isEmpty() ? "" : "&filterByStar=" + filter);
+    QVector<int> numbers;
+    for (int n = total; n >= 1; --n)
+        numbers.append(n);
+    ParseInput in = inputFor(Entry::Reviews, testpages::reviewsListingPage(listing, numbers, total, 1), start, asin);
+    in.incremental.requestUrl = kOrigin + listing;
+    in.incremental.storedCount = quint64(stored);
+    const ParseOutcome outcome = parseOutcome(in);
+    QCOMPARE(outcome.records.reviews.size(), qMin(total, 10));
+    if (next.isEmpty()) {
+        QVERIFY(!outcome.followUp);
+        QVERIFY(outcome.endsTask);
+    } else if (next == "page 2") {
+        QCOMPARE(outcome.followUp->url, kOrigin + listing + "&pageNumber=2");
+    } else {
+        QCOMPARE(outcome.followUp->url, start + "&filterByStar=" + next);
+    }
 }
 
 void TestParseOutcome::unknownEntryAsksForNothing()

@@ -122,8 +122,11 @@ CrawlRun crawlIncremental(const QString& startUrl, QVector<Item>& rows, Parse pa
             rows.append(result.items.at(i));
             ++run.stored;
         }
+        // questions walk back to the previous page, reviews forward to the next one
         if (!result.previousUrl.isEmpty())
             queue.append(result.previousUrl);
+        if (!result.nextUrl.isEmpty())
+            queue.append(result.nextUrl);
         run.finished = result.finished;
     }
     return run;

@@ -48,7 +48,8 @@ struct Review
 
 // A review page of our own: the rating-count line (when total >= 0), the reviews and the
 // previous-page link (none when empty).
-QByteArray reviewsPage(qint64 total, const QVector<Review>& reviews, const QString& previousLink = QString())
+QByteArray reviewsPage(qint64 total, const QVector<Review>& reviews, const QString& previousLink = QString(),
+                       const QString& nextLink = QString())
 {
     QByteArray html = "<html><body>";
     if (total >= 0)
@@ -68,7 +69,10 @@ QByteArray reviewsPage(qint64 total, const QVector<Review>& reviews, const QStri
         html += "<a href='" + previousLink.toUtf8() + "'>Previous page</a>";
     else
         html += "Previous page";
-    html += "</li></ul></body></html>";
+    html += "</li>";
+    if (!nextLink.isEmpty())
+        html += "<li class='a-last'><a href='" + nextLink.toUtf8() + "'>Next page</a></li>";
+    html += "</ul></body></html>";
     return html;
 }
 
@@ -127,7 +131,8 @@ public:
             reviews.append({QStringLiteral("Reviewer %1").arg(id), QStringLiteral("Day %1").arg(id),
                             QStringLiteral("Body %1").arg(id)});
         }
-        return reviewsPage(m_total, reviews, number > 1 ? pageUrl(number - 1).mid(kOrigin.size()) : QString());
+        return reviewsPage(m_total, reviews, number > 1 ? pageUrl(number - 1).mid(kOrigin.size()) : QString(),
+                           last < m_total ? pageUrl(number + 1).mid(kOrigin.size()) : QString());
     }
 
 private:
@@ -171,7 +176,10 @@ CrawlRun crawl(const ReviewStore& store, QVector<AS_REVIEW_ITEM>& rows)
 {
     return crawlIncremental(
         startUrl(), rows,
-        [&store](const QString& url, const IncrementalInput& input) {
+        [&store, &rows](const QString& url, IncrementalInput input) {
+            // what the engine reads of the stored rows (these carry no id)
+            for (const AS_REVIEW_ITEM& row : rows)
+                input.heldKeys.insert(reviewKey(row.reviewer_name, row.publish_time, row.review_content));
             return parseReviews(store.page(url), context(), input);
         },
         [](const AS_REVIEW_ITEM& row) {
@@ -415,7 +423,9 @@ void TestReviewsParser::reviewFields()
     QCOMPARE(result.items.at(index).task_id, quint64(7));
     QCOMPARE(result.items.at(index).request_id, quint64(8));
     QCOMPARE(result.items.at(index).create_time, context().now);
-    QCOMPARE(result.previousUrl, QStringLiteral("https://www.amazon.com/product-reviews/B0ABCDEFGH/?pageNumber=1"));
+    // newest first: the walk goes on through the "Next page" link, asked for newest first
+    QVERIFY(result.previousUrl.isEmpty());
+    QCOMPARE(result.nextUrl, QStringLiteral("https://www.amazon.com/next?sortBy=recent"));
     QVERIFY(!result.finished);
 }
 
@@ -427,9 +437,10 @@ void TestReviewsParser::pageDecisions_data()
     QTest::addColumn<QString>("jump"); // page number of the jump, "" for none
     QTest::addColumn<bool>("upToDate");
     QTest::addColumn<int>("items");
-    QTest::newRow("first crawl of 47 jumps to 5") << 47 << 0 << true << "5" << false << 0;
+    // Newest first from page 1: no page is jumped to, whatever the totals.
+    QTest::newRow("first crawl of 47 reads page 1") << 47 << 0 << true << "" << false << 8;
     QTest::newRow("first crawl of 8 reads the page") << 8 << 0 << true << "" << false << 8;
-    QTest::newRow("22 new jumps to 3") << 69 << 47 << true << "3" << false << 0;
+    QTest::newRow("22 new reads page 1") << 69 << 47 << true << "" << false << 8;
     QTest::newRow("3 new reads the page") << 50 << 47 << true << "" << false << 8;
     QTest::newRow("nothing new") << 47 << 47 << true << "" << true << 0;
     QTest::newRow("stored more than total") << 40 << 47 << true << "" << false << 8;
@@ -505,13 +516,17 @@ void TestReviewsParser::stopAtMarker()
     input.storedCount = quint64(stored);
     input.marker = marker;
     input.requestUrl = pageUrl(2);
-    const auto result = parseReviews(reviewsPage(100, reviews, QStringLiteral("/prev")), context(), input);
+    const auto result =
+        parseReviews(reviewsPage(100, reviews, QStringLiteral("/prev"), QStringLiteral("/next")), context(), input);
     QCOMPARE(result.items.size(), items);
     QCOMPARE(result.stoppedAtMarker, stopped);
     for (int i = 0; i < items; ++i)
         QCOMPARE(result.items.at(i).reviewer_name, QStringLiteral("Reviewer %1").arg(i + 1));
-    // Stopping at the marker still walks on to the previous page.
-    QCOMPARE(result.previousUrl, QStringLiteral("https://www.amazon.com/prev"));
+    // Newest first: the marker and every review after it are older, so a stop ends the walk; else
+    // it goes on to the next page. It never walks back.
+    QVERIFY(result.previousUrl.isEmpty());
+    QCOMPARE(result.nextUrl, stopped ? QString() : QStringLiteral("https://www.amazon.com/next?sortBy=recent"));
+    QCOMPARE(result.finished, stopped);
 }
 
 void TestReviewsParser::failedPages_data()
@@ -549,19 +564,21 @@ void TestReviewsParser::incrementalCrawls()
     ReviewStore store(47);
     QVector<AS_REVIEW_ITEM> rows;
 
+    // Newest first, from page 1 forward; each page is stored bottom-up.
     const CrawlRun first = crawl(store, rows);
-    QCOMPARE(first.pagesRead, (QVector<quint64>{5, 4, 3, 2, 1}));
+    QCOMPARE(first.pagesRead, (QVector<quint64>{1, 2, 3, 4, 5}));
     QCOMPARE(first.stored, 47);
     QVERIFY(first.finished);
-    for (int i = 0; i < rows.size(); ++i)
-        QCOMPARE(rows.at(i).reviewer_name, QStringLiteral("Reviewer %1").arg(i + 1)); // oldest first, newest last
+    QCOMPARE(rows.first().reviewer_name, QStringLiteral("Reviewer 38")); // the oldest of page 1
+    QCOMPARE(rows.at(40).reviewer_name, QStringLiteral("Reviewer 1")); // the oldest of all, at the bottom of page 5
+    QCOMPARE(rows.last().reviewer_name, QStringLiteral("Reviewer 7")); // page 5's newest, stored last
 
     store.addNewest(22);
     const CrawlRun second = crawl(store, rows);
-    QCOMPARE(second.pagesRead, (QVector<quint64>{3, 2, 1}));
+    QCOMPARE(second.pagesRead, (QVector<quint64>{1, 2, 3}));
     QCOMPARE(second.stored, 22);
     QCOMPARE(rows.size(), 69);
-    QCOMPARE(rows.last().reviewer_name, QStringLiteral("Reviewer 69"));
+    QCOMPARE(rows.at(47).reviewer_name, QStringLiteral("Reviewer 60")); // page 1's oldest of the new ones
     QSet<QString> names;
     for (const AS_REVIEW_ITEM& r : rows)
         names.insert(r.reviewer_name);
@@ -784,7 +801,7 @@ void TestReviewsParser::fallbackCounts()
     QFETCH(QString, file);
     QFETCH(quint64, ratings);
     QFETCH(quint64, reviews);
-    // A first crawl: the counts are stored and the crawl jumps to the oldest page.
+    // A first crawl: the counts are stored and the start page itself is read, newest first.
     const auto result = parseFirst(readFile(dataPage(file)), context());
     QCOMPARE(result.state, PageState::Ok);
     QVERIFY(result.firstPage);
@@ -793,7 +810,8 @@ void TestReviewsParser::fallbackCounts()
     QCOMPARE(result.counts.globalReviews, reviews);
     QCOMPARE(result.total, reviews);
     QVERIFY(!result.upToDate);
-    QCOMPARE(result.jumpUrl, startUrl() + QStringLiteral("&pageNumber=%1").arg(jumpPage(reviews, 0)));
+    QVERIFY(result.jumpUrl.isEmpty());
+    QVERIFY(!result.items.isEmpty());
 }
 
 void TestReviewsParser::fallbackFields_data()
@@ -1086,7 +1104,9 @@ void TestReviewsParser::realPagesToday()
     QCOMPARE(start.counts.globalRatings, ratings);
     QCOMPARE(start.total, reviews);
     QVERIFY(!start.upToDate);
-    QCOMPARE(start.jumpUrl, startUrl() + QStringLiteral("&pageNumber=%1").arg(jumpPage(reviews, 0)));
+    // newest first from the start page: it is read, not jumped from
+    QVERIFY(start.jumpUrl.isEmpty());
+    QCOMPARE(start.items.size(), 10);
 
     const auto later = parseLater(page, ctx);
     QCOMPARE(later.state, PageState::Ok);

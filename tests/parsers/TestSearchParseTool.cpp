@@ -47,12 +47,13 @@ private slots:
     void depthOptions();
     void entries_data();
     void entries();
-    void markerStopWalksOn_data();
-    void markerStopWalksOn();
+    void markerStopEndsTheWalk_data();
+    void markerStopEndsTheWalk();
     void badUse_data();
     void badUse();
     void walls_data();
     void walls();
+    void reviewFields();
     void fillReport();
     void fillReportBeforeFallbacks();
     void fallbacksSwitch();
@@ -135,7 +136,7 @@ void TestSearchParseTool::entries()
         QCOMPARE(list.at(0).toObject().value("asin").toString(), firstAsin);
 }
 
-void TestSearchParseTool::markerStopWalksOn_data()
+void TestSearchParseTool::markerStopEndsTheWalk_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("date");
@@ -146,7 +147,7 @@ void TestSearchParseTool::markerStopWalksOn_data()
     QTest::newRow("fallbacks: Bob stored without his date") << QStringList{} << "";
 }
 
-void TestSearchParseTool::markerStopWalksOn()
+void TestSearchParseTool::markerStopEndsTheWalk()
 {
     QFETCH(QStringList, options);
     QFETCH(QString, date);
@@ -159,10 +160,10 @@ void TestSearchParseTool::markerStopWalksOn()
                 options);
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.json.value("items").toArray().size(), 1);
-    QCOMPARE(r.json.value("status").toInt(), 4);
-    QCOMPARE(r.json.value("finished").toBool(), false);
-    QCOMPARE(r.json.value("next").toString(),
-             QString("https://www.amazon.com/product-reviews/B0ABCDEFGH/?pageNumber=1"));
+    // reviews are read newest first: Bob and every review after him are older and stored
+    QCOMPARE(r.json.value("status").toInt(), 5);
+    QCOMPARE(r.json.value("finished").toBool(), true);
+    QVERIFY(r.json.value("next").isNull());
 }
 
 void TestSearchParseTool::badUse_data()
@@ -259,6 +260,29 @@ QStringList reportLine(const QByteArray& report, const QString& start)
 
 } // namespace
 
+void TestSearchParseTool::reviewFields()
+{
+    // A later page: every review is printed with its own fields, the save slot's order (from the back).
+    const Run r = runTool({"reviews", ownPage("reviews-own-fields.html"), "--start-url",
+                           "https://www.amazon.com/product-reviews/B0ABCDEFGH/", "--request-url",
+                           "https://www.amazon.com/product-reviews/B0ABCDEFGH/?pageNumber=2", "--stored-count", "5"});
+    QCOMPARE(r.exitCode, 0);
+    const QJsonArray items = r.json.value("items").toArray();
+    QCOMPARE(items.size(), 3);
+    const QJsonObject vine = items.at(2).toObject();
+    QCOMPARE(vine.value("review_id").toString(), QString("R1VINEIMAGES1"));
+    QCOMPARE(vine.value("title").toString(), QString("Sturdy and quiet"));
+    QCOMPARE(vine.value("helpful_votes").toInt(), 1204);
+    QCOMPARE(vine.value("country").toString(), QString("United Kingdom"));
+    QCOMPARE(vine.value("is_vine").toInt(), 1);
+    QCOMPARE(vine.value("image_urls").toString(),
+             QString("https://m.media-amazon.com/images/I/71AbCdEfGhL.jpg,https://m.media-amazon.com/images/I/61ZyXwVuTsL.png"));
+    const QJsonObject titleOnly = items.at(1).toObject();
+    QCOMPARE(titleOnly.value("title").toString(), QString("Does the job"));
+    QCOMPARE(titleOnly.value("review_content").toString(), QString());
+    QCOMPARE(titleOnly.value("helpful_votes").toInt(), 1);
+}
+
 void TestSearchParseTool::fillReport()
 {
     // One page per kind, written so that the counts can be read off the page.
@@ -285,6 +309,14 @@ void TestSearchParseTool::fillReport()
              (QStringList{"in-reviews-2025-B0ABCDEFGH-signin.html", "IN", "B0ABCDEFGH", "signin"}));
     QCOMPARE(reportLine(r.out, "us-other-2024-captcha.html"),
              (QStringList{"us-other-2024-captcha.html", "US", "captcha", "captcha", "captcha", "0"}));
+    // each review's own fields, counted over the three reviews kept (one is a title without text)
+    QVERIFY(r.out.contains("reviews: 3 records, 3 stored rows (100.0%)"));
+    QCOMPARE(reportLine(r.out, "review_id").mid(0, 3), (QStringList{"review_id", "3", "3"}));
+    QCOMPARE(reportLine(r.out, "review_content").mid(0, 3), (QStringList{"review_content", "2", "3"}));
+    QCOMPARE(reportLine(r.out, "helpful_votes").mid(0, 3), (QStringList{"helpful_votes", "2", "3"}));
+    QCOMPARE(reportLine(r.out, "country").mid(0, 3), (QStringList{"country", "3", "3"}));
+    QCOMPARE(reportLine(r.out, "is_vine").mid(0, 3), (QStringList{"is_vine", "1", "3"}));
+    QCOMPARE(reportLine(r.out, "image_urls").mid(0, 3), (QStringList{"image_urls", "1", "3"}));
     // the site and id columns are no fields of the page
     QVERIFY(reportLine(r.out, "task_id").isEmpty());
     QVERIFY(reportLine(r.out, "request_id").isEmpty());

@@ -48,6 +48,9 @@ private slots:
     void olderFileGetsTheReasonColumn();
     void olderFileGetsTheDeliveryColumn();
     void olderFileGetsTheCarouselColumn();
+    void olderFileGetsTheReviewColumns();
+    void reviewUniqueness_data();
+    void reviewUniqueness();
     void durableDefaultsKept();
     void statementsPreparedOnce();
 
@@ -113,7 +116,8 @@ void TestDatabase::schemaHasEveryTable_data()
     QTest::newRow("product history") << "as_product_history" << 15 << 4 << "site";
     // The carousel's element id is added after the table's own columns, before the delivery line.
     QTest::newRow("advertisement") << "as_advertisement" << 18 << 12 << "is_prime";
-    QTest::newRow("reviews") << "as_reviews" << 15 << 9 << "review_content";
+    // Each review's own fields are added after the table's own columns.
+    QTest::newRow("reviews") << "as_reviews" << 22 << 9 << "review_content";
     QTest::newRow("questions") << "as_questions" << 12 << 8 << "publish_time";
     QTest::newRow("images") << "as_images" << 11 << 7 << "size";
     // How a task repeats: four columns after the table's own.
@@ -142,6 +146,7 @@ void TestDatabase::schemaHasEveryTable()
     QCOMPARE(r.fieldName(0), QStringLiteral("id"));
     const bool reasonLast = table == QLatin1String("as_requests");
     const bool scheduleLast = table == QLatin1String("as_tasks");
+    const bool reviewFieldsLast = table == QLatin1String("as_reviews");
     // the listed products and the snapshots keep the delivery line of their page after their times;
     // a product's storefront and a carousel's element id come between
     const bool deliveryLast = QStringList{"as_search", "as_bestseller", "as_product", "as_advertisement",
@@ -151,6 +156,7 @@ void TestDatabase::schemaHasEveryTable()
     const bool carouselBeforeDelivery = table == QLatin1String("as_advertisement");
     QCOMPARE(r.fieldName(columns - 1), reasonLast     ? QStringLiteral("fail_reason")
                                        : scheduleLast ? QStringLiteral("next_run")
+                                       : reviewFieldsLast ? QStringLiteral("site")
                                        : deliveryLast ? QStringLiteral("delivery_place")
                                                       : QStringLiteral("update_time"));
     if (siteBeforeDelivery)
@@ -159,6 +165,11 @@ void TestDatabase::schemaHasEveryTable()
         QCOMPARE(r.fieldName(columns - 2), QStringLiteral("carousel_id"));
     if (reasonLast || (deliveryLast && !siteBeforeDelivery && !carouselBeforeDelivery))
         QCOMPARE(r.fieldName(columns - 2), QStringLiteral("update_time"));
+    if (reviewFieldsLast) {
+        QCOMPARE(r.fieldName(14), QStringLiteral("update_time"));
+        QCOMPARE(r.fieldName(15), QStringLiteral("review_id"));
+        QCOMPARE(r.fieldName(16), QStringLiteral("title"));
+    }
     if (scheduleLast) {
         QCOMPARE(r.fieldName(8), QStringLiteral("update_time"));
         QCOMPARE(r.fieldName(9), QStringLiteral("repeat"));
@@ -177,7 +188,7 @@ void TestDatabase::schemaHasTheUniqueIndexes()
                                                   "ORDER BY name;"));
     QCOMPARE(found,
              (QStringList{QStringLiteral("unique_product/as_product"), QStringLiteral("unique_question/as_questions"),
-                          QStringLiteral("unique_review/as_reviews")}));
+                          QStringLiteral("unique_review/as_reviews"), QStringLiteral("unique_review_id/as_reviews")}));
 }
 
 void TestDatabase::secondStartKeepsRows()
@@ -369,7 +380,8 @@ void TestDatabase::duplicateReviewFailsWithConstraintCode()
 {
     TempDatabase temp;
     QVERIFY(temp.isValid());
-    const QVariantList review{1, 2, "B0", "Ann", "May 1, 2024", "", "", 1, "Good", "", 5.0, 1, "", ""};
+    const QVariantList review{1, 2, "B0", "Ann", "May 1, 2024", "", "", 1, "Good", "", 5.0, 1, "", "",
+                              "", "", 0, "", 0, "", "US"};
     QVERIFY(temp.database().exec(records::insertStatement<AS_REVIEW_ITEM>(), review));
     QVERIFY(!temp.database().exec(records::insertStatement<AS_REVIEW_ITEM>(), review));
     QCOMPARE(temp.database().lastError().nativeErrorCode(), QStringLiteral("19")); // SQLITE_CONSTRAINT
@@ -474,6 +486,132 @@ void TestDatabase::transactionLandsWhole()
     QVERIFY(saveTask(6));
     QVERIFY(unit.commit());
     QCOMPARE(ids(), (QStringList{"2", "3", "6"}));
+}
+
+// A file written before each review's own fields were read: the start appends them, every row
+// stays (with the fields empty), and a new row keeps them all.
+void TestDatabase::olderFileGetsTheReviewColumns()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("older.db"));
+    const QString name = TempDatabase::uniqueConnectionName();
+    {
+        Database older;
+        QVERIFY(openFile(older, name, path));
+        QString earlier = QString::fromLatin1(sql::kCreateReviews);
+        const QLatin1String later(",`review_id` varchar(31) NOT NULL DEFAULT '',`title` varchar(1023) NOT NULL "
+                                  "DEFAULT '',`helpful_votes` integer DEFAULT 0,`country` varchar(95) NOT NULL "
+                                  "DEFAULT '',`is_vine` integer DEFAULT 0,`image_urls` varchar(4095) NOT NULL "
+                                  "DEFAULT '',`site` varchar(255) NOT NULL DEFAULT ''");
+        QVERIFY(earlier.contains(later));
+        earlier.remove(later);
+        QVERIFY(older.exec(QStringLiteral("DROP TABLE `%1_reviews`;"), {}));
+        QVERIFY(older.exec(earlier, {}));
+        QVERIFY(older.exec(QString::fromLatin1(sql::kCreateReviewIndex), {}));
+        for (const char* reviewer : {"Ann", "Bob"}) {
+            QVERIFY(older.exec(QStringLiteral("INSERT INTO `%1_reviews` (`task_id`, `request_id`, `asin`, "
+                                              "`reviewer_name`, `publish_time`, `review_content`) "
+                                              "VALUES(1, 2, 'B0OLD', ?, 'May 1, 2024', 'Good');"),
+                               {QString::fromLatin1(reviewer)}));
+        }
+        QCOMPARE(older.connection().record(QStringLiteral("as_reviews")).count(), 15);
+        older.close();
+    }
+    Database again;
+    QStringList warnings;
+    again.setWarn([&warnings](const QString& t) { warnings << t; });
+    QVERIFY(openFile(again, name, path));
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    const QStringList added = {"review_id", "title", "helpful_votes", "country", "is_vine", "image_urls", "site"};
+    const QSqlRecord record = again.connection().record(QStringLiteral("as_reviews"));
+    QCOMPARE(record.count(), 22);
+    for (int i = 0; i < added.size(); ++i)
+        QCOMPARE(record.fieldName(15 + i), added.at(i));
+    // In the order the column table inserts them.
+    QCOMPARE(records::columnNames<AS_REVIEW_ITEM>().mid(15), added);
+
+    AS_REVIEW_ITEM item;
+    item.task_id = 3;
+    item.request_id = 4;
+    item.asin = QStringLiteral("B0NEW");
+    item.reviewer_name = QStringLiteral("Cy");
+    item.publish_time = QStringLiteral("July 5, 2024");
+    item.review_id = QStringLiteral("R2TITLEONLY22");
+    item.title = QStringLiteral("Does the job");
+    item.helpful_votes = 12;
+    item.country = QStringLiteral("United States");
+    item.is_vine = 1;
+    item.image_urls = QStringLiteral("https://m.media-amazon.com/images/I/71AbCdEfGhL.jpg");
+    item.create_time = QDateTime::currentDateTime();
+    QVERIFY(again.saveItem(item));
+    QCOMPARE(sqlColumn(again, QStringLiteral("SELECT `reviewer_name` || ':' || `review_id` || ':' || `title` || ':' || "
+                                             "`helpful_votes` || ':' || `country` || ':' || `is_vine` || ':' || "
+                                             "`image_urls` FROM `%1_reviews` ORDER BY `id`;")),
+             (QStringList{"Ann:::0::0:", "Bob:::0::0:",
+                          "Cy:R2TITLEONLY22:Does the job:12:United States:1:"
+                          "https://m.media-amazon.com/images/I/71AbCdEfGhL.jpg"}));
+    // A second start finds the columns and changes nothing.
+    again.close();
+    QVERIFY(again.initDatabase(name, path, QStringLiteral("as")));
+    QCOMPARE(again.connection().record(QStringLiteral("as_reviews")).count(), 22);
+    // the older index now holds only the rows without an id; the id has its own
+    QCOMPARE(sqlColumn(again, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE `type`='index' AND "
+                                             "`name` IN ('unique_review', 'unique_review_id') AND `sql` LIKE "
+                                             "'%WHERE%';")),
+             QStringList{"2"});
+    QCOMPARE(sqlColumn(again, QStringLiteral("SELECT COUNT(*) FROM `%1_reviews`;")), QStringList{"3"});
+    QVERIFY(warnings.isEmpty());
+}
+
+// One row per product, storefront and review id where the id is known; rows without one keep the
+// older rule (the same name, date and text once).
+void TestDatabase::reviewUniqueness_data()
+{
+    // A stored review (B0ONE on US, id R1, Ann, May 1, Good) and a second one: whether it is stored.
+    QTest::addColumn<QString>("asin");
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("same id again") << "B0ONE" << "US" << "R1" << "Ann" << "Good" << false;
+    QTest::newRow("same id, other fields") << "B0ONE" << "US" << "R1" << "Ann" << "Edited" << false;
+    QTest::newRow("same id on another storefront") << "B0ONE" << "UK" << "R1" << "Ann" << "Good" << true;
+    QTest::newRow("same id, another product") << "B0TWO" << "US" << "R1" << "Ann" << "Good" << true;
+    QTest::newRow("other id, same name, date and text") << "B0ONE" << "US" << "R2" << "Ann" << "Good" << true;
+    QTest::newRow("other id") << "B0ONE" << "US" << "R2" << "Bob" << "Fine" << true;
+    // a row without an id beside one with it: the older rule covers only the rows without
+    QTest::newRow("no id, same name, date and text") << "B0ONE" << "US" << "" << "Ann" << "Good" << true;
+}
+
+void TestDatabase::reviewUniqueness()
+{
+    QFETCH(QString, asin);
+    QFETCH(QString, site);
+    QFETCH(QString, id);
+    QFETCH(QString, name);
+    QFETCH(QString, content);
+    QFETCH(bool, stored);
+    TempDatabase temp;
+    QVERIFY(temp.isValid());
+    auto review = [](const QString& a, const QString& s, const QString& i, const QString& n, const QString& c) {
+        AS_REVIEW_ITEM r;
+        r.task_id = 1;
+        r.request_id = 2;
+        r.asin = a;
+        r.site = s;
+        r.review_id = i;
+        r.reviewer_name = n;
+        r.publish_time = QStringLiteral("May 1, 2024");
+        r.review_content = c;
+        r.create_time = QDateTime::currentDateTime();
+        return r;
+    };
+    QVERIFY(temp.database().saveItem(review("B0ONE", "US", "R1", "Ann", "Good")));
+    QCOMPARE(temp.database().saveItem(review(asin, site, id, name, content)), stored);
+    QCOMPARE(sqlColumn(temp.database(), QStringLiteral("SELECT COUNT(*) FROM `%1_reviews`;")),
+             QStringList{stored ? "2" : "1"});
 }
 
 // A file written before the carousel column existed: the start appends it, every advertisement row

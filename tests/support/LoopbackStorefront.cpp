@@ -1,5 +1,7 @@
 #include "tests/support/LoopbackStorefront.h"
 
+#include <QRegularExpression>
+
 #include <QDateTime>
 #include <QFile>
 #include <QHostAddress>
@@ -112,6 +114,34 @@ QList<QSslCertificate> LoopbackStorefront::caCertificates()
 {
     return QSslCertificate::fromPath(tlsFile("ca.pem"), QSsl::Pem);
 }
+
+void LoopbackStorefront::setPageCap(const QString& path, int cap)
+{
+    if (cap > 0)
+        m_pageCaps.insert(path, cap);
+    else
+        m_pageCaps.remove(path);
+}
+
+namespace {
+
+// The target as the listing answers it: a page above the cap is page 1.
+QString cappedTarget(const QString& target, int cap)
+{
+    static const QRegularExpression pageNumber(QStringLiteral("([?&])pageNumber=(\\d+)(&?)"));
+    const QRegularExpressionMatch match = pageNumber.match(target);
+    if (cap <= 0 || !match.hasMatch() || match.captured(2).toInt() <= cap)
+        return target;
+    QString first = target;
+    // "?pageNumber=9&x" keeps "?x", "&pageNumber=9" at the end goes
+    const QString keep = match.captured(3).isEmpty() ? QString() : match.captured(1);
+    first.replace(match.capturedStart(0), match.capturedLength(0), keep);
+    if (first.endsWith(QLatin1Char('?')))
+        first.chop(1);
+    return first;
+}
+
+} // namespace
 
 void LoopbackStorefront::setRoute(const QString& target, const QList<Response>& responses)
 {
@@ -313,7 +343,8 @@ void LoopbackStorefront::serve(QTcpSocket* socket, bool secure)
     }
     m_hits.append(hit);
 
-    const QString key = m_routes.contains(hit.target) ? hit.target : hit.path;
+    const QString target = cappedTarget(hit.target, m_pageCaps.value(hit.path, 0));
+    const QString key = m_routes.contains(target) ? target : hit.path;
     const QString handlerKey = m_handlers.contains(hit.target) ? hit.target : hit.path;
     Response response = status(404, "not found");
     if (m_handlers.contains(handlerKey)) {

@@ -104,6 +104,10 @@ public:
     // `placeShown(place)`; any other request gets 403.
     void serveLocationPicker(const QByteArray& pageToken, const QByteArray& acceptedToken, const QString& homePlace,
                              std::function<QString(const QString& place)> placeShown);
+    // A listing that serves only its first `cap` pages, as the storefront's reviews do: a request of
+    // `path` whose pageNumber is above the cap is answered as page 1 (the target without its
+    // pageNumber). The hit keeps the target as sent. A cap of 0 removes it.
+    void setPageCap(const QString& path, int cap);
 
     const QList<Hit>& hits() const { return m_hits; }
     int hitCount(const QString& path) const; // requests whose path (without query) is `path`
@@ -118,5 +122,6 @@ private:
     QHash<QString, QList<Response>> m_routes;
     QHash<QString, Handler> m_handlers;
     QHash<QString, int> m_served;
+    QHash<QString, int> m_pageCaps;
     QList<Hit> m_hits;
 };
