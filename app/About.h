@@ -7,8 +7,8 @@ namespace Ui {
 class About;
 }
 
-// The about dialog: name, purpose, version, licence and the libraries it runs on. Built once by the main window and only shown
-// and hidden afterwards.
+// The about dialog: name, purpose, version, licence and the libraries it runs on. Built once by the main window and
+// only shown and hidden afterwards.
 class About : public QDialog
 {
     Q_OBJECT

@@ -300,7 +300,8 @@ bool HistoryDialog::writeCsv(const QString& fileName, const HistoryPoints& point
 void HistoryDialog::exportCsv()
 {
     QString selectedFilter;
-    QString fileName = SaveFileDialog::ask(this, tr("Export History"), dialogfolder::startFor(QStringLiteral("%1.csv").arg(m_points.asin)),
+    QString fileName = SaveFileDialog::ask(this, tr("Export History"),
+                                           dialogfolder::startFor(QStringLiteral("%1.csv").arg(m_points.asin)),
                                            tr("CSV(*.csv)"), &selectedFilter);
     // Cancel in the dialog is the user's answer: nothing to say.
     if (fileName.isEmpty())

@@ -89,16 +89,26 @@ QStringList Themes::palette(int themeIndex)
     // darker than the page and the selection blue (%9) is deep enough, so that the text on them
     // keeps a contrast of at least 4.5:1.
     static const char* const table[22][4] = {
-        {"#E3E3E3", "#CEE7F0", "#FAE6C8", "#555657"}, {"#000000", "#111111", "#111111", "#FFFFFF"},
-        {"#BEBEBE", "#A7C0C9", "#D5C1A3", "#4A4B4C"}, {"#D6D6D6", "#C1DAE3", "#EDD9BB", "#4D4E4F"},
-        {"#CDCDCD", "#BFD8E2", "#E4D0B2", "#6A6B6C"}, {"#1E90FF", "#1E90FF", "#1E90FF", "#00DEDE"},
-        {"#CACACA", "#B8D1DA", "#E1CDAF", "#626364"}, {"#C5C5C5", "#B0C9D2", "#DCC8AA", "#A5A5A5"},
-        {"#0069C0", "#0069C0", "#0069C0", "#00D0D0"}, {"#D9D9D9", "#C4DDE6", "#F0DCBE", "#58595A"},
-        {"#0078D7", "#0078D7", "#0078D7", "#00DFDF"}, {"#D7D7D7", "#C2DBE4", "#EEDABC", "#5A5B5C"},
-        {"#E5F1FB", "#E5F1FB", "#E5F1FB", "#727374"}, {"#E8E8E8", "#D3ECF5", "#FFEBCD", "#404142"},
-        {"#A6A6A6", "#91AAB3", "#BDA98B", "#9D9E9F"}, {"#868686", "#718A93", "#9D896B", "#BDBEBF"},
-        {"#656565", "#506972", "#927F62", "#DCDBDA"}, {"black", "black", "black", "white"},
-        {"#B6B6B6", "#B0C9D2", "#DCC8AA", "#DCDBDA"}, {"#F0F0F0", "#D1EAF3", "#FDE9CB", "#757677"},
+        {"#E3E3E3", "#CEE7F0", "#FAE6C8", "#555657"},
+        {"#000000", "#111111", "#111111", "#FFFFFF"},
+        {"#BEBEBE", "#A7C0C9", "#D5C1A3", "#4A4B4C"},
+        {"#D6D6D6", "#C1DAE3", "#EDD9BB", "#4D4E4F"},
+        {"#CDCDCD", "#BFD8E2", "#E4D0B2", "#6A6B6C"},
+        {"#1E90FF", "#1E90FF", "#1E90FF", "#00DEDE"},
+        {"#CACACA", "#B8D1DA", "#E1CDAF", "#626364"},
+        {"#C5C5C5", "#B0C9D2", "#DCC8AA", "#A5A5A5"},
+        {"#0069C0", "#0069C0", "#0069C0", "#00D0D0"},
+        {"#D9D9D9", "#C4DDE6", "#F0DCBE", "#58595A"},
+        {"#0078D7", "#0078D7", "#0078D7", "#00DFDF"},
+        {"#D7D7D7", "#C2DBE4", "#EEDABC", "#5A5B5C"},
+        {"#E5F1FB", "#E5F1FB", "#E5F1FB", "#727374"},
+        {"#E8E8E8", "#D3ECF5", "#FFEBCD", "#404142"},
+        {"#A6A6A6", "#91AAB3", "#BDA98B", "#9D9E9F"},
+        {"#868686", "#718A93", "#9D896B", "#BDBEBF"},
+        {"#656565", "#506972", "#927F62", "#DCDBDA"},
+        {"black", "black", "black", "white"},
+        {"#B6B6B6", "#B0C9D2", "#DCC8AA", "#DCDBDA"},
+        {"#F0F0F0", "#D1EAF3", "#FDE9CB", "#757677"},
         {"#E6E6E6", "#C1DAE3", "#F3DFC1", "#C5C6C7"},
         // The text of selected rows: white on the blue selection, black on the Dark theme's cyan.
         {"white", "white", "white", "black"},
@@ -136,23 +146,29 @@ const QVector<QPair<QString, QString>>& Themes::iconButtons()
 {
     static const QVector<QPair<QString, QString>> buttons = [] {
         QVector<QPair<QString, QString>> list = {
-            {"btnDownload", "download"},      {"btnOptionsMenu", "menu"},   {"btnTasks", "list"},
-            {"btnRequests", "todo_list"},     {"btnData", "data_sheet"},     {"btnImages", "xlarge_icons"},
-            {"btnLogs", "bulleted_list"},     {"btnLogsFind", "search"},     {"btnSettingGeneral", "settings"},
+            {"btnDownload", "download"},          {"btnOptionsMenu", "menu"},  {"btnTasks", "list"},
+            {"btnRequests", "todo_list"},         {"btnData", "data_sheet"},   {"btnImages", "xlarge_icons"},
+            {"btnLogs", "bulleted_list"},         {"btnLogsFind", "search"},   {"btnSettingGeneral", "settings"},
             {"btnSettingDownloader", "download"}, {"btnDataFilter", "filter"}, {"btnImageFilter", "filter"},
-            {"btnDataExport", "export"},      {"btnTaskRepeat", "clock"},
+            {"btnDataExport", "export"},          {"btnTaskRepeat", "clock"},
         };
         for (const QString& kind : {QStringLiteral("Task"), QStringLiteral("Request")}) {
-            list += {{"btn" + kind + "All", "thumbnails"},      {"btn" + kind + "Running", "rotate_right"},
-                     {"btn" + kind + "Finished", "finish_flag"}, {"btn" + kind + "Failed", "error"},
-                     {"btn" + kind + "Trash", "trash"},          {"btn" + kind + "Start", "play"},
-                     {"btn" + kind + "Stop", "stop"},            {"btn" + kind + "Delete", "delete"},
+            list += {{"btn" + kind + "All", "thumbnails"},
+                     {"btn" + kind + "Running", "rotate_right"},
+                     {"btn" + kind + "Finished", "finish_flag"},
+                     {"btn" + kind + "Failed", "error"},
+                     {"btn" + kind + "Trash", "trash"},
+                     {"btn" + kind + "Start", "play"},
+                     {"btn" + kind + "Stop", "stop"},
+                     {"btn" + kind + "Delete", "delete"},
                      {"btn" + kind + "Find", "search"}};
         }
-        for (const QString& kind : {QStringLiteral("Task"), QStringLiteral("Request"), QStringLiteral("Data"),
-                                   QStringLiteral("Image")}) {
-            list += {{"btn" + kind + "FirstPage", "skip_to_start"}, {"btn" + kind + "NextPage", "fast_forward"},
-                     {"btn" + kind + "PreviousPage", "rewind"},     {"btn" + kind + "EndPage", "end"},
+        for (const QString& kind :
+             {QStringLiteral("Task"), QStringLiteral("Request"), QStringLiteral("Data"), QStringLiteral("Image")}) {
+            list += {{"btn" + kind + "FirstPage", "skip_to_start"},
+                     {"btn" + kind + "NextPage", "fast_forward"},
+                     {"btn" + kind + "PreviousPage", "rewind"},
+                     {"btn" + kind + "EndPage", "end"},
                      {"btn" + kind + "GotoPage", "go"}};
         }
         return list;

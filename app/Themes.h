@@ -23,7 +23,7 @@ public:
     // The buttons that carry a themed icon, with the picture each one shows in every theme.
     static const QVector<QPair<QString, QString>>& iconButtons();
     static QString iconResource(const QString& picture, bool white); // ":/images/<picture>_<colour>.ico"
-    static bool usesWhiteIcons(const QString& themeName);             // only the Dark theme
+    static bool usesWhiteIcons(const QString& themeName);            // only the Dark theme
     // Gives every themed button under root the icon variant; buttons not present are skipped.
     static void applyIcons(QWidget* root, bool white);
 };

@@ -100,6 +100,7 @@ private:
     void setupTray();
     void showTrayIcon();
     void writeStartupEntry();
+
 public:
     // Tray availability; tests replace it, since a headless session never has a tray. The tray
     // icon is shown where a tray exists or may still appear.
@@ -285,6 +286,7 @@ private slots:
     void on_btnRequestStart_clicked();
     void on_btnRequestStop_clicked();
     void on_btnRequestDelete_clicked();
+
 private:
     // The common frame of the six buttons (pageKind, buttonKind: ControlRules::Page, ::Button).
     void handleControl(int pageKind, int buttonKind);
@@ -353,6 +355,7 @@ private:
     void initEntryNames();
     void initListingFilters();
     void setupListingModels();
+
 public:
     // The page states of the seventeen filters, the listing engine and the four page controllers.
     class ListingPages* listingPages() const { return pages; }
@@ -405,6 +408,7 @@ private:
     // ---- export of the data page (WidgetExport.cpp) ----
 private slots:
     void on_btnDataExport_clicked();
+
 private:
     // Set while an export runs, so a click while its progress dialog handles events cannot
     // start a second one.

@@ -14,7 +14,6 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-
 bool Widget::createRequest(const QString& url, quint64 taskId, quint32 entry, const QString& inputStr)
 {
     return m_engine->createRequest(url, taskId, entry, inputStr);
@@ -58,7 +57,9 @@ void Widget::connectEngineSignals()
 {
     // The status bar's last three columns follow the queue: what waits, the request going out
     // (while the requests page shows), what was downloaded, and the storefront's wall.
-    auto count = [](const char* caption, quint64 value) { return QStringLiteral("%1: %2").arg(tr(caption)).arg(value); };
+    auto count = [](const char* caption, quint64 value) {
+        return QStringLiteral("%1: %2").arg(tr(caption)).arg(value);
+    };
     connect(m_engine, &Engine::queueChanged, this, [this, count](int pending, quint64 downloaded) {
         ui->lblStatusBarColFourth->setText(count(QT_TR_NOOP("Pending Requests"), quint64(pending)));
         if (pending > 0)
@@ -101,18 +102,18 @@ void Widget::connectEngineSignals()
     // otherwise.
     connect(m_engine, &Engine::taskFailed, this,
             [this, listTasksAndRequests](quint64 taskId, int status, const QString& reason) {
-        listTasksAndRequests();
-        const QString text = QStringLiteral("%1 : %2, %3!")
-                                 .arg(tr("Task"), QString::number(taskId), m_statusNames.value(status))
-                                 .append(reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason));
-        const bool trayExists =
-            m_systemTrayAvailable ? m_systemTrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
-        if (trayExists && m_trayIcon && m_trayIcon->isVisible())
-            m_trayIcon->showMessage(windowTitle(), text, QSystemTrayIcon::Warning);
-        else
-            ui->lblStatusBarColFifth->setText(text);
-        m_lastFailureNotice = text;
-    });
+                listTasksAndRequests();
+                const QString text = QStringLiteral("%1 : %2, %3!")
+                                         .arg(tr("Task"), QString::number(taskId), m_statusNames.value(status))
+                                         .append(reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason));
+                const bool trayExists =
+                    m_systemTrayAvailable ? m_systemTrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+                if (trayExists && m_trayIcon && m_trayIcon->isVisible())
+                    m_trayIcon->showMessage(windowTitle(), text, QSystemTrayIcon::Warning);
+                else
+                    ui->lblStatusBarColFifth->setText(text);
+                m_lastFailureNotice = text;
+            });
 
     // While the storefront's wall holds the queue, a button beside its countdown ends the wait.
     auto* resume = new QPushButton(tr("Resume now"), ui->statusBar);

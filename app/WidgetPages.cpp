@@ -23,8 +23,7 @@ using Action = PageNavigation::Action;
 constexpr int kReviewsCategory = 4;
 
 // Applies a paging control to a page and goes where it says, if anywhere.
-template <typename GoTo>
-void navigateTo(PageController& controller, Action action, GoTo goTo)
+template <typename GoTo> void navigateTo(PageController& controller, Action action, GoTo goTo)
 {
     quint64 page = 0;
     if (controller.navigate(action, &page))
@@ -94,15 +93,15 @@ void Widget::setupListingModels()
     QMap<int, int> taskWidths = ListingHeaders::taskWidths();
     taskWidths.insert(12, 170);
     p.tasks =
-        statusPages(QStringLiteral("as_tasks"), new TaskSqlModel(m_entryNames, m_statusNames, this), ListingFilter::TaskAll,
-                    ListingFilter::TaskTrash, ListingHeaders::tasks() + RepeatTexts::headers(), taskWidths,
-                    ui->tableViewTasks, ui->spinTaskPageSize, ui->txtTaskKeywords, ui->txtTaskPage);
-    p.requests = statusPages(QStringLiteral("as_requests"), new RequestSqlModel(m_entryNames, m_statusNames, this),
-                             ListingFilter::RequestAll, ListingFilter::RequestTrash,
-                             // The reason of the last failure: the column added after the others.
-                             ListingHeaders::requests() << tr("Failure Reason"),
-                             ListingHeaders::requestWidths(), ui->tableViewRequests, ui->spinRequestPageSize,
-                             ui->txtRequestKeywords, ui->txtRequestPage);
+        statusPages(QStringLiteral("as_tasks"), new TaskSqlModel(m_entryNames, m_statusNames, this),
+                    ListingFilter::TaskAll, ListingFilter::TaskTrash, ListingHeaders::tasks() + RepeatTexts::headers(),
+                    taskWidths, ui->tableViewTasks, ui->spinTaskPageSize, ui->txtTaskKeywords, ui->txtTaskPage);
+    p.requests =
+        statusPages(QStringLiteral("as_requests"), new RequestSqlModel(m_entryNames, m_statusNames, this),
+                    ListingFilter::RequestAll, ListingFilter::RequestTrash,
+                    // The reason of the last failure: the column added after the others.
+                    ListingHeaders::requests() << tr("Failure Reason"), ListingHeaders::requestWidths(),
+                    ui->tableViewRequests, ui->spinRequestPageSize, ui->txtRequestKeywords, ui->txtRequestPage);
 
     // The six item tables lead the listed tables, in the order of the category list.
     QVector<PageController::Source> dataSources;
@@ -137,8 +136,7 @@ void Widget::setupListingModels()
                                          ListingHeaders::images(), ListingHeaders::imageWidths()}},
         imageWidgets, warn);
     new ReturnKeyWatcher(ui->txtImagePage, [this] { on_txtImagePage_returnPressed(); });
-    p.images->setUp(
-        {Listing::firstPageStatement(QStringLiteral("`as_images`"), ui->spinImagePageSize->value())});
+    p.images->setUp({Listing::firstPageStatement(QStringLiteral("`as_images`"), ui->spinImagePageSize->value())});
 }
 
 // ---- shared ----

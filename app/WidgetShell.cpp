@@ -27,7 +27,15 @@
 #include <QSystemTrayIcon>
 
 namespace {
-enum PageIndex { TasksPage = 0, RequestsPage = 1, DataPage = 2, ImagesPage = 3, LogsPage = 4, SettingsPage = 5 };
+enum PageIndex
+{
+    TasksPage = 0,
+    RequestsPage = 1,
+    DataPage = 2,
+    ImagesPage = 3,
+    LogsPage = 4,
+    SettingsPage = 5
+};
 }
 
 // ---- close, tray and menus ----
@@ -134,7 +142,8 @@ void Widget::setupTray()
 
     m_trayIcon->setContextMenu(m_trayMenu);
     m_trayIcon->setIcon(QIcon(QString::fromLatin1(identity::kWindowIcon)));
-    m_trayIcon->setToolTip(QStringLiteral("%1 %2").arg(QString::fromLatin1(identity::kDisplayName), identity::versionText()));
+    m_trayIcon->setToolTip(
+        QStringLiteral("%1 %2").arg(QString::fromLatin1(identity::kDisplayName), identity::versionText()));
     showTrayIcon();
     connect(m_trayIcon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) { systemTrayActivated(int(reason)); });
@@ -274,8 +283,8 @@ void Widget::initValidators()
     ui->chkLogsCaseSensitive->setChecked(true);
 
     const QRegularExpression digits(QStringLiteral("[0-9]+$"));
-    for (QLineEdit* field : {ui->txtTaskPage, ui->txtRequestPage, ui->txtDataPage, ui->txtImagePage,
-                             ui->txtDataTaskID, ui->txtImageTaskID, ui->txtMaxRetryCount, ui->txtMaxCrawlDepth,
-                             ui->txtRequestInterval, ui->txtWallCoolDown})
+    for (QLineEdit* field :
+         {ui->txtTaskPage, ui->txtRequestPage, ui->txtDataPage, ui->txtImagePage, ui->txtDataTaskID, ui->txtImageTaskID,
+          ui->txtMaxRetryCount, ui->txtMaxCrawlDepth, ui->txtRequestInterval, ui->txtWallCoolDown})
         field->setValidator(new QRegularExpressionValidator(digits, field));
 }

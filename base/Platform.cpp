@@ -210,8 +210,7 @@ bool isBuildTreeCopy(const QString& programFolder)
 #ifdef VORLENT_BUILD_DIR
     const QString build = QFileInfo(QStringLiteral(VORLENT_BUILD_DIR)).canonicalFilePath();
     const QString folder = QFileInfo(programFolder).canonicalFilePath();
-    return !build.isEmpty() && !folder.isEmpty() &&
-           (folder == build || folder.startsWith(build + QLatin1Char('/')));
+    return !build.isEmpty() && !folder.isEmpty() && (folder == build || folder.startsWith(build + QLatin1Char('/')));
 #else
     Q_UNUSED(programFolder)
     return false;

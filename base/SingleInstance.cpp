@@ -20,7 +20,8 @@
 namespace {
 // What the running copy writes into its segment: who owns it. A segment of an older copy holds a
 // single byte and no owner.
-struct GuardRecord {
+struct GuardRecord
+{
     quint32 magic;
     qint64 pid;
 };
@@ -142,7 +143,8 @@ qint64 SingleInstance::liveOwner(const QString& memoryKey)
     if (id < 0)
         return 0;
     struct shmid_ds state = {};
-    void* address = ::shmctl(id, IPC_STAT, &state) == 0 ? ::shmat(id, nullptr, SHM_RDONLY) : reinterpret_cast<void*>(-1);
+    void* address =
+        ::shmctl(id, IPC_STAT, &state) == 0 ? ::shmat(id, nullptr, SHM_RDONLY) : reinterpret_cast<void*>(-1);
     if (address == reinterpret_cast<void*>(-1))
         return 0;
     if (state.shm_segsz >= sizeof(GuardRecord)) {

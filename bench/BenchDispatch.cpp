@@ -11,8 +11,8 @@
 // Run: bench/BenchDispatch. The page is ../shared/fixtures/pages/search/us-search-2022-sneakers.html
 // from the source folder; without it the benchmark stops.
 
-#include "ParseBench.h"
 #include "DispatchWait.h"
+#include "ParseBench.h"
 #include "SearchRows.h"
 
 #include "engine/Notifier.h"

@@ -1,10 +1,10 @@
 #include "cli/CliCommands.h"
 
+#include "browser/WebPageLoader.h"
 #include "cli/CliArguments.h"
 #include "cli/Console.h"
 #include "cli/CrawlProgress.h"
 #include "cli/TextTable.h"
-#include "browser/WebPageLoader.h"
 #include "engine/Engine.h"
 #include "engine/Ids.h"
 #include "engine/StartUrl.h"
@@ -118,10 +118,11 @@ int runToTheEnd(Session& session, Engine& engine, const QVector<RunTask>& tasks,
     idle.stop();
 
     if (stopSignal != 0) {
-        console::err(QStringLiteral("stopped by signal %1; the unfinished requests stay in the database and are resumed "
-                                    "by the next crawl or resume, or by the window when it starts with Autorun "
-                                    "unfinished tasks on")
-                         .arg(stopSignal));
+        console::err(
+            QStringLiteral("stopped by signal %1; the unfinished requests stay in the database and are resumed "
+                           "by the next crawl or resume, or by the window when it starts with Autorun "
+                           "unfinished tasks on")
+                .arg(stopSignal));
         return 128 + stopSignal;
     }
     progress.finish();

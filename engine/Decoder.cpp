@@ -180,8 +180,8 @@ QByteArray labelAfterCharset(const QByteArray& text)
             ++i;
         if (i < text.size() && text.at(i) == '=') {
             ++i;
-            while (i < text.size() && (text.at(i) == ' ' || text.at(i) == '\t' || text.at(i) == '"' ||
-                                       text.at(i) == '\''))
+            while (i < text.size() &&
+                   (text.at(i) == ' ' || text.at(i) == '\t' || text.at(i) == '"' || text.at(i) == '\''))
                 ++i;
             int end = i;
             while (end < text.size() && (std::isalnum(uchar(text.at(end))) || text.at(end) == '-' ||
@@ -322,8 +322,8 @@ QByteArray Decoder::toUtf8Page(const QByteArray& contentType, const QByteArray& 
     return utf8;
 }
 
-QByteArray Decoder::decodePage(const QByteArray& contentEncoding, const QByteArray& contentType,
-                               const QByteArray& body, PageInfo* info)
+QByteArray Decoder::decodePage(const QByteArray& contentEncoding, const QByteArray& contentType, const QByteArray& body,
+                               PageInfo* info)
 {
     bool complete = false;
     const QByteArray decoded = decode(contentEncoding, body, &complete);

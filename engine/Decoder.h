@@ -21,11 +21,17 @@ public:
     static QByteArray decode(const QByteArray& contentEncoding, const QByteArray& body, bool* complete = nullptr);
 
     // Where a page's charset was read.
-    enum class CharsetSource { None, Header, Bom, Meta };
+    enum class CharsetSource
+    {
+        None,
+        Header,
+        Bom,
+        Meta
+    };
     struct PageInfo
     {
-        bool complete = false;     // the body was decoded to its end (see decode)
-        QByteArray charset;        // the label the text was read in ("" when none was given: UTF-8)
+        bool complete = false; // the body was decoded to its end (see decode)
+        QByteArray charset;    // the label the text was read in ("" when none was given: UTF-8)
         CharsetSource source = CharsetSource::None;
         QByteArray unknownCharset; // a label no codec knows: the text was read as UTF-8
         bool converted = false;    // the text was turned into UTF-8 (or lost its byte order mark)

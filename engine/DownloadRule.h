@@ -47,6 +47,6 @@ enum class DownloadRuleKind
     Route,    // the network downloader, or the page loader for pages built by scripts
 };
 inline constexpr DownloadRuleKind kDownloadRuleOrder[] = {
-    DownloadRuleKind::Pause, DownloadRuleKind::Retry, DownloadRuleKind::CoolDown, DownloadRuleKind::Identity,
-    DownloadRuleKind::Route,
+    DownloadRuleKind::Pause,    DownloadRuleKind::Retry, DownloadRuleKind::CoolDown,
+    DownloadRuleKind::Identity, DownloadRuleKind::Route,
 };

@@ -37,7 +37,6 @@ QString widgetText(const char* text)
 
 } // namespace
 
-
 Engine::Engine(Database& database, const Settings& settings, Logger& logger, Notifier& notifier, const Sites& sites,
                QObject* parent)
     : QObject(parent), d(new Private(database, settings, logger, notifier, sites))
@@ -291,9 +290,9 @@ quint64 Engine::createTask(int siteIndex, int entry, const QString& input, QStri
         // A refused input is a warning, in its box and in the log.
         d->notifier.message(Notifier::Icon::Warning, Notifier::tr("Warning"), start.error);
         d->logger.write(QtWarningMsg, QStringLiteral("%1 %2, %3:'%4', %5:'%6'")
-                                          .arg(widgetText(QT_TRANSLATE_NOOP("Widget", "Create task")), resultWord(false),
-                                               widgetText(QT_TRANSLATE_NOOP("Widget", "Input")), input,
-                                               widgetText(QT_TRANSLATE_NOOP("Widget", "Reason")), start.error));
+                                          .arg(widgetText(QT_TRANSLATE_NOOP("Widget", "Create task")),
+                                               resultWord(false), widgetText(QT_TRANSLATE_NOOP("Widget", "Input")),
+                                               input, widgetText(QT_TRANSLATE_NOOP("Widget", "Reason")), start.error));
     }
     if (start.url.isEmpty())
         return 0;

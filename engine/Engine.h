@@ -82,7 +82,7 @@ public:
     // A page body past `maxBodyBytes` is aborted (50 MiB); a download still running `deadlineMs`
     // after it was sent is aborted (5 minutes).
     void setDownloadLimits(qint64 maxBodyBytes, int deadlineMs);
-    void setParseTimeoutMs(int ms);  // a page still parsing after this long is given up (30000)
+    void setParseTimeoutMs(int ms); // a page still parsing after this long is given up (30000)
 
     // ---- tasks ----
     // Builds the start URL of the input, stores the task and queues its first request; the id of
@@ -91,7 +91,7 @@ public:
     // unless `siteNote` takes it (a caller that gathers the notes of many inputs).
     quint64 createTask(int siteIndex, int entry, const QString& input, QString* siteNote = nullptr);
     void resetTaskCounters(quint64 taskId); // a new task: its counts start at 0
-    bool startTask(quint64 taskId); // a new run: the task's counts start at 0
+    bool startTask(quint64 taskId);         // a new run: the task's counts start at 0
     // Queues what an earlier run left; a task that goes on continues its counts from its rows.
     void loadUnfinishedWork();
     bool stopTask(quint64 taskId, qint32 newStatus);

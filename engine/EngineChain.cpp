@@ -16,10 +16,9 @@ void Engine::on_parserStarted(quint64 taskID, quint64 requestID, uint entry, con
         keepParsed(taskID, requestID, d->pageParser(taskID, requestID, entry, buffer));
         return;
     }
-    d->dispatcher.parsePage(taskID, requestID, entry, buffer, downloadedPageCount(taskID),
-                            [this, taskID, requestID](const ParseDispatcher::Result& result) {
-                                keepParsed(taskID, requestID, result);
-                            });
+    d->dispatcher.parsePage(
+        taskID, requestID, entry, buffer, downloadedPageCount(taskID),
+        [this, taskID, requestID](const ParseDispatcher::Result& result) { keepParsed(taskID, requestID, result); });
 }
 
 // What the engine keeps of an applied page; then the chain goes on with the page's tail.

@@ -5,8 +5,8 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <functional>
 #include <QVariantMap>
+#include <functional>
 
 // The browser a request claims to be: the configured headers and a user agent picked from the
 // settings' list (none: the network stack's own), the same for the downloader and the page

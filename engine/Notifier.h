@@ -10,7 +10,12 @@
 class Notifier
 {
 public:
-    enum class Icon { Warning, Critical, Information };
+    enum class Icon
+    {
+        Warning,
+        Critical,
+        Information
+    };
 
     virtual ~Notifier() = default;
 

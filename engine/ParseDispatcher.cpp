@@ -19,8 +19,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
-#include <memory>
 #include <cstring>
+#include <memory>
 
 using parsers::PageState;
 
@@ -154,10 +154,10 @@ void ParseDispatcher::runParse(const ParseInput& input, quint64 taskId, quint64 
 
 void ParseDispatcher::discard(quint64 taskId, quint64 requestId)
 {
-    m_logger.write(QtInfoMsg, QStringLiteral("%1 %2, %3:%4, %5:%6, %7")
-                                  .arg(tr("Parse page"), resultWord(false), tr("TaskID"), QString::number(taskId),
-                                       tr("RequestID"), QString::number(requestId),
-                                       tr("stopped while it was parsed, discarded")));
+    m_logger.write(QtInfoMsg,
+                   QStringLiteral("%1 %2, %3:%4, %5:%6, %7")
+                       .arg(tr("Parse page"), resultWord(false), tr("TaskID"), QString::number(taskId), tr("RequestID"),
+                            QString::number(requestId), tr("stopped while it was parsed, discarded")));
 }
 
 void ParseDispatcher::giveUp(quint64 taskId, quint64 requestId)
@@ -194,10 +194,10 @@ void ParseDispatcher::noteShortfall(const ParseOutcome& outcome, quint64 taskId,
     const QString reason = tr(outcome.shortfall);
     m_db.updateFailReason(requestId, reason);
     const QString url = m_db.isOpen() ? requestUrl(taskId, requestId).value_or(QString()) : QString();
-    m_logger.write(QtWarningMsg, QStringLiteral("%1 %2, %3:%4, %5:%6, %7:%8, %9")
-                                     .arg(tr(outcome.pageKind), resultWord(false), tr("TaskID"),
-                                          QString::number(taskId), tr("RequestID"), QString::number(requestId),
-                                          tr("URL"), url, reason));
+    m_logger.write(QtWarningMsg,
+                   QStringLiteral("%1 %2, %3:%4, %5:%6, %7:%8, %9")
+                       .arg(tr(outcome.pageKind), resultWord(false), tr("TaskID"), QString::number(taskId),
+                            tr("RequestID"), QString::number(requestId), tr("URL"), url, reason));
 }
 
 // ---- applying an outcome ----
@@ -255,10 +255,10 @@ void ParseDispatcher::logFailedPage(const ParseOutcome& outcome, quint64 taskId,
     m_db.updateFailReason(requestId, reason);
     const QString url = m_db.isOpen() ? requestUrl(taskId, requestId).value_or(QString()) : QString();
     // A page that could not be read is worth a warning, not a plain line.
-    m_logger.write(QtWarningMsg, QStringLiteral("%1 %2, %3:%4, %5:%6, %7:%8, %9")
-                                     .arg(tr(outcome.pageKind), resultWord(false), tr("TaskID"),
-                                          QString::number(taskId), tr("RequestID"), QString::number(requestId),
-                                          tr("URL"), url, reason));
+    m_logger.write(QtWarningMsg,
+                   QStringLiteral("%1 %2, %3:%4, %5:%6, %7:%8, %9")
+                       .arg(tr(outcome.pageKind), resultWord(false), tr("TaskID"), QString::number(taskId),
+                            tr("RequestID"), QString::number(requestId), tr("URL"), url, reason));
 }
 
 // A page is one unit of writes: its rows, its follow-up request and the statuses of the request

@@ -126,8 +126,8 @@ std::optional<ParseInput> ParseDispatcher::readInput(quint64 taskId, quint64 req
     ctx.now = Clock::now();
 
     if (entry == Entry::Reviews)
-        input.incremental =
-            incrementalInput(taskId, requestId, parsers::reviewAsin(task->start_url), task->site, task->start_url, false);
+        input.incremental = incrementalInput(taskId, requestId, parsers::reviewAsin(task->start_url), task->site,
+                                             task->start_url, false);
     else if (entry == Entry::Questions)
         input.incremental = incrementalInput(taskId, requestId, parsers::questionAsin(task->start_url), task->site,
                                              task->start_url, true);

@@ -29,8 +29,8 @@ using engine::text;
 RequestChain::RequestChain(Database& database, StatusBook& statuses, const Settings& settings, Logger& logger,
                            Notifier& notifier, RequestQueue& requests, QObject* parent)
     : QObject(parent), m_database(database), m_statuses(statuses), m_settings(settings), m_notifier(notifier),
-      m_logger(logger), m_requests(requests), m_completion(database, statuses, logger), m_downloader(new Downloader(this)),
-      m_loaderManager(new GuardedNetworkAccessManager(this)),
+      m_logger(logger), m_requests(requests), m_completion(database, statuses, logger),
+      m_downloader(new Downloader(this)), m_loaderManager(new GuardedNetworkAccessManager(this)),
       m_pageLoader(new NoWindowPageLoader(this)), m_pause(std::make_unique<PauseRule>()),
       m_retry(std::make_unique<RetryRule>(*m_pause)), m_coolDown(new CoolDownRule(*m_pause, this)),
       m_identity(std::make_unique<IdentityRule>()), m_route(std::make_unique<RouteRule>())
@@ -429,4 +429,3 @@ qint64 RequestChain::retryWait(const DownloadResult& result, int retry) const
         longest = qMax(longest, each->retryWait(result, retry).value_or(0));
     return longest;
 }
-

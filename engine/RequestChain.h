@@ -43,8 +43,8 @@ class RequestChain : public QObject
     Q_OBJECT
 
 public:
-    RequestChain(Database& database, StatusBook& statuses, const Settings& settings, Logger& logger,
-                 Notifier& notifier, RequestQueue& requests, QObject* parent = nullptr);
+    RequestChain(Database& database, StatusBook& statuses, const Settings& settings, Logger& logger, Notifier& notifier,
+                 RequestQueue& requests, QObject* parent = nullptr);
     ~RequestChain() override;
 
     GuardedNetworkAccessManager* networkManager() const { return m_downloader->manager(); }

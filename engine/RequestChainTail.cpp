@@ -44,9 +44,8 @@ void RequestChain::onPageLoaded(const PageLoader::Loaded& loaded)
             retryServerError(loaded.statusCode);
             return;
         }
-        failCurrentRequest(loaded.statusCode > 0
-                               ? QStringLiteral("HTTP %1").arg(loaded.statusCode)
-                               : text(QT_TRANSLATE_NOOP("Engine", "the page loader got no page")));
+        failCurrentRequest(loaded.statusCode > 0 ? QStringLiteral("HTTP %1").arg(loaded.statusCode)
+                                                 : text(QT_TRANSLATE_NOOP("Engine", "the page loader got no page")));
         return;
     case PageLoader::Loaded::End::Stopped:
     case PageLoader::Loaded::End::Page:

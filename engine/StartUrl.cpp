@@ -10,9 +10,9 @@ namespace starturl {
 
 namespace {
 const char* const kEntryNames[Entry::Count] = {
-    QT_TRANSLATE_NOOP("Engine", "Search"),       QT_TRANSLATE_NOOP("Engine", "Bestseller"),
-    QT_TRANSLATE_NOOP("Engine", "Product"),      QT_TRANSLATE_NOOP("Engine", "Advertisement"),
-    QT_TRANSLATE_NOOP("Engine", "Reviews"),      QT_TRANSLATE_NOOP("Engine", "Questions"),
+    QT_TRANSLATE_NOOP("Engine", "Search"),  QT_TRANSLATE_NOOP("Engine", "Bestseller"),
+    QT_TRANSLATE_NOOP("Engine", "Product"), QT_TRANSLATE_NOOP("Engine", "Advertisement"),
+    QT_TRANSLATE_NOOP("Engine", "Reviews"), QT_TRANSLATE_NOOP("Engine", "Questions"),
     QT_TRANSLATE_NOOP("Engine", "Images"),
 };
 
@@ -36,12 +36,16 @@ QString tr(const char* text)
 
 Result accepted(const QString& url)
 {
-    return {url, {}};
+    Result result;
+    result.url = url;
+    return result;
 }
 
 Result rejected(const char* message)
 {
-    return {{}, tr(message)};
+    Result result;
+    result.error = tr(message);
+    return result;
 }
 
 bool has(const QString& input, const char* marker, Qt::CaseSensitivity cs)
@@ -120,8 +124,9 @@ Result entryUrl(const Sites& sites, int siteIndex, int entry, const QString& inp
     case Entry::Search:
         if (!isUrl)
             return accepted(QStringLiteral("%1/s?k=%2&ref=nb_sb_noss").arg(origin, keywordValue(input)));
-        return has(input, "/s?k=", Qt::CaseInsensitive) ? accepted(input)
-                                                        : rejected(QT_TRANSLATE_NOOP("Engine", "Incorrect Search URL!"));
+        return has(input, "/s?k=", Qt::CaseInsensitive)
+                   ? accepted(input)
+                   : rejected(QT_TRANSLATE_NOOP("Engine", "Incorrect Search URL!"));
     case Entry::Bestseller:
         // A bestseller list has no keyword form: the input is always taken as its URL.
         if (Sites::isBestsellerUrl(input))
@@ -131,13 +136,15 @@ Result entryUrl(const Sites& sites, int siteIndex, int entry, const QString& inp
     case Entry::Advertisement:
         if (!isUrl)
             return fill("%1/dp/%2");
-        return has(input, "/dp/", Qt::CaseInsensitive) ? accepted(input)
-                                                       : rejected(QT_TRANSLATE_NOOP("Engine", "Incorrect Product URL!"));
+        return has(input, "/dp/", Qt::CaseInsensitive)
+                   ? accepted(input)
+                   : rejected(QT_TRANSLATE_NOOP("Engine", "Incorrect Product URL!"));
     case Entry::Reviews:
         if (!isUrl)
             return fill("%1/product-reviews/%2/?ie=UTF8&reviewerType=all_reviews&sortBy=recent");
-        return has(input, "reviews", Qt::CaseSensitive) ? accepted(input)
-                                                        : rejected(QT_TRANSLATE_NOOP("Engine", "Incorrect Reviews URL!"));
+        return has(input, "reviews", Qt::CaseSensitive)
+                   ? accepted(input)
+                   : rejected(QT_TRANSLATE_NOOP("Engine", "Incorrect Reviews URL!"));
     case Entry::Questions:
         if (!isUrl)
             return fill("%1/ask/questions/asin/%2/1/?sort=SUBMIT_DATE&isAnswered=true");
@@ -172,7 +179,9 @@ Result build(const Sites& sites, int siteIndex, int entry, const QString& input)
         const QString host = Sites::hostOfUrl(input);
         if (host.isEmpty())
             return rejected(QT_TRANSLATE_NOOP("Engine", "Unknown storefront! The URL names no host."));
-        return {{}, tr(kUnknownStorefront).arg(host)};
+        Result refused;
+        refused.error = tr(kUnknownStorefront).arg(host);
+        return refused;
     }
     if (onSite != siteIndex) {
         result.siteIndex = onSite;

@@ -67,8 +67,9 @@ bool StatusBook::move(Row row, quint64 id, qint32 to, std::optional<qint32>& fro
         if (!allowed(row, *from, to)) {
             m_logger.write(QtWarningMsg,
                            QStringLiteral("%1 %2, %3:%4, %5:%6, %7:%8")
-                               .arg(row == Row::Request ? engine::text(QT_TRANSLATE_NOOP("Engine", "Set request status"))
-                                                        : engine::text(QT_TRANSLATE_NOOP("Engine", "Set task status")),
+                               .arg(row == Row::Request
+                                        ? engine::text(QT_TRANSLATE_NOOP("Engine", "Set request status"))
+                                        : engine::text(QT_TRANSLATE_NOOP("Engine", "Set task status")),
                                     resultWord(false),
                                     row == Row::Request ? engine::text(QT_TRANSLATE_NOOP("Engine", "RequestID"))
                                                         : engine::text(QT_TRANSLATE_NOOP("Engine", "TaskID")),

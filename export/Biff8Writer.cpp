@@ -19,7 +19,8 @@ namespace {
 
 constexpr int kMaxRecordData = 8224; // longer record bodies continue in CONTINUE records
 
-enum Record : quint16 {
+enum Record : quint16
+{
     BOF = 0x0809,
     EndOfFile = 0x000A,
     CodePage = 0x0042,
@@ -90,16 +91,16 @@ QByteArray bof(int kind)
 QByteArray extendedFormat(bool style)
 {
     return bytesOf([style](Stream& s) {
-        s.u16(0);                          // font
-        s.u16(0);                          // number format "General"
-        s.u16(style ? 0xFFF5 : 0x0001);    // locked; style XF with no parent, or cell XF of style 0
-        s.u8(0x20);                        // bottom aligned
+        s.u16(0);                       // font
+        s.u16(0);                       // number format "General"
+        s.u16(style ? 0xFFF5 : 0x0001); // locked; style XF with no parent, or cell XF of style 0
+        s.u8(0x20);                     // bottom aligned
         s.u8(0);
         s.u8(0);
-        s.u8(style ? 0 : 0xF8);            // a cell XF uses its own attributes
+        s.u8(style ? 0 : 0xF8); // a cell XF uses its own attributes
         s.u32(0);
         s.u32(0);
-        s.u16(0x20C0);                     // default pattern colours
+        s.u16(0x20C0); // default pattern colours
     });
 }
 
@@ -196,16 +197,16 @@ bool Biff8Book::buildGlobals(QByteArray* out) const
     globals.record(BOF, bof(0x0005));
     globals.record(CodePage, bytesOf([](Stream& s) { s.u16(1200); })); // UTF-16
     globals.record(Window1, bytesOf([](Stream& s) {
-        s.u16(0);
-        s.u16(0);
-        s.u16(0x3A5C);
-        s.u16(0x23BE);
-        s.u16(0x0038);
-        s.u16(0);
-        s.u16(0);
-        s.u16(1);
-        s.u16(0x0258);
-    }));
+                       s.u16(0);
+                       s.u16(0);
+                       s.u16(0x3A5C);
+                       s.u16(0x23BE);
+                       s.u16(0x0038);
+                       s.u16(0);
+                       s.u16(0);
+                       s.u16(1);
+                       s.u16(0x0258);
+                   }));
     const QByteArray font = bytesOf([](Stream& s) {
         s.u16(200); // 10 points
         s.u16(0);
@@ -226,19 +227,19 @@ bool Biff8Book::buildGlobals(QByteArray* out) const
         globals.record(ExtendedFormat, extendedFormat(true));
     globals.record(ExtendedFormat, extendedFormat(false)); // XF 15: the cells' format
     globals.record(Style, bytesOf([](Stream& s) {
-        s.u16(0x8000); // built-in style of XF 0
-        s.u8(0);       // "Normal"
-        s.u8(0xFF);
-    }));
+                       s.u16(0x8000); // built-in style of XF 0
+                       s.u8(0);       // "Normal"
+                       s.u8(0xFF);
+                   }));
     const QString sheetName = QStringLiteral("Sheet1");
     const int boundSheetAt = globals.size();
     globals.record(BoundSheet, bytesOf([&](Stream& s) {
-        s.u32(0); // stream offset of the sheet's BOF, filled in below
-        s.u16(0);
-        s.u8(sheetName.size());
-        s.u8(0x01);
-        s.utf16(sheetName);
-    }));
+                       s.u32(0); // stream offset of the sheet's BOF, filled in below
+                       s.u16(0);
+                       s.u8(sheetName.size());
+                       s.u8(0x01);
+                       s.utf16(sheetName);
+                   }));
     writeSharedStrings(globals, m_strings, m_labels);
     globals.record(EndOfFile, QByteArray());
 
@@ -257,15 +258,15 @@ bool Biff8Book::buildGlobals(QByteArray* out) const
                      s.u16(0);
                  }));
     sheet.record(Window2, bytesOf([](Stream& s) {
-        s.u16(0x06B6);
-        s.u16(0);
-        s.u16(0);
-        s.u16(64);
-        s.u16(0);
-        s.u16(0);
-        s.u16(0);
-        s.u32(0);
-    }));
+                     s.u16(0x06B6);
+                     s.u16(0);
+                     s.u16(0);
+                     s.u16(64);
+                     s.u16(0);
+                     s.u16(0);
+                     s.u16(0);
+                     s.u32(0);
+                 }));
     *out = globals.data() + sheet.data();
     return true;
 }

@@ -20,8 +20,7 @@ bool replaceFile(const QString& source, const QString& target)
 #ifdef Q_OS_WIN
     return MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(source).utf16()),
                        reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(target).utf16()),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-        != 0;
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 #else
     return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
 #endif
@@ -38,7 +37,7 @@ ExcelExport::~ExcelExport() = default;
 ExcelExport::Format ExcelExport::formatOf(const QString& fileName)
 {
     return QFileInfo(fileName).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0 ? Format::Xls
-                                                                                                  : Format::Xlsx;
+                                                                                                : Format::Xlsx;
 }
 
 qint64 ExcelExport::maxRows(Format format)
@@ -84,9 +83,8 @@ bool ExcelExport::canHoldRows(qint64 rows)
 {
     const qint64 limit = maxRows(formatOf(m_fileName));
     if (rows > limit)
-        return fail(m_fileName, tr("%1 rows do not fit, this kind of workbook holds at most %2 rows")
-                                    .arg(rows)
-                                    .arg(limit));
+        return fail(m_fileName,
+                    tr("%1 rows do not fit, this kind of workbook holds at most %2 rows").arg(rows).arg(limit));
     return true;
 }
 
@@ -125,8 +123,8 @@ bool ExcelExport::saveAndClose(const QString& fileName)
     QString reason;
     bool ok = false;
     // A temporary file is private to its owner; the workbook gets the usual or its old permissions.
-    QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                           | QFileDevice::ReadOther;
+    QFileDevice::Permissions permissions =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     if (m_existing && QFileInfo::exists(fileName)) {
         permissions = QFile(fileName).permissions();
         // The user's file stays whole until the finished copy replaces it.

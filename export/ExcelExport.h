@@ -15,7 +15,11 @@ class ExcelExport : public QObject
     Q_OBJECT
 
 public:
-    enum class Format { Xlsx, Xls };
+    enum class Format
+    {
+        Xlsx,
+        Xls
+    };
 
     explicit ExcelExport(QObject* parent = nullptr);
     ~ExcelExport() override;

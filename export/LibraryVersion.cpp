@@ -7,6 +7,9 @@ namespace dataexport {
 QStringList libraryVersions()
 {
     return {QStringLiteral("libzip %1").arg(QString::fromLatin1(zip_libzip_version())),
-            QStringLiteral("libgsf %1.%2.%3").arg(libgsf_major_version).arg(libgsf_minor_version).arg(libgsf_micro_version)};
+            QStringLiteral("libgsf %1.%2.%3")
+                .arg(libgsf_major_version)
+                .arg(libgsf_minor_version)
+                .arg(libgsf_micro_version)};
 }
 } // namespace dataexport

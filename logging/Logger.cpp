@@ -92,9 +92,8 @@ void Logger::write(QtMsgType type, const QString& message)
     // keep the same positions, and a read-back in text mode gives the same text anyway.
     QString text = message;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    const QString line =
-        formatLine((m_now ? m_now() : QDateTime::currentDateTime()).toString(QLatin1String(kTimeFormat)),
-                   levelName(type), text);
+    const QString line = formatLine(
+        (m_now ? m_now() : QDateTime::currentDateTime()).toString(QLatin1String(kTimeFormat)), levelName(type), text);
 
     QMutexLocker lock(&m_mutex);
     if (m_stream.device()) {

@@ -40,9 +40,8 @@ constexpr quint32 kOtherCarousel = quint32(kKnownCarousels);
 // A sponsored carousel of any name: a div whose id starts with "sp_detail" and whose list items
 // hold cards (an element with the card's ASIN, or the ad's card JSON). A card's own div carries
 // the ASIN itself and is no carousel; neither is the heading row, which holds no list.
-const QString kAnyCarousel = QStringLiteral(
-    "//div[starts-with(@id,'sp_detail')][not(@data-asin)]"
-    "[.//li[.//*[@data-asin or @data-adfeedbackdetails]]]");
+const QString kAnyCarousel = QStringLiteral("//div[starts-with(@id,'sp_detail')][not(@data-asin)]"
+                                            "[.//li[.//*[@data-asin or @data-adfeedbackdetails]]]");
 // The entries of such a carousel: its list items that hold a card.
 const QString kOtherEntries = QStringLiteral(".//li[.//*[@data-asin or @data-adfeedbackdetails]]");
 // A card without its ASIN attribute: the ASIN in the ad's card JSON.
@@ -229,8 +228,9 @@ ListParse<AS_ADVERTISEMENT_ITEM> parseAdvertisement(const QByteArray& page, cons
     const DeliveryLine delivery = deliveryLine(doc, ctx.task.site);
     out.delivery = delivery.text;
     out.deliveryAbroad = delivery.abroad;
-    const CarouselRead read{doc,           ctx, parseTime(ctx), splitPart(ctx.task.start_url, QStringLiteral("/dp/"), 1).left(10),
-                            delivery.text, out.items};
+    const CarouselRead read{
+        doc,           ctx,      parseTime(ctx), splitPart(ctx.task.start_url, QStringLiteral("/dp/"), 1).left(10),
+        delivery.text, out.items};
     const int carousels = ctx.fallbacks ? kKnownCarousels : kFirstCarousels;
     for (int type = 0; type < carousels; ++type) {
         const std::optional<QString> expression = fillTemplate(kCarousel, kCarouselIds[type]);

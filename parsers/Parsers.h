@@ -26,41 +26,41 @@ struct TaskRow
 
 struct ParseContext
 {
-    quint64 taskId = 0;      // the slot's task id
-    quint64 requestId = 0;   // the slot's request id
-    TaskRow task;            // the task row
-    QString origin;          // storefront origin of the task's site ("" when unknown)
-    QString currency;        // siteCurrency(task.site)
+    quint64 taskId = 0;          // the slot's task id
+    quint64 requestId = 0;       // the slot's request id
+    TaskRow task;                // the task row
+    QString origin;              // storefront origin of the task's site ("" when unknown)
+    QString currency;            // siteCurrency(task.site)
     quint32 downloadedPages = 0; // the task's downloaded-page count (not yet counting this page)
     int maxCrawlDepth = 10;
-    QDateTime now;           // stamp for create and update times (current time when invalid)
+    QDateTime now; // stamp for create and update times (current time when invalid)
     // Off, only the first expression of every field is read, as the older layouts were read; the
     // fallbacks for today's layouts are tried only where it yields nothing. Tests switch them off
     // to hold every value the first expressions find unchanged.
     bool fallbacks = true;
 };
 
-enum class PageState {
-    Ok,              // items read (the item list may still be empty for parsers without a list)
-    DocumentFailed,  // htmlReadMemory gave no document
-    ContextFailed,   // no XPath context
-    ListMissing,     // the item-list expression returned no result object
-    NoResults,       // the item list found no node
-    Captcha,         // the storefront's robot check (a form posting to /errors/validateCaptcha)
-    SignIn,          // the storefront's sign-in page (a form posting to /ap/signin, or openid.return_to)
-    NotFound,        // the storefront's "page not found" page
-    Error,           // the storefront answered an error page (its robot 503, "Something went wrong",
-                     // a product page that failed to load): no data, worth another try later
+enum class PageState
+{
+    Ok,             // items read (the item list may still be empty for parsers without a list)
+    DocumentFailed, // htmlReadMemory gave no document
+    ContextFailed,  // no XPath context
+    ListMissing,    // the item-list expression returned no result object
+    NoResults,      // the item list found no node
+    Captcha,        // the storefront's robot check (a form posting to /errors/validateCaptcha)
+    SignIn,         // the storefront's sign-in page (a form posting to /ap/signin, or openid.return_to)
+    NotFound,       // the storefront's "page not found" page
+    Error,          // the storefront answered an error page (its robot 503, "Something went wrong",
+                    // a product page that failed to load): no data, worth another try later
 };
 
-template <class Item>
-struct ListParse
+template <class Item> struct ListParse
 {
     PageState state = PageState::Ok;
-    QVector<Item> items;   // in the order the save slot takes them
-    QString nextUrl;       // follow-up URL ("%1%2" of origin and link), empty when none
-    bool finished = false; // no further page: the request ends Finished and the task finishes
-    QString delivery;      // the page's delivery line, as every record of it carries it
+    QVector<Item> items;         // in the order the save slot takes them
+    QString nextUrl;             // follow-up URL ("%1%2" of origin and link), empty when none
+    bool finished = false;       // no further page: the request ends Finished and the task finishes
+    QString delivery;            // the page's delivery line, as every record of it carries it
     bool deliveryAbroad = false; // that place lies outside the storefront's country
 };
 
@@ -102,9 +102,9 @@ ListParse<AS_ADVERTISEMENT_ITEM> parseAdvertisement(const QByteArray& page, cons
 //                    `previousUrl` or, when `finished`, request Finished and sigTaskFinished.
 struct IncrementalInput
 {
-    quint64 storedCount = 0;   // M
-    QStringList marker;        // fields of the newest stored row, each in its place (empty kept)
-    QString requestUrl;        // URL of the request being parsed ("" when unknown)
+    quint64 storedCount = 0; // M
+    QStringList marker;      // fields of the newest stored row, each in its place (empty kept)
+    QString requestUrl;      // URL of the request being parsed ("" when unknown)
     // Reviews: what is stored of the product. The ids of its reviews on the task's storefront, and
     // reviewKey() of every row stored before ids were read.
     QSet<QString> heldIds;
@@ -116,25 +116,24 @@ struct IncrementalInput
 
 struct RatingCounts
 {
-    bool found = false;        // the rating-count line was on the page
+    bool found = false; // the rating-count line was on the page
     quint64 globalRatings = 0;
     quint64 globalReviews = 0; // G
 };
 
-template <class Item>
-struct IncrementalParse
+template <class Item> struct IncrementalParse
 {
     PageState state = PageState::Ok;
-    QString asin;              // the task's ASIN
-    bool firstPage = false;    // task start_url == request URL
-    RatingCounts counts;       // reviews only: store when firstPage
-    quint64 total = 0;         // G
-    QString jumpUrl;           // non-empty: create this request; the page is not read
-    bool upToDate = false;     // G == M: task and request Finished, "%1 ... updated!" box
-    QVector<Item> items;       // in page order (the save slot takes them from the back)
+    QString asin;           // the task's ASIN
+    bool firstPage = false; // task start_url == request URL
+    RatingCounts counts;    // reviews only: store when firstPage
+    quint64 total = 0;      // G
+    QString jumpUrl;        // non-empty: create this request; the page is not read
+    bool upToDate = false;  // G == M: task and request Finished, "%1 ... updated!" box
+    QVector<Item> items;    // in page order (the save slot takes them from the back)
     bool stoppedAtMarker = false;
-    QString previousUrl;       // follow-up URL, empty when none
-    bool finished = false;     // no previous link: request Finished, task finishes
+    QString previousUrl;   // follow-up URL, empty when none
+    bool finished = false; // no previous link: request Finished, task finishes
     // Reviews walk newest first: the next page (the follow-up, when not empty), and whether the
     // walk ended at the listing's page cap with a next page still offered.
     QString nextUrl;

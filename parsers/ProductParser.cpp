@@ -380,11 +380,11 @@ struct RankLabel
 };
 const RankLabel kRankLabels[] = {
     {"", "Best Sellers Rank"},
-    {"", "Bestsellers Rank"},                                             // GB, DE shown in English
-    {"DE", "Bestseller-Rang"},                                            // "Amazon Bestseller-Rang"
+    {"", "Bestsellers Rank"},  // GB, DE shown in English
+    {"DE", "Bestseller-Rang"}, // "Amazon Bestseller-Rang"
     {"ES MX", "Clasificaci\xc3\xb3n en los m\xc3\xa1s vendidos"},
     {"BR", "Ranking dos mais vendidos"},
-    {"ES BR", "Classifica\xc3\xa7\xc3\xa3o dos produtos mais vendidos"},     // ES shown in Portuguese
+    {"ES BR", "Classifica\xc3\xa7\xc3\xa3o dos produtos mais vendidos"}, // ES shown in Portuguese
     {"FR BE", "Classement des meilleures ventes"},
     {"IT", "Posizione nella classifica Bestseller"},
     {"NL BE", "Plaats in bestsellerlijst"},
@@ -393,8 +393,7 @@ const RankLabel kRankLabels[] = {
 
 bool rankLabelApplies(const RankLabel& label, const QString& site)
 {
-    return !*label.sites ||
-           QString::fromLatin1(label.sites).split(QLatin1Char(' ')).contains(site);
+    return !*label.sites || QString::fromLatin1(label.sites).split(QLatin1Char(' ')).contains(site);
 }
 
 // Per layout, the nodes of a rank labelled "%1": the cell beside a row's label, every text of a
@@ -469,8 +468,7 @@ void readDetailFallbacks(const PageReader& reader, int layout, const QString& la
         QString& field = item.*fallback.field;
         if (!field.isEmpty() || !labelApplies(fallback, language))
             continue;
-        const QString expression =
-            QString::fromLatin1(kLabelShapes[layout]).arg(QString::fromUtf8(fallback.label));
+        const QString expression = QString::fromLatin1(kLabelShapes[layout]).arg(QString::fromUtf8(fallback.label));
         if (const auto text = reader.first(expression))
             field = detailText(*text);
     }
@@ -484,8 +482,7 @@ QString wrapperRank(const PageReader& reader, const QString& language)
             continue;
         const QString label = QString::fromUtf8(fallback.label);
         QString joined;
-        for (const QString& text :
-             allNodeTexts(reader.eval(QString::fromLatin1(kRankWrapperShape).arg(label))))
+        for (const QString& text : allNodeTexts(reader.eval(QString::fromLatin1(kRankWrapperShape).arg(label))))
             joined += detailText(text) + QLatin1Char(' ');
         joined.remove(label + QLatin1Char(':'));
         joined = simplified(joined);

@@ -9,8 +9,7 @@ namespace {
 // The fields a parser fills, read from the record's column table in column order: the row's own
 // status and times are not the parser's. Scores come as they read on the page (4.6, not
 // 4.599999904632568), as they are stored.
-template <class Item>
-RecordFields fieldsOf(const Item& item)
+template <class Item> RecordFields fieldsOf(const Item& item)
 {
     RecordFields fields;
     for (const records::Column<Item>& column : records::Table<Item>::columns()) {
@@ -19,8 +18,8 @@ RecordFields fieldsOf(const Item& item)
             name == QLatin1String("update_time"))
             continue;
         const QVariant value = column.value(item);
-        fields.append({name, value.type() == QVariant::String ? QJsonValue(value.toString())
-                                                               : QJsonValue(value.toDouble())});
+        fields.append(
+            {name, value.type() == QVariant::String ? QJsonValue(value.toString()) : QJsonValue(value.toDouble())});
     }
     return fields;
 }

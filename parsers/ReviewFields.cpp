@@ -16,8 +16,9 @@ QString elementId(const HtmlDocument& doc, xmlNodePtr node)
     if (id.match(own).hasMatch())
         return own;
     // An element without its own id still holds the review card's, "customer_review-R…".
-    const QString card = simplified(
-        firstNodeText(doc.eval(node, QStringLiteral(".//*[starts-with(@id,'customer_review-')]/@id"))).value_or(QString()));
+    const QString card =
+        simplified(firstNodeText(doc.eval(node, QStringLiteral(".//*[starts-with(@id,'customer_review-')]/@id")))
+                       .value_or(QString()));
     const QString rest = card.mid(int(qstrlen("customer_review-")));
     return id.match(rest).hasMatch() ? rest : QString();
 }
@@ -47,18 +48,20 @@ bool vineBadge(const HtmlDocument& doc, xmlNodePtr node)
     // "Vine Kundenrezension eines kostenfreien Produkts", "Avis client Vine…"); the title and the
     // text are the reviewer's own words and may mention a vine.
     const XPathResult badge = doc.eval(
-        node, QStringLiteral(".//*[@data-hook='vine-badge' or contains(@class,'vine-badge')]"
-                             "|.//span[contains(., 'Vine')][not(*)]"
-                             "[not(ancestor::*[@data-hook='review-body' or @data-hook='review-title' or @data-hook='genome-widget'])]"));
+        node,
+        QStringLiteral(
+            ".//*[@data-hook='vine-badge' or contains(@class,'vine-badge')]"
+            "|.//span[contains(., 'Vine')][not(*)]"
+            "[not(ancestor::*[@data-hook='review-body' or @data-hook='review-title' or @data-hook='genome-widget'])]"));
     return badge.size() > 0;
 }
 
 QString imageUrls(const HtmlDocument& doc, xmlNodePtr node)
 {
     QStringList urls;
-    for (const QString& raw : allNodeTexts(
-             doc.eval(node, QStringLiteral(".//img[@data-hook='review-image-tile']/@data-src"
-                                           "|.//img[@data-hook='review-image-tile'][not(@data-src)]/@src")))) {
+    for (const QString& raw :
+         allNodeTexts(doc.eval(node, QStringLiteral(".//img[@data-hook='review-image-tile']/@data-src"
+                                                    "|.//img[@data-hook='review-image-tile'][not(@data-src)]/@src")))) {
         QString url = fullSizeImage(simplified(raw));
         // The URLs are joined by ","; a comma left in one is written the way a URL writes it.
         url.replace(QLatin1Char(','), QStringLiteral("%2C"));
@@ -76,7 +79,8 @@ QString reviewCountry(const QString& line)
         QRegularExpression(QStringLiteral("Reviewed in (?:the )?(.+?) on ")),
         QRegularExpression(QStringLiteral("Rezension aus (?:der |dem |den )?(.+?) vom ")),
         QRegularExpression(QStringLiteral("Comment\\x{e9} (?:en |au |aux |\\x{e0} )(.+?) le ")),
-        QRegularExpression(QStringLiteral("Recensito (?:in |negli |nei |nel |nella |nell')(.+?) (?:il |l'|l\\x{2019})")),
+        QRegularExpression(
+            QStringLiteral("Recensito (?:in |negli |nei |nel |nella |nell')(.+?) (?:il |l'|l\\x{2019})")),
         QRegularExpression(QStringLiteral("(?:Revisado|Calificado|Rese\\x{f1}ado) en (.+?) el ")),
         QRegularExpression(QStringLiteral("Avaliado (?:no |na |nos |nas |em )(.+?) em ")),
         QRegularExpression(QStringLiteral("Beoordeeld in (?:de |het )?(.+?) op ")),
@@ -115,12 +119,13 @@ QString fullSizeImage(const QString& url)
 
 bool showsLimitedSelection(const HtmlDocument& doc)
 {
-    static const QRegularExpression notice(QStringLiteral("showing (?:only )?a limited selection of (?:customer )?reviews"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression notice(
+        QStringLiteral("showing (?:only )?a limited selection of (?:customer )?reviews"),
+        QRegularExpression::CaseInsensitiveOption);
     // The notice stands above the list; a reviewer's own words are not the storefront's.
-    const XPathResult texts = doc.eval(QStringLiteral(
-        "//text()[contains(translate(., 'LIMITEDSN', 'limitedsn'), 'limited selection')]"
-        "[not(ancestor::script)][not(ancestor::*[@data-hook='review'])]"));
+    const XPathResult texts =
+        doc.eval(QStringLiteral("//text()[contains(translate(., 'LIMITEDSN', 'limitedsn'), 'limited selection')]"
+                                "[not(ancestor::script)][not(ancestor::*[@data-hook='review'])]"));
     for (const QString& text : allNodeTexts(texts))
         if (notice.match(simplified(text)).hasMatch())
             return true;

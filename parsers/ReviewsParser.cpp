@@ -298,8 +298,7 @@ bool onlyReadInThisCrawl(const HtmlDocument& doc, const XPathResult& list, const
 
 // The star filters of a listing, in the order a split walks them.
 const QStringList kStarFilters = {QStringLiteral("five_star"), QStringLiteral("four_star"),
-                                  QStringLiteral("three_star"), QStringLiteral("two_star"),
-                                  QStringLiteral("one_star")};
+                                  QStringLiteral("three_star"), QStringLiteral("two_star"), QStringLiteral("one_star")};
 
 QString starFilterOf(const QString& url)
 {

@@ -54,9 +54,9 @@ enum class Rule
 // card of the same ASIN (an ad and an organic result of one product) lends it nothing.
 enum class Scope
 {
-    Page,         // the whole page, every mode
-    PageLiteral,  // the whole page, only while the fallbacks are off (a card's own test replaces it)
-    Card,         // the result card, only with the fallbacks on
+    Page,        // the whole page, every mode
+    PageLiteral, // the whole page, only while the fallbacks are off (a card's own test replaces it)
+    Card,        // the result card, only with the fallbacks on
 };
 
 // The per-result expressions all start with kResultElement; the tail is what follows it. The first

@@ -32,7 +32,10 @@ public:
     xmlXPathObjectPtr get() const { return m_object.get(); }
 
 private:
-    struct Free { void operator()(xmlXPathObjectPtr p) const { xmlXPathFreeObject(p); } };
+    struct Free
+    {
+        void operator()(xmlXPathObjectPtr p) const { xmlXPathFreeObject(p); }
+    };
     std::unique_ptr<xmlXPathObject, Free> m_object;
 };
 
@@ -91,8 +94,14 @@ private:
     bool m_signInFieldHint = false;  // "openid.return_to" inside an <input> tag
     bool m_notFoundLinkHint = false; // "ref=cs_404" in the bytes
     bool m_errorHint = false;        // a mark of the error pages in the bytes
-    struct FreeDoc { void operator()(xmlDocPtr p) const { xmlFreeDoc(p); } };
-    struct FreeCtx { void operator()(xmlXPathContextPtr p) const { xmlXPathFreeContext(p); } };
+    struct FreeDoc
+    {
+        void operator()(xmlDocPtr p) const { xmlFreeDoc(p); }
+    };
+    struct FreeCtx
+    {
+        void operator()(xmlXPathContextPtr p) const { xmlXPathFreeContext(p); }
+    };
     std::unique_ptr<xmlDoc, FreeDoc> m_doc;
     std::unique_ptr<xmlXPathContext, FreeCtx> m_ctx;
 };

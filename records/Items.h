@@ -89,13 +89,13 @@ struct AS_REVIEW_ITEM : RowIds, RowStamps
     QString reviewer_url;
     float product_score = 0.0f;
     // Read from each review since the storefront shows them; a row stored before has them empty.
-    QString review_id;          // the review element's own id ("R1RUZF3NO7Y1Q4"), stable on the storefront
+    QString review_id; // the review element's own id ("R1RUZF3NO7Y1Q4"), stable on the storefront
     QString title;
-    quint32 helpful_votes = 0;  // "One person found this helpful" is 1
-    QString country;            // the country it was written in ("United States", "Deutschland")
-    qint32 is_vine = 0;         // written by a Vine reviewer of a free product
-    QString image_urls;         // the full-size customer images, joined by ","
-    QString site;               // the storefront the review was read on (its code)
+    quint32 helpful_votes = 0; // "One person found this helpful" is 1
+    QString country;           // the country it was written in ("United States", "Deutschland")
+    qint32 is_vine = 0;        // written by a Vine reviewer of a free product
+    QString image_urls;        // the full-size customer images, joined by ","
+    QString site;              // the storefront the review was read on (its code)
 };
 
 // What a review stored before ids were read is known by: its reviewer, date and text.

@@ -61,8 +61,9 @@ Settings::~Settings() = default;
 
 Settings::Settings(Settings&& other) noexcept
     : QObject(), m_values(std::move(other.m_values)), m_siteNames(std::move(other.m_siteNames)),
-      m_siteCodes(std::move(other.m_siteCodes)), m_defaultImagesPath(std::move(other.m_defaultImagesPath)), m_defaultLogsPath(std::move(other.m_defaultLogsPath)),
-      m_warn(std::move(other.m_warn)), m_store(std::move(other.m_store))
+      m_siteCodes(std::move(other.m_siteCodes)), m_defaultImagesPath(std::move(other.m_defaultImagesPath)),
+      m_defaultLogsPath(std::move(other.m_defaultLogsPath)), m_warn(std::move(other.m_warn)),
+      m_store(std::move(other.m_store))
 {
 }
 

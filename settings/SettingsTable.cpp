@@ -218,8 +218,7 @@ const QVector<const SettingRow*>& pageRows()
         for (K key :
              {K::DefaultWebsite, K::Language, K::Theme, K::StartupAutorun, K::UnfinishedAutorun, K::CloseMinimized,
               K::MaxRetryCounts, K::MaxCrawlDepth, K::RequestsInterval, K::WallCoolDown, K::Headers, K::UserAgentList,
-              K::ImagesPath, K::LogsPath, K::DeliveryPlaces, K::ProxyType, K::ProxyHost, K::ProxyPort,
-              K::ProxyUser})
+              K::ImagesPath, K::LogsPath, K::DeliveryPlaces, K::ProxyType, K::ProxyHost, K::ProxyPort, K::ProxyUser})
             ordered.append(&row(key));
         return ordered;
     }();

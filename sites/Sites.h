@@ -16,14 +16,14 @@ public:
     const QStringList& codes() const { return m_codes; }
     const QStringList& currencies() const { return m_currencies; }
 
-    QString code(int index) const;           // "" outside the table
-    QString currency(int index) const;       // "" outside the table
+    QString code(int index) const;                 // "" outside the table
+    QString currency(int index) const;             // "" outside the table
     QString currencyOf(const QString& code) const; // exact, case-sensitive lookup; "" when unknown
     // The same lookup without a table at hand (the parsers' currency rules use it).
     static QString storefrontCurrency(const QString& code);
     // The English country name of a site code; "" when unknown.
     static QString countryOf(const QString& code);
-    QString origin(const QString& code) const;     // "" when unknown
+    QString origin(const QString& code) const; // "" when unknown
     int indexOfCountry(const QString& countryName) const;
 
     // The storefront a URL is on: the index of the site whose origin (as set, or the storefront's

@@ -74,8 +74,7 @@ bool CipherDriver::hasFeature(DriverFeature feature) const
     }
 }
 
-bool CipherDriver::open(const QString& db, const QString&, const QString&, const QString&, int,
-                        const QString& options)
+bool CipherDriver::open(const QString& db, const QString&, const QString&, const QString&, int, const QString& options)
 {
     if (isOpen())
         close();
@@ -209,8 +208,8 @@ QSqlRecord CipherDriver::record(const QString& tableName) const
     if (!isOpen())
         return rec;
     const QString table = stripDelimiters(tableName, TableName);
-    Statement stmt = prepareInternal(m_db, QStringLiteral("PRAGMA table_info(%1);")
-                                                .arg(escapeIdentifier(table, TableName)));
+    Statement stmt =
+        prepareInternal(m_db, QStringLiteral("PRAGMA table_info(%1);").arg(escapeIdentifier(table, TableName)));
     while (stmt && sqlite3_step(stmt.get()) == SQLITE_ROW) {
         const QString declared = columnText(stmt.get(), 2);
         QSqlField field(columnText(stmt.get(), 1), CipherResult::typeForDeclared(declared), table);
@@ -218,8 +217,8 @@ QSqlRecord CipherDriver::record(const QString& tableName) const
         if (sqlite3_column_type(stmt.get(), 4) != SQLITE_NULL)
             field.setDefaultValue(columnText(stmt.get(), 4));
         // An integer primary key is SQLite's row id: the database assigns it.
-        field.setAutoValue(sqlite3_column_int(stmt.get(), 5) > 0 && declared.compare(QLatin1String("integer"),
-                                                                                    Qt::CaseInsensitive) == 0);
+        field.setAutoValue(sqlite3_column_int(stmt.get(), 5) > 0 &&
+                           declared.compare(QLatin1String("integer"), Qt::CaseInsensitive) == 0);
         rec.append(field);
     }
     return rec;
@@ -231,8 +230,8 @@ QSqlIndex CipherDriver::primaryIndex(const QString& tableName) const
     QSqlIndex index(table);
     if (!isOpen())
         return index;
-    Statement stmt = prepareInternal(m_db, QStringLiteral("PRAGMA table_info(%1);")
-                                                .arg(escapeIdentifier(table, TableName)));
+    Statement stmt =
+        prepareInternal(m_db, QStringLiteral("PRAGMA table_info(%1);").arg(escapeIdentifier(table, TableName)));
     QMap<int, QSqlField> keyFields;
     while (stmt && sqlite3_step(stmt.get()) == SQLITE_ROW) {
         const int pk = sqlite3_column_int(stmt.get(), 5);

@@ -29,8 +29,8 @@ QVariant::Type CipherResult::typeForDeclared(const QString& declared)
         return QVariant::String;
     if (t.contains(QLatin1String("blob")))
         return QVariant::ByteArray;
-    if (t.contains(QLatin1String("real")) || t.contains(QLatin1String("floa")) || t.contains(QLatin1String("doub"))
-        || t.contains(QLatin1String("decimal")) || t.contains(QLatin1String("numeric")))
+    if (t.contains(QLatin1String("real")) || t.contains(QLatin1String("floa")) || t.contains(QLatin1String("doub")) ||
+        t.contains(QLatin1String("decimal")) || t.contains(QLatin1String("numeric")))
         return QVariant::Double;
     return QVariant::String;
 }
@@ -77,8 +77,8 @@ void CipherResult::setStatementError(const QString& text, QSqlError::ErrorType t
         setLastError(QSqlError(text, CipherDriver::tr("Database is not open"), type));
         return;
     }
-    setLastError(QSqlError(text, QString::fromUtf8(sqlite3_errmsg(db)), type,
-                           QString::number(sqlite3_errcode(db) & 0xff)));
+    setLastError(
+        QSqlError(text, QString::fromUtf8(sqlite3_errmsg(db)), type, QString::number(sqlite3_errcode(db) & 0xff)));
 }
 
 bool CipherResult::reset(const QString& query)
@@ -99,8 +99,8 @@ bool CipherResult::prepare(const QString& query)
 
     const CipherDriver* d = cipherDriver();
     if (!d || !d->m_db) {
-        setLastError(QSqlError(CipherDriver::tr("Unable to prepare statement"), CipherDriver::tr("Database is not open"),
-                               QSqlError::ConnectionError));
+        setLastError(QSqlError(CipherDriver::tr("Unable to prepare statement"),
+                               CipherDriver::tr("Database is not open"), QSqlError::ConnectionError));
         return false;
     }
     ++d->m_prepared;
@@ -295,8 +295,8 @@ QVariantList CipherResult::readRow() const
             break;
         }
         case SQLITE_BLOB:
-            row.append(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, i)),
-                                  sqlite3_column_bytes(m_stmt, i)));
+            row.append(
+                QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, i)), sqlite3_column_bytes(m_stmt, i)));
             break;
         case SQLITE_NULL: {
             const QVariant::Type type = i < m_record.count() ? m_record.field(i).type() : QVariant::Invalid;

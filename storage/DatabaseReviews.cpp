@@ -40,7 +40,8 @@ Database::Read<Database::HeldReviews> Database::heldReviews(const QString& asin,
             read.value.ids.insert(row.value(0).toString());
     if (older)
         for (const QSqlRecord& row : *older)
-            read.value.keys.insert(reviewKey(row.value(0).toString(), row.value(1).toString(), row.value(2).toString()));
+            read.value.keys.insert(
+                reviewKey(row.value(0).toString(), row.value(1).toString(), row.value(2).toString()));
     return read;
 }
 

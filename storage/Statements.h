@@ -307,13 +307,15 @@ inline constexpr const char* kAddReviewId =
     "ALTER TABLE `%1_reviews` ADD COLUMN `review_id` varchar(31) NOT NULL DEFAULT '';";
 inline constexpr const char* kAddReviewTitle =
     "ALTER TABLE `%1_reviews` ADD COLUMN `title` varchar(1023) NOT NULL DEFAULT '';";
-inline constexpr const char* kAddHelpfulVotes = "ALTER TABLE `%1_reviews` ADD COLUMN `helpful_votes` integer DEFAULT 0;";
+inline constexpr const char* kAddHelpfulVotes =
+    "ALTER TABLE `%1_reviews` ADD COLUMN `helpful_votes` integer DEFAULT 0;";
 inline constexpr const char* kAddReviewCountry =
     "ALTER TABLE `%1_reviews` ADD COLUMN `country` varchar(95) NOT NULL DEFAULT '';";
 inline constexpr const char* kAddReviewVine = "ALTER TABLE `%1_reviews` ADD COLUMN `is_vine` integer DEFAULT 0;";
 inline constexpr const char* kAddReviewImages =
     "ALTER TABLE `%1_reviews` ADD COLUMN `image_urls` varchar(4095) NOT NULL DEFAULT '';";
-inline constexpr const char* kAddReviewSite = "ALTER TABLE `%1_reviews` ADD COLUMN `site` varchar(255) NOT NULL DEFAULT '';";
+inline constexpr const char* kAddReviewSite =
+    "ALTER TABLE `%1_reviews` ADD COLUMN `site` varchar(255) NOT NULL DEFAULT '';";
 
 // A review is one row per product, storefront and review id where the id is known; the rows
 // stored before ids were read (their id empty) keep the older index on what they hold. A file

@@ -1,9 +1,9 @@
 #include "FillReport.h"
 
-#include "sites/Sites.h"
+#include "SavedPage.h"
 #include "parsers/RecordFields.h"
 #include "parsers/Storable.h"
-#include "SavedPage.h"
+#include "sites/Sites.h"
 
 #include <QDir>
 #include <QFile>

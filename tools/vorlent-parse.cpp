@@ -1,10 +1,10 @@
 // vorlent-parse: runs a page parser on a saved page and prints its records and decision as JSON,
 // for whoever keeps the expressions in step with the storefront's markup.
 
+#include "FillReport.h"
 #include "parsers/Parsers.h"
 #include "parsers/RecordFields.h"
 #include "sites/Sites.h"
-#include "FillReport.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -170,4 +170,3 @@ quint64 PageController::taskIdFromWidget() const
 {
     return m_widgets.taskId ? m_widgets.taskId->text().toULongLong() : 0;
 }
-

@@ -119,7 +119,7 @@ void TestCrawlStorefronts::cleanup()
 void TestCrawlStorefronts::productOnTwoStorefrontsThreeTimes()
 {
     for (int crawl = 0; crawl < 3; ++crawl) {
-        for (const QString site : {QStringLiteral("US"), QStringLiteral("DE")}) {
+        for (const QString& site : {QStringLiteral("US"), QStringLiteral("DE")}) {
             const quint64 task = m_crawl.submit(site, Entry::Product, kAsin);
             QVERIFY(task);
             QVERIFY(m_crawl.waitTaskEnd(task));

@@ -118,7 +118,8 @@ void TestHelp::helpShowsTheManualWithoutBrowser()
     QVERIFY(shown.contains(QStringLiteral("Entry kinds and what to type")));
     QVERIFY(shown.contains(QStringLiteral("vorlent-1.0.db")));
     QVERIFY(!shown.contains(QLatin1String(HelpDialog::kDocumentationMark)));
-    QVERIFY(help->browser()->toHtml().contains(QStringLiteral("href=\"%1\"").arg(m_shown.window->documentationAddress())));
+    QVERIFY(
+        help->browser()->toHtml().contains(QStringLiteral("href=\"%1\"").arg(m_shown.window->documentationAddress())));
 }
 
 void TestHelp::manualHoldsTheReadmeUserSections()

@@ -52,11 +52,16 @@ void TestPlatform::autostartEntry_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("exec");
-    QTest::newRow("plain") << "/opt/vorlent" << "Exec=\"/opt/vorlent/vorlent\"";
-    QTest::newRow("blank") << "/opt/my apps" << "Exec=\"/opt/my apps/vorlent\"";
-    QTest::newRow("quote and dollar") << "/opt/a\"b$c" << "Exec=\"/opt/a\\\\\"b\\\\$c/vorlent\"";
-    QTest::newRow("percent") << "/opt/100%" << "Exec=\"/opt/100%%/vorlent\"";
-    QTest::newRow("backslash") << "/opt/a\\b" << "Exec=\"/opt/a\\\\\\\\b/vorlent\"";
+    QTest::newRow("plain") << "/opt/vorlent"
+                           << "Exec=\"/opt/vorlent/vorlent\"";
+    QTest::newRow("blank") << "/opt/my apps"
+                           << "Exec=\"/opt/my apps/vorlent\"";
+    QTest::newRow("quote and dollar") << "/opt/a\"b$c"
+                                      << "Exec=\"/opt/a\\\\\"b\\\\$c/vorlent\"";
+    QTest::newRow("percent") << "/opt/100%"
+                             << "Exec=\"/opt/100%%/vorlent\"";
+    QTest::newRow("backslash") << "/opt/a\\b"
+                               << "Exec=\"/opt/a\\\\\\\\b/vorlent\"";
 }
 
 void TestPlatform::autostartEntry()

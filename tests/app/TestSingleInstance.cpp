@@ -97,7 +97,8 @@ void TestSingleInstance::deadOwnersSegmentStillAttachedDoesNotBlock()
     QProcess ended;
     ended.start(QStringLiteral("sleep"), {QStringLiteral("30")});
     QVERIFY(ended.waitForStarted(10000));
-    struct {
+    struct
+    {
         quint32 magic;
         qint64 pid;
     } record{0x564f524cu, qint64(ended.processId())};

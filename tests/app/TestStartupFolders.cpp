@@ -43,7 +43,8 @@ void TestStartupFolders::unmakeableFoldersAreReported()
     Widget window(std::make_unique<Session>());
     QVERIFY(recorder);
     const QStringList texts = recorder->texts();
-    const int images = texts.indexOf(QStringLiteral("Create directory %1 failed!").arg(platform::defaultImagesFolder()));
+    const int images =
+        texts.indexOf(QStringLiteral("Create directory %1 failed!").arg(platform::defaultImagesFolder()));
     const int cache = texts.indexOf(QStringLiteral("Create cache directory failed!"));
     const int data = texts.indexOf(QStringLiteral("Create data directory failed!"));
     QVERIFY2(images >= 0 && cache > images && data > cache, qPrintable(texts.join(" | ")));

@@ -32,7 +32,8 @@ namespace {
 // The value of a property in the rule whose selector is exactly the one given.
 QString ruleValue(const QString& sheet, const QString& selector, const QString& name)
 {
-    const QRegularExpression rule(QStringLiteral("(?:^|\\n)%1 \\{([^}]*)\\}").arg(QRegularExpression::escape(selector)));
+    const QRegularExpression rule(
+        QStringLiteral("(?:^|\\n)%1 \\{([^}]*)\\}").arg(QRegularExpression::escape(selector)));
     const QString body = rule.match(sheet).captured(1);
     const QRegularExpression value(QStringLiteral("(?:^|[;\\s])%1:\\s*([^;]+);").arg(QRegularExpression::escape(name)));
     return value.match(body).captured(1).trimmed();
@@ -59,10 +60,18 @@ void TestThemes::fillReplacesEveryPlaceholder_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("accent");
     QTest::addColumn<QString>("icons");
-    QTest::newRow("Light") << 0 << "#000000" << "#1E90FF" << "black";
-    QTest::newRow("Blue") << 1 << "#111111" << "#1E90FF" << "black";
-    QTest::newRow("Brown") << 2 << "#111111" << "#1E90FF" << "black";
-    QTest::newRow("Dark") << 3 << "#FFFFFF" << "#00DEDE" << "white";
+    QTest::newRow("Light") << 0 << "#000000"
+                           << "#1E90FF"
+                           << "black";
+    QTest::newRow("Blue") << 1 << "#111111"
+                          << "#1E90FF"
+                          << "black";
+    QTest::newRow("Brown") << 2 << "#111111"
+                           << "#1E90FF"
+                           << "black";
+    QTest::newRow("Dark") << 3 << "#FFFFFF"
+                          << "#00DEDE"
+                          << "white";
 }
 
 void TestThemes::fillReplacesEveryPlaceholder()
@@ -80,8 +89,8 @@ void TestThemes::fillReplacesEveryPlaceholder()
                                .arg(Themes::palette(index).at(0), text)));
     QVERIFY(sheet.contains(QStringLiteral("color: %1;").arg(accent)));
     QVERIFY(sheet.contains(QStringLiteral("url(:/images/up_%1.ico)").arg(icons)));
-    QVERIFY(sheet.contains(QStringLiteral("QTableCornerButton::section { background-color: %1; }")
-                               .arg(Themes::palette(index).at(20))));
+    QVERIFY(sheet.contains(
+        QStringLiteral("QTableCornerButton::section { background-color: %1; }").arg(Themes::palette(index).at(20))));
 }
 
 void TestThemes::fillKeepsTwoDigitPlaceholdersApart()
@@ -115,7 +124,14 @@ void TestThemes::everyThemedIconExists_data()
     QStringList pictures;
     for (const auto& button : Themes::iconButtons())
         pictures << button.second;
-    pictures << "up" << "down" << "left" << "right" << "settings" << "info" << "help" << "restore_window"
+    pictures << "up"
+             << "down"
+             << "left"
+             << "right"
+             << "settings"
+             << "info"
+             << "help"
+             << "restore_window"
              << "shutdown";
     pictures.removeDuplicates();
     for (const QString& picture : pictures) {
@@ -222,9 +238,8 @@ void TestThemes::textContrast()
     QVERIFY2(text.isValid(), qPrintable(textRule + QLatin1Char(' ') + textProperty));
     QVERIFY2(background.isValid(), qPrintable(backgroundRule + QLatin1Char(' ') + backgroundProperty));
     const double ratio = contrast(text, background);
-    QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3:1")
-                                          .arg(text.name(), background.name())
-                                          .arg(ratio, 0, 'f', 2)));
+    QVERIFY2(ratio >= 4.5,
+             qPrintable(QStringLiteral("%1 on %2: %3:1").arg(text.name(), background.name()).arg(ratio, 0, 'f', 2)));
 }
 
 QTEST_MAIN(TestThemes)

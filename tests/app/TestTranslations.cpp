@@ -14,21 +14,21 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTableView>
-#include <QApplication>
-#include <QFile>
-#include <QFileDialog>
-#include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtTest>

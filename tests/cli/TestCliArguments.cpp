@@ -121,8 +121,8 @@ void TestCliArguments::refused_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("nothing") << QStringList{} << "no command given";
     QTest::newRow("unknown command") << QStringList{"run"} << "unknown command 'run'";
-    QTest::newRow("resume with an input") << QStringList{"resume", "--input", "lamp"}
-                                          << "resume takes no word or option ('--input')";
+    QTest::newRow("resume with an input")
+        << QStringList{"resume", "--input", "lamp"} << "resume takes no word or option ('--input')";
     QTest::newRow("no input") << QStringList{"crawl", "--site", "US"}
                               << "crawl needs --input TEXT or --input-file FILE";
     QTest::newRow("empty input") << QStringList{"crawl", "--input", ""} << "Please input words (--input is empty)";

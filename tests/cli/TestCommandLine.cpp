@@ -600,16 +600,16 @@ void TestCommandLine::firstStartKeepsTheFilesPrivate()
 {
     const QDir root(m_sandbox->path());
     const QString settingsFile = root.filePath("config/Korvane/VORLENT.conf");
-    const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                          QFileDevice::ReadOther;
+    const QFileDevice::Permissions open =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     QVERIFY(QFile::setPermissions(settingsFile, open));
     const QByteArray settingsBefore = [&] {
         QFile f(settingsFile);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     QVERIFY(root.mkpath("data/VORLENT/cache"));
-    QVERIFY(QFile::setPermissions(root.filePath("data/VORLENT/cache"), open | QFileDevice::ExeOwner |
-                                                                          QFileDevice::ExeGroup | QFileDevice::ExeOther));
+    QVERIFY(QFile::setPermissions(root.filePath("data/VORLENT/cache"),
+                                  open | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther));
     QFile old(root.filePath("data/VORLENT/cache/0123456789abcdef"));
     QVERIFY(old.open(QIODevice::WriteOnly) && old.write("<html></html>") == 13);
     old.close();

@@ -148,42 +148,42 @@ private slots:
         const int meta = int(Decoder::CharsetSource::Meta);
         const int none = int(Decoder::CharsetSource::None);
 
-        QTest::newRow("UTF-8 as it came") << QByteArray("text/html; charset=UTF-8")
-                                          << html("", french.toUtf8()) << expected("", french) << header << 0;
-        QTest::newRow("no charset anywhere") << QByteArray("text/html") << html("", french.toUtf8())
-                                             << expected("", french) << none << 0;
-        QTest::newRow("NUL bytes dropped") << QByteArray("text/html")
-                                           << html("", QByteArray("a\0b\0\0c", 6)) << expected("", "abc") << none << 3;
+        QTest::newRow("UTF-8 as it came") << QByteArray("text/html; charset=UTF-8") << html("", french.toUtf8())
+                                          << expected("", french) << header << 0;
+        QTest::newRow("no charset anywhere")
+            << QByteArray("text/html") << html("", french.toUtf8()) << expected("", french) << none << 0;
+        QTest::newRow("NUL bytes dropped")
+            << QByteArray("text/html") << html("", QByteArray("a\0b\0\0c", 6)) << expected("", "abc") << none << 3;
         QTest::newRow("Latin-1 in the header")
             << QByteArray("text/html; charset=ISO-8859-1") << html("", latin->fromUnicode(french))
             << expected("", french) << header << 0;
         QTest::newRow("Latin-1 quoted in the header")
-            << QByteArray("text/html;charset=\"latin1\"") << html("", latin->fromUnicode(french)) << expected("", french)
-            << header << 0;
+            << QByteArray("text/html;charset=\"latin1\"") << html("", latin->fromUnicode(french))
+            << expected("", french) << header << 0;
         QTest::newRow("Latin-1 in a meta charset")
             << QByteArray("text/html") << html("<meta charset=\"iso-8859-1\">", latin->fromUnicode(french))
             << expected("<meta charset=\"iso-8859-1\">", french) << meta << 0;
         QTest::newRow("Shift_JIS in http-equiv")
-            << QByteArray() << html("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\">",
-                                    sjis->fromUnicode(japanese))
-            << expected("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\">", japanese)
-            << meta << 0;
+            << QByteArray()
+            << html("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\">",
+                    sjis->fromUnicode(japanese))
+            << expected("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\">", japanese) << meta
+            << 0;
         QTest::newRow("Shift_JIS in the header")
             << QByteArray("text/html; charset=Shift_JIS") << html("", sjis->fromUnicode(japanese))
             << expected("", japanese) << header << 0;
-        QTest::newRow("header wins over meta")
-            << QByteArray("text/html; charset=Shift_JIS")
-            << html("<meta charset=\"utf-8\">", sjis->fromUnicode(japanese))
-            << expected("<meta charset=\"utf-8\">", japanese) << header << 0;
+        QTest::newRow("header wins over meta") << QByteArray("text/html; charset=Shift_JIS")
+                                               << html("<meta charset=\"utf-8\">", sjis->fromUnicode(japanese))
+                                               << expected("<meta charset=\"utf-8\">", japanese) << header << 0;
         QByteArray utf16 = "\xFF\xFE";
         const QString plain = expected("", japanese);
         utf16.append(reinterpret_cast<const char*>(plain.utf16()), plain.size() * 2);
         QTest::newRow("UTF-16 with its byte order mark") << QByteArray("text/html") << utf16 << plain << bom << 0;
-        QTest::newRow("UTF-8 byte order mark") << QByteArray("text/html") << "\xEF\xBB\xBF" + html("", "x")
-                                               << expected("", "x") << bom << 0;
+        QTest::newRow("UTF-8 byte order mark")
+            << QByteArray("text/html") << "\xEF\xBB\xBF" + html("", "x") << expected("", "x") << bom << 0;
         QTest::newRow("unknown charset read as UTF-8")
-            << QByteArray("text/html; charset=x-no-such-charset") << html("", french.toUtf8())
-            << expected("", french) << header << 0;
+            << QByteArray("text/html; charset=x-no-such-charset") << html("", french.toUtf8()) << expected("", french)
+            << header << 0;
     }
 
     void readsPageAsUtf8()
@@ -194,8 +194,8 @@ private slots:
         QFETCH(int, source);
         QFETCH(int, nuls);
         Decoder::PageInfo info;
-        const QByteArray out = Decoder::decodePage("gzip", contentType, LoopbackStorefront::encode(page, Encoding::Gzip),
-                                                   &info);
+        const QByteArray out =
+            Decoder::decodePage("gzip", contentType, LoopbackStorefront::encode(page, Encoding::Gzip), &info);
         QVERIFY(info.complete);
         QCOMPARE(int(info.source), source);
         QCOMPARE(info.nulsDropped, nuls);

@@ -80,9 +80,9 @@ class TestEngine : public QObject
     QVariantList imageRow(quint64 requestId)
     {
         QVariantList row;
-        const auto rows =
-            db().select(QStringLiteral("SELECT `size`, `status`, `path`, `filename` FROM `%1_images` WHERE `request_id`=?;"),
-                        {QVariant::fromValue<qulonglong>(requestId)});
+        const auto rows = db().select(
+            QStringLiteral("SELECT `size`, `status`, `path`, `filename` FROM `%1_images` WHERE `request_id`=?;"),
+            {QVariant::fromValue<qulonglong>(requestId)});
         if (rows && !rows->isEmpty()) {
             const QSqlRecord& q = rows->first();
             row << q.value(0).toLongLong() << q.value(1).toInt() << q.value(2).toString() << q.value(3).toString();
@@ -514,8 +514,8 @@ private slots:
                                      << "B0ABCDEFGH/a_b.jpg";
         // Longer than a file name may be: its start, a digest of the whole name and its extension.
         const QString longName = QString(300, QLatin1Char('n')) + ".jpg";
-        const QString digest = QString::fromLatin1(
-            QCryptographicHash::hash(longName.toUtf8(), QCryptographicHash::Md5).toHex());
+        const QString digest =
+            QString::fromLatin1(QCryptographicHash::hash(longName.toUtf8(), QCryptographicHash::Md5).toHex());
         QTest::newRow("name too long") << "https://m.example/I/" + longName << "B0ABCDEFGH"
                                        << "B0ABCDEFGH/" + QString(255 - 4 - 32 - 1, QLatin1Char('n')) + "-" + digest +
                                               ".jpg";
@@ -570,8 +570,9 @@ private slots:
     void queueEvents()
     {
         QStringList said;
-        connect(f->engine.get(), &Engine::queueChanged, this,
-                [&](int pending, quint64 downloaded) { said << QStringLiteral("queue %1 %2").arg(pending).arg(downloaded); });
+        connect(f->engine.get(), &Engine::queueChanged, this, [&](int pending, quint64 downloaded) {
+            said << QStringLiteral("queue %1 %2").arg(pending).arg(downloaded);
+        });
         connect(f->engine.get(), &Engine::requestStarted, this,
                 [&](quint64, quint64 id) { said << QStringLiteral("started %1").arg(id); });
         connect(f->engine.get(), &Engine::requestDownloaded, this, [&](quint64 id, quint64 downloaded) {

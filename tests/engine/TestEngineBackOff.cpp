@@ -108,7 +108,8 @@ private slots:
         QTest::newRow("asked capped at an hour") << 503 << QByteArray("99999") << 20 << 1 << qint64(3600);
         QTest::newRow("500 is not asked") << 500 << QByteArray("120") << 20 << 1 << qint64(20);
         QTest::newRow("unreadable ask") << 503 << QByteArray("soon") << 20 << 2 << qint64(40);
-        QTest::newRow("date in the past") << 503 << QByteArray("Wed, 21 Oct 2015 07:28:00 GMT") << 20 << 1 << qint64(20);
+        QTest::newRow("date in the past")
+            << 503 << QByteArray("Wed, 21 Oct 2015 07:28:00 GMT") << 20 << 1 << qint64(20);
     }
 
     void retryWaits()
@@ -306,9 +307,10 @@ void TestEngineBackOff::failureIsSaid()
              qPrintable(f->logger.buffer()));
     QVERIFY(f->logger.buffer().contains(reason));
     // The request keeps why it failed: the code, or that the page does not exist.
-    QCOMPARE(column(QStringLiteral("SELECT `fail_reason` FROM `%1_requests` WHERE `request_id`=?;"),
-                    {QVariant::fromValue<qulonglong>(request)}),
-             QStringList{code == 404 ? QStringLiteral("the page does not exist") : QStringLiteral("HTTP %1").arg(code)});
+    QCOMPARE(
+        column(QStringLiteral("SELECT `fail_reason` FROM `%1_requests` WHERE `request_id`=?;"),
+               {QVariant::fromValue<qulonglong>(request)}),
+        QStringList{code == 404 ? QStringLiteral("the page does not exist") : QStringLiteral("HTTP %1").arg(code)});
 }
 
 // A page that parses to nothing is a warning and the task's failure is signalled.

@@ -13,8 +13,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTextCodec>
 #include <QStandardPaths>
+#include <QTextCodec>
 #include <QtTest>
 
 #include <memory>
@@ -223,15 +223,15 @@ private slots:
     {
         LoopbackStorefront images;
         QVERIFY(images.start());
-        QCOMPARE(f->settings.setHeaders(QStringLiteral(
-                     "{\"Accept-Language\": \"en-US\", \"Cookie\": \"session-id=pasted-7\", "
-                     "\"Authorization\": \"Bearer secret\"}")),
+        QCOMPARE(f->settings.setHeaders(
+                     QStringLiteral("{\"Accept-Language\": \"en-US\", \"Cookie\": \"session-id=pasted-7\", "
+                                    "\"Authorization\": \"Bearer secret\"}")),
                  Settings::Accepted);
         f->store.setRoute("/dp/B0KETTLE01", LoopbackStorefront::page(ownPage(QStringLiteral("product.html"), "/e2e/")));
         images.setRoute("/images/I/pic.jpg", LoopbackStorefront::image(QByteArray(2000, 'x')));
         const quint64 task = f->addTask(f->store.url("/dp/B0KETTLE01"), Entry::Images, QStringLiteral("B0KETTLE01"));
-        QVERIFY(engine().createRequest(images.url("/images/I/pic.jpg"), task, Entry::Images,
-                                       QStringLiteral("B0KETTLE01")));
+        QVERIFY(
+            engine().createRequest(images.url("/images/I/pic.jpg"), task, Entry::Images, QStringLiteral("B0KETTLE01")));
         QVERIFY(runEngineUntilIdle(engine(), 30000));
         QCOMPARE(images.hitCount("/images/I/pic.jpg"), 1);
         for (const LoopbackStorefront::Hit& hit : images.hits()) {
@@ -319,16 +319,14 @@ private slots:
         QTest::addColumn<QString>("title");
         const QString french = QStringLiteral("Bouilloire \u00e9maill\u00e9e, cr\u00e8me");
         const QString japanese = QStringLiteral("\u30db\u30fc\u30ed\u30fc\u306e\u3084\u304b\u3093");
-        QTest::newRow("Latin-1 in the header") << QByteArray("ISO-8859-1")
-                                               << QByteArray("text/html; charset=ISO-8859-1") << QByteArray()
-                                               << french;
+        QTest::newRow("Latin-1 in the header")
+            << QByteArray("ISO-8859-1") << QByteArray("text/html; charset=ISO-8859-1") << QByteArray() << french;
         QTest::newRow("Latin-1 in a meta tag, no charset in the header")
             << QByteArray("ISO-8859-1") << QByteArray("text/html") << QByteArray("iso-8859-1") << french;
-        QTest::newRow("Shift_JIS in the header") << QByteArray("Shift_JIS")
-                                                 << QByteArray("text/html; charset=Shift_JIS") << QByteArray()
-                                                 << japanese;
-        QTest::newRow("Shift_JIS in a meta tag, no header") << QByteArray("Shift_JIS") << QByteArray()
-                                                            << QByteArray("Shift_JIS") << japanese;
+        QTest::newRow("Shift_JIS in the header")
+            << QByteArray("Shift_JIS") << QByteArray("text/html; charset=Shift_JIS") << QByteArray() << japanese;
+        QTest::newRow("Shift_JIS in a meta tag, no header")
+            << QByteArray("Shift_JIS") << QByteArray() << QByteArray("Shift_JIS") << japanese;
     }
 
     void foreignCharsetIsReadRight()
@@ -341,8 +339,7 @@ private slots:
             LoopbackStorefront::page(productPage(title, QTextCodec::codecForName(codec), meta));
         response.contentType = contentType;
         f->store.setRoute("/dp/B0KETTLE01", response);
-        const quint64 task =
-            f->addTask(f->store.url("/dp/B0KETTLE01"), Entry::Product, QStringLiteral("B0KETTLE01"));
+        const quint64 task = f->addTask(f->store.url("/dp/B0KETTLE01"), Entry::Product, QStringLiteral("B0KETTLE01"));
         QVERIFY(runEngineUntilIdle(engine(), 30000));
         QCOMPARE(taskStatus(task), int(Status::Finished));
         QCOMPARE(column(QStringLiteral("SELECT `title` FROM `%1_product`;")), QStringList{title});
@@ -358,7 +355,8 @@ private slots:
         const DownloadResult result = download(f->store.url("/odd"), false);
         QCOMPARE(result.code, 200);
         QVERIFY(result.ok());
-        QVERIFY(f->logger.buffer().contains(QStringLiteral("Unknown charset, the page is read as UTF-8, Charset:x-no-such-charset")));
+        QVERIFY(f->logger.buffer().contains(
+            QStringLiteral("Unknown charset, the page is read as UTF-8, Charset:x-no-such-charset")));
     }
 
     // An unknown charset is read as UTF-8.
@@ -369,8 +367,7 @@ private slots:
             LoopbackStorefront::page(productPage(title, QTextCodec::codecForName("UTF-8"), QByteArray()));
         response.contentType = "text/html; charset=x-no-such-charset";
         f->store.setRoute("/dp/B0KETTLE01", response);
-        const quint64 task =
-            f->addTask(f->store.url("/dp/B0KETTLE01"), Entry::Product, QStringLiteral("B0KETTLE01"));
+        const quint64 task = f->addTask(f->store.url("/dp/B0KETTLE01"), Entry::Product, QStringLiteral("B0KETTLE01"));
         QVERIFY(runEngineUntilIdle(engine(), 30000));
         QCOMPARE(taskStatus(task), int(Status::Finished));
         QCOMPARE(column(QStringLiteral("SELECT `title` FROM `%1_product`;")), QStringList{title});
@@ -379,11 +376,11 @@ private slots:
     // A body shorter than its Content-Length is a failed download, retried, never parsed.
     void shortBodyFails()
     {
-        LoopbackStorefront::Response response = LoopbackStorefront::page(ownPage(QStringLiteral("product.html"), "/e2e/"));
+        LoopbackStorefront::Response response =
+            LoopbackStorefront::page(ownPage(QStringLiteral("product.html"), "/e2e/"));
         response.contentLength = LoopbackStorefront::encode(response.body, response.encoding).size() + 500;
         f->store.setRoute("/dp/B0KETTLE01", response);
-        const quint64 task =
-            f->addTask(f->store.url("/dp/B0KETTLE01"), Entry::Product, QStringLiteral("B0KETTLE01"));
+        const quint64 task = f->addTask(f->store.url("/dp/B0KETTLE01"), Entry::Product, QStringLiteral("B0KETTLE01"));
         QVERIFY(runEngineUntilIdle(engine(), 30000));
         QCOMPARE(f->store.hitCount("/dp/B0KETTLE01"), 3); // Max Retry Count 1
         QCOMPARE(taskStatus(task), int(Status::DownloadFailed));

@@ -41,8 +41,8 @@ private slots:
         QTest::newRow("within the cap") << "/product-reviews/B0/?sortBy=recent&pageNumber=2" << QByteArray("page 2");
         QTest::newRow("at the cap") << "/product-reviews/B0/?sortBy=recent&pageNumber=3" << QByteArray("page 3");
         QTest::newRow("above the cap") << "/product-reviews/B0/?sortBy=recent&pageNumber=4" << QByteArray("page 1");
-        QTest::newRow("above, number first") << "/product-reviews/B0/?pageNumber=12&sortBy=recent"
-                                             << QByteArray("page 1");
+        QTest::newRow("above, number first")
+            << "/product-reviews/B0/?pageNumber=12&sortBy=recent" << QByteArray("page 1");
         QTest::newRow("another path keeps its pages") << "/other/?sortBy=recent&pageNumber=4" << QByteArray("other 4");
     }
 
@@ -52,11 +52,14 @@ private slots:
         QFETCH(QByteArray, body);
         LoopbackStorefront store;
         QVERIFY(store.start());
-        store.setRoute("/product-reviews/B0/?sortBy=recent", LoopbackStorefront::page("page 1", LoopbackStorefront::Encoding::None));
+        store.setRoute("/product-reviews/B0/?sortBy=recent",
+                       LoopbackStorefront::page("page 1", LoopbackStorefront::Encoding::None));
         for (int n = 2; n <= 4; ++n)
-            store.setRoute(QStringLiteral("/product-reviews/B0/?sortBy=recent&pageNumber=%1").arg(n),
-                           LoopbackStorefront::page("page " + QByteArray::number(n), LoopbackStorefront::Encoding::None));
-        store.setRoute("/other/?sortBy=recent&pageNumber=4", LoopbackStorefront::page("other 4", LoopbackStorefront::Encoding::None));
+            store.setRoute(
+                QStringLiteral("/product-reviews/B0/?sortBy=recent&pageNumber=%1").arg(n),
+                LoopbackStorefront::page("page " + QByteArray::number(n), LoopbackStorefront::Encoding::None));
+        store.setRoute("/other/?sortBy=recent&pageNumber=4",
+                       LoopbackStorefront::page("other 4", LoopbackStorefront::Encoding::None));
         store.setPageCap("/product-reviews/B0/", 3);
         QNetworkReply* reply = get(store.url(target));
         QVERIFY(reply->isFinished());

@@ -304,10 +304,11 @@ void TestParseDispatcher::warmUpLeavesNoTrace()
         const QString start = kOrigin + "/s?k=kettle&ref=nb_sb_noss";
         const quint64 task = addTask(Entry::Search, "kettle", start);
         parse(task, addRequest(task, Entry::Search, start), Entry::Search, readPage("search-page.html"));
-        return column("SELECT `asin` || '|' || `rank` || '|' || `title` || '|' || `price` || '|' || `currency` || '|' || "
-                      "`product_score` || '|' || `reviews_count` || '|' || `is_sponsor` || '|' || `results_count` "
-                      "FROM `%1_search` WHERE `task_id`=? ORDER BY `id`;",
-                      {QVariant::fromValue<quint64>(m_nextId - 1)});
+        return column(
+            "SELECT `asin` || '|' || `rank` || '|' || `title` || '|' || `price` || '|' || `currency` || '|' || "
+            "`product_score` || '|' || `reviews_count` || '|' || `is_sponsor` || '|' || `results_count` "
+            "FROM `%1_search` WHERE `task_id`=? ORDER BY `id`;",
+            {QVariant::fromValue<quint64>(m_nextId - 1)});
     };
     const QStringList before = crawlOnce();
     QCOMPARE(before.size(), 2);
@@ -618,8 +619,7 @@ void TestParseDispatcher::reviewsCrawlIncrementally()
                                    testpages::reviewsPagePath(asin, 3), testpages::reviewsPagePath(asin, 4),
                                    testpages::reviewsPagePath(asin, 5)}));
     QCOMPARE(rowCount("reviews", " WHERE `asin`=?", {asin}), 47);
-    QCOMPARE(column("SELECT `reviewer_name` FROM `%1_reviews` ORDER BY `id` DESC LIMIT 1;"),
-             QStringList{"Reviewer 7"});
+    QCOMPARE(column("SELECT `reviewer_name` FROM `%1_reviews` ORDER BY `id` DESC LIMIT 1;"), QStringList{"Reviewer 7"});
     QCOMPARE(column("SELECT `reviewer_name` FROM `%1_reviews` ORDER BY `id` LIMIT 1;"), QStringList{"Reviewer 38"});
     QCOMPARE(
         column("SELECT `global_ratings` || '/' || `global_reviews` FROM `%1_reviews_count` WHERE `asin`=?;", {asin}),
@@ -698,9 +698,27 @@ void TestParseDispatcher::reviewsReadAgainAreRejected()
     // A newest row that is not on the page: the marker is missed, but every stored review is
     // known by its reviewer, date and text, so the first one met ends the walk and none is read again.
     const QString now = QDateTime::currentDateTime().toString(kTimeFormat);
-    QVERIFY(m_db->exec(records::insertStatement<AS_REVIEW_ITEM>(),
-                       {QVariant::fromValue<quint64>(1), QVariant::fromValue<quint64>(1), asin, "Someone else",
-                        "Day 0", "", "", 0, "Elsewhere", "", 1.0f, 1, now, now, "", "", 0, "", 0, "", "US"}));
+    QVERIFY(m_db->exec(records::insertStatement<AS_REVIEW_ITEM>(), {QVariant::fromValue<quint64>(1),
+                                                                    QVariant::fromValue<quint64>(1),
+                                                                    asin,
+                                                                    "Someone else",
+                                                                    "Day 0",
+                                                                    "",
+                                                                    "",
+                                                                    0,
+                                                                    "Elsewhere",
+                                                                    "",
+                                                                    1.0f,
+                                                                    1,
+                                                                    now,
+                                                                    now,
+                                                                    "",
+                                                                    "",
+                                                                    0,
+                                                                    "",
+                                                                    0,
+                                                                    "",
+                                                                    "US"}));
     task = addTask(Entry::Reviews, asin, start);
     const quint64 request = addRequest(task, Entry::Reviews, kOrigin + testpages::reviewsPagePath(asin, 1));
     parse(task, request, Entry::Reviews, testpages::reviewsPage(asin, 8, 1));
@@ -827,8 +845,9 @@ void TestParseDispatcher::questionsReadAgainReplaceTheirRows()
     // The marker missed (the newest row is not on the page): the questions read again replace
     // their rows, are counted, and are not reported.
     const QString now = QDateTime::currentDateTime().toString(kTimeFormat);
-    QVERIFY(m_db->exec(records::insertStatement<AS_QUESTION_ITEM>(), {QVariant::fromValue<quint64>(1), QVariant::fromValue<quint64>(1),
-                                                  asin, "Elsewhere?", "", "", "", "Day 0", 1, now, now}));
+    QVERIFY(m_db->exec(records::insertStatement<AS_QUESTION_ITEM>(),
+                       {QVariant::fromValue<quint64>(1), QVariant::fromValue<quint64>(1), asin, "Elsewhere?", "", "",
+                        "", "Day 0", 1, now, now}));
     task = addTask(Entry::Questions, asin, start);
     const quint64 request = addRequest(task, Entry::Questions, kOrigin + "/ask/questions/asin/" + asin + "/1/");
     parse(task, request, Entry::Questions, testpages::questionsPage(asin, 6, 1));
@@ -936,7 +955,9 @@ void TestParseDispatcher::saveSlotKeepsItsListDuringABox()
     const QByteArray page = readPage("search-page.html");
     auto pending = std::make_shared<int>(2);
     const ParseDispatcher::Done done = [pending](const ParseDispatcher::Result&) { --*pending; };
-    notifier.onFirstWarning = [&] { dispatcher.parsePage(second, secondRequest, Entry::Search, page.constData(), 0, done); };
+    notifier.onFirstWarning = [&] {
+        dispatcher.parsePage(second, secondRequest, Entry::Search, page.constData(), 0, done);
+    };
     dispatcher.parsePage(first, firstRequest, Entry::Search, page.constData(), 0, done);
     QTRY_COMPARE_WITH_TIMEOUT(*pending, 0, 30000);
 

@@ -6,10 +6,10 @@
 #include "engine/Engine.h"
 #include "engine/ParseDispatcher.h"
 #include "logging/Logger.h"
+#include "records/Records.h"
 #include "settings/Settings.h"
 #include "sites/Sites.h"
 #include "storage/Database.h"
-#include "records/Records.h"
 #include "tests/support/LoopbackStorefront.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/SqlColumn.h"
@@ -146,23 +146,24 @@ void TestParseDispatcherEndToEnd::serveReviews(const QString& asin, int total, b
 // the listing and each star filter with its own count line, ten pages each (above, page 1).
 void TestParseDispatcherEndToEnd::serveListings(const QString& asin, int total)
 {
-    m_store->setHandler(QStringLiteral("/product-reviews/%1/").arg(asin), [asin, total](const LoopbackStorefront::Hit& hit) {
-        const QUrlQuery query(QUrl(hit.target).query());
-        const QStringList stars = {"one_star", "two_star", "three_star", "four_star", "five_star"};
-        const int star = stars.indexOf(query.queryItemValue("filterByStar")) + 1; // 0: every review
-        int page = qMax(1, query.queryItemValue("pageNumber").toInt());
-        if (page > 10)
-            page = 1;
-        QVector<int> numbers;
-        for (int n = total; n >= 1; --n)
-            if (star == 0 || n % 5 + 1 == star)
-                numbers.append(n);
-        QString listing = testpages::reviewsStartPath(asin);
-        if (star > 0)
-            listing += "&filterByStar=" + stars.at(star - 1);
-        return LoopbackStorefront::page(
-            testpages::reviewsListingPage(listing, numbers, numbers.size(), page, true, true));
-    });
+    m_store->setHandler(QStringLiteral("/product-reviews/%1/").arg(asin),
+                        [asin, total](const LoopbackStorefront::Hit& hit) {
+                            const QUrlQuery query(QUrl(hit.target).query());
+                            const QStringList stars = {"one_star", "two_star", "three_star", "four_star", "five_star"};
+                            const int star = stars.indexOf(query.queryItemValue("filterByStar")) + 1; // 0: every review
+                            int page = qMax(1, query.queryItemValue("pageNumber").toInt());
+                            if (page > 10)
+                                page = 1;
+                            QVector<int> numbers;
+                            for (int n = total; n >= 1; --n)
+                                if (star == 0 || n % 5 + 1 == star)
+                                    numbers.append(n);
+                            QString listing = testpages::reviewsStartPath(asin);
+                            if (star > 0)
+                                listing += "&filterByStar=" + stars.at(star - 1);
+                            return LoopbackStorefront::page(
+                                testpages::reviewsListingPage(listing, numbers, numbers.size(), page, true, true));
+                        });
 }
 
 void TestParseDispatcherEndToEnd::serveQuestions(const QString& asin, int total)
@@ -189,8 +190,7 @@ void TestParseDispatcherEndToEnd::reviewsFirstThenNewThenNothing()
                                    testpages::reviewsPagePath(asin, 3), testpages::reviewsPagePath(asin, 4),
                                    testpages::reviewsPagePath(asin, 5)}));
     QCOMPARE(count(byAsin, {asin}), 47);
-    QCOMPARE(column("SELECT `reviewer_name` FROM `%1_reviews` ORDER BY `id` DESC LIMIT 1;"),
-             QStringList{"Reviewer 7"});
+    QCOMPARE(column("SELECT `reviewer_name` FROM `%1_reviews` ORDER BY `id` DESC LIMIT 1;"), QStringList{"Reviewer 7"});
     QCOMPARE(column("SELECT `status` FROM `%1_tasks` WHERE `task_id`=?;", {QVariant::fromValue<quint64>(task)}),
              QStringList{"5"});
     QVERIFY2(m_notifier->boxes().isEmpty(), qPrintable(m_notifier->texts().join('\n')));
@@ -221,11 +221,11 @@ void TestParseDispatcherEndToEnd::reviewsFirstThenNewThenNothing()
 
 void TestParseDispatcherEndToEnd::reviewsNewestFirstWithinTheCap_data()
 {
-    QTest::addColumn<int>("older");    // reviews 1..older stored before ids were read (no id, no storefront)
-    QTest::addColumn<int>("before");   // a crawl of this many reviews (with ids) first, 0 for none
-    QTest::addColumn<int>("total");    // the reviews the storefront shows now, with ids
-    QTest::addColumn<int>("requests"); // pages asked for by the crawl
-    QTest::addColumn<int>("stored");   // rows the crawl's task stored
+    QTest::addColumn<int>("older");      // reviews 1..older stored before ids were read (no id, no storefront)
+    QTest::addColumn<int>("before");     // a crawl of this many reviews (with ids) first, 0 for none
+    QTest::addColumn<int>("total");      // the reviews the storefront shows now, with ids
+    QTest::addColumn<int>("requests");   // pages asked for by the crawl
+    QTest::addColumn<int>("stored");     // rows the crawl's task stored
     QTest::addColumn<QString>("reason"); // the last request's failure reason
     const QString none;
     QTest::newRow("first crawl of 47") << 0 << 0 << 47 << 5 << 47 << none;
@@ -285,9 +285,9 @@ void TestParseDispatcherEndToEnd::reviewsNewestFirstWithinTheCap()
     QCOMPARE(count("SELECT COUNT(*) FROM `%1_reviews` WHERE `asin`=?;", {asin}), held);
     // nothing stored twice, and what the crawl stored carries its id and storefront
     QCOMPARE(count("SELECT COUNT(DISTINCT `reviewer_name`) FROM `%1_reviews` WHERE `asin`=?;", {asin}), held);
-    QCOMPARE(count("SELECT COUNT(*) FROM `%1_reviews` WHERE `task_id`=? AND `review_id` LIKE 'R%' AND `site`='US';",
-                   byTask),
-             stored);
+    QCOMPARE(
+        count("SELECT COUNT(*) FROM `%1_reviews` WHERE `task_id`=? AND `review_id` LIKE 'R%' AND `site`='US';", byTask),
+        stored);
     // the newest reviews are the ones stored
     QCOMPARE(count("SELECT COUNT(*) FROM `%1_reviews` WHERE `task_id`=? AND `reviewer_name`=?;",
                    {QVariant::fromValue<quint64>(task), QStringLiteral("Reviewer %1").arg(total)}),

@@ -48,11 +48,9 @@ inline QByteArray reviewsListingPage(const QString& listingPath, const QVector<i
     const int first = (page - 1) * 10;
     for (int i = first; i < first + 10 && i < numbers.size(); ++i) {
         const int n = numbers.at(i);
-        html += (withIds ? QStringLiteral("<div id=\"R%1\" data-hook=\"review\"><div>")
-                                .arg(n, 8, 10, QLatin1Char('0'))
+        html += (withIds ? QStringLiteral("<div id=\"R%1\" data-hook=\"review\"><div>").arg(n, 8, 10, QLatin1Char('0'))
                          : QStringLiteral("<div data-hook=\"review\"><div>")) +
-                QStringLiteral(
-                               "<a href=\"/gp/profile/r%1\"><span class=\"a-profile-name\">Reviewer %1</span></a>"
+                QStringLiteral("<a href=\"/gp/profile/r%1\"><span class=\"a-profile-name\">Reviewer %1</span></a>"
                                "<i data-hook=\"review-star-rating\"><span>%2.0 out of 5 stars</span></i>"
                                "<span data-hook=\"review-date\">Reviewed in the United States on Day %1</span>"
                                "<a data-hook=\"format-strip\">Size: Large</a>"
@@ -69,14 +67,14 @@ inline QByteArray reviewsListingPage(const QString& listingPath, const QVector<i
     else
         html += QStringLiteral("<li class=\"a-disabled\">Previous page</li>");
     if (first + 10 < numbers.size())
-        html += QStringLiteral("<li class=\"a-last\"><a href=\"%1\">Next page</a></li>").arg(escaped(pagePath(page + 1)));
+        html +=
+            QStringLiteral("<li class=\"a-last\"><a href=\"%1\">Next page</a></li>").arg(escaped(pagePath(page + 1)));
     html += QStringLiteral("</ul></body></html>");
     return html.toUtf8();
 }
 
 // Page `page` (from 1) of a product with `total` reviews, newest first.
-inline QByteArray reviewsPage(const QString& asin, int total, int page, bool withCountLine = true,
-                              bool withIds = false)
+inline QByteArray reviewsPage(const QString& asin, int total, int page, bool withCountLine = true, bool withIds = false)
 {
     QVector<int> numbers;
     for (int n = total; n >= 1; --n)
@@ -109,8 +107,8 @@ inline QByteArray questionsPage(const QString& asin, int total, int page)
     }
     html += QStringLiteral("</div></div></div><ul class=\"a-pagination\">");
     if (page > 1)
-        html += QStringLiteral("<li><a href=\"%1\">Previous page</a></li>")
-                    .arg(escaped(questionsPagePath(asin, page - 1)));
+        html +=
+            QStringLiteral("<li><a href=\"%1\">Previous page</a></li>").arg(escaped(questionsPagePath(asin, page - 1)));
     else
         html += QStringLiteral("<li class=\"a-disabled\">Previous page</li>");
     html += QStringLiteral("</ul></body></html>");

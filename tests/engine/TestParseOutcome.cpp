@@ -52,8 +52,8 @@ void TestParseOutcome::outcomes_data()
 {
     QTest::addColumn<quint32>("entry");
     QTest::addColumn<QString>("page");
-    QTest::addColumn<int>("before");     // request status set before the save (-100: none)
-    QTest::addColumn<int>("after");      // request status set after the save
+    QTest::addColumn<int>("before"); // request status set before the save (-100: none)
+    QTest::addColumn<int>("after");  // request status set after the save
     QTest::addColumn<int>("records");
     QTest::addColumn<bool>("followUp");
     QTest::addColumn<bool>("endsTask");
@@ -102,11 +102,11 @@ void TestParseOutcome::walledPagesEndAsTheirState_data()
     QTest::addColumn<int>("state");
     QTest::newRow("search captcha") << quint32(Entry::Search) << "captcha.html" << int(parsers::PageState::Captcha);
     QTest::newRow("product sign-in") << quint32(Entry::Product) << "signin.html" << int(parsers::PageState::SignIn);
-    QTest::newRow("bestseller not found") << quint32(Entry::Bestseller) << "not-found.html"
-                                          << int(parsers::PageState::NotFound);
+    QTest::newRow("bestseller not found")
+        << quint32(Entry::Bestseller) << "not-found.html" << int(parsers::PageState::NotFound);
     QTest::newRow("images captcha") << quint32(Entry::Images) << "captcha.html" << int(parsers::PageState::Captcha);
-    QTest::newRow("search without results") << quint32(Entry::Search) << "search-empty.html"
-                                            << int(parsers::PageState::NoResults);
+    QTest::newRow("search without results")
+        << quint32(Entry::Search) << "search-empty.html" << int(parsers::PageState::NoResults);
 }
 
 void TestParseOutcome::walledPagesEndAsTheirState()
@@ -114,7 +114,8 @@ void TestParseOutcome::walledPagesEndAsTheirState()
     QFETCH(quint32, entry);
     QFETCH(QString, page);
     QFETCH(int, state);
-    const ParseOutcome outcome = parseOutcome(inputFor(entry, readPage(page), kOrigin + "/dp/B0PRODUCT1", "B0PRODUCT1"));
+    const ParseOutcome outcome =
+        parseOutcome(inputFor(entry, readPage(page), kOrigin + "/dp/B0PRODUCT1", "B0PRODUCT1"));
     QCOMPARE(int(outcome.state), state);
     QVERIFY(QByteArray(outcome.pageKind).startsWith("Parse "));
     // A failed page asks for nothing else.
@@ -154,7 +155,8 @@ void TestParseOutcome::incrementalFirstPageIsRead()
 void TestParseOutcome::reviewsCarryTheirStorefront()
 {
     const QString asin = QStringLiteral("B0REVIEW01");
-    ParseInput in = inputFor(Entry::Reviews, testpages::reviewsPage(asin, 47, 2), kOrigin + testpages::reviewsStartPath(asin), asin);
+    ParseInput in = inputFor(Entry::Reviews, testpages::reviewsPage(asin, 47, 2),
+                             kOrigin + testpages::reviewsStartPath(asin), asin);
     in.context.task.site = QStringLiteral("UK");
     in.incremental.requestUrl = kOrigin + testpages::reviewsPagePath(asin, 2);
     const ParseOutcome outcome = parseOutcome(in);
@@ -169,7 +171,7 @@ void TestParseOutcome::reviewsPastOneListingSplitByStars_data()
     QTest::addColumn<QString>("filter"); // of the page read ("" the start listing)
     QTest::addColumn<int>("total");      // the page's count line
     QTest::addColumn<int>("stored");
-    QTest::addColumn<QString>("next");   // the filter of the follow-up's page 1, "page 2", or "" for the end
+    QTest::addColumn<QString>("next"); // the filter of the follow-up's page 1, "page 2", or "" for the end
     QTest::newRow("one listing serves them all") << "" << 100 << 0 << "page 2";
     QTest::newRow("more than one listing serves: five stars next") << "" << 101 << 0 << "five_star";
     QTest::newRow("a later crawl walks the listing") << "" << 150 << 40 << "page 2";

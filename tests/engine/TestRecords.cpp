@@ -82,7 +82,9 @@ void TestRecords::siteTable_data()
     QTest::addColumn<QString>("country");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("currency");
-    QTest::newRow("first") << 0 << "Australia" << "AU" << "AUD";
+    QTest::newRow("first") << 0 << "Australia"
+                           << "AU"
+                           << "AUD";
     // Brazil, Germany and Turkey used to carry BRC, DEM and TRL, currencies that no longer exist.
     QTest::newRow("legacy currency") << 1 << "Brazil"
                                      << "BR"
@@ -90,12 +92,18 @@ void TestRecords::siteTable_data()
     QTest::newRow("germany") << 5 << "Germany"
                              << "DE"
                              << "EUR";
-    QTest::newRow("two words") << 12 << "Saudi Arabia" << "SA" << "SAR";
+    QTest::newRow("two words") << 12 << "Saudi Arabia"
+                               << "SA"
+                               << "SAR";
     QTest::newRow("turkey") << 16 << "Turkey"
                             << "TR"
                             << "TRY";
-    QTest::newRow("uk code is GB") << 18 << "United Kingdom" << "GB" << "GBP";
-    QTest::newRow("last") << 19 << "United States" << "US" << "USD";
+    QTest::newRow("uk code is GB") << 18 << "United Kingdom"
+                                   << "GB"
+                                   << "GBP";
+    QTest::newRow("last") << 19 << "United States"
+                          << "US"
+                          << "USD";
 }
 
 void TestRecords::siteTable()

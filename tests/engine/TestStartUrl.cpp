@@ -40,18 +40,24 @@ void TestStartUrl::build_data()
     const QString de = Sites().origin("DE");
 
     QTest::newRow("search keywords kept as typed")
-        << kUS << int(Entry::Search) << "wireless mouse" << us + "/s?k=wireless mouse&ref=nb_sb_noss" << "";
-    QTest::newRow("search keywords of spaces") << kUS << int(Entry::Search) << "   " << us + "/s?k=   &ref=nb_sb_noss" << "";
+        << kUS << int(Entry::Search) << "wireless mouse" << us + "/s?k=wireless mouse&ref=nb_sb_noss"
+        << "";
+    QTest::newRow("search keywords of spaces") << kUS << int(Entry::Search) << "   " << us + "/s?k=   &ref=nb_sb_noss"
+                                               << "";
     // The typed "%" goes out as "%25" (so the server gets it back), and the template is filled once.
     QTest::newRow("search keywords with %1 are not re-filled")
-        << kDE << int(Entry::Search) << "a%1b%2" << de + "/s?k=a%251b%252&ref=nb_sb_noss" << "";
-    QTest::newRow("search url") << kUS << int(Entry::Search) << us + "/s?k=shoes" << us + "/s?k=shoes" << "";
+        << kDE << int(Entry::Search) << "a%1b%2" << de + "/s?k=a%251b%252&ref=nb_sb_noss"
+        << "";
+    QTest::newRow("search url") << kUS << int(Entry::Search) << us + "/s?k=shoes" << us + "/s?k=shoes"
+                                << "";
     QTest::newRow("search url capitals") << kUS << int(Entry::Search) << "HTTPS://www.amazon.com/S?K=shoes"
                                          << "HTTPS://www.amazon.com/S?K=shoes"
                                          << "";
-    QTest::newRow("search url without query") << kUS << int(Entry::Search) << "https://x.test/shoes" << ""
+    QTest::newRow("search url without query") << kUS << int(Entry::Search) << "https://x.test/shoes"
+                                              << ""
                                               << "Incorrect Search URL!";
-    QTest::newRow("http anywhere counts as url") << kUS << int(Entry::Search) << "buy http cable" << ""
+    QTest::newRow("http anywhere counts as url") << kUS << int(Entry::Search) << "buy http cable"
+                                                 << ""
                                                  << "Incorrect Search URL!";
     QTest::newRow("bestseller without scheme") << kUS << int(Entry::Bestseller) << "www.amazon.com/bestsellers/books"
                                                << "www.amazon.com/bestsellers/books"
@@ -59,13 +65,16 @@ void TestStartUrl::build_data()
     QTest::newRow("bestseller capitals") << kUS << int(Entry::Bestseller) << "https://www.amazon.com/gp/BEST-SELLERS/x"
                                          << "https://www.amazon.com/gp/BEST-SELLERS/x"
                                          << "";
-    QTest::newRow("bestseller keywords") << kUS << int(Entry::Bestseller) << "books" << ""
+    QTest::newRow("bestseller keywords") << kUS << int(Entry::Bestseller) << "books"
+                                         << ""
                                          << "Incorrect Bestseller URL!";
-    QTest::newRow("product asin") << kUS << int(Entry::Product) << "B000000001" << us + "/dp/B000000001" << "";
+    QTest::newRow("product asin") << kUS << int(Entry::Product) << "B000000001" << us + "/dp/B000000001"
+                                  << "";
     QTest::newRow("product url") << kUS << int(Entry::Product) << "https://www.amazon.com/x/DP/B01"
                                  << "https://www.amazon.com/x/DP/B01"
                                  << "";
-    QTest::newRow("product url without dp") << kUS << int(Entry::Product) << "https://x.test/gp/B01" << ""
+    QTest::newRow("product url without dp") << kUS << int(Entry::Product) << "https://x.test/gp/B01"
+                                            << ""
                                             << "Incorrect Product URL!";
     const QString badAsin = QStringLiteral("Incorrect ASIN! An ASIN has 10 letters or digits.");
     // Short, spaced or non-Latin ASINs used to be placed into the path unchanged; they are refused now.
@@ -74,27 +83,34 @@ void TestStartUrl::build_data()
     QTest::newRow("advertisement ten-character asin")
         << kDE << int(Entry::Advertisement) << "B0XXXXXXX1" << de + "/dp/B0XXXXXXX1"
         << "";
-    QTest::newRow("reviews asin")
-        << kUS << int(Entry::Reviews) << "B000000001"
-        << us + "/product-reviews/B000000001/?ie=UTF8&reviewerType=all_reviews&sortBy=recent" << "";
+    QTest::newRow("reviews asin") << kUS << int(Entry::Reviews) << "B000000001"
+                                  << us + "/product-reviews/B000000001/?ie=UTF8&reviewerType=all_reviews&sortBy=recent"
+                                  << "";
     QTest::newRow("reviews url lower case")
         << kUS << int(Entry::Reviews) << "https://www.amazon.com/product-reviews/B01"
         << "https://www.amazon.com/product-reviews/B01"
         << "";
     QTest::newRow("reviews url capital R only") << kUS << int(Entry::Reviews) << "https://x.test/product-Reviews/B01"
-                                                << "" << "Incorrect Reviews URL!";
+                                                << ""
+                                                << "Incorrect Reviews URL!";
     QTest::newRow("questions asin") << kUS << int(Entry::Questions) << "B000000001"
-                                    << us + "/ask/questions/asin/B000000001/1/?sort=SUBMIT_DATE&isAnswered=true" << "";
-    QTest::newRow("questions url capital") << kUS << int(Entry::Questions) << "https://x.test/ask/Questions/B01" << ""
+                                    << us + "/ask/questions/asin/B000000001/1/?sort=SUBMIT_DATE&isAnswered=true"
+                                    << "";
+    QTest::newRow("questions url capital") << kUS << int(Entry::Questions) << "https://x.test/ask/Questions/B01"
+                                           << ""
                                            << "Incorrect Questions URL!";
-    QTest::newRow("images asin") << kUS << int(Entry::Images) << "B000000001" << us + "/dp/B000000001" << "";
+    QTest::newRow("images asin") << kUS << int(Entry::Images) << "B000000001" << us + "/dp/B000000001"
+                                 << "";
     QTest::newRow("images direct image url") << kUS << int(Entry::Images) << "https://m.test/images/I/a.jpg"
-                                             << "https://m.test/images/I/a.jpg" << "";
-    QTest::newRow("images capital extension is not an image") << kUS << int(Entry::Images)
-                                                              << "https://m.test/images/I/a.JPG" << ""
-                                                              << "Incorrect Product URL!";
-    QTest::newRow("quotes kept, a typed escape encoded") << kUS << int(Entry::Search) << "a'b\"c%20d"
-                                                         << us + "/s?k=a'b\"c%2520d&ref=nb_sb_noss" << "";
+                                             << "https://m.test/images/I/a.jpg"
+                                             << "";
+    QTest::newRow("images capital extension is not an image")
+        << kUS << int(Entry::Images) << "https://m.test/images/I/a.JPG"
+        << ""
+        << "Incorrect Product URL!";
+    QTest::newRow("quotes kept, a typed escape encoded")
+        << kUS << int(Entry::Search) << "a'b\"c%20d" << us + "/s?k=a'b\"c%2520d&ref=nb_sb_noss"
+        << "";
     QTest::newRow("backslash and non-Latin asin") << kUS << int(Entry::Product) << "\\测试"
                                                   << "" << badAsin;
     const QString longInput(10000, QLatin1Char('x'));
@@ -127,11 +143,14 @@ void TestStartUrl::build_data()
     QTest::newRow("search equals encoded") << kUS << int(Entry::Search) << "a=b" << us + "/s?k=a%3Db&ref=nb_sb_noss"
                                            << "";
     QTest::newRow("search typed escape kept as typed")
-        << kUS << int(Entry::Search) << "50%20off" << us + "/s?k=50%2520off&ref=nb_sb_noss" << "";
+        << kUS << int(Entry::Search) << "50%20off" << us + "/s?k=50%2520off&ref=nb_sb_noss"
+        << "";
     QTest::newRow("search percent sign encoded")
-        << kUS << int(Entry::Search) << "100% cotton" << us + "/s?k=100%25 cotton&ref=nb_sb_noss" << "";
+        << kUS << int(Entry::Search) << "100% cotton" << us + "/s?k=100%25 cotton&ref=nb_sb_noss"
+        << "";
     QTest::newRow("search typed encoded ampersand")
-        << kUS << int(Entry::Search) << "M%26M" << us + "/s?k=M%2526M&ref=nb_sb_noss" << "";
+        << kUS << int(Entry::Search) << "M%26M" << us + "/s?k=M%2526M&ref=nb_sb_noss"
+        << "";
     QTest::newRow("images capital extension with dp") << kUS << int(Entry::Images) << "https://www.amazon.com/dp/a.JPG"
                                                       << "https://www.amazon.com/dp/a.JPG"
                                                       << "";
@@ -174,8 +193,8 @@ void TestStartUrl::outOfRangeGivesNothingAndNoMessage()
 
 void TestStartUrl::placeholders()
 {
-    QCOMPARE(starturl::entryNames(), QStringList({"Search", "Bestseller", "Product", "Advertisement", "Reviews",
-                                                  "Questions", "Images"}));
+    QCOMPARE(starturl::entryNames(),
+             QStringList({"Search", "Bestseller", "Product", "Advertisement", "Reviews", "Questions", "Images"}));
     QCOMPARE(starturl::placeholder(Entry::Questions), QString("Input ASIN or questions URL"));
     QCOMPARE(starturl::placeholder(Entry::Bestseller), QString("Input bestseller URL"));
     QVERIFY(starturl::placeholder(7).isEmpty());

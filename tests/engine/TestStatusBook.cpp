@@ -25,8 +25,8 @@ class TestStatusBook : public QObject
 
     static QList<qint32> allStatuses()
     {
-        return {Status::Deleted, Status::ParseFailed, Status::DownloadFailed, Status::Canceled, Status::Pending,
-                Status::Downloading, Status::Downloaded, Status::Parsing, Status::Parsed, Status::Finished};
+        return {Status::Deleted,     Status::ParseFailed, Status::DownloadFailed, Status::Canceled, Status::Pending,
+                Status::Downloading, Status::Downloaded,  Status::Parsing,        Status::Parsed,   Status::Finished};
     }
 
     // Where each status may go besides staying where it is; the rest is refused.

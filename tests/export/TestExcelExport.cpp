@@ -1,5 +1,5 @@
-#include "tests/export/WorkbookReaders.h"
 #include "export/ExcelExport.h"
+#include "tests/export/WorkbookReaders.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -72,7 +72,8 @@ void TestExcelExport::cellTextsSurvive()
     for (bool existing : {false, true}) {
         if (existing && extension == QLatin1String("xls"))
             continue;
-        const QString file = path(QStringLiteral("texts-%1-%2.%3").arg(QTest::currentDataTag()).arg(existing).arg(extension));
+        const QString file =
+            path(QStringLiteral("texts-%1-%2.%3").arg(QTest::currentDataTag()).arg(existing).arg(extension));
         if (existing)
             makeExistingWorkbook(file);
         ExcelExport out;
@@ -320,8 +321,8 @@ void TestExcelExport::emptyExportGivesEmptySheet()
 
 void TestExcelExport::typedCellsAreNumbers()
 {
-    for (const QString& name : {QStringLiteral("typed.xlsx"), QStringLiteral("typed-existing.xlsx"),
-                                QStringLiteral("typed.xls")}) {
+    for (const QString& name :
+         {QStringLiteral("typed.xlsx"), QStringLiteral("typed-existing.xlsx"), QStringLiteral("typed.xls")}) {
         const QString file = path(name);
         if (name.contains(QLatin1String("existing")))
             makeExistingWorkbook(file);

@@ -16,13 +16,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProgressDialog>
+#include <QSettings>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QSettings>
 #include <QtTest>
 
 // The Export button of the real window, its dialog answered by the test and its pauses shortened.
@@ -123,10 +123,9 @@ void TestWidgetExport::answerDialog(const QString& name, const QString& filter)
     SaveFileDialog::setHandler([this, name, filter](QWidget*, const QString& caption, const QString& folder,
                                                     const QString& filters, QString* selected) {
         m_dialogFolders << folder;
-        if (caption != QLatin1String("Export Data to Excel")
-            || filters
-                   != QLatin1String(
-                       "Excel Workbook(*.xlsx);;Excel 97-2003 Workbook(*.xls);;CSV(*.csv);;JSON Lines(*.jsonl)"))
+        if (caption != QLatin1String("Export Data to Excel") ||
+            filters !=
+                QLatin1String("Excel Workbook(*.xlsx);;Excel 97-2003 Workbook(*.xls);;CSV(*.csv);;JSON Lines(*.jsonl)"))
             return QString();
         *selected = filter;
         return name;
@@ -136,9 +135,24 @@ void TestWidgetExport::answerDialog(const QString& name, const QString& filter)
 void TestWidgetExport::insertSearchRows(int count)
 {
     for (int i = 0; i < count; ++i) {
-        const QVariantList values{1, 2, QStringLiteral("mouse"), i + 1, QStringLiteral("B%1").arg(i, 9, 10, QChar('0')),
-                                  QStringLiteral("Title <%1> & \"q\"").arg(i), QStringLiteral("$"), 9.5, 4.5, 10, 0,
-                                  0, 0, 1, i + 1, 45, 1, QStringLiteral("2024-01-01 00:00:00"),
+        const QVariantList values{1,
+                                  2,
+                                  QStringLiteral("mouse"),
+                                  i + 1,
+                                  QStringLiteral("B%1").arg(i, 9, 10, QChar('0')),
+                                  QStringLiteral("Title <%1> & \"q\"").arg(i),
+                                  QStringLiteral("$"),
+                                  9.5,
+                                  4.5,
+                                  10,
+                                  0,
+                                  0,
+                                  0,
+                                  1,
+                                  i + 1,
+                                  45,
+                                  1,
+                                  QStringLiteral("2024-01-01 00:00:00"),
                                   QStringLiteral("2024-01-01 00:00:00")};
         // the page's delivery line, the last column
         const QVariantList delivery{QStringLiteral("Deliver to Senegal")};
@@ -252,9 +266,25 @@ void TestWidgetExport::filteredRowsToCsvAndJsonLines()
 {
     insertSearchRows(30);
     // Rows of another task and another day that the filter leaves out.
-    const QVariantList other{9, 2, QStringLiteral("mouse"), 1, QStringLiteral("B999999999"), QStringLiteral("Title 9"),
-                             QStringLiteral("$"), 1.25, 4.0, 3, 0, 0, 0, 1, 1, 45, 1,
-                             QStringLiteral("2023-06-01 00:00:00"), QStringLiteral("2023-06-01 00:00:00")};
+    const QVariantList other{9,
+                             2,
+                             QStringLiteral("mouse"),
+                             1,
+                             QStringLiteral("B999999999"),
+                             QStringLiteral("Title 9"),
+                             QStringLiteral("$"),
+                             1.25,
+                             4.0,
+                             3,
+                             0,
+                             0,
+                             0,
+                             1,
+                             1,
+                             45,
+                             1,
+                             QStringLiteral("2023-06-01 00:00:00"),
+                             QStringLiteral("2023-06-01 00:00:00")};
     QVERIFY(m_window->database().exec(records::insertStatement<AS_SEARCH_ITEM>(), other));
     showCategory(0);
     ui()->txtDataTaskID->setText(QStringLiteral("1"));
@@ -286,7 +316,7 @@ void TestWidgetExport::filteredRowsToCsvAndJsonLines()
     }
     QVERIFY(ui()->lblStatusBarColFifth->text().startsWith(QStringLiteral("Exported 30 rows of Search (TaskID 1, ")));
     QVERIFY(m_window->log().buffer().contains(QStringLiteral("Export data completed, Category:Search, Filter:TaskID 1, "
-                                                           "Keywords 'Title', 2024-01-01 To 2024-01-01, Rows:30")));
+                                                             "Keywords 'Title', 2024-01-01 To 2024-01-01, Rows:30")));
 
     notifier()->clear();
     const QString jsonl = m_dir.filePath(QStringLiteral("filtered.jsonl"));

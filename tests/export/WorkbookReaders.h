@@ -31,7 +31,7 @@ bool zipHasEntry(const QString& path, const QString& entry);
 struct XlsBook
 {
     bool ok = false;
-    QMap<QPair<int, int>, QString> cells; // (row, column) counted from 1; a number as its shortest text
+    QMap<QPair<int, int>, QString> cells;  // (row, column) counted from 1; a number as its shortest text
     QMap<QPair<int, int>, double> numbers; // the cells that are NUMBER records
     int sharedStrings = 0;
     int continueRecords = 0;

@@ -57,8 +57,10 @@ void TestBuildLists::includeListsNameEveryFile_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("pattern");
-    QTest::newRow("tests") << "tests" << "*/*.cmake";
-    QTest::newRow("bench") << "bench" << "*.cmake";
+    QTest::newRow("tests") << "tests"
+                           << "*/*.cmake";
+    QTest::newRow("bench") << "bench"
+                           << "*.cmake";
 }
 
 void TestBuildLists::includeListsNameEveryFile()

@@ -40,9 +40,9 @@ struct Layer
     QStringList qtModules; // the Qt modules it may include from
 };
 
-const QStringList kAllFolders = {"base",   "records", "sites", "storage", "parsers", "settings", "logging",
-                                 "engine", "browser", "export", "views", "session", "app", "tools", "cli"};
-const QStringList kAllModules = {"QtCore", "QtGui",    "QtWidgets",       "QtNetwork",   "QtSql",
+const QStringList kAllFolders = {"base",    "records", "sites", "storage", "parsers", "settings", "logging", "engine",
+                                 "browser", "export",  "views", "session", "app",     "tools",    "cli"};
+const QStringList kAllModules = {"QtCore", "QtGui",    "QtWidgets",       "QtNetwork",    "QtSql",
                                  "QtSvg",  "QtWebKit", "QtWebKitWidgets", "QtConcurrent", "QtCharts"};
 
 // Bottom to top. Each folder may always include its own headers.
@@ -56,7 +56,9 @@ const QVector<Layer> kTable = {
     {"settings", {}, {"QtCore"}},
     {"logging", {}, {"QtCore"}},
     // No widgets: the page loader is an interface here; the parse runs on a worker thread.
-    {"engine", {"records", "sites", "storage", "parsers", "logging", "settings"}, {"QtCore", "QtNetwork", "QtConcurrent"}},
+    {"engine",
+     {"records", "sites", "storage", "parsers", "logging", "settings"},
+     {"QtCore", "QtNetwork", "QtConcurrent"}},
     // The hidden web view and the page loader on it, plugged into the engine by the wiring.
     {"browser", {"engine"}, {"QtCore", "QtGui", "QtWidgets", "QtNetwork", "QtWebKit", "QtWebKitWidgets"}},
     {"export", {"records", "storage"}, {"QtCore"}},
@@ -326,8 +328,8 @@ namespace {
 const QStringList kStepFolders = {"engine", "browser", "storage", "session"};
 
 const QRegularExpression kNestedLoop(QStringLiteral("\\bQEventLoop\\b|\\bprocessEvents\\s*\\("));
-const QRegularExpression kDialog(QStringLiteral(
-    "\\b(QDialog|QMessageBox|QFileDialog|QInputDialog|QProgressDialog|QColorDialog|QFontDialog|QErrorMessage|QWizard)\\b"));
+const QRegularExpression kDialog(QStringLiteral("\\b(QDialog|QMessageBox|QFileDialog|QInputDialog|QProgressDialog|"
+                                                "QColorDialog|QFontDialog|QErrorMessage|QWizard)\\b"));
 const QRegularExpression kApplicationLoop(
     QStringLiteral("\\b(QCoreApplication|QGuiApplication|QApplication|qApp)\\s*(::|->)\\s*exec\\s*\\("));
 

@@ -307,8 +307,8 @@ void TestAdvertisementParser::realPages()
     QFETCH(double, price);
     QFETCH(bool, fallbacks);
     // the storefront of the page, from its file name ("es-product-...")
-    ParseContext ctx = context(QStringLiteral("https://shop.test/dp/B0BASE0001?th=1"),
-                               QFileInfo(file).fileName().left(2).toUpper());
+    ParseContext ctx =
+        context(QStringLiteral("https://shop.test/dp/B0BASE0001?th=1"), QFileInfo(file).fileName().left(2).toUpper());
     ctx.fallbacks = fallbacks;
     const auto parse = parseAdvertisement(readFile(path), ctx);
     QCOMPARE(parse.state, PageState::Ok);
@@ -410,8 +410,7 @@ void TestAdvertisementParser::carouselsOfAnyName_data()
     QTest::newRow("themed row, ASIN of the card JSON")
         << 3 << 10u << "sp_detail_thematic-hercules_hybrid_deals_T1" << 1u << "B0JSONCARD"
         << "Json Card";
-    QTest::newRow("themed row, 3") << 5 << 10u << "sp_detail_thematic-hercules_hybrid_deals_T1" << 3u
-                                   << "B0THEMED03"
+    QTest::newRow("themed row, 3") << 5 << 10u << "sp_detail_thematic-hercules_hybrid_deals_T1" << 3u << "B0THEMED03"
                                    << "Themed Three";
 }
 
@@ -467,9 +466,9 @@ void TestAdvertisementParser::heldBackCarousels_data()
     QTest::newRow("us 2026 deals on related products")
         << "us-product-2026-instant-pot-b.html"
         << "sp_detail_thematic-hercules_hybrid_deals_T1" << 10u << 7 << "B0FNMT5CT1" << 71.98 << 37u << 7;
-    QTest::newRow("us 2022 without Prime") << "us-product-2022-razer-basilisk.html"
-                                           << "sp_detail2-prime_theme_for_non_prime_members" << 7u << 7
-                                           << "B082LVNJ4W" << 89.99 << 2545u << 14;
+    QTest::newRow("us 2022 without Prime")
+        << "us-product-2022-razer-basilisk.html"
+        << "sp_detail2-prime_theme_for_non_prime_members" << 7u << 7 << "B082LVNJ4W" << 89.99 << 2545u << 14;
 }
 
 void TestAdvertisementParser::heldBackCarousels()
@@ -479,8 +478,8 @@ void TestAdvertisementParser::heldBackCarousels()
     if (!QFile::exists(path))
         QSKIP("real pages are not available here");
     QFETCH(QString, carousel);
-    const auto parse = parseAdvertisement(readFile(path), context(QStringLiteral("https://shop.test/dp/B0BASE0001"),
-                                                                  file.left(2).toUpper()));
+    const auto parse = parseAdvertisement(
+        readFile(path), context(QStringLiteral("https://shop.test/dp/B0BASE0001"), file.left(2).toUpper()));
     QCOMPARE(parse.state, PageState::Ok);
     QCOMPARE(parse.items.size(), fetched<int>("total"));
     QVector<AS_ADVERTISEMENT_ITEM> entries;

@@ -3,8 +3,8 @@
 // was empty; it must never change a value, drop a record or reorder a list.
 
 #include "ParserTestSupport.h"
-#include "parsers/RecordFields.h"
 #include "SavedPage.h"
+#include "parsers/RecordFields.h"
 
 #include <QDir>
 #include <QMap>

@@ -53,8 +53,8 @@ void TestImagesParser::links_data()
     QTest::newRow("invalid host skipped") << imageData("{\"hiRes\":\"https://exa mple.com/a.jpg\"}") << QStringList{};
     QTest::newRow("empty link") << imageData("{\"hiRes\":\"\"}") << QStringList{};
     // some page versions write the image data with spaces around the colon
-    QTest::newRow("spaced key")
-        << imageData("{\"hiRes\": \"https://m.example.com/a.jpg\"}") << QStringList{"https://m.example.com/a.jpg"};
+    QTest::newRow("spaced key") << imageData("{\"hiRes\": \"https://m.example.com/a.jpg\"}")
+                                << QStringList{"https://m.example.com/a.jpg"};
     QTest::newRow("spaced braces and colon")
         << imageData("[{ \"hiRes\" : \"https://m.example.com/b.jpg\", \"thumb\": \"https://m.example.com/t.jpg\"}]")
         << QStringList{"https://m.example.com/b.jpg"};

@@ -772,9 +772,10 @@ void TestProductParser::fallbackPages_data()
     // The best sellers rank in the storefronts' languages and in the older rows of its own.
     QTest::newRow("DE rank row") << QStringLiteral("product-2022-rank-row-de.html") << "DE"
                                  << "bestsellers_rank"
-                                 << QString::fromUtf8("Nr. 117,767 in Drogerie & K\xc3\xb6rperpflege ( Siehe Top 100 in "
-                                                      "Drogerie & K\xc3\xb6rperpflege ) Nr. 130 in Cremes f\xc3\xbcr "
-                                                      "Vorbehandlung")
+                                 << QString::fromUtf8(
+                                        "Nr. 117,767 in Drogerie & K\xc3\xb6rperpflege ( Siehe Top 100 in "
+                                        "Drogerie & K\xc3\xb6rperpflege ) Nr. 130 in Cremes f\xc3\xbcr "
+                                        "Vorbehandlung")
                                  << "";
     QTest::newRow("German rank not read on US") << QStringLiteral("product-2022-rank-row-de.html") << "US"
                                                 << "bestsellers_rank"
@@ -786,11 +787,12 @@ void TestProductParser::fallbackPages_data()
                                                         "che, Haushalt & Wohnen ( Siehe Top 100 in K\xc3\xbc"
                                                         "che, Haushalt & Wohnen ) Nr. 1345 in Hussen")
                                    << "";
-    QTest::newRow("SalesRank bullet after a blank line") << QStringLiteral("product-2019-sales-rank-bullet.html") << "US"
-                                                         << "bestsellers_rank"
-                                                         << "#5 in Books ( See Top 100 in Books ) #1 in Children's "
-                                                            "Books > Girls & Women"
-                                                         << "";
+    QTest::newRow("SalesRank bullet after a blank line")
+        << QStringLiteral("product-2019-sales-rank-bullet.html") << "US"
+        << "bestsellers_rank"
+        << "#5 in Books ( See Top 100 in Books ) #1 in Children's "
+           "Books > Girls & Women"
+        << "";
     QTest::newRow("FR rank line") << QStringLiteral("product-2023-rank-bullets-fr.html") << "FR"
                                   << "bestsellers_rank"
                                   << "1 135 en Livres ( Voir les 100 premiers en Livres ) 12 en Romans"

@@ -235,18 +235,18 @@ void TestReviewFields::realPages_data()
     QTest::newRow("us 2024 gillette") << "modern/reviews/us-reviews-2024-gillette-a.html" << 1 << "R1DA5OAH8FSNRR"
                                       << "more fluff than stuff" << 2u << "United States"
                                       << "";
-    QTest::newRow("us 2024 samsung, image") << "modern/reviews/us-reviews-2024-samsung-monitor.html" << 2
-                                            << "R2L3I0DMBTSUJY" << QString::fromUtf8("I’m obsessed!") << 0u
-                                            << "United States"
-                                            << "https://m.media-amazon.com/images/I/71IgvreoZtL.jpg";
+    QTest::newRow("us 2024 samsung, image")
+        << "modern/reviews/us-reviews-2024-samsung-monitor.html" << 2 << "R2L3I0DMBTSUJY"
+        << QString::fromUtf8("I’m obsessed!") << 0u << "United States"
+        << "https://m.media-amazon.com/images/I/71IgvreoZtL.jpg";
     QTest::newRow("us 2026 thorne, list items")
         << "modern/reviews/us-reviews-2026-thorne-berberine.html" << 0 << "R3TWGNGEHD9Q7B"
         << "Changed formulation without notice. Poor product. Sneaky tactic." << 1802u << "United States"
         << "https://m.media-amazon.com/images/I/71ahbKxfhaL.jpg";
-    QTest::newRow("us 2024 chair, images") << "modern2/reviews/us-reviews-2024-mariannazapo-a.html" << 4
-                                           << "R3R8V1THJR90Z3"
-                                           << "Fabrics on the armrest ripped." << 1u << "United States"
-                                           << "https://m.media-amazon.com/images/I/71UVlOFCFKL.jpg";
+    QTest::newRow("us 2024 chair, images")
+        << "modern2/reviews/us-reviews-2024-mariannazapo-a.html" << 4 << "R3R8V1THJR90Z3"
+        << "Fabrics on the armrest ripped." << 1u << "United States"
+        << "https://m.media-amazon.com/images/I/71UVlOFCFKL.jpg";
 }
 
 void TestReviewFields::realPages()
@@ -281,7 +281,8 @@ void TestReviewFields::limitedSelection_data()
 {
     QTest::addColumn<QString>("body");
     QTest::addColumn<bool>("limited");
-    QTest::newRow("curly apostrophe") << QString::fromUtf8("<div><span>We’re showing a limited selection of reviews.</span></div>")
+    QTest::newRow("curly apostrophe") << QString::fromUtf8(
+                                             "<div><span>We’re showing a limited selection of reviews.</span></div>")
                                       << true;
     QTest::newRow("straight apostrophe") << "<div>We're showing a limited selection of reviews</div>" << true;
     QTest::newRow("without the we") << "<h3>Showing a limited selection of reviews</h3>" << true;
@@ -306,15 +307,17 @@ void TestReviewFields::limitedPageIsStored()
 {
     IncrementalInput input;
     input.requestUrl = laterPageContext().task.start_url;
-    const auto result = parseReviews(readFile(QStringLiteral(VORLENT_TEST_DATA "/parsers/reviews-limited-selection.html")),
-                                     laterPageContext(), input);
+    const auto result =
+        parseReviews(readFile(QStringLiteral(VORLENT_TEST_DATA "/parsers/reviews-limited-selection.html")),
+                     laterPageContext(), input);
     QCOMPARE(result.state, PageState::Ok);
     QVERIFY(result.firstPage);
     QVERIFY(result.limitedSelection);
     QCOMPARE(result.total, quint64(300));
     QCOMPARE(result.items.size(), 3);
     QVERIFY(result.finished);
-    QVERIFY(!readLater(readFile(QStringLiteral(VORLENT_TEST_DATA "/parsers/reviews-own-fields.html"))).limitedSelection);
+    QVERIFY(
+        !readLater(readFile(QStringLiteral(VORLENT_TEST_DATA "/parsers/reviews-own-fields.html"))).limitedSelection);
 }
 
 void TestReviewFields::repeatedPage_data()
@@ -327,8 +330,8 @@ void TestReviewFields::repeatedPage_data()
     // a review that is never stored (R3, without text or title) cannot have been read before
     const QStringList all{"R1VINEIMAGES1", "R2TITLEONLY22", "R4GERMAN44444"};
     QTest::newRow("every review read: page 1 again") << false << all << true;
-    QTest::newRow("one review not read")
-        << false << QStringList{"R1VINEIMAGES1", "R2TITLEONLY22", "R3NOTHING3333"} << false;
+    QTest::newRow("one review not read") << false << QStringList{"R1VINEIMAGES1", "R2TITLEONLY22", "R3NOTHING3333"}
+                                         << false;
     QTest::newRow("nothing read yet") << false << QStringList{} << false;
     QTest::newRow("the first page is never a repeat") << true << all << false;
 }

@@ -570,8 +570,8 @@ void TestReviewsParser::incrementalCrawls()
     QCOMPARE(first.stored, 47);
     QVERIFY(first.finished);
     QCOMPARE(rows.first().reviewer_name, QStringLiteral("Reviewer 38")); // the oldest of page 1
-    QCOMPARE(rows.at(40).reviewer_name, QStringLiteral("Reviewer 1")); // the oldest of all, at the bottom of page 5
-    QCOMPARE(rows.last().reviewer_name, QStringLiteral("Reviewer 7")); // page 5's newest, stored last
+    QCOMPARE(rows.at(40).reviewer_name, QStringLiteral("Reviewer 1"));   // the oldest of all, at the bottom of page 5
+    QCOMPARE(rows.last().reviewer_name, QStringLiteral("Reviewer 7"));   // page 5's newest, stored last
 
     store.addNewest(22);
     const CrawlRun second = crawl(store, rows);

@@ -52,7 +52,6 @@ const AS_SEARCH_ITEM* findItem(const QVector<AS_SEARCH_ITEM>& items, const QStri
     return nullptr;
 }
 
-
 // Whether another card of `items` than the one at `index` shows the same ASIN flagged sponsored.
 bool adOfSameProduct(const QVector<AS_SEARCH_ITEM>& items, int index)
 {
@@ -387,7 +386,8 @@ void TestSearchModern::ratingLinks_data()
         << "US" << QStringLiteral("<a href='/dp/B0TEST0001#customerReviews'><div><span>(1,213)</span></div></a>")
         << 1213u;
     QTest::newRow("ES link text only") << "ES"
-                                       << QStringLiteral("<a href='/dp/B0TEST0001#customerReviews'><div>2.587</div></a>")
+                                       << QStringLiteral(
+                                              "<a href='/dp/B0TEST0001#customerReviews'><div>2.587</div></a>")
                                        << 2587u;
     // the stars' link comes first and links to the reviews too; the count is in the next one
     QTest::newRow("stars link before the count link")
@@ -401,7 +401,8 @@ void TestSearchModern::ratingLinks_data()
     // another number of the card (a unit price) is never taken for its count
     QTest::newRow("unit price beside the link")
         << "IN"
-        << QString::fromUtf8("<span class='a-price'><span>â¹""3.39</span></span>/count"
+        << QString::fromUtf8("<span class='a-price'><span>â¹"
+                             "3.39</span></span>/count"
                              "<a href='/dp/B0TEST0001#customerReviews' aria-label='277 ratings'><div>(277)</div></a>")
         << 277u;
 }

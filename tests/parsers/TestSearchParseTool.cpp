@@ -275,8 +275,10 @@ void TestSearchParseTool::reviewFields()
     QCOMPARE(vine.value("helpful_votes").toInt(), 1204);
     QCOMPARE(vine.value("country").toString(), QString("United Kingdom"));
     QCOMPARE(vine.value("is_vine").toInt(), 1);
-    QCOMPARE(vine.value("image_urls").toString(),
-             QString("https://m.media-amazon.com/images/I/71AbCdEfGhL.jpg,https://m.media-amazon.com/images/I/61ZyXwVuTsL.png"));
+    QCOMPARE(
+        vine.value("image_urls").toString(),
+        QString(
+            "https://m.media-amazon.com/images/I/71AbCdEfGhL.jpg,https://m.media-amazon.com/images/I/61ZyXwVuTsL.png"));
     const QJsonObject titleOnly = items.at(1).toObject();
     QCOMPARE(titleOnly.value("title").toString(), QString("Does the job"));
     QCOMPARE(titleOnly.value("review_content").toString(), QString());

@@ -40,7 +40,6 @@ QString result(const QString& asin, const QString& inner)
     return QStringLiteral("<div data-component-type='s-search-result' data-asin='%1'>%2</div>").arg(asin, inner);
 }
 
-
 } // namespace
 
 class TestSearchParser : public QObject

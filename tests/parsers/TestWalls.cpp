@@ -199,8 +199,8 @@ void TestWalls::snippets_data()
         << QByteArray("<html><head><title>Shop.test: Kettle</title></head><body>"
                       "<div class='a-popover'>Something went wrong. Please try again.</div></body></html>")
         << PageState::Ok;
-    QTest::newRow("sorry block of a product page") << QByteArray("<div id='dpSorryPage'>We're sorry</div>")
-                                                   << PageState::Error;
+    QTest::newRow("sorry block of a product page")
+        << QByteArray("<div id='dpSorryPage'>We're sorry</div>") << PageState::Error;
     QTest::newRow("sorry block named in a script")
         << QByteArray("<script>var sorry = 'dpSorryPage';</script><span id='productTitle'>Kettle</span>")
         << PageState::Ok;

@@ -639,12 +639,24 @@ void TestSettings::proxySetter_data()
     QTest::addColumn<int>("port");
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("expected"); // type|host|port|user as kept
-    QTest::newRow("http") << "HTTP" << "proxy.local" << 3128 << "me" << "HTTP|proxy.local|3128|me";
-    QTest::newRow("socks5, names trimmed") << "SOCKS5" << " 10.0.0.1 " << 1080 << " u " << "SOCKS5|10.0.0.1|1080|u";
-    QTest::newRow("unknown kind is none") << "FTP" << "h" << 21 << "" << "None|h|21|";
-    QTest::newRow("kind by its exact name") << "http" << "h" << 80 << "" << "None|h|80|";
-    QTest::newRow("port out of range") << "HTTP" << "h" << 70000 << "" << "HTTP|h|0|";
-    QTest::newRow("negative port") << "HTTP" << "h" << -1 << "" << "HTTP|h|0|";
+    QTest::newRow("http") << "HTTP"
+                          << "proxy.local" << 3128 << "me"
+                          << "HTTP|proxy.local|3128|me";
+    QTest::newRow("socks5, names trimmed") << "SOCKS5"
+                                           << " 10.0.0.1 " << 1080 << " u "
+                                           << "SOCKS5|10.0.0.1|1080|u";
+    QTest::newRow("unknown kind is none") << "FTP"
+                                          << "h" << 21 << ""
+                                          << "None|h|21|";
+    QTest::newRow("kind by its exact name") << "http"
+                                            << "h" << 80 << ""
+                                            << "None|h|80|";
+    QTest::newRow("port out of range") << "HTTP"
+                                       << "h" << 70000 << ""
+                                       << "HTTP|h|0|";
+    QTest::newRow("negative port") << "HTTP"
+                                   << "h" << -1 << ""
+                                   << "HTTP|h|0|";
 }
 
 void TestSettings::proxySetter()

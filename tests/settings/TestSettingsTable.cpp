@@ -235,38 +235,42 @@ void TestSettingsTable::refusals_data()
         case T::Number:
             QTest::addRow("%s below", name)
                 << int(row.key) << QVariant(row.minimum - 1) << row.pageRejection
-                << QStringLiteral("%1 %2 !").arg(QLatin1String(row.belowText)).arg(row.minimum) << QVariant() << QString() << QString();
+                << QStringLiteral("%1 %2 !").arg(QLatin1String(row.belowText)).arg(row.minimum) << QVariant()
+                << QString() << QString();
             if (row.hasCeiling())
                 QTest::addRow("%s above", name)
                     << int(row.key) << QVariant(row.maximum + 1) << row.pageRejection
-                    << QStringLiteral("%1 %2 !").arg(QLatin1String(row.aboveText)).arg(row.maximum) << QVariant() << QString() << QString();
+                    << QStringLiteral("%1 %2 !").arg(QLatin1String(row.aboveText)).arg(row.maximum) << QVariant()
+                    << QString() << QString();
             break;
         case T::Name:
             QTest::addRow("%s outside its list", name)
                 << int(row.key) << QVariant("Atlantis") << 0 << QString() << QVariant() << QString() << QString();
             break;
         case T::Choice:
-            QTest::addRow("%s outside its list", name)
-                << int(row.key) << QVariant("Carrier pigeon") << 0 << QString() << row.defaultValue << QString() << QString();
+            QTest::addRow("%s outside its list", name) << int(row.key) << QVariant("Carrier pigeon") << 0 << QString()
+                                                       << row.defaultValue << QString() << QString();
             break;
         case T::Port:
             QTest::addRow("%s above", name)
                 << int(row.key) << QVariant(row.maximum + 1) << 0 << QString() << QVariant(0) << QString() << QString();
             break;
         case T::Headers:
-            QTest::addRow("%s broken", name) << int(row.key) << QVariant("{\"Accept\": ") << row.pageRejection
-                                             << QStringLiteral("Parse headers failed!") << QVariant() << QString() << QString();
+            QTest::addRow("%s broken", name)
+                << int(row.key) << QVariant("{\"Accept\": ") << row.pageRejection
+                << QStringLiteral("Parse headers failed!") << QVariant() << QString() << QString();
             break;
         case T::Agents:
-            QTest::addRow("%s empty", name)
-                << int(row.key) << QVariant("\n\n") << 0 << QString() << QVariant(Settings::defaultUserAgents()) << QString() << QString();
+            QTest::addRow("%s empty", name) << int(row.key) << QVariant("\n\n") << 0 << QString()
+                                            << QVariant(Settings::defaultUserAgents()) << QString() << QString();
             break;
         case T::Path:
-            QTest::addRow("%s emptied", name) << int(row.key) << QVariant("") << 0 << QString() << QVariant() << QString() << QString();
+            QTest::addRow("%s emptied", name)
+                << int(row.key) << QVariant("") << 0 << QString() << QVariant() << QString() << QString();
             break;
         case T::Text:
-            QTest::addRow("%s trimmed", name)
-                << int(row.key) << QVariant("  padded  ") << 0 << QString() << QVariant("padded") << QString() << QString();
+            QTest::addRow("%s trimmed", name) << int(row.key) << QVariant("  padded  ") << 0 << QString()
+                                              << QVariant("padded") << QString() << QString();
             break;
         case T::Places: {
             // A storefront that is none, a place that is no postcode or country, a line without
@@ -280,8 +284,8 @@ void TestSettingsTable::refusals_data()
                 << refused.arg("DE: somewhere nice") << QVariant() << QString("{\"DE\":\"somewhere nice\"}")
                 << QString("Parse delivery places failed!");
             QTest::addRow("%s no colon", name)
-                << int(row.key) << QVariant("DE 10115") << row.pageRejection << refused.arg("DE 10115")
-                << QVariant() << QString("DE 10115") << QString("Parse delivery places failed!");
+                << int(row.key) << QVariant("DE 10115") << row.pageRejection << refused.arg("DE 10115") << QVariant()
+                << QString("DE 10115") << QString("Parse delivery places failed!");
             break;
         }
         case T::Flag:
@@ -344,17 +348,29 @@ void TestSettingsTable::proxyRefusals_data()
     QTest::addColumn<int>("pageResult");
     QTest::addColumn<QString>("warning");
     const QString emptyHost = QStringLiteral("Proxy Host should not be empty !");
-    QTest::newRow("HTTP without a host") << "HTTP" << "" << "8080" << Settings::RejectedProxyHost << emptyHost;
-    QTest::newRow("SOCKS5 with a blank host") << "SOCKS5" << "   " << "1080" << Settings::RejectedProxyHost
-                                              << emptyHost;
-    QTest::newRow("HTTP on port 0") << "HTTP" << "127.0.0.1" << "0" << Settings::RejectedProxyPort
-                                    << "Proxy Port should not lower than 1 !";
-    QTest::newRow("SOCKS5 with the port emptied") << "SOCKS5" << "127.0.0.1" << "" << Settings::RejectedProxyPort
-                                                  << "Proxy Port should not lower than 1 !";
-    QTest::newRow("HTTP above the last port") << "HTTP" << "127.0.0.1" << "65536" << Settings::RejectedProxyPort
-                                              << "Proxy Port should not higher than 65535 !";
-    QTest::newRow("none needs neither") << "None" << "" << "0" << int(Settings::Accepted) << QString();
-    QTest::newRow("HTTP with both") << "HTTP" << "proxy.test" << "3128" << int(Settings::Accepted) << QString();
+    QTest::newRow("HTTP without a host") << "HTTP"
+                                         << ""
+                                         << "8080" << Settings::RejectedProxyHost << emptyHost;
+    QTest::newRow("SOCKS5 with a blank host") << "SOCKS5"
+                                              << "   "
+                                              << "1080" << Settings::RejectedProxyHost << emptyHost;
+    QTest::newRow("HTTP on port 0") << "HTTP"
+                                    << "127.0.0.1"
+                                    << "0" << Settings::RejectedProxyPort << "Proxy Port should not lower than 1 !";
+    QTest::newRow("SOCKS5 with the port emptied")
+        << "SOCKS5"
+        << "127.0.0.1"
+        << "" << Settings::RejectedProxyPort << "Proxy Port should not lower than 1 !";
+    QTest::newRow("HTTP above the last port")
+        << "HTTP"
+        << "127.0.0.1"
+        << "65536" << Settings::RejectedProxyPort << "Proxy Port should not higher than 65535 !";
+    QTest::newRow("none needs neither") << "None"
+                                        << ""
+                                        << "0" << int(Settings::Accepted) << QString();
+    QTest::newRow("HTTP with both") << "HTTP"
+                                    << "proxy.test"
+                                    << "3128" << int(Settings::Accepted) << QString();
 }
 
 void TestSettingsTable::proxyRefusals()

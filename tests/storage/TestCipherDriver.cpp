@@ -1,5 +1,6 @@
 #include "storage/CipherDriver.h"
 
+#include <QAbstractItemModelTester>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -8,7 +9,6 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
-#include <QAbstractItemModelTester>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -92,7 +92,8 @@ void TestCipherDriver::bindingRoundTripsTypes_data()
                                      << QVariant(qlonglong(4000000000LL));
     QTest::newRow("double") << "d" << QVariant(12.5) << QVariant(12.5);
     QTest::newRow("text") << "s" << QVariant(QStringLiteral("B00X4WHP5E")) << QVariant(QStringLiteral("B00X4WHP5E"));
-    QTest::newRow("leading zeros stay text") << "s" << QVariant(QStringLiteral("007")) << QVariant(QStringLiteral("007"));
+    QTest::newRow("leading zeros stay text")
+        << "s" << QVariant(QStringLiteral("007")) << QVariant(QStringLiteral("007"));
     QTest::newRow("chinese") << "s" << QVariant(QStringLiteral("无线鼠标")) << QVariant(QStringLiteral("无线鼠标"));
     QTest::newRow("blob with zero byte") << "b" << QVariant(QByteArray("a\0b", 3)) << QVariant(QByteArray("a\0b", 3));
     QTest::newRow("null") << "x" << QVariant(QVariant::String) << QVariant();
@@ -242,9 +243,12 @@ void TestCipherDriver::errorsCarrySqliteCodes_data()
 {
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QString>("code");
-    QTest::newRow("syntax") << "SELEC 1;" << "1";
-    QTest::newRow("missing table") << "SELECT * FROM nowhere;" << "1";
-    QTest::newRow("not null") << "INSERT INTO t (`s`) VALUES (NULL);" << "19";
+    QTest::newRow("syntax") << "SELEC 1;"
+                            << "1";
+    QTest::newRow("missing table") << "SELECT * FROM nowhere;"
+                                   << "1";
+    QTest::newRow("not null") << "INSERT INTO t (`s`) VALUES (NULL);"
+                              << "19";
 }
 
 void TestCipherDriver::errorsCarrySqliteCodes()

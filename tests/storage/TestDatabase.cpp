@@ -149,16 +149,16 @@ void TestDatabase::schemaHasEveryTable()
     const bool reviewFieldsLast = table == QLatin1String("as_reviews");
     // the listed products and the snapshots keep the delivery line of their page after their times;
     // a product's storefront and a carousel's element id come between
-    const bool deliveryLast = QStringList{"as_search", "as_bestseller", "as_product", "as_advertisement",
-                                          "as_product_history"}
-                                  .contains(table);
+    const bool deliveryLast =
+        QStringList{"as_search", "as_bestseller", "as_product", "as_advertisement", "as_product_history"}.contains(
+            table);
     const bool siteBeforeDelivery = table == QLatin1String("as_product");
     const bool carouselBeforeDelivery = table == QLatin1String("as_advertisement");
-    QCOMPARE(r.fieldName(columns - 1), reasonLast     ? QStringLiteral("fail_reason")
-                                       : scheduleLast ? QStringLiteral("next_run")
+    QCOMPARE(r.fieldName(columns - 1), reasonLast         ? QStringLiteral("fail_reason")
+                                       : scheduleLast     ? QStringLiteral("next_run")
                                        : reviewFieldsLast ? QStringLiteral("site")
-                                       : deliveryLast ? QStringLiteral("delivery_place")
-                                                      : QStringLiteral("update_time"));
+                                       : deliveryLast     ? QStringLiteral("delivery_place")
+                                                          : QStringLiteral("update_time"));
     if (siteBeforeDelivery)
         QCOMPARE(r.fieldName(columns - 2), QStringLiteral("site"));
     if (carouselBeforeDelivery)
@@ -380,8 +380,8 @@ void TestDatabase::duplicateReviewFailsWithConstraintCode()
 {
     TempDatabase temp;
     QVERIFY(temp.isValid());
-    const QVariantList review{1, 2, "B0", "Ann", "May 1, 2024", "", "", 1, "Good", "", 5.0, 1, "", "",
-                              "", "", 0, "", 0, "", "US"};
+    const QVariantList review{1, 2,  "B0", "Ann", "May 1, 2024", "", "", 1, "Good", "", 5.0, 1, "", "", "", "",
+                              0, "", 0,    "",    "US"};
     QVERIFY(temp.database().exec(records::insertStatement<AS_REVIEW_ITEM>(), review));
     QVERIFY(!temp.database().exec(records::insertStatement<AS_REVIEW_ITEM>(), review));
     QCOMPARE(temp.database().lastError().nativeErrorCode(), QStringLiteral("19")); // SQLITE_CONSTRAINT
@@ -575,14 +575,42 @@ void TestDatabase::reviewUniqueness_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("content");
     QTest::addColumn<bool>("stored");
-    QTest::newRow("same id again") << "B0ONE" << "US" << "R1" << "Ann" << "Good" << false;
-    QTest::newRow("same id, other fields") << "B0ONE" << "US" << "R1" << "Ann" << "Edited" << false;
-    QTest::newRow("same id on another storefront") << "B0ONE" << "UK" << "R1" << "Ann" << "Good" << true;
-    QTest::newRow("same id, another product") << "B0TWO" << "US" << "R1" << "Ann" << "Good" << true;
-    QTest::newRow("other id, same name, date and text") << "B0ONE" << "US" << "R2" << "Ann" << "Good" << true;
-    QTest::newRow("other id") << "B0ONE" << "US" << "R2" << "Bob" << "Fine" << true;
+    QTest::newRow("same id again") << "B0ONE"
+                                   << "US"
+                                   << "R1"
+                                   << "Ann"
+                                   << "Good" << false;
+    QTest::newRow("same id, other fields") << "B0ONE"
+                                           << "US"
+                                           << "R1"
+                                           << "Ann"
+                                           << "Edited" << false;
+    QTest::newRow("same id on another storefront") << "B0ONE"
+                                                   << "UK"
+                                                   << "R1"
+                                                   << "Ann"
+                                                   << "Good" << true;
+    QTest::newRow("same id, another product") << "B0TWO"
+                                              << "US"
+                                              << "R1"
+                                              << "Ann"
+                                              << "Good" << true;
+    QTest::newRow("other id, same name, date and text") << "B0ONE"
+                                                        << "US"
+                                                        << "R2"
+                                                        << "Ann"
+                                                        << "Good" << true;
+    QTest::newRow("other id") << "B0ONE"
+                              << "US"
+                              << "R2"
+                              << "Bob"
+                              << "Fine" << true;
     // a row without an id beside one with it: the older rule covers only the rows without
-    QTest::newRow("no id, same name, date and text") << "B0ONE" << "US" << "" << "Ann" << "Good" << true;
+    QTest::newRow("no id, same name, date and text") << "B0ONE"
+                                                     << "US"
+                                                     << ""
+                                                     << "Ann"
+                                                     << "Good" << true;
 }
 
 void TestDatabase::reviewUniqueness()
@@ -663,9 +691,10 @@ void TestDatabase::olderFileGetsTheCarouselColumn()
     item.carousel_id = QStringLiteral("sp_detail_thematic-hercules_hybrid_deals_T1");
     item.create_time = QDateTime::currentDateTime();
     QVERIFY(again.saveItem(item));
-    QCOMPARE(sqlColumn(again, QStringLiteral("SELECT `asin` || ':' || `ads_type` || ':' || `carousel_id` FROM "
-                                             "`%1_advertisement` ORDER BY `id`;")),
-             (QStringList{"B0OLDROW01:5:", "B0OLDROW02:5:", "B0NEWROW01:10:sp_detail_thematic-hercules_hybrid_deals_T1"}));
+    QCOMPARE(
+        sqlColumn(again, QStringLiteral("SELECT `asin` || ':' || `ads_type` || ':' || `carousel_id` FROM "
+                                        "`%1_advertisement` ORDER BY `id`;")),
+        (QStringList{"B0OLDROW01:5:", "B0OLDROW02:5:", "B0NEWROW01:10:sp_detail_thematic-hercules_hybrid_deals_T1"}));
     // A second start finds the column and changes nothing.
     again.close();
     QVERIFY(again.initDatabase(name, path, QStringLiteral("as")));

@@ -5,8 +5,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QSharedMemory>
 #include <QSystemSemaphore>
 #include <QThread>

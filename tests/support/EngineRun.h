@@ -23,10 +23,10 @@ inline bool runEngineUntilIdle(Engine& engine, int timeoutMs)
 // the row is missing.
 inline int storedStatus(Database& db, const char* table, const char* idColumn, quint64 id)
 {
-    const QStringList status =
-        sqlColumn(db, QStringLiteral("SELECT `status` FROM `%1_%2` WHERE `%3`=?;")
-                          .replace(QLatin1String("%2"), QLatin1String(table))
-                          .replace(QLatin1String("%3"), QLatin1String(idColumn)),
-                  {QVariant::fromValue<qulonglong>(id)});
+    const QStringList status = sqlColumn(db,
+                                         QStringLiteral("SELECT `status` FROM `%1_%2` WHERE `%3`=?;")
+                                             .replace(QLatin1String("%2"), QLatin1String(table))
+                                             .replace(QLatin1String("%3"), QLatin1String(idColumn)),
+                                         {QVariant::fromValue<qulonglong>(id)});
     return status.isEmpty() ? 99 : status.first().toInt();
 }

@@ -237,8 +237,8 @@ QByteArray LoopbackStorefront::pickerHeader(const QByteArray& token, const QStri
            place.toHtmlEscaped().toUtf8() + "</span></div></a></span></div>";
 }
 
-QByteArray LoopbackStorefront::searchPageWithPicker(const QByteArray& token, const QString& place,
-                                                    const QString& asin, const QString& nextPath)
+QByteArray LoopbackStorefront::searchPageWithPicker(const QByteArray& token, const QString& place, const QString& asin,
+                                                    const QString& nextPath)
 {
     QByteArray page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>results</title></head><body>" +
                       pickerHeader(token, place) +
@@ -278,11 +278,12 @@ void LoopbackStorefront::serveLocationPicker(const QByteArray& pageToken, const 
             return status(403, "{\"isValidAddress\":0}");
         const QJsonObject form = QJsonDocument::fromJson(hit.body).object();
         const bool country = form.value(QStringLiteral("locationType")).toString() == QLatin1String("COUNTRY");
-        const QString place = form.value(country ? QStringLiteral("countryCode") : QStringLiteral("zipCode")).toString();
+        const QString place =
+            form.value(country ? QStringLiteral("countryCode") : QStringLiteral("zipCode")).toString();
         if (place.isEmpty())
             return status(400, "{\"isValidAddress\":0}");
-        Response r = page("<html><body>" + pickerHeader(acceptedToken, placeShown(place)) + "</body></html>",
-                          Encoding::None);
+        Response r =
+            page("<html><body>" + pickerHeader(acceptedToken, placeShown(place)) + "</body></html>", Encoding::None);
         r.headers.append({"Set-Cookie", "vorlent-place=" + QUrl::toPercentEncoding(place) + "; Path=/"});
         return r;
     });

@@ -40,7 +40,7 @@ public:
         QByteArray contentType = "text/html; charset=UTF-8";
         QList<QPair<QByteArray, QByteArray>> headers; // extra response headers
         bool hang = false;                            // read the request, never answer
-        qint64 contentLength = -1; // the "Content-Length" announced (-1: the body's own length)
+        qint64 contentLength = -1;                    // the "Content-Length" announced (-1: the body's own length)
     };
 
     struct Hit

@@ -19,8 +19,8 @@ TempDatabase::TempDatabase(const QString& key, Database::Warn warn)
         m_database.setKey(key);
     m_filePath = Database::filePathIn(m_dir.path());
     const QString name = uniqueConnectionName();
-    m_valid = m_database.connectDatabase(name, m_filePath)
-              && m_database.initDatabase(name, m_filePath, QString::fromLatin1(sql::kTablePrefix));
+    m_valid = m_database.connectDatabase(name, m_filePath) &&
+              m_database.initDatabase(name, m_filePath, QString::fromLatin1(sql::kTablePrefix));
 }
 
 QString TempDatabase::uniqueConnectionName()
@@ -44,6 +44,5 @@ bool saveUsTask(Database& db, quint64 taskId, quint32 entry, const QString& inpu
 bool openFile(Database& db, const QString& connectionName, const QString& path)
 {
     db.setKey(QStringLiteral("older-key"));
-    return db.connectDatabase(connectionName, path) &&
-           db.initDatabase(connectionName, path, QStringLiteral("as"));
+    return db.connectDatabase(connectionName, path) && db.initDatabase(connectionName, path, QStringLiteral("as"));
 }

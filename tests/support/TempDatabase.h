@@ -2,8 +2,8 @@
 
 #include "storage/Database.h"
 
-#include <QStringList>
 #include <QSqlDatabase>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // An opened, keyed, schema-initialised Database in a fresh temporary folder, removed again with
@@ -14,7 +14,7 @@ public:
     // An empty key means the program's own: databaseKey(machineIdentity()).
     explicit TempDatabase(const QString& key = QString(), Database::Warn warn = {});
 
-    bool isValid() const { return m_valid; }   // opened and every table created
+    bool isValid() const { return m_valid; } // opened and every table created
     Database& database() { return m_database; }
     QSqlDatabase connection() const { return m_database.connection(); }
     QString filePath() const { return m_filePath; } // <folder>/vorlent-1.0.db

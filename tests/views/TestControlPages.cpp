@@ -10,8 +10,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -122,8 +122,8 @@ quint64 TestControlPages::addRequest(quint64 taskId, qint32 status)
 
 int TestControlPages::statusOf(const char* table, const char* idColumn, quint64 id)
 {
-    const auto rows =
-        m_window->database().select(QString("SELECT `status` FROM `%1_%2` WHERE `%3`=?;").arg("%1", table, idColumn), {id});
+    const auto rows = m_window->database().select(
+        QString("SELECT `status` FROM `%1_%2` WHERE `%3`=?;").arg("%1", table, idColumn), {id});
     if (!rows || rows->isEmpty())
         return -100;
     return rows->first().value(0).toInt();
@@ -234,8 +234,8 @@ void TestControlPages::requestButtons_data()
                                        << QStringList{"Current Task is deleted! Do you want to restart it?"} << -4
                                        << kUnchecked << true;
     QTest::newRow("stop pending yes") << 0 << "Stop" << true
-                                      << QStringList{"Current Task is pending in queue! Do you want to stop it?"}
-                                      << -1 << -1 << false;
+                                      << QStringList{"Current Task is pending in queue! Do you want to stop it?"} << -1
+                                      << -1 << false;
     QTest::newRow("stop parsing no") << 3 << "Stop" << false
                                      << QStringList{"Current Task is still running! Do you want to stop it?"} << 3 << 1
                                      << false;
@@ -397,7 +397,8 @@ void TestControlPages::stopCurrentDownload()
     ui()->btnTaskStop->click();
     QCOMPARE(g_notifier->questionCount(), 1);
     QCOMPARE(statusOf("tasks", "task_id", task.task_id), -1);
-    const auto rows = m_window->database().select("SELECT `status` FROM `%1_requests` WHERE `task_id`=?;", {task.task_id});
+    const auto rows =
+        m_window->database().select("SELECT `status` FROM `%1_requests` WHERE `task_id`=?;", {task.task_id});
     QVERIFY(rows.has_value());
     QVERIFY(!rows->isEmpty());
     QCOMPARE(rows->first().value(0).toInt(), -1);
@@ -424,7 +425,7 @@ void TestControlPages::imagesFilter()
         QVERIFY(m_window->saveImage(image));
     }
     QVERIFY(m_window->database().exec("UPDATE `%1_images` SET `create_time`=? WHERE `task_id`=524;",
-                                    {old.toString("yyyy-MM-dd hh:mm:ss")}));
+                                      {old.toString("yyyy-MM-dd hh:mm:ss")}));
     m_window->on_btnImages_clicked();
     QCOMPARE(ui()->lblStatusBarColFirst->text(), QString("Total Results: 25"));
     QCOMPARE(ui()->tableViewImages->model()->index(0, 3).data().toString(), QString("B0QQ00ZZZZ"));

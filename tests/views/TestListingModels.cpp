@@ -5,9 +5,9 @@
 #include "views/TaskSqlModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QSqlRecord>
 #include <QtTest>
 
 #include <memory>

@@ -1,8 +1,8 @@
 #include "tests/support/TempDatabase.h"
 #include "tests/views/ListingTestTables.h"
 #include "views/Listing.h"
-#include "views/ListingHeaders.h"
 #include "views/ListingCursor.h"
+#include "views/ListingHeaders.h"
 #include "views/PageController.h"
 
 #include <QDateEdit>
