@@ -402,8 +402,9 @@ const char* const kRankShapes[4] = {
     "//th[contains(text(),'%1')]/parent::tr/td//text()",
     "//li//*[contains(text(),'%1')]/parent::li//text()[not(parent::style)][not(parent::script)]",
     "//li/b[contains(text(),'%1')]/parent::li//text()[not(parent::style)][not(parent::script)]",
-    "//div[@id='detailBullets_feature_div']//span[contains(text(),'%1')]/parent::span//text()|"
-    "//div[@id='detailBulletsWrapper_feature_div']//span[contains(text(),'%1')]/parent::span//text()",
+    // one expression over two lines (the parentheses say so to the compiler)
+    ("//div[@id='detailBullets_feature_div']//span[contains(text(),'%1')]/parent::span//text()|"
+     "//div[@id='detailBulletsWrapper_feature_div']//span[contains(text(),'%1')]/parent::span//text()"),
 };
 
 // 2014-2020 pages: the rank in its own row or bullet with the id "SalesRank", outside any layout;
@@ -629,8 +630,9 @@ QString fallbackPriceWord(const QString& text, const QString& site)
 // Tried in order when the price block and the price to pay give no price text.
 const char* const kPriceFallbacks[] = {
     // 2024-2026 core price block: priceToPay, its offscreen copy ("$16.85")
-    "//div[@id='corePriceDisplay_desktop_feature_div']//span[contains(@class,'priceToPay')]/span[@class='a-offscreen']/"
-    "text()",
+    ("//div[@id='corePriceDisplay_desktop_feature_div']//span[contains(@class,'priceToPay')]/"
+     "span[@class='a-offscreen']/"
+     "text()"),
     // 2025-2026 core price block with a blank offscreen copy: the visible parts ("$", "16", ".", "85")
     "//div[@id='corePriceDisplay_desktop_feature_div']//span[contains(@class,'priceToPay')]/span[@aria-hidden='true']",
     // 2025-2026 apex price block without the core block: the visible parts of its priceToPay
