@@ -89,37 +89,6 @@ Engine::Engine(Database& database, const Settings& settings, Logger& logger, Not
     connect(&settings, &Settings::changed, this, [this](Settings::Key key) { applySetting(int(key)); });
 }
 
-void Engine::applySetting(int key)
-{
-    const Settings& s = d->settings;
-    switch (Settings::Key(key)) {
-    case Settings::Key::RequestsInterval:
-        d->chain->setRequestsInterval(s.requestsInterval());
-        break;
-    case Settings::Key::Headers:
-        d->chain->setHeaders(s.headers());
-        break;
-    case Settings::Key::UserAgentList:
-        d->chain->setUserAgents(s.userAgentList());
-        break;
-    case Settings::Key::WallCoolDown:
-        // The engine counts its waits in seconds; the setting is in minutes.
-        setWallCoolDownSeconds(s.wallCoolDown() * 60);
-        break;
-    case Settings::Key::DeliveryPlaces:
-        d->delivery->setPlaces(s.deliveryPlaces());
-        break;
-    case Settings::Key::ProxyType:
-    case Settings::Key::ProxyHost:
-    case Settings::Key::ProxyPort:
-    case Settings::Key::ProxyUser:
-        applyProxySettings();
-        break;
-    default:
-        break;
-    }
-}
-
 Engine::~Engine()
 {
     // Its replies are the chain's manager's, and it holds the chain's next request.
@@ -160,54 +129,6 @@ bool Engine::loadSessions()
         return false;
     return d->cookies->load();
 }
-
-void Engine::setProxy(const QNetworkProxy& proxy)
-{
-    d->proxy = proxy;
-    for (GuardedNetworkAccessManager* manager : d->managers())
-        manager->setProxy(proxy);
-}
-
-void Engine::setProxyPassword(const QString& password)
-{
-    if (password == d->proxyPassword)
-        return;
-    d->proxyPassword = password;
-    applyProxySettings();
-}
-
-// The proxy the settings name, with the password handed in; no proxy when the settings name none
-// or leave the host or port out.
-void Engine::applyProxySettings()
-{
-    const Settings& s = d->settings;
-    QNetworkProxy proxy(QNetworkProxy::NoProxy);
-    if (!s.proxyHost().isEmpty() && s.proxyPort() > 0 && s.proxyType() != Settings::proxyTypes().first()) {
-        proxy.setType(s.proxyType() == QLatin1String("SOCKS5") ? QNetworkProxy::Socks5Proxy : QNetworkProxy::HttpProxy);
-        proxy.setHostName(s.proxyHost());
-        proxy.setPort(quint16(s.proxyPort()));
-        proxy.setUser(s.proxyUser());
-        if (!s.proxyUser().isEmpty())
-            proxy.setPassword(d->proxyPassword);
-    }
-    const QNetworkProxy& now = d->proxy;
-    if (proxy == now && proxy.password() == now.password())
-        return;
-    setProxy(proxy);
-}
-
-GuardedNetworkAccessManager* Engine::createSessionManager(QObject* parent)
-{
-    auto* manager = new GuardedNetworkAccessManager(parent);
-    manager->addCaCertificates(d->caCertificates);
-    manager->setAllowedHosts(d->allowedHosts);
-    manager->setProxy(d->proxy);
-    d->shareJar(manager, this);
-    d->sessionManagers.append(manager);
-    return manager;
-}
-
-// ---- folders and seams ----
 
 void Engine::setCacheFolder(const QString& folder)
 {

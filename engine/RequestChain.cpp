@@ -87,18 +87,6 @@ void RequestChain::setPageLoaderFactory(const PageLoaderFactory& factory)
     connect(m_pageLoader, &PageLoader::loaded, this, &RequestChain::onPageLoaded);
 }
 
-void RequestChain::setDownloadLimits(qint64 maxBodyBytes, int deadlineMs)
-{
-    m_downloader->setMaxBodyBytes(maxBodyBytes);
-    m_downloader->setDeadlineMs(deadlineMs);
-}
-
-void RequestChain::setNoDataTimeoutMs(int ms)
-{
-    m_downloader->setNoDataTimeoutMs(ms);
-    m_pageLoader->setLateLimitMs(ms);
-}
-
 void RequestChain::stopRequest(quint64 requestId)
 {
     if (m_current && m_current->request_id == requestId)
@@ -155,46 +143,6 @@ void RequestChain::resumeNow()
 void RequestChain::clearWalls()
 {
     m_coolDown->clearWalls();
-}
-
-void RequestChain::setIntervalUnitMs(int ms)
-{
-    m_pause->setIntervalUnitMs(ms);
-}
-
-void RequestChain::setLastRequestFile(const QString& path)
-{
-    m_pause->setLastRequestFile(path);
-}
-
-void RequestChain::setRequestsInterval(int seconds)
-{
-    m_pause->setRequestsInterval(seconds);
-}
-
-void RequestChain::setHeaders(const QVariantMap& headers)
-{
-    m_identity->setHeaders(headers);
-}
-
-void RequestChain::setUserAgents(const QStringList& agents)
-{
-    m_identity->setUserAgents(agents);
-}
-
-void RequestChain::setStorefrontTest(std::function<bool(const QUrl&)> test)
-{
-    m_identity->setStorefrontTest(std::move(test));
-}
-
-void RequestChain::setWallCoolDownSeconds(int seconds)
-{
-    m_coolDown->setFirstSeconds(seconds);
-}
-
-int RequestChain::wallCoolDownSeconds() const
-{
-    return m_coolDown->firstSeconds();
 }
 
 bool RequestChain::on_startRequest()
