@@ -175,7 +175,7 @@ void TestReviewFields::ownPage_data()
 void TestReviewFields::ownPage()
 {
     QFETCH(int, index);
-    const auto result = readLater(readFile(QStringLiteral(VORLENT_TEST_DATA "/parsers/reviews-own-fields.html")));
+    const auto result = readLater(readFile(QStringLiteral(VORLENT_TEST_DATA "/parsers/fill-report/reviews/us-reviews-2024-B0OWNFIELD.html")));
     QCOMPARE(result.state, PageState::Ok);
     // the review with neither text nor title is not kept
     QCOMPARE(result.items.size(), 3);
@@ -317,7 +317,7 @@ void TestReviewFields::limitedPageIsStored()
     QCOMPARE(result.items.size(), 3);
     QVERIFY(result.finished);
     QVERIFY(
-        !readLater(readFile(QStringLiteral(VORLENT_TEST_DATA "/parsers/reviews-own-fields.html"))).limitedSelection);
+        !readLater(readFile(QStringLiteral(VORLENT_TEST_DATA "/parsers/fill-report/reviews/us-reviews-2024-B0OWNFIELD.html"))).limitedSelection);
 }
 
 void TestReviewFields::repeatedPage_data()
@@ -348,7 +348,7 @@ void TestReviewFields::repeatedPage()
     input.crawlIds = QSet<QString>(crawlIds.begin(), crawlIds.end());
     input.heldIds = input.crawlIds;
     const auto result =
-        parseReviews(readFile(QStringLiteral(VORLENT_TEST_DATA "/parsers/reviews-own-fields.html")), ctx, input);
+        parseReviews(readFile(QStringLiteral(VORLENT_TEST_DATA "/parsers/fill-report/reviews/us-reviews-2024-B0OWNFIELD.html")), ctx, input);
     QCOMPARE(result.state, PageState::Ok);
     QCOMPARE(result.repeatedPage, repeated);
     if (repeated) {

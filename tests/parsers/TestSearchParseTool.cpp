@@ -263,7 +263,7 @@ QStringList reportLine(const QByteArray& report, const QString& start)
 void TestSearchParseTool::reviewFields()
 {
     // A later page: every review is printed with its own fields, the save slot's order (from the back).
-    const Run r = runTool({"reviews", ownPage("reviews-own-fields.html"), "--start-url",
+    const Run r = runTool({"reviews", ownPage("fill-report/reviews/us-reviews-2024-B0OWNFIELD.html"), "--start-url",
                            "https://www.amazon.com/product-reviews/B0ABCDEFGH/", "--request-url",
                            "https://www.amazon.com/product-reviews/B0ABCDEFGH/?pageNumber=2", "--stored-count", "5"});
     QCOMPARE(r.exitCode, 0);
