@@ -21,7 +21,7 @@ bool isSendableHeader(const QByteArray& name, const QByteArray& value)
 
 QString DownloadResult::reason() const
 {
-    if (cutShort || named)
+    if (named)
         return errorText;
     return code > 0 ? QStringLiteral("HTTP %1").arg(code) : errorText;
 }
@@ -211,6 +211,7 @@ void Downloader::onFinished(QNetworkReply* reply)
     const bool asReceived = reply->request().hasRawHeader("Accept-Encoding");
     if (declared && length > received && bodyAnnounced && asReceived) {
         result.cutShort = true;
+        result.named = true;
         if (result.error == QNetworkReply::NoError)
             result.error = QNetworkReply::RemoteHostClosedError;
         result.errorText = QCoreApplication::translate("Engine", "the page arrived cut short");

@@ -101,6 +101,7 @@ public:
     void retryOrFail(const QString& reason, const DownloadResult& result);
     // The page loader's page came with a 5xx status.
     void retryServerError(int statusCode);
+    void retryAnswered(const QString& reason, int statusCode);
     // The user stopped or deleted a request (its row says so already): when it is the current
     // one, its download ends.
     void stopRequest(quint64 requestId);

@@ -126,7 +126,13 @@ void RequestChain::pageParsed()
 // walls' counters and cool-down are for captchas and sign-in pages.
 void RequestChain::retryServerError(int statusCode)
 {
-    const QString reason = QStringLiteral("HTTP %1").arg(statusCode);
+    retryAnswered(QStringLiteral("HTTP %1").arg(statusCode), statusCode);
+}
+
+// The storefront answered, but with a failure: its reason kept, the interval counted from now,
+// tried again within the retry rule or ended.
+void RequestChain::retryAnswered(const QString& reason, int statusCode)
+{
     m_database.updateFailReason(m_current->request_id, reason);
     m_pause->replied();
     DownloadResult answered;
@@ -140,17 +146,9 @@ void RequestChain::retryErrorPage()
         return;
     m_awaitingParse = false; // this tail replaces the page's
     m_downloader->file().close();
-    const QString reason = text(QT_TRANSLATE_NOOP("Engine", "the storefront answered an error page"));
-    m_database.updateFailReason(m_current->request_id, reason);
-    m_pause->replied();
     countDownloadedPage(m_current->task_id);
-    if (!m_completion.retry(*m_current, m_settings.maxRetryCounts())) {
-        failCurrentRequest(reason);
-        return;
-    }
-    DownloadResult answered;
-    answered.code = int(m_current->status_code);
-    m_retryTimer.start(int(qMin<qint64>(retryWait(answered, m_current->retry_count), INT_MAX)));
+    retryAnswered(text(QT_TRANSLATE_NOOP("Engine", "the storefront answered an error page")),
+                  int(m_current->status_code));
 }
 
 void RequestChain::coolDown()
