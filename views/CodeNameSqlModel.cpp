@@ -19,14 +19,27 @@ QVariant CodeNameSqlModel::data(const QModelIndex& index, int role) const
         return m_entryNames.value(value.toInt());
     if (index.column() == m_statusColumn)
         return m_statusNames.value(value.toInt());
-    const QString column = record().fieldName(index.column());
     // A time the row never had (a task not yet updated, a repeat never run) is stored as zeros.
-    if (column.endsWith(QLatin1String("_time")) || column == QLatin1String("next_run")) {
+    if (m_timeColumns.contains(index.column())) {
         const QString text = value.toString();
         return text.isEmpty() || text.startsWith(QLatin1String("0000-00-00")) ? QStringLiteral("—") : value;
     }
     // KB/s, as the header says, to one decimal.
-    if (column == QLatin1String("speed"))
+    if (index.column() == m_speedColumn)
         return QString::number(value.toDouble(), 'f', 1);
     return value;
+}
+
+// The columns are looked up once per query, not for every cell painted.
+void CodeNameSqlModel::queryChange()
+{
+    QSqlQueryModel::queryChange();
+    const QSqlRecord columns = record();
+    m_timeColumns.clear();
+    for (int c = 0; c < columns.count(); ++c) {
+        const QString name = columns.fieldName(c);
+        if (name.endsWith(QLatin1String("_time")) || name == QLatin1String("next_run"))
+            m_timeColumns.insert(c);
+    }
+    m_speedColumn = columns.indexOf(QStringLiteral("speed"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMap>
+#include <QSet>
 #include <QSqlQueryModel>
 #include <QStringList>
 
@@ -14,6 +15,7 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 protected:
+    void queryChange() override;
     CodeNameSqlModel(int entryColumn, int statusColumn, const QStringList& entryNames,
                      const QMap<int, QString>& statusNames, QObject* parent);
 
@@ -22,4 +24,6 @@ private:
     int m_statusColumn;
     QStringList m_entryNames;
     QMap<int, QString> m_statusNames;
+    QSet<int> m_timeColumns;
+    int m_speedColumn = -1;
 };

@@ -12,6 +12,7 @@ TaskSqlModel::TaskSqlModel(const QStringList& entryNames, const QMap<int, QStrin
 
 void TaskSqlModel::queryChange()
 {
+    CodeNameSqlModel::queryChange();
     const QSqlRecord columns = record();
     m_repeatColumn = columns.indexOf(QStringLiteral("repeat"));
     m_dayColumn = columns.indexOf(QStringLiteral("repeat_day"));

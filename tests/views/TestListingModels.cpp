@@ -80,6 +80,12 @@ void TestListingModels::taskNames()
     QCOMPARE(model.data(model.index(row, 4)).toString(), input);
     // Other roles keep the stored code.
     QCOMPARE(model.data(model.index(0, 3), Qt::EditRole).toInt(), 2);
+    // A time shows as stored; a repeat that never ran shows a dash, not zeros.
+    const int updated = model.record().indexOf("update_time");
+    QCOMPARE(model.data(model.index(row, updated)).toString(), QString("2024-03-01 12:00:00"));
+    const int nextRun = model.record().indexOf("next_run");
+    QCOMPARE(model.data(model.index(row, nextRun), Qt::EditRole).toString(), QString());
+    QCOMPARE(model.data(model.index(row, nextRun)).toString(), QString("—"));
 }
 
 void TestListingModels::requestNames()
