@@ -63,6 +63,8 @@ Widget::Widget(Session& session, const WidgetOptions& options, QWidget* parent)
     history::install(*this);
     on_btnTaskAll_clicked();
     connectEngineSignals();
+    initProgress();
+    fitToolBars(); // measured in the theme in force
     initSessions();
     resumeUnfinishedWork();
     initScheduler();

@@ -18,6 +18,7 @@
 #include "storage/Database.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QPointer>
 #include <QTimer>
 
@@ -42,6 +43,8 @@ RequestChain::RequestChain(Database& database, StatusBook& statuses, const Setti
     connect(m_coolDown, &CoolDownRule::holdingChanged, this, [this](bool holding) {
         if (holding)
             emit wallMet(m_coolDown->resumesAt());
+        else
+            m_wallTaskId = 0;
         emit pausedChanged(holding);
         // The interval since the wall still applies.
         if (!holding)
@@ -125,6 +128,27 @@ std::optional<qint64> RequestChain::waitBeforeStart() const
     return longest;
 }
 
+qint64 RequestChain::msUntilNextDownload() const
+{
+    qint64 longest = -1;
+    for (const QTimer* timer : {&m_skipTimer, &m_intervalTimer, &m_pauseTimer, &m_retryTimer})
+        if (timer->isActive())
+            longest = qMax<qint64>(longest, timer->remainingTime());
+    if (m_coolDown->holding())
+        longest = qMax(longest, qMax<qint64>(0, QDateTime::currentDateTime().msecsTo(m_coolDown->resumesAt())));
+    return longest;
+}
+
+quint64 RequestChain::wallTaskId() const
+{
+    return m_coolDown->holding() ? m_wallTaskId : 0;
+}
+
+qint64 RequestChain::requestIntervalMs() const
+{
+    return m_pause->intervalMs();
+}
+
 bool RequestChain::paused() const
 {
     return m_coolDown->holding();
@@ -185,10 +209,10 @@ bool RequestChain::on_startNextRequest()
         m_running = false;
         return false;
     }
-    emit queueChanged(m_requests.size(), m_downloadedRequestCount);
-
     m_current = m_requests.takeFirst();
     m_running = true;
+    // What still waits, the request just taken no longer among it.
+    emit queueChanged(m_requests.size(), m_downloadedRequestCount);
     // The stored row says what became of the request while it waited.
     const qint32 status = m_statuses.requestStatus(m_current->request_id).value_or(m_current->status);
     if (isStopped(status)) {

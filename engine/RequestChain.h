@@ -107,6 +107,13 @@ public:
     void stopRequest(quint64 requestId);
 
     quint64 downloadedRequestCount() const { return m_downloadedRequestCount; }
+    // How long until the next request may go out: the longest of the waits running (the pause
+    // after a page, the interval, a retry's back-off, the skip of a stopped request, a wall's
+    // cool-down); -1 when none runs.
+    qint64 msUntilNextDownload() const;
+    qint64 requestIntervalMs() const;
+    // The task whose page went back to the queue at a wall and waits out its cool-down (0: none).
+    quint64 wallTaskId() const;
     quint32 downloadedPageCount(quint64 taskId) const { return m_downloadedPageCount.value(taskId, 0); }
     void resetPageCount(quint64 taskId) { m_downloadedPageCount[taskId] = 0; }
     void setPageCount(quint64 taskId, quint32 count) { m_downloadedPageCount[taskId] = count; }
@@ -198,6 +205,7 @@ private:
     qint64 m_progressWrittenAt = 0;
     static constexpr qint64 kProgressWriteMs = 1000;
     quint64 m_downloadedRequestCount = 0;
+    quint64 m_wallTaskId = 0;
     QHash<quint64, quint32> m_downloadedPageCount;
     QHash<quint64, qint32> m_pendingImageCount;
     QTimer m_skipTimer;

@@ -163,6 +163,7 @@ void RequestChain::coolDown()
     m_requests.prepend(request);
     m_current.reset();
     m_pause->replied();
+    m_wallTaskId = request.task_id;
     m_coolDown->meetWall();
 }
 

@@ -1092,6 +1092,65 @@
     </message>
 </context>
 <context>
+    <name>ProgressTexts</name>
+    <message>
+        <source>%1 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 min %2 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>next download in %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 request left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 requests left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, about %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 row</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>page %1 of at most %2, %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>page %1, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Creating tasks: %1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>waiting out a captcha until %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>RepeatDialog</name>
     <message>
         <source>Repeat</source>
@@ -2358,6 +2417,10 @@
     </message>
     <message>
         <source>Image URLs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log Lines</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1092,6 +1092,65 @@
     </message>
 </context>
 <context>
+    <name>ProgressTexts</name>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 分钟</translation>
+    </message>
+    <message>
+        <source>%1 min %2 s</source>
+        <translation>%1 分 %2 秒</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 小时 %2 分钟</translation>
+    </message>
+    <message>
+        <source>next download in %1</source>
+        <translation>%1 后下载下一个</translation>
+    </message>
+    <message>
+        <source>1 request left</source>
+        <translation>剩余 1 个请求</translation>
+    </message>
+    <message>
+        <source>%1 requests left</source>
+        <translation>剩余 %1 个请求</translation>
+    </message>
+    <message>
+        <source>%1, about %2</source>
+        <translation>%1，约 %2</translation>
+    </message>
+    <message>
+        <source>1 row</source>
+        <translation>1 行</translation>
+    </message>
+    <message>
+        <source>%1 rows</source>
+        <translation>%1 行</translation>
+    </message>
+    <message>
+        <source>page %1 of at most %2, %3</source>
+        <translation>第 %1 页，最多 %2 页，%3</translation>
+    </message>
+    <message>
+        <source>page %1, %2</source>
+        <translation>第 %1 页，%2</translation>
+    </message>
+    <message>
+        <source>Creating tasks: %1 of %2</source>
+        <translation>正在创建任务：%1 / %2</translation>
+    </message>
+    <message>
+        <source>waiting out a captcha until %1</source>
+        <translation>遇到验证码，等待至 %1</translation>
+    </message>
+</context>
+<context>
     <name>RepeatDialog</name>
     <message>
         <source>Repeat</source>
@@ -2359,6 +2418,10 @@
     <message>
         <source>Image URLs</source>
         <translation>图片URL</translation>
+    </message>
+    <message>
+        <source>Log Lines</source>
+        <translation>日志行数</translation>
     </message>
 </context>
 <context>
