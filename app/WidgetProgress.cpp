@@ -119,7 +119,7 @@ QString Widget::taskLiveStatus(quint64 taskId, int entry, int status, const QStr
     if (!(current && current->task_id == taskId) && !m_engine->hasQueuedRequestOfTask(taskId))
         return QString();
     // The page being fetched or read; between two pages, the last one read.
-    const int page = qMax(1, int(m_engine->downloadedPageCount(taskId)) + (inHand ? 1 : 0));
+    const int page = qMax(1, int(m_engine->pageInHand(taskId)));
     return QStringLiteral("%1 · %2").arg(
         name, ProgressTexts::taskProgress(page, m_engine->pageLimit(uint(entry)), m_engine->savedItemCount(taskId)));
 }

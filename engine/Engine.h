@@ -127,6 +127,8 @@ public:
     // The most pages a task of this entry kind can fetch (a search: MaxCrawlDepth + 1, since the
     // depth counts the pages after the first); no value when the storefront's pages decide.
     std::optional<int> pageLimit(uint entry) const;
+    // The page of the task being downloaded or read now, or the last one read between two pages.
+    quint32 pageInHand(quint64 taskId) const;
     // The task whose page waits out a wall's cool-down in the queue (0: none).
     quint64 wallTaskId() const;
 

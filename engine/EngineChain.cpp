@@ -166,6 +166,11 @@ std::optional<int> Engine::pageLimit(uint entry) const
     }
 }
 
+quint32 Engine::pageInHand(quint64 taskId) const
+{
+    return d->chain->pageInHand(taskId);
+}
+
 quint64 Engine::wallTaskId() const
 {
     return d->chain->wallTaskId();

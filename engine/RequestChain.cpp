@@ -144,6 +144,12 @@ quint64 RequestChain::wallTaskId() const
     return m_coolDown->holding() ? m_wallTaskId : 0;
 }
 
+quint32 RequestChain::pageInHand(quint64 taskId) const
+{
+    const bool uncounted = m_current && m_current->task_id == taskId && !m_currentCounted;
+    return downloadedPageCount(taskId) + (uncounted ? 1 : 0);
+}
+
 qint64 RequestChain::requestIntervalMs() const
 {
     return m_pause->intervalMs();
@@ -210,6 +216,7 @@ bool RequestChain::on_startNextRequest()
         return false;
     }
     m_current = m_requests.takeFirst();
+    m_currentCounted = false;
     m_running = true;
     // What still waits, the request just taken no longer among it.
     emit queueChanged(m_requests.size(), m_downloadedRequestCount);
