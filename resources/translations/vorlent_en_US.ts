@@ -2423,6 +2423,10 @@
         <source>Log Lines</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Cancelled: %1 of %2 inputs became tasks, the others were left out.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>main</name>

@@ -2423,6 +2423,10 @@
         <source>Log Lines</source>
         <translation>日志行数</translation>
     </message>
+    <message>
+        <source>Cancelled: %1 of %2 inputs became tasks, the others were left out.</source>
+        <translation>已取消：%2 个输入中有 %1 个成为任务，其余的未创建。</translation>
+    </message>
 </context>
 <context>
     <name>main</name>
