@@ -124,7 +124,7 @@ bool isControl(const QWidget* widget)
 
 } // namespace
 
-QStringList problems(QWidget* area, const QWidget* window)
+QStringList problems(QWidget* area, const QWidget* window, bool scrolls)
 {
     QStringList found;
     QList<QWidget*> controls;
@@ -133,7 +133,9 @@ QStringList problems(QWidget* area, const QWidget* window)
             continue;
         controls << widget;
         const QRect inWindow(widget->mapTo(window, QPoint(0, 0)), widget->size());
-        if (!window->rect().contains(inWindow))
+        const bool inside = scrolls ? inWindow.left() >= 0 && inWindow.right() <= window->rect().right()
+                                    : window->rect().contains(inWindow);
+        if (!inside)
             found << QStringLiteral("%1: outside the window").arg(widget->objectName());
         if (const std::optional<QString> problem = textProblem(widget))
             found << *problem;

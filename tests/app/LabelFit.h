@@ -9,6 +9,8 @@ class QWidget;
 // one bar on top of each other. Each problem is one line naming the control.
 namespace labelfit {
 
-QStringList problems(QWidget* area, const QWidget* window);
+// `scrolls`: the area lies in a scroll area that scrolls up and down, so a control need only
+// stay inside the window's width.
+QStringList problems(QWidget* area, const QWidget* window, bool scrolls = false);
 
 } // namespace labelfit

@@ -112,6 +112,14 @@ void TestLayoutLabels::everyLabelFits()
     QStringList problems;
     for (QWidget* area : areas)
         problems << labelfit::problems(area, &window);
+    // The settings' groups scroll up and down: their labels and fields, the network panel's among them.
+    if (shown == ui->pageSettings) {
+        const QList<QWidget*> groups = ui->scrollAreaWidgetContents->findChildren<QWidget*>();
+        QVERIFY(groups.size() > 20);
+        for (QWidget* group : groups)
+            if (!group->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty())
+                problems << labelfit::problems(group, &window, true);
+    }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     window.hide();
 }
