@@ -73,15 +73,17 @@ QString CrawlProgress::progressLine(int width) const
     parts << QStringLiteral("[%1 done]").arg(m_lines) +
                  (m_lastDone.isEmpty() ? QString() : QLatin1Char(' ') + m_lastDone);
     if (m_lastTask != 0) {
-        const std::optional<AS_TASK> task = [&]() -> std::optional<AS_TASK> {
+        if (!m_entries.contains(m_lastTask)) {
             const Database::Read<std::optional<AS_TASK>> row = m_database.task(m_lastTask);
-            return row.ok ? row.value : std::nullopt;
-        }();
-        if (task)
+            if (row.ok && row.value)
+                m_entries.insert(m_lastTask, row.value->entry);
+        }
+        const auto entry = m_entries.constFind(m_lastTask);
+        if (entry != m_entries.constEnd())
             parts << QStringLiteral("task %1: %2")
                          .arg(m_lastTask)
                          .arg(ProgressTexts::taskProgress(int(qMax<quint32>(1, m_engine.pageInHand(m_lastTask))),
-                                                          m_engine.pageLimit(task->entry),
+                                                          m_engine.pageLimit(*entry),
                                                           m_engine.savedItemCount(m_lastTask)));
     }
     const int pending = m_engine.requestQueue().size();

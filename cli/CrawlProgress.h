@@ -54,4 +54,5 @@ private:
     int m_lines = 0;
     QString m_lastDone; // the status words of the last request done, for the terminal's line
     quint64 m_lastTask = 0;
+    mutable QHash<quint64, uint> m_entries; // the entry kind of each task seen, read once
 };

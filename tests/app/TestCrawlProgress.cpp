@@ -24,6 +24,7 @@ private slots:
     void downloadedCountIncludesEarlierRuns();
     void captchaWaitIsSaid();
     void logsPageShowsItsOwnFigures();
+    void dataPageGainsTheRowsAsTheyCome();
 
 private:
     void serveLamp();
@@ -204,6 +205,26 @@ void TestCrawlProgress::logsPageShowsItsOwnFigures()
     QCOMPARE(ui->lblStatusBarColFirst->text(), QStringLiteral("Log Lines: %1").arg(lines + 1));
     ui->btnTasks->click();
     QCOMPARE(ui->lblStatusBarColFirst->text(), QStringLiteral("Total Results: 1"));
+}
+
+// The data page on screen during a crawl shows the rows as they are saved, with its own total.
+void TestCrawlProgress::dataPageGainsTheRowsAsTheyCome()
+{
+    serveLamp();
+    Ui::Widget* ui = m_crawl.ui();
+    ui->btnData->click();
+    ui->listDataCategories->setCurrentIndex(0);
+    QTRY_COMPARE(ui->lblStatusBarColFirst->text(), QStringLiteral("Total Results: 0"));
+    QList<int> totals;
+    connect(m_crawl.window()->engine(), &Engine::statusesChanged, this,
+            [&] { totals << ui->tableViewData->model()->rowCount(); });
+    const quint64 task = m_crawl.submit("US", Entry::Search, "lamp");
+    QVERIFY(task);
+    QVERIFY(m_crawl.waitTaskEnd(task));
+    QTRY_COMPARE(ui->lblStatusBarColFirst->text(), QStringLiteral("Total Results: 8"));
+    QCOMPARE(ui->tableViewData->model()->rowCount(), 8);
+    QVERIFY2(totals.contains(3) && totals.contains(6), qPrintable(QString::number(totals.size())));
+    QCOMPARE(ui->stackedWidget->currentWidget(), ui->pageData);
 }
 
 QTEST_MAIN(TestCrawlProgress)
