@@ -31,7 +31,10 @@ void Widget::loadUnfinishedWork()
 
 bool Widget::on_startRequest()
 {
-    return m_engine->on_startRequest();
+    const bool started = m_engine->on_startRequest();
+    // The first request may wait out the interval: the countdown shows from now.
+    showQueueProgress();
+    return started;
 }
 
 bool Widget::on_startNextRequest()
