@@ -92,6 +92,8 @@ void Widget::setupListingModels()
     // How a task repeats: the four columns added after the others; the next run as wide as the times.
     QMap<int, int> taskWidths = ListingHeaders::taskWidths();
     taskWidths.insert(12, 170);
+    // A running task's status says its page and rows ("Downloading · page 2 of at most 11, 16 rows").
+    taskWidths.insert(TaskSqlModel::kStatusColumn, 330);
     p.tasks =
         statusPages(QStringLiteral("as_tasks"), new TaskSqlModel(m_entryNames, m_statusNames, this),
                     ListingFilter::TaskAll, ListingFilter::TaskTrash, ListingHeaders::tasks() + RepeatTexts::headers(),
