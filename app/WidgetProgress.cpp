@@ -109,9 +109,9 @@ QString Widget::taskLiveStatus(quint64 taskId, int entry, int status, const QStr
 {
     if (!m_engine || taskId == 0)
         return QString();
+    // Its stored status is still the parse's, but the task waits for the storefront.
     if (taskId == m_engine->wallTaskId())
-        return QStringLiteral("%1 · %2").arg(
-            name, ProgressTexts::wallWait(m_engine->resumesAt().toString(QStringLiteral("hh:mm"))));
+        return ProgressTexts::wallWait(m_engine->resumesAt().toString(QStringLiteral("hh:mm")));
     const bool inHand = status == Status::Downloading || status == Status::Downloaded || status == Status::Parsing;
     if (!inHand && status != Status::Parsed)
         return QString();

@@ -52,7 +52,7 @@ QString creationCount(int done, int total)
 
 QString wallWait(const QString& until)
 {
-    return QCoreApplication::translate("ProgressTexts", "waiting out a captcha until %1").arg(until);
+    return QCoreApplication::translate("ProgressTexts", "Waiting out a captcha until %1").arg(until);
 }
 
 } // namespace ProgressTexts

@@ -19,7 +19,7 @@ QString queueEstimate(int pending, qint64 intervalMs);
 QString taskProgress(int page, std::optional<int> limit, quint64 rows);
 // "Creating tasks: 1200 of 10000"
 QString creationCount(int done, int total);
-// "waiting out a captcha until 14:35"
+// "Waiting out a captcha until 14:35": the status of a task whose page met a wall
 QString wallWait(const QString& until);
 
 } // namespace ProgressTexts

@@ -1146,7 +1146,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>waiting out a captcha until %1</source>
+        <source>Waiting out a captcha until %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1146,7 +1146,7 @@
         <translation>正在创建任务：%1 / %2</translation>
     </message>
     <message>
-        <source>waiting out a captcha until %1</source>
+        <source>Waiting out a captcha until %1</source>
         <translation>遇到验证码，等待至 %1</translation>
     </message>
 </context>

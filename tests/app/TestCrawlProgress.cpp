@@ -176,9 +176,7 @@ void TestCrawlProgress::captchaWaitIsSaid()
     QCOMPARE(said.size(), 2); // the third wall in a row ends the task
     for (const QString& line : said) {
         const QString until = line.section(QStringLiteral(" | "), 1);
-        QVERIFY2(line.startsWith(QStringLiteral("Parsing · waiting out a captcha until %1 |").arg(until)) ||
-                     line.startsWith(QStringLiteral("Downloading · waiting out a captcha until %1 |").arg(until)),
-                 qPrintable(line));
+        QCOMPARE(line, QStringLiteral("Waiting out a captcha until %1 | %1").arg(until));
     }
     QTRY_COMPARE(statusCell(task), QStringLiteral("Parse Failed"));
 }
