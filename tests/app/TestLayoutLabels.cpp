@@ -131,7 +131,9 @@ void TestLayoutLabels::barsTakeTwoRowsOnlyWhenNeeded()
     Widget& window = *m_window;
     Ui::Widget* ui = window.form();
     const QList<QWidget*> bars{ui->taskToolBar, ui->requestToolBar, ui->dataToolBar, ui->imageToolBar};
-    for (const QSize& room : {roomOf(QSize(1366, 768), 1.0), roomOf(QSize(1600, 1000), 1.5)}) {
+    // Wide, narrow and wide again: a bar goes back to one row when the room comes back.
+    const QSize wide = roomOf(QSize(1366, 768), 1.0);
+    for (const QSize& room : {wide, roomOf(QSize(1600, 1000), 1.5), wide}) {
         screenfit::fit(window, room + QSize(8, 36));
         window.resize(room);
         window.show();
