@@ -18,7 +18,6 @@
 #include "storage/Database.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QPointer>
 #include <QTimer>
 
@@ -126,33 +125,6 @@ std::optional<qint64> RequestChain::waitBeforeStart() const
         longest = qMax(longest, *wait);
     }
     return longest;
-}
-
-qint64 RequestChain::msUntilNextDownload() const
-{
-    qint64 longest = -1;
-    for (const QTimer* timer : {&m_skipTimer, &m_intervalTimer, &m_pauseTimer, &m_retryTimer})
-        if (timer->isActive())
-            longest = qMax<qint64>(longest, timer->remainingTime());
-    if (m_coolDown->holding())
-        longest = qMax(longest, qMax<qint64>(0, QDateTime::currentDateTime().msecsTo(m_coolDown->resumesAt())));
-    return longest;
-}
-
-quint64 RequestChain::wallTaskId() const
-{
-    return m_coolDown->holding() ? m_wallTaskId : 0;
-}
-
-quint32 RequestChain::pageInHand(quint64 taskId) const
-{
-    const bool uncounted = m_current && m_current->task_id == taskId && !m_currentCounted;
-    return downloadedPageCount(taskId) + (uncounted ? 1 : 0);
-}
-
-qint64 RequestChain::requestIntervalMs() const
-{
-    return m_pause->intervalMs();
 }
 
 bool RequestChain::paused() const
