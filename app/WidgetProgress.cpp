@@ -118,6 +118,11 @@ QString Widget::taskLiveStatus(quint64 taskId, int entry, int status, const QStr
     const std::optional<AS_REQUEST> current = m_engine->currentRequest();
     if (!(current && current->task_id == taskId) && !m_engine->hasQueuedRequestOfTask(taskId))
         return QString();
+    // An images task reads one page, then downloads the pictures it names.
+    if (entry == Entry::Images) {
+        const qint32 left = m_engine->pendingImageCount(taskId);
+        return left > 0 ? QStringLiteral("%1 · %2").arg(name, ProgressTexts::imagesLeft(left)) : QString();
+    }
     // The page being fetched or read; between two pages, the last one read.
     const int page = qMax(1, int(m_engine->pageInHand(taskId)));
     return QStringLiteral("%1 · %2").arg(

@@ -79,7 +79,10 @@ QString CrawlProgress::progressLine(int width) const
                 m_entries.insert(m_lastTask, row.value->entry);
         }
         const auto entry = m_entries.constFind(m_lastTask);
-        if (entry != m_entries.constEnd())
+        const qint32 images = m_engine.pendingImageCount(m_lastTask);
+        if (entry != m_entries.constEnd() && *entry == Entry::Images && images > 0)
+            parts << QStringLiteral("task %1: %2").arg(m_lastTask).arg(ProgressTexts::imagesLeft(images));
+        else if (entry != m_entries.constEnd() && *entry != Entry::Images)
             parts << QStringLiteral("task %1: %2")
                          .arg(m_lastTask)
                          .arg(ProgressTexts::taskProgress(int(qMax<quint32>(1, m_engine.pageInHand(m_lastTask))),

@@ -45,6 +45,12 @@ QString taskProgress(int page, std::optional<int> limit, quint64 rows)
     return QCoreApplication::translate("ProgressTexts", "page %1, %2").arg(page).arg(rowText);
 }
 
+QString imagesLeft(int count)
+{
+    return count == 1 ? QCoreApplication::translate("ProgressTexts", "1 image left")
+                      : QCoreApplication::translate("ProgressTexts", "%1 images left").arg(count);
+}
+
 QString creationCount(int done, int total)
 {
     return QCoreApplication::translate("ProgressTexts", "Creating tasks: %1 of %2").arg(done).arg(total);

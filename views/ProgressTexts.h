@@ -17,6 +17,8 @@ QString nextDownload(qint64 ms);
 QString queueEstimate(int pending, qint64 intervalMs);
 // "page 2 of at most 11, 16 rows" (no limit: "page 2, 16 rows").
 QString taskProgress(int page, std::optional<int> limit, quint64 rows);
+// "3 images left" (an images task, once its product page is read)
+QString imagesLeft(int count);
 // "Creating tasks: 1200 of 10000"
 QString creationCount(int done, int total);
 // "Waiting out a captcha until 14:35": the status of a task whose page met a wall

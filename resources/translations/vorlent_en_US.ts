@@ -1149,6 +1149,14 @@
         <source>Waiting out a captcha until %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>1 image left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 images left</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>RepeatDialog</name>

@@ -1149,6 +1149,14 @@
         <source>Waiting out a captcha until %1</source>
         <translation>遇到验证码，等待至 %1</translation>
     </message>
+    <message>
+        <source>1 image left</source>
+        <translation>剩余 1 张图片</translation>
+    </message>
+    <message>
+        <source>%1 images left</source>
+        <translation>剩余 %1 张图片</translation>
+    </message>
 </context>
 <context>
     <name>RepeatDialog</name>

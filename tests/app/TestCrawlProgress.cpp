@@ -25,6 +25,7 @@ private slots:
     void captchaWaitIsSaid();
     void logsPageShowsItsOwnFigures();
     void dataPageGainsTheRowsAsTheyCome();
+    void imagesTaskCountsItsPictures();
 
 private:
     void serveLamp();
@@ -223,6 +224,35 @@ void TestCrawlProgress::dataPageGainsTheRowsAsTheyCome()
     QCOMPARE(ui->tableViewData->model()->rowCount(), 8);
     QVERIFY2(totals.contains(3) && totals.contains(6), qPrintable(QString::number(totals.size())));
     QCOMPARE(ui->stackedWidget->currentWidget(), ui->pageData);
+}
+
+// An images task reads one page and then downloads its pictures: its cell counts those left.
+void TestCrawlProgress::imagesTaskCountsItsPictures()
+{
+    const QString asin = QStringLiteral("B0E2EKETL1");
+    m_store.setRoute("/dp/" + asin,
+                     LoopbackStorefront::page(TestCrawlHarness::page("product.html", m_store.httpsOrigin())));
+    for (const char* name : {"kettle-front.jpg", "kettle-side.jpg", "kettle-lid.jpg"})
+        m_store.setRoute(QStringLiteral("/images/I/") + QLatin1String(name),
+                         LoopbackStorefront::image(QByteArray("JPEG bytes ").repeated(40)));
+    Ui::Widget* ui = m_crawl.ui();
+    QList<int> left;
+    auto look = [&] {
+        const QAbstractItemModel* model = ui->tableViewTasks->model();
+        if (model->rowCount() != 1)
+            return;
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral(" · (\\d+) images? left$")).match(model->index(0, 6).data().toString());
+        if (match.hasMatch() && (left.isEmpty() || left.last() != match.captured(1).toInt()))
+            left << match.captured(1).toInt();
+    };
+    connect(m_crawl.window()->engine(), &Engine::requestStarted, this, look);
+    connect(m_crawl.window()->engine(), &Engine::statusesChanged, this, look);
+    const quint64 task = m_crawl.submit("US", Entry::Images, asin);
+    QVERIFY(task);
+    QVERIFY(m_crawl.waitTaskEnd(task));
+    QCOMPARE(left, (QList<int>{3, 2, 1}));
+    QTRY_COMPARE(statusCell(task), QStringLiteral("Finished"));
 }
 
 QTEST_MAIN(TestCrawlProgress)

@@ -14,6 +14,7 @@ private slots:
     void queueEstimate();
     void taskProgress_data();
     void taskProgress();
+    void imagesLeft();
 };
 
 void TestProgressTexts::duration_data()
@@ -73,6 +74,12 @@ void TestProgressTexts::taskProgress()
     QFETCH(quint64, rows);
     QFETCH(QString, text);
     QCOMPARE(ProgressTexts::taskProgress(page, limit ? std::optional<int>(limit) : std::nullopt, rows), text);
+}
+
+void TestProgressTexts::imagesLeft()
+{
+    QCOMPARE(ProgressTexts::imagesLeft(1), QStringLiteral("1 image left"));
+    QCOMPARE(ProgressTexts::imagesLeft(3), QStringLiteral("3 images left"));
 }
 
 QTEST_MAIN(TestProgressTexts)
