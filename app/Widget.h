@@ -350,6 +350,8 @@ private slots:
     void on_btnImageEndPage_clicked();
     void on_btnImageGotoPage_clicked();
     void on_txtImagePage_returnPressed();
+    // The selected image's folder (or the images folder) in the desktop's file manager.
+    void on_btnImageOpenFolder_clicked();
 
 private:
     void initEntryNames();
