@@ -11,11 +11,14 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 // The window's pages as a user meets them from one start to the next: the column widths they
@@ -34,6 +37,10 @@ private slots:
     void downloadedImageHasThumbnail();
     void openFolder_data();
     void openFolder();
+    void numberSettingsNameTheirUnit_data();
+    void numberSettingsNameTheirUnit();
+    void correctedEnglish_data();
+    void correctedEnglish();
 
 private:
     Ui::Widget* ui() const { return m_window->form(); }
@@ -213,6 +220,82 @@ void TestWindowPages::openFolder()
     }
     QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(QFileInfo(expected).absoluteFilePath())});
     QVERIFY(boxes().texts().isEmpty());
+}
+
+void TestWindowPages::numberSettingsNameTheirUnit_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("retries") << "txtMaxRetryCount"
+                             << "retries";
+    QTest::newRow("depth") << "txtMaxCrawlDepth"
+                           << "pages";
+    QTest::newRow("interval") << "txtRequestInterval"
+                              << "seconds";
+    QTest::newRow("cool-down") << "txtWallCoolDown"
+                               << "minutes";
+}
+
+// The unit stands right after the number, in the field's own row.
+void TestWindowPages::numberSettingsNameTheirUnit()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, unit);
+    auto* edit = m_window->findChild<QLineEdit*>(field);
+    QVERIFY(edit);
+    QWidget* row = edit->parentWidget();
+    QLayout* layout = nullptr;
+    for (QLayout* candidate : row->findChildren<QLayout*>())
+        if (candidate->indexOf(edit) >= 0)
+            layout = candidate;
+    QVERIFY(layout);
+    const int at = layout->indexOf(edit);
+    QVERIFY(layout->itemAt(at + 1));
+    auto* label = qobject_cast<QLabel*>(layout->itemAt(at + 1)->widget());
+    QVERIFY(label);
+    QCOMPARE(label->text(), unit);
+}
+
+void TestWindowPages::correctedEnglish_data()
+{
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("english");
+    QTest::newRow("refusal") << "Settings"
+                             << "%1 %2 !"
+                             << "a refused setting: its sentence and its bound" << -1 << "%1 %2.";
+    QTest::newRow("interval refusal") << "Settings"
+                                      << "Requests Interval should not lower than" << QString() << -1
+                                      << "Requests Interval (seconds) must be at least";
+    QTest::newRow("language") << "Widget"
+                              << "Change language completed, take effect next time!" << QString() << -1
+                              << "The language is changed. VORLENT restarts now to show it.";
+    QTest::newRow("one row exported") << "Widget"
+                                      << "Exported %1 rows of %2 (%3)" << QString() << 1
+                                      << "Exported %1 row of %2 (%3)";
+    QTest::newRow("rows exported") << "Widget"
+                                   << "Exported %1 rows of %2 (%3)" << QString() << 2 << "Exported %1 rows of %2 (%3)";
+    QTest::newRow("one stored row") << "HistoryDialog"
+                                    << "%1 points from %2 stored rows" << QString() << 1
+                                    << "%1 points from %2 stored row";
+}
+
+// The English the window shows is the source text corrected by the English translation.
+void TestWindowPages::correctedEnglish()
+{
+    QFETCH(QString, context);
+    QFETCH(QString, source);
+    QFETCH(QString, comment);
+    QFETCH(int, count);
+    QFETCH(QString, english);
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(VORLENT_QM_DIR "/vorlent_en_US.qm")));
+    const QByteArray disambiguation = comment.toUtf8();
+    QCOMPARE(translator.translate(context.toLatin1().constData(), source.toUtf8().constData(),
+                                  comment.isEmpty() ? nullptr : disambiguation.constData(), count),
+             english);
 }
 
 QTEST_MAIN(TestWindowPages)
