@@ -151,6 +151,7 @@ void Widget::setupListingModels()
     const PageController::WidthMemory widths{windowstate::columnWidths, windowstate::saveColumnWidths};
     for (PageController* controller : {p.tasks.get(), p.requests.get(), p.data.get(), p.images.get()})
         controller->setWidthMemory(widths);
+    setUpTrashButtons();
 }
 
 // ---- shared ----

@@ -148,6 +148,8 @@ void PageController::listPlain()
     m_listing.listPage(s.model, s.table, state(), QString(), pageSize());
     m_listed = true;
     decorate();
+    if (m_afterListing)
+        m_afterListing();
 }
 
 void PageController::find(const QString& keywords, quint64 page, int size)
@@ -162,6 +164,8 @@ void PageController::find(const QString& keywords, quint64 page, int size)
     m_listing.listPage(s.model, s.table, state(), keywords, size);
     m_listed = true;
     decorate();
+    if (m_afterListing)
+        m_afterListing();
 }
 
 void PageController::findFromWidgets()
@@ -190,6 +194,8 @@ void PageController::filter(quint64 taskId, const QString& keywords, int size, c
     m_listing.listFilteredPage(s.model, s.table, state(), keywords, size, taskId, start, end);
     m_listed = true;
     decorate();
+    if (m_afterListing)
+        m_afterListing();
 }
 
 void PageController::filterFromWidgets()

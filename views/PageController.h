@@ -82,6 +82,9 @@ public:
     void setWidthMemory(WidthMemory memory);
     QString widthKey(int source) const;
 
+    // Called after every listing of this page (whatever filter or mode).
+    void setAfterListing(std::function<void()> afterListing) { m_afterListing = std::move(afterListing); }
+
     // Makes a source the one in force and shows its model.
     bool select(int index);
 
@@ -123,4 +126,5 @@ private:
     // Set while this page lays its own columns out (a new query, the fixed widths): what the
     // header reports then is no width the user chose.
     bool m_layingOut = false;
+    std::function<void()> m_afterListing;
 };

@@ -199,6 +199,10 @@
         <source>Update Table Reviews failed!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Create Table Trash failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DeliveryPlace</name>
@@ -2421,6 +2425,18 @@
     </message>
     <message>
         <source>minutes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Put the selected tasks back as they were, with the requests deleted with them</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Put the selected requests back as they were</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -199,6 +199,10 @@
         <source>Update Table Reviews failed!</source>
         <translation>更新评论表失败!</translation>
     </message>
+    <message>
+        <source>Create Table Trash failed!</source>
+        <translation>创建回收站表失败!</translation>
+    </message>
 </context>
 <context>
     <name>DeliveryPlace</name>
@@ -2419,6 +2423,18 @@
     <message>
         <source>minutes</source>
         <translation>分钟</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>恢复</translation>
+    </message>
+    <message>
+        <source>Put the selected tasks back as they were, with the requests deleted with them</source>
+        <translation>将所选任务恢复原状，连同随之删除的请求</translation>
+    </message>
+    <message>
+        <source>Put the selected requests back as they were</source>
+        <translation>将所选请求恢复原状</translation>
     </message>
 </context>
 <context>
