@@ -84,9 +84,12 @@ bool StatusBook::move(Row row, quint64 id, qint32 to, std::optional<qint32>& fro
             return false;
         }
     }
-    // What the row was goes with it into the Trash, for Restore.
+    // What the row was goes with it into the Trash, for Restore; a task started again from the
+    // Trash leaves its deletion behind.
     if (to == Status::Deleted && from)
         m_database.rememberDeleted(trashKind(row), id, *from, withTask);
+    else if (row == Row::Task && from == Status::Deleted)
+        m_database.forgetTaskDeletion(id);
     // When the row could not be read the write is tried all the same: its failure is the
     // database's to report, as for any write.
     return row == Row::Request ? m_database.updateRequestStatus(id, to) : m_database.updateTaskStatus(id, to);

@@ -203,6 +203,9 @@ public:
     Read<std::optional<qint32>> deletedFrom(TrashKind kind, quint64 id);
     Read<QList<quint64>> requestsDeletedWithTask(quint64 taskId);
     bool forgetDeleted(TrashKind kind, quint64 id);
+    // A task out of the Trash another way (started again): its deletion, and the requests deleted
+    // with it, no longer belong together.
+    bool forgetTaskDeletion(quint64 taskId);
 
     // ---- item records (no message: the save step says which item was not stored) ----
     template <class Item> bool saveItem(const Item& item)

@@ -31,6 +31,7 @@ constexpr const char* kDeletedFrom = "SELECT `status` FROM `%1_trash` WHERE `kin
 constexpr const char* kDeletedWithTask =
     "SELECT `row_id` FROM `%1_trash` WHERE `kind`=1 AND `with_task`=1 AND `task_id`=? ORDER BY `row_id`;";
 constexpr const char* kForget = "DELETE FROM `%1_trash` WHERE `kind`=? AND `row_id`=?;";
+constexpr const char* kReleaseRequests = "UPDATE `%1_trash` SET `with_task`=0 WHERE `kind`=1 AND `task_id`=?;";
 
 int kindCode(Database::TrashKind kind)
 {
@@ -77,4 +78,11 @@ bool Database::forgetDeleted(TrashKind kind, quint64 id)
 {
     return write(QString::fromLatin1(kForget), {i32(kindCode(kind)), u64(id)},
                  QT_TRANSLATE_NOOP("Database", "Update task failed!"));
+}
+
+bool Database::forgetTaskDeletion(quint64 taskId)
+{
+    return write(QString::fromLatin1(kReleaseRequests), {u64(taskId)},
+                 QT_TRANSLATE_NOOP("Database", "Update task failed!")) &&
+           forgetDeleted(TrashKind::Task, taskId);
 }

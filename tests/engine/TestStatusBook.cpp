@@ -258,6 +258,23 @@ private slots:
         QCOMPARE(stored(true, alone, "status").toInt(), int(Status::Finished));
     }
 
+    // A task started again from the Trash and deleted once more leaves the requests of its first
+    // deletion where they are: they went with that deletion, not this one.
+    void restartedTaskLeavesEarlierRequests()
+    {
+        const quint64 task = ++m_nextId;
+        const quint64 request = ++m_nextId;
+        QVERIFY(storeRows(Status::Pending, task, request));
+        QVERIFY(m_book->moveRequestWithItsTask(request, Status::Deleted));
+        QVERIFY(m_book->moveTask(task, Status::Deleted));
+        QVERIFY(m_book->moveTask(task, Status::Pending)); // Start on the deleted task
+        QVERIFY(m_book->moveTask(task, Status::Finished));
+        QVERIFY(m_book->moveTask(task, Status::Deleted));
+        QVERIFY(m_book->restoreTask(task));
+        QCOMPARE(stored(false, task, "status").toInt(), int(Status::Finished));
+        QCOMPARE(stored(true, request, "status").toInt(), int(Status::Deleted));
+    }
+
     // A row deleted before statuses were kept comes back stopped.
     void restoreWithoutKeptStatus()
     {
