@@ -1,0 +1,113 @@
+#include "tests/watch/WatchCrawl.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+// A product watch crawled over a scripted series of pages: every real change alerts once, a
+// one-cent flap, a captcha and an error page never do, and a change that is back at the second
+// read does not alert.
+class TestWatchAlerts : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<WatchCrawl> w;
+
+    static constexpr const char* kAsin = "B0WATCH001";
+
+    // One read of the series: a price ("17.00", or "17.00#1234" with its best sellers rank), a
+    // "captcha" or an "error" (a 503 error page).
+    static LoopbackStorefront::Response read(const QString& step)
+    {
+        if (step == QLatin1String("captcha"))
+            return LoopbackStorefront::page(WatchCrawl::file(QStringLiteral("e2e/captcha.html")));
+        if (step == QLatin1String("error"))
+            return LoopbackStorefront::status(503, WatchCrawl::file(QStringLiteral("parsers/error-robot-503.html")));
+        QByteArray page = WatchCrawl::file(QStringLiteral("watch/product-price.html"));
+        page.replace("@PRICE@", step.section(QLatin1Char('#'), 0, 0).toLatin1());
+        page.replace("@RANK@", step.contains(QLatin1Char('#')) ? step.section(QLatin1Char('#'), 1).toLatin1() : "900");
+        return LoopbackStorefront::page(page);
+    }
+
+private slots:
+    void init()
+    {
+        w = std::make_unique<WatchCrawl>();
+        QVERIFY(w->start());
+    }
+    void cleanup() { w.reset(); }
+
+    void scriptedSeries_data()
+    {
+        QTest::addColumn<WatchRow>("watch");
+        QTest::addColumn<QString>("series");   // every page the storefront serves, in turn
+        QTest::addColumn<QString>("expected"); // the alerts, "rule:old>new"
+        WatchRow prices;
+        prices.priceTarget = 15.0;
+        prices.dropPercent = 10.0;
+        QTest::newRow("drops, flaps, walls, a reversed change")
+            << prices
+            << "20.00 20.01 20.00 17.00 17.00 captcha 17.01 error 16.99 14.00 17.00 14.00 captcha 14.00 14.01 "
+               "13.99 20.00 20.00 19.50 19.50 12.00 12.00"
+            << "drop:20.00>17.00 price_target:17.00>14.00 drop:17.00>14.00 price_target:19.50>12.00 "
+               "drop:19.50>12.00";
+        QTest::newRow("only flaps") << prices << "20.00 19.99 20.00 20.01 20.00 19.99"
+                                    << "";
+        QTest::newRow("only walls") << prices << "20.00 captcha error captcha 20.00"
+                                    << "";
+        QTest::newRow("every drop reversed at its second read") << prices << "20.00 12.00 20.00 17.00 20.00 13.00 20.00"
+                                                                << "";
+        WatchRow lowest = prices;
+        lowest.priceTarget = 0;
+        lowest.dropFrom = WatchRow::Lowest30Days;
+        QTest::newRow("drop from the lowest of 30 days")
+            << lowest << "20.00 15.00 15.00 20.00 20.00 14.00 14.00 12.00 12.00"
+            << "drop:20.00>15.00 drop:14.00>12.00";
+        WatchRow rank;
+        rank.rankBetter = 100;
+        rank.rankWorse = 5000;
+        QTest::newRow("best sellers rank better and worse")
+            << rank << "20.00#900 20.00#80 20.00#80 20.00#70 20.00#6000 20.00#900 20.00#6000 20.00#6000"
+            << "rank_better:900>80 rank_worse:70>6000";
+    }
+
+    void scriptedSeries()
+    {
+        QFETCH(WatchRow, watch);
+        QFETCH(QString, series);
+        QFETCH(QString, expected);
+        const QStringList steps = series.split(QLatin1Char(' '));
+        const QString path = QStringLiteral("/dp/%1").arg(QLatin1String(kAsin));
+        int served = 0;
+        w->store.setHandler(path, [&](const LoopbackStorefront::Hit&) {
+            return served < steps.size() ? read(steps.at(served++)) : LoopbackStorefront::status(404);
+        });
+        watch.site = QStringLiteral("US");
+        watch.subject = QLatin1String(kAsin);
+        QString error;
+        const quint64 id = w->monitor->addWatch(watch, &error);
+        QVERIFY2(id != 0, qPrintable(error));
+        const quint64 task = w->monitor->tables().watch(id)->taskId;
+        QSignalSpy raised(w->monitor.get(), &WatchMonitor::alertRaised);
+
+        for (int crawls = 0; served < steps.size() && crawls < steps.size(); ++crawls)
+            QVERIFY(w->crawl(task));
+        // Every page of the series was read once, and no more: the second reads are the ones the
+        // series holds.
+        QCOMPARE(served, steps.size());
+        QCOMPARE(w->store.hitCount(path), steps.size());
+
+        const QList<AlertRow> alerts = w->monitor->tables().alerts().value_or(QList<AlertRow>());
+        QStringList got;
+        for (const AlertRow& alert : alerts) {
+            got << QStringLiteral("%1:%2>%3").arg(alert.rule, alert.oldValue, alert.newValue);
+            QCOMPARE(alert.watchId, id);
+            QVERIFY(alert.firstRead.isValid());
+            QVERIFY(alert.secondRead >= alert.firstRead);
+        }
+        QCOMPARE(got.join(QLatin1Char(' ')), expected);
+        QCOMPARE(raised.count(), alerts.size());
+    }
+};
+
+QTEST_MAIN(TestWatchAlerts)
+#include "TestWatchAlerts.moc"
