@@ -230,6 +230,7 @@ private:
     bool addDeliveryColumns();
     bool addScheduleColumns();
     bool upgradeProductTable();
+    bool addProductFieldColumns();
     bool upgradeReviewIndexes();
     bool choosePageSize(bool newFile);
     bool reopenKeyed();

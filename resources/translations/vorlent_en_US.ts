@@ -199,6 +199,10 @@
         <source>Update Table Reviews failed!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Update Table Product Fields failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DeliveryPlace</name>
@@ -2358,6 +2362,18 @@
     </message>
     <message>
         <source>Image URLs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Availability</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Availability State</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Few Left Count</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

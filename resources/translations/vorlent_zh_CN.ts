@@ -199,6 +199,10 @@
         <source>Update Table Reviews failed!</source>
         <translation>更新评论表失败!</translation>
     </message>
+    <message>
+        <source>Update Table Product Fields failed!</source>
+        <translation>更新商品字段表失败!</translation>
+    </message>
 </context>
 <context>
     <name>DeliveryPlace</name>
@@ -2359,6 +2363,18 @@
     <message>
         <source>Image URLs</source>
         <translation>图片URL</translation>
+    </message>
+    <message>
+        <source>Availability</source>
+        <translation>库存状况</translation>
+    </message>
+    <message>
+        <source>Availability State</source>
+        <translation>库存状态</translation>
+    </message>
+    <message>
+        <source>Few Left Count</source>
+        <translation>仅剩数量</translation>
     </message>
 </context>
 <context>
