@@ -14,16 +14,22 @@ class TestWatchAlerts : public QObject
 
     static constexpr const char* kAsin = "B0WATCH001";
 
-    // One read of the series: a price ("17.00", or "17.00#1234" with its best sellers rank), a
-    // "captcha" or an "error" (a 503 error page).
+    // One read of the series: a price ("17.00", or "17.00#1234" with its best sellers rank, or
+    // "17.00!out", "17.00!few", "17.00!gone", "17.00!pre" with its availability), a "captcha" or an
+    // "error" (a 503 error page).
     static LoopbackStorefront::Response read(const QString& step)
     {
         if (step == QLatin1String("captcha"))
             return LoopbackStorefront::page(WatchCrawl::file(QStringLiteral("e2e/captcha.html")));
         if (step == QLatin1String("error"))
             return LoopbackStorefront::status(503, WatchCrawl::file(QStringLiteral("parsers/error-robot-503.html")));
+        static const QMap<QString, QByteArray> stock = {{"out", "Temporarily out of stock."},
+                                                        {"few", "Only 3 left in stock - order soon."},
+                                                        {"gone", "Currently unavailable."},
+                                                        {"pre", "This item will be released on June 3."}};
         QByteArray page = WatchCrawl::file(QStringLiteral("watch/product-price.html"));
-        page.replace("@PRICE@", step.section(QLatin1Char('#'), 0, 0).toLatin1());
+        page.replace("@STOCK@", stock.value(step.section(QLatin1Char('!'), 1), "In Stock"));
+        page.replace("@PRICE@", step.section(QLatin1Char('#'), 0, 0).section(QLatin1Char('!'), 0, 0).toLatin1());
         page.replace("@RANK@", step.contains(QLatin1Char('#')) ? step.section(QLatin1Char('#'), 1).toLatin1() : "900");
         return LoopbackStorefront::page(page);
     }
@@ -68,6 +74,13 @@ private slots:
         QTest::newRow("best sellers rank better and worse")
             << rank << "20.00#900 20.00#80 20.00#80 20.00#70 20.00#6000 20.00#900 20.00#6000 20.00#6000"
             << "rank_better:900>80 rank_worse:70>6000";
+        WatchRow stock;
+        stock.backInStock = true;
+        stock.outOfStock = true;
+        // The price goes with the stock: the missing price of an unavailable page is no change.
+        QTest::newRow("out of stock and back, a flap of availability, a wall between")
+            << stock << "20.00 20.00!out 20.00 20.00!few 20.00!out captcha 20.00!gone 20.00!pre 20.00 20.00"
+            << "out_of_stock:in stock>out of stock back_in_stock:out of stock>in stock";
     }
 
     void scriptedSeries()
