@@ -8,6 +8,7 @@
 #include "app/MessageBoxNotifier.h"
 #include "app/StartupGate.h"
 #include "app/VisibleTexts.h"
+#include "app/WatchDialog.h"
 #include "app/WidgetShortcuts.h"
 #include "engine/Engine.h"
 #include "engine/Notifier.h"
@@ -61,6 +62,7 @@ Widget::Widget(Session& session, const WidgetOptions& options, QWidget* parent)
     shortcuts::install(*this);
     texts::install(*this);
     history::install(*this);
+    watchwindow::install(*this);
     on_btnTaskAll_clicked();
     connectEngineSignals();
     initSessions();

@@ -150,6 +150,11 @@ QString WatchMonitor::webhookUrl() const
     return m_webhook->target().toString();
 }
 
+QString WatchMonitor::storedWebhookSecret()
+{
+    return m_db.secret(QLatin1String(kWebhookSecret)).value;
+}
+
 void WatchMonitor::pageSaved(quint64 taskId, quint64 requestId, uint entry)
 {
     const Database::Read<std::optional<AS_TASK>> task = m_db.task(taskId);

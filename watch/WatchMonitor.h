@@ -45,6 +45,8 @@ public:
     // address turns it off. False, with nothing changed, for an address that is not HTTPS.
     bool setWebhook(const QString& url, const QString& secret);
     QString webhookUrl() const;
+    // The secret kept for the webhook, for a face that saves the same address again (never shown).
+    QString storedWebhookSecret();
 
     // What the alert says, in the user's language.
     QString alertText(const AlertRow& alert, const WatchRow& watch) const;
