@@ -62,10 +62,10 @@ Widget::Widget(Session& session, const WidgetOptions& options, QWidget* parent)
     shortcuts::install(*this);
     texts::install(*this);
     history::install(*this);
-    watchwindow::install(*this);
     on_btnTaskAll_clicked();
     connectEngineSignals();
     initSessions();
+    watchwindow::install(*this);
     resumeUnfinishedWork();
     initScheduler();
     writeStartupEntry();
