@@ -351,14 +351,16 @@ std::optional<WatchTables::ProductRead> WatchTables::productOfRequest(quint64 re
 
 std::optional<QList<WatchTables::ReviewRead>> WatchTables::reviewsOfRequest(quint64 requestId, const QString& asin)
 {
-    const auto rows = m_db.select(QStringLiteral("SELECT `review_id`, `product_score`, `title` FROM `%1_reviews` "
-                                                 "WHERE `request_id`=? AND `asin`=? ORDER BY `id`;"),
-                                  {id(requestId), asin});
+    const auto rows =
+        m_db.select(QStringLiteral("SELECT `review_id`, `product_score`, `title`, `review_content` FROM `%1_reviews` "
+                                   "WHERE `request_id`=? AND `asin`=? ORDER BY `id`;"),
+                    {id(requestId), asin});
     if (!rows)
         return std::nullopt;
     QList<ReviewRead> reviews;
     for (const QSqlRecord& r : *rows)
-        reviews << ReviewRead{r.value(0).toString(), r.value(1).toFloat(), r.value(2).toString()};
+        reviews << ReviewRead{r.value(0).toString(), r.value(1).toFloat(), r.value(2).toString(),
+                              r.value(3).toString()};
     return reviews;
 }
 

@@ -131,6 +131,7 @@ public:
         QString reviewId;
         float stars = 0.0f;
         QString title;
+        QString content;
     };
     std::optional<QList<ReviewRead>> reviewsOfRequest(quint64 requestId, const QString& asin);
     struct SearchCard

@@ -291,7 +291,9 @@ void WatchMonitor::reviewAlerts(quint64 taskId, quint64 requestId, const AS_TASK
             alert.watchId = watch.id;
             alert.rule = watchrules::code(watchrules::Rule::NewReview);
             alert.asin = watch.subject;
-            alert.newValue = tr("%1 stars: %2").arg(review.stars).arg(review.title);
+            alert.newValue = tr("%1/5 stars: %2")
+                                 .arg(review.stars)
+                                 .arg(review.title.isEmpty() ? review.content.simplified().left(80) : review.title);
             // A stored review is read once: its row is the read.
             alert.firstRead = alert.secondRead = alert.time;
             raise(alert, watch);

@@ -1646,10 +1646,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 stars: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Watch %1: the alert was not stored</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1719,6 +1715,10 @@
     </message>
     <message>
         <source>%1: %2, %3 → %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1/5 stars: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

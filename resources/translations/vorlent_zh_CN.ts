@@ -1646,10 +1646,6 @@
         <translation>监控 %1：排名未能保存</translation>
     </message>
     <message>
-        <source>%1 stars: %2</source>
-        <translation>%1 星：%2</translation>
-    </message>
-    <message>
         <source>Watch %1: the alert was not stored</source>
         <translation>监控 %1：提醒未能保存</translation>
     </message>
@@ -1720,6 +1716,10 @@
     <message>
         <source>%1: %2, %3 → %4</source>
         <translation>%1：%2，%3 → %4</translation>
+    </message>
+    <message>
+        <source>%1/5 stars: %2</source>
+        <translation type="unfinished">%1 星：%2 {1/5 ?}</translation>
     </message>
 </context>
 <context>

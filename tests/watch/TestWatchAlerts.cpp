@@ -1,3 +1,4 @@
+#include "tests/engine/TestParseDispatcherPages.h"
 #include "tests/watch/WatchCrawl.h"
 
 #include <QSignalSpy>
@@ -119,6 +120,36 @@ private slots:
         }
         QCOMPARE(got.join(QLatin1Char(' ')), expected);
         QCOMPARE(raised.count(), alerts.size());
+    }
+
+    // A product whose reviews are crawled: the first reviews crawl after the watch is where new
+    // reviews are counted from; the next one alerts once for each new review of at most two stars.
+    void newLowStarReviews()
+    {
+        const QString asin = QLatin1String(kAsin);
+        WatchRow watch;
+        watch.site = QStringLiteral("US");
+        watch.subject = asin;
+        watch.reviewStars = 2;
+        QString error;
+        QVERIFY2(w->monitor->addWatch(watch, &error) != 0, qPrintable(error));
+        // Review n has n % 5 + 1 stars: 1..3 hold 2, 3 and 4 stars; 4..6 add 5, 1 and 2.
+        w->store.setRoute(testpages::reviewsStartPath(asin),
+                          LoopbackStorefront::page(testpages::reviewsPage(asin, 3, 1, true, true)));
+        const quint64 task =
+            w->engine->createTask(w->sites.codes().indexOf(QStringLiteral("US")), Entry::Reviews, asin);
+        QVERIFY(task != 0);
+        QVERIFY(runEngineUntilIdle(*w->engine, 30000));
+        QVERIFY(w->monitor->tables().alerts()->isEmpty());
+        w->store.setRoute(testpages::reviewsStartPath(asin),
+                          LoopbackStorefront::page(testpages::reviewsPage(asin, 6, 1, true, true)));
+        QVERIFY(w->crawl(task));
+        QStringList got;
+        for (const AlertRow& alert : w->monitor->tables().alerts().value_or(QList<AlertRow>()))
+            got << alert.rule + QLatin1Char(' ') + alert.newValue;
+        QCOMPARE(got.size(), 2);
+        QVERIFY2(got.contains("new_review 2/5 stars: Review body 6"), qPrintable(got.join(", ")));
+        QVERIFY2(got.contains("new_review 1/5 stars: Review body 5"), qPrintable(got.join(", ")));
     }
 };
 

@@ -10,3 +10,5 @@ vorlent_add_test(TestWebhook SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestWebhook.cpp
 # The Rank window of a keyword crawled five times, its CSV file, and the Watches dialog.
 vorlent_add_test(TestWatchWindows SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestWatchWindows.cpp ${CMAKE_CURRENT_LIST_DIR}/WatchCrawl.h
     LIBS vorlent_app vorlent_watch vorlent_browser Qt5::Charts Qt5::Widgets)
+# The rules' pure parts.
+vorlent_add_test(TestWatchRules SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestWatchRules.cpp LIBS vorlent_watch)
