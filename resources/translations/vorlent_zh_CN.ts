@@ -1719,7 +1719,7 @@
     </message>
     <message>
         <source>%1/5 stars: %2</source>
-        <translation type="unfinished">%1 星：%2 {1/5 ?}</translation>
+        <translation>%1/5 星：%2</translation>
     </message>
 </context>
 <context>
