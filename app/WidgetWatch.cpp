@@ -10,6 +10,7 @@
 #include "ui_Widget.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -40,11 +41,31 @@ WatchDialog* open(Widget& window)
     return shown;
 }
 
+// The menu entry takes the language the window changes to.
+class Retranslator : public QObject
+{
+public:
+    Retranslator(QAction* action, QObject* window) : QObject(window), m_action(action)
+    {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::LanguageChange)
+            m_action->setText(WatchDialog::tr(" Watches"));
+        return false;
+    }
+
+private:
+    QAction* m_action;
+};
+
 } // namespace
 
 void install(Widget& window)
 {
     auto* action = new QAction(QIcon(QStringLiteral(":/images/info_black.ico")), WatchDialog::tr(" Watches"), &window);
+    new Retranslator(action, &window);
     action->setObjectName(QStringLiteral("actWatches"));
     QObject::connect(action, &QAction::triggered, &window, [&window] { open(window); });
     if (window.optionsMenu())
