@@ -53,6 +53,14 @@ bool WatchMonitor::prepare()
 {
     if (!m_db.isOpen() || !m_tables.create())
         return false;
+    // A second read the program ended during is no longer known as one: the next read of the
+    // task is a crawl of its own (its pending change still waits for a read that agrees).
+    for (WatchRow watch : m_tables.watches().value_or(QList<WatchRow>())) {
+        if (!watch.confirming)
+            continue;
+        watch.confirming = false;
+        m_tables.updateWatch(watch);
+    }
     m_webhook->setTarget(QUrl(m_db.secret(QLatin1String(kWebhookUrl)).value),
                          m_db.secret(QLatin1String(kWebhookSecret)).value);
     return true;

@@ -151,6 +151,28 @@ private slots:
         QVERIFY2(got.contains("new_review 2/5 stars: Review body 6"), qPrintable(got.join(", ")));
         QVERIFY2(got.contains("new_review 1/5 stars: Review body 5"), qPrintable(got.join(", ")));
     }
+
+    // A second read the program ended during: at the next start the task's next read is a crawl
+    // of its own again, and the change it waited for is still pending.
+    void restartForgetsTheSecondReadOnly()
+    {
+        WatchRow watch;
+        watch.site = QStringLiteral("US");
+        watch.subject = QLatin1String(kAsin);
+        watch.dropPercent = 10;
+        QString error;
+        const quint64 id = w->monitor->addWatch(watch, &error);
+        QVERIFY2(id != 0, qPrintable(error));
+        WatchRow stored = *w->monitor->tables().watch(id);
+        stored.confirming = true;
+        stored.state = QStringLiteral("{\"B0WATCH001|0\":{\"c\":20,\"p\":15}}");
+        QVERIFY(w->monitor->tables().updateWatch(stored));
+        WatchMonitor again(w->db.database(), nullptr, w->logger, w->sites);
+        QVERIFY(again.prepare());
+        const WatchRow after = *again.tables().watch(id);
+        QVERIFY(!after.confirming);
+        QCOMPARE(after.state, stored.state);
+    }
 };
 
 QTEST_MAIN(TestWatchAlerts)
