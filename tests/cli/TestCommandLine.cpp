@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <functional>
 
 // vorlent-cli in child processes, each with a private HOME, XDG tree and temporary folder (which
 // also keys the one-copy guard), crawling the loopback storefront served by this process: the
@@ -77,6 +78,8 @@ private:
     void writeSettings(const QString& defaultWebsite);
     QString storedSecret(const QString& name);
     bool saveSecret(const QString& name, const QString& value);
+    // Opens the children's database here and hands it to `use`; false when either failed.
+    bool onDatabase(const std::function<bool(Database&)>& use);
     QStringList column(const QString& statement, const QVariantList& values = {});
     static QStringList taskIds(const QString& out);
     static QStringList progressLines(const QString& err);
@@ -239,13 +242,18 @@ QString TestCommandLine::storedSecret(const QString& name)
 
 bool TestCommandLine::saveSecret(const QString& name, const QString& value)
 {
+    return onDatabase([&](Database& db) { return db.saveSecret(name, value); });
+}
+
+bool TestCommandLine::onDatabase(const std::function<bool(Database&)>& use)
+{
     Database db;
     const QString path = Database::filePathIn(m_sandbox->filePath("data/VORLENT/data"));
     const QString connection = QStringLiteral("secret-%1").arg(++m_connections);
-    const bool saved = db.connectDatabase(connection, path) &&
-                       db.initDatabase(connection, path, QStringLiteral("as")) && db.saveSecret(name, value);
+    const bool done =
+        db.connectDatabase(connection, path) && db.initDatabase(connection, path, QStringLiteral("as")) && use(db);
     db.close();
-    return saved;
+    return done;
 }
 
 // A Cookie pasted into a settings file written before such headers were kept apart: the crawl
@@ -766,6 +774,16 @@ void TestCommandLine::watchesFromTheCommandLine()
              (QStringList{"B0LAMP0001:1", "B0LAMP0002:2", "B0LAMP0003:3"}));
     const Run again = cli({"watch", "run"});
     QVERIFY2(again.err.contains(QLatin1String("0 watch(es) due")), qPrintable(again.err));
+    // The product's day has come: its finished task runs again, the keyword's does not.
+    QVERIFY(onDatabase([](Database& db) {
+        return db.exec(QStringLiteral("UPDATE `%1_tasks` SET `next_run`='2000-01-01 00:00:00' WHERE `entry`=2;"), {});
+    }));
+    const Run due = cli({"watch", "run"});
+    QVERIFY2(due.err.contains(QLatin1String("1 watch(es) due")), qPrintable(due.err));
+    QCOMPARE(due.exitCode, 0);
+    QCOMPARE(m_store.hitCount("/dp/B0KETTLE01"), 2);
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM `%1_watch_ranks`;")), QStringList{"3"});
+    QVERIFY(cli({"watch", "run"}).err.contains(QLatin1String("0 watch(es) due"))); // its next day is set
 
     const Run alerts = cli({"alerts", "--since", "2000-01-01"});
     QCOMPARE(alerts.exitCode, 0);
