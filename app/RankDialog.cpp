@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPen>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
@@ -58,12 +59,31 @@ RankDialog::RankDialog(const WatchRow& watch, QList<RankPoint> points, QList<Bra
     qint64 first = 0;
     qint64 last = 0;
     double worst = 1;
-    const QMap<QString, QList<QPointF>> byAsin = lines(m_points);
-    for (auto it = byAsin.cbegin(); it != byAsin.cend(); ++it) {
+    // The organic ranks in full lines, the places of the ads (where an ASIN had one) dashed.
+    struct Drawn
+    {
+        QString name;
+        QList<QPointF> points;
+        bool ad;
+    };
+    QList<Drawn> drawn;
+    const QMap<QString, QList<QPointF>> organic = lines(m_points);
+    for (auto it = organic.cbegin(); it != organic.cend(); ++it)
+        drawn.append({it.key(), it.value(), false});
+    const QMap<QString, QList<QPointF>> ads = adLines(m_points);
+    for (auto it = ads.cbegin(); it != ads.cend(); ++it)
+        if (!it.value().isEmpty())
+            drawn.append({tr("%1 (ad)").arg(it.key()), it.value(), true});
+    for (const Drawn& d : drawn) {
         auto* line = new QLineSeries;
-        line->setName(it.key());
+        line->setName(d.name);
         line->setPointsVisible(true);
-        for (const QPointF& p : it.value()) {
+        if (d.ad) {
+            QPen pen = line->pen();
+            pen.setStyle(Qt::DashLine);
+            line->setPen(pen);
+        }
+        for (const QPointF& p : d.points) {
             line->append(p);
             first = first == 0 ? qint64(p.x()) : qMin(first, qint64(p.x()));
             last = qMax(last, qint64(p.x()));
@@ -121,11 +141,21 @@ RankDialog::RankDialog(const WatchRow& watch, QList<RankPoint> points, QList<Bra
 
 QMap<QString, QList<QPointF>> RankDialog::lines(const QList<RankPoint>& points)
 {
+    return linesOf(points, &RankPoint::organicRank);
+}
+
+QMap<QString, QList<QPointF>> RankDialog::adLines(const QList<RankPoint>& points)
+{
+    return linesOf(points, &RankPoint::sponsoredPosition);
+}
+
+QMap<QString, QList<QPointF>> RankDialog::linesOf(const QList<RankPoint>& points, quint32 RankPoint::*place)
+{
     QMap<QString, QList<QPointF>> byAsin;
     for (const RankPoint& p : points) {
         QList<QPointF>& line = byAsin[p.asin];
-        if (p.organicRank > 0)
-            line << QPointF(double(p.time.toMSecsSinceEpoch()), double(p.organicRank));
+        if (p.*place > 0)
+            line << QPointF(double(p.time.toMSecsSinceEpoch()), double(p.*place));
     }
     for (QList<QPointF>& line : byAsin)
         std::stable_sort(line.begin(), line.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });

@@ -32,6 +32,8 @@ public:
     // Per ASIN, its organic ranks as (time in ms since the epoch, rank), oldest first; the
     // crawls it was not found in give no point.
     static QMap<QString, QList<QPointF>> lines(const QList<RankPoint>& points);
+    // The same of the places of their ads, where they had one.
+    static QMap<QString, QList<QPointF>> adLines(const QList<RankPoint>& points);
     QtCharts::QChart* chart() const;
     QTableWidget* brands() const { return m_brands; }
 
@@ -43,6 +45,8 @@ public slots:
     void exportCsv();
 
 private:
+    static QMap<QString, QList<QPointF>> linesOf(const QList<RankPoint>& points, quint32 RankPoint::*place);
+
     WatchRow m_watch;
     QList<RankPoint> m_points;
     Notifier* m_notifier = nullptr;

@@ -1169,6 +1169,10 @@
         <source>Exported %1 points to %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 (ad)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>RepeatDialog</name>

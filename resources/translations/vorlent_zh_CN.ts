@@ -1169,6 +1169,10 @@
         <source>Exported %1 points to %2</source>
         <translation>已导出 %1 个数据点到 %2</translation>
     </message>
+    <message>
+        <source>%1 (ad)</source>
+        <translation>%1（广告）</translation>
+    </message>
 </context>
 <context>
     <name>RepeatDialog</name>

@@ -95,6 +95,37 @@ private slots:
         QCOMPARE(lines_.filter(QStringLiteral("B0LAMPC001")).size(), 5);
     }
 
+    // An ASIN that showed as an ad gets a dashed line of its ad's places beside its organic one;
+    // a crawl it was not found in organically leaves a gap there.
+    void adsAreDrawnDashed()
+    {
+        const QDateTime t0 = QDateTime::fromString(QStringLiteral("2026-12-01T06:00:00"), Qt::ISODate);
+        QList<RankPoint> points;
+        for (int day = 0; day < 3; ++day) {
+            RankPoint p;
+            p.time = t0.addDays(day);
+            p.asin = QStringLiteral("B0LAMPA001");
+            p.organicRank = day == 1 ? 0 : quint32(day + 2);
+            p.sponsoredPosition = day == 2 ? 0 : 1;
+            p.page = 1;
+            points << p;
+        }
+        WatchRow watch;
+        watch.kind = WatchRow::Keyword;
+        watch.subject = QStringLiteral("lamp");
+        watch.asins = QStringList{"B0LAMPA001"};
+        RankDialog dialog(watch, points, {}, &w->notifier, true);
+        const auto series = dialog.chart()->series();
+        QCOMPARE(series.size(), 2);
+        auto* organic = static_cast<QtCharts::QLineSeries*>(series.at(0));
+        auto* ad = static_cast<QtCharts::QLineSeries*>(series.at(1));
+        QCOMPARE(organic->count(), 2);
+        QCOMPARE(organic->pen().style(), Qt::SolidLine);
+        QCOMPARE(ad->name(), RankDialog::tr("%1 (ad)").arg(QStringLiteral("B0LAMPA001")));
+        QCOMPARE(ad->count(), 2);
+        QCOMPARE(ad->pen().style(), Qt::DashLine);
+    }
+
     void watchDialogAddsListsAndRemoves()
     {
         WatchDialog dialog(*w->monitor, nullptr, w->notifier, w->sites.codes(), QStringLiteral("US"), false);
