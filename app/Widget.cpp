@@ -8,6 +8,7 @@
 #include "app/MessageBoxNotifier.h"
 #include "app/StartupGate.h"
 #include "app/VisibleTexts.h"
+#include "app/WatchDialog.h"
 #include "app/WidgetShortcuts.h"
 #include "engine/Engine.h"
 #include "engine/Notifier.h"
@@ -66,6 +67,7 @@ Widget::Widget(Session& session, const WidgetOptions& options, QWidget* parent)
     initProgress();
     fitToolBars(); // measured in the theme in force
     initSessions();
+    watchwindow::install(*this);
     resumeUnfinishedWork();
     initScheduler();
     writeStartupEntry();
