@@ -98,6 +98,11 @@ parsers::IncrementalInput ParseDispatcher::incrementalInput(quint64 taskId, quin
                 warnTask(taskId, reason);
             input.crawlIds = crawl.value.ids;
             input.crawlKeys = crawl.value.keys;
+            input.crawlVerifiedByStar = crawl.value.verifiedByStar;
+            const Database::Read<quint64> total = m_db.globalReviews(asin);
+            if (!total.ok)
+                warnTask(taskId, reason);
+            input.listingTotal = total.value;
         }
     }
     return input;

@@ -5,7 +5,9 @@
 #include "records/Records.h"
 #include "records/TaskSchedule.h"
 
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -209,10 +211,24 @@ public:
     {
         QSet<QString> ids;
         QSet<QString> keys;
+        // crawlReviews only: the verified reviews read, by their stars (1 to 5)
+        QHash<int, int> verifiedByStar;
     };
     Read<HeldReviews> heldReviews(const QString& asin, const QString& site);
     // The same of the reviews a task stored since its start page was last asked for.
     Read<HeldReviews> crawlReviews(quint64 taskId, const QString& startUrl);
+    // The rows of those reviews as their order needs them.
+    struct CrawlReviewRow
+    {
+        qint64 id = 0;
+        quint64 requestId = 0;
+        QString publishTime;
+    };
+    Read<QVector<CrawlReviewRow>> crawlReviewRows(quint64 taskId, const QString& startUrl);
+    // Each (old id, new id) of `moves`; the new ids are the old ids of the same rows.
+    bool moveReviewIds(const QVector<QPair<qint64, qint64>>& moves);
+    // The global review count the first page of the product's latest crawl showed (0 without one).
+    Read<quint64> globalReviews(const QString& asin);
 
     // ---- any statement ("%1": the table prefix; values bound positionally) ----
     bool exec(const QString& statement, const QVariantList& values);

@@ -23,8 +23,14 @@ inline constexpr const char* kHeldReviewsWithoutId =
     "SELECT `reviewer_name`, `publish_time`, `review_content` FROM `%1_reviews` WHERE `asin`=? AND `review_id`='';";
 // The reviews a task's crawl stored since its start page was last asked for (ids grow with time).
 inline constexpr const char* kCrawlReviews =
-    "SELECT `review_id`, `reviewer_name`, `publish_time`, `review_content` FROM `%1_reviews` WHERE `task_id`=? "
+    "SELECT `review_id`, `reviewer_name`, `publish_time`, `review_content`, `product_score`, `is_verified_purchase` "
+    "FROM `%1_reviews` WHERE `task_id`=? "
     "AND `request_id`>=(SELECT MAX(`request_id`) FROM `%1_requests` WHERE `task_id`=? AND `url`=?);";
+inline constexpr const char* kCrawlReviewRows =
+    "SELECT `id`, `request_id`, `publish_time` FROM `%1_reviews` WHERE `task_id`=? "
+    "AND `request_id`>=(SELECT MAX(`request_id`) FROM `%1_requests` WHERE `task_id`=? AND `url`=?) ORDER BY `id`;";
+inline constexpr const char* kMoveReviewId = "UPDATE `%1_reviews` SET `id`=? WHERE `id`=?;";
+inline constexpr const char* kGlobalReviewsByAsin = "SELECT `global_reviews` FROM `%1_reviews_count` WHERE `asin`=?;";
 inline constexpr const char* kNewestReviewByAsin =
     "SELECT `reviewer_name`, `publish_time` FROM `%1_reviews` WHERE `asin`=? ORDER BY `id` DESC LIMIT 1;";
 inline constexpr const char* kCountQuestionsByAsin = "SELECT COUNT(*) FROM `%1_questions` WHERE `asin`=?;";

@@ -23,6 +23,7 @@
 #include <QUrlQuery>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 class TestParseDispatcherEndToEnd : public QObject
@@ -46,7 +47,7 @@ private:
     QStringList column(const QString& statement, const QVariantList& values = {});
     int count(const QString& statement, const QVariantList& values = {});
     void serveReviews(const QString& asin, int total, bool withIds = false);
-    void serveListings(const QString& asin, int total);
+    void serveListings(const QString& asin, int total, int unverifiedEvery = 0);
     void serveQuestions(const QString& asin, int total);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -122,6 +123,19 @@ quint64 TestParseDispatcherEndToEnd::runTask(quint32 entry, const QString& input
     return taskId;
 }
 
+namespace {
+
+// "Day first" to "Day last": the dates of the made-up reviews, oldest first.
+QStringList days(int first, int last)
+{
+    QStringList texts;
+    for (int n = first; n <= last; ++n)
+        texts << QStringLiteral("Day %1").arg(n);
+    return texts;
+}
+
+} // namespace
+
 QStringList TestParseDispatcherEndToEnd::column(const QString& statement, const QVariantList& values)
 {
     return sqlColumn(*m_db, statement, values);
@@ -143,27 +157,31 @@ void TestParseDispatcherEndToEnd::serveReviews(const QString& asin, int total, b
 }
 
 // The reviews listings as today's storefront serves them: each review with its id, newest first,
-// the listing and each star filter with its own count line, ten pages each (above, page 1).
-void TestParseDispatcherEndToEnd::serveListings(const QString& asin, int total)
+// the listing, each star filter and each one's verified-only view with its own count line, ten
+// pages each (above, page 1).
+void TestParseDispatcherEndToEnd::serveListings(const QString& asin, int total, int unverifiedEvery)
 {
-    m_store->setHandler(QStringLiteral("/product-reviews/%1/").arg(asin),
-                        [asin, total](const LoopbackStorefront::Hit& hit) {
-                            const QUrlQuery query(QUrl(hit.target).query());
-                            const QStringList stars = {"one_star", "two_star", "three_star", "four_star", "five_star"};
-                            const int star = stars.indexOf(query.queryItemValue("filterByStar")) + 1; // 0: every review
-                            int page = qMax(1, query.queryItemValue("pageNumber").toInt());
-                            if (page > 10)
-                                page = 1;
-                            QVector<int> numbers;
-                            for (int n = total; n >= 1; --n)
-                                if (star == 0 || n % 5 + 1 == star)
-                                    numbers.append(n);
-                            QString listing = testpages::reviewsStartPath(asin);
-                            if (star > 0)
-                                listing += "&filterByStar=" + stars.at(star - 1);
-                            return LoopbackStorefront::page(
-                                testpages::reviewsListingPage(listing, numbers, numbers.size(), page, true, true));
-                        });
+    m_store->setHandler(QStringLiteral("/product-reviews/%1/").arg(asin), [asin, total, unverifiedEvery](
+                                                                              const LoopbackStorefront::Hit& hit) {
+        const QUrlQuery query(QUrl(hit.target).query());
+        const QStringList stars = {"one_star", "two_star", "three_star", "four_star", "five_star"};
+        const int star = stars.indexOf(query.queryItemValue("filterByStar")) + 1; // 0: every review
+        const bool verifiedOnly = query.queryItemValue("reviewerType") == "avp_only_reviews";
+        int page = qMax(1, query.queryItemValue("pageNumber").toInt());
+        if (page > 10)
+            page = 1;
+        QVector<int> numbers;
+        for (int n = total; n >= 1; --n)
+            if ((star == 0 || n % 5 + 1 == star) && (!verifiedOnly || testpages::verifiedReview(n, unverifiedEvery)))
+                numbers.append(n);
+        QString listing = testpages::reviewsStartPath(asin);
+        if (verifiedOnly)
+            listing.replace("reviewerType=all_reviews", "reviewerType=avp_only_reviews");
+        if (star > 0)
+            listing += "&filterByStar=" + stars.at(star - 1);
+        return LoopbackStorefront::page(
+            testpages::reviewsListingPage(listing, numbers, numbers.size(), page, true, true, unverifiedEvery));
+    });
 }
 
 void TestParseDispatcherEndToEnd::serveQuestions(const QString& asin, int total)
@@ -190,7 +208,8 @@ void TestParseDispatcherEndToEnd::reviewsFirstThenNewThenNothing()
                                    testpages::reviewsPagePath(asin, 3), testpages::reviewsPagePath(asin, 4),
                                    testpages::reviewsPagePath(asin, 5)}));
     QCOMPARE(count(byAsin, {asin}), 47);
-    QCOMPARE(column("SELECT `reviewer_name` FROM `%1_reviews` ORDER BY `id` DESC LIMIT 1;"), QStringList{"Reviewer 7"});
+    // read newest first, the rows keep the listing's order: the oldest review first
+    QCOMPARE(column("SELECT `publish_time` FROM `%1_reviews` ORDER BY `id`;"), days(1, 47));
     QCOMPARE(column("SELECT `status` FROM `%1_tasks` WHERE `task_id`=?;", {QVariant::fromValue<quint64>(task)}),
              QStringList{"5"});
     QVERIFY2(m_notifier->boxes().isEmpty(), qPrintable(m_notifier->texts().join('\n')));
@@ -207,6 +226,8 @@ void TestParseDispatcherEndToEnd::reviewsFirstThenNewThenNothing()
                                    testpages::reviewsPagePath(asin, 3)}));
     QCOMPARE(count(byAsin, {asin}), 69);
     QCOMPARE(count("SELECT COUNT(*) FROM `%1_reviews` WHERE `task_id`=?;", {QVariant::fromValue<quint64>(task)}), 22);
+    // the new reviews after the first crawl's, every row in the order of its review's age
+    QCOMPARE(column("SELECT `publish_time` FROM `%1_reviews` ORDER BY `id`;"), days(1, 69));
     QVERIFY2(m_notifier->boxes().isEmpty(), qPrintable(m_notifier->texts().join('\n')));
 
     // Nothing changed: one page, the box, nothing stored.
@@ -221,26 +242,38 @@ void TestParseDispatcherEndToEnd::reviewsFirstThenNewThenNothing()
 
 void TestParseDispatcherEndToEnd::reviewsNewestFirstWithinTheCap_data()
 {
-    QTest::addColumn<int>("older");      // reviews 1..older stored before ids were read (no id, no storefront)
-    QTest::addColumn<int>("before");     // a crawl of this many reviews (with ids) first, 0 for none
-    QTest::addColumn<int>("total");      // the reviews the storefront shows now, with ids
-    QTest::addColumn<int>("requests");   // pages asked for by the crawl
-    QTest::addColumn<int>("stored");     // rows the crawl's task stored
-    QTest::addColumn<QString>("reason"); // the last request's failure reason
+    QTest::addColumn<int>("older");           // reviews 1..older stored before ids were read (no id, no storefront)
+    QTest::addColumn<int>("before");          // a crawl of this many reviews (with ids) first, 0 for none
+    QTest::addColumn<int>("total");           // the reviews the storefront shows now, with ids
+    QTest::addColumn<int>("requests");        // pages asked for by the crawl
+    QTest::addColumn<int>("stored");          // rows the crawl's task stored
+    QTest::addColumn<QString>("reason");      // the last request's failure reason
+    QTest::addColumn<int>("unverifiedEvery"); // reviews whose number this divides are not verified (0: none)
+    QTest::addColumn<int>("status");          // the task's status at the end
     const QString none;
-    QTest::newRow("first crawl of 47") << 0 << 0 << 47 << 5 << 47 << none;
+    const QString cap =
+        QStringLiteral("the storefront serves no reviews listing past ten pages; older reviews of it were not read");
+    const int done = Status::Finished;
+    const int failed = Status::ParseFailed;
+    QTest::newRow("first crawl of 47") << 0 << 0 << 47 << 5 << 47 << none << 0 << done;
     // more than one listing serves: the first page, then each star filter, every review once
-    QTest::newRow("first crawl of 150, split by stars") << 0 << 0 << 150 << 1 + 5 * 3 << 150 << none;
-    QTest::newRow("first crawl of 480, split by stars") << 0 << 0 << 480 << 1 + 5 * 10 << 480 << none;
-    QTest::newRow("22 new after 480: the listing alone") << 0 << 480 << 502 << 3 << 22 << none;
+    QTest::newRow("first crawl of 150, split by stars") << 0 << 0 << 150 << 1 + 5 * 3 << 150 << none << 0 << done;
+    QTest::newRow("first crawl of 480, split by stars") << 0 << 0 << 480 << 1 + 5 * 10 << 480 << none << 0 << done;
+    // four stars hold 101 reviews each, one more than their listing serves: each star's verified
+    // view from its ninth page gives the oldest one
+    QTest::newRow("first crawl of 504, stars and verified views")
+        << 0 << 0 << 504 << 1 + 4 * (10 + 1) + 10 << 504 << none << 7 << done;
+    // no verified view to reach them: the four oldest are not read, and the task says so
+    QTest::newRow("first crawl of 504, nothing verified")
+        << 0 << 0 << 504 << 1 + 4 * (10 + 1) + 10 << 500 << cap << 1 << failed;
+    QTest::newRow("22 new after 504: the listing alone") << 0 << 504 << 526 << 3 << 22 << none << 7 << done;
+    QTest::newRow("22 new after 480: the listing alone") << 0 << 480 << 502 << 3 << 22 << none << 0 << done;
     // a later crawl walks the listing alone, and says where it ends short
-    QTest::newRow("120 new after 47: the cap, said") << 0 << 47 << 167 << 10 << 100
-                                                     << "the storefront serves no reviews listing past ten pages; "
-                                                        "older reviews of it were not read";
-    QTest::newRow("22 new after a crawl: exactly those") << 0 << 47 << 69 << 3 << 22 << none;
-    QTest::newRow("5 new: one page") << 0 << 47 << 52 << 1 << 5 << none;
-    QTest::newRow("rows from before ids: stops at them") << 47 << 0 << 52 << 1 << 5 << none;
-    QTest::newRow("rows from before ids, 22 new") << 47 << 0 << 69 << 3 << 22 << none;
+    QTest::newRow("120 new after 47: the cap, said") << 0 << 47 << 167 << 10 << 100 << cap << 0 << failed;
+    QTest::newRow("22 new after a crawl: exactly those") << 0 << 47 << 69 << 3 << 22 << none << 0 << done;
+    QTest::newRow("5 new: one page") << 0 << 47 << 52 << 1 << 5 << none << 0 << done;
+    QTest::newRow("rows from before ids: stops at them") << 47 << 0 << 52 << 1 << 5 << none << 0 << done;
+    QTest::newRow("rows from before ids, 22 new") << 47 << 0 << 69 << 3 << 22 << none << 0 << done;
 }
 
 // A reviews task reads the listing newest first from page 1 forward and stops at the first review
@@ -254,6 +287,8 @@ void TestParseDispatcherEndToEnd::reviewsNewestFirstWithinTheCap()
     QFETCH(int, requests);
     QFETCH(int, stored);
     QFETCH(QString, reason);
+    QFETCH(int, unverifiedEvery);
+    QFETCH(int, status);
     const QString asin = QStringLiteral("B0NEWEST01");
     const QString start = m_store->httpsOrigin() + testpages::reviewsStartPath(asin);
     m_store->setPageCap(QStringLiteral("/product-reviews/%1/").arg(asin), 10);
@@ -263,14 +298,17 @@ void TestParseDispatcherEndToEnd::reviewsNewestFirstWithinTheCap()
                            {asin, QStringLiteral("Reviewer %1").arg(n), QStringLiteral("Day %1").arg(n),
                             QStringLiteral("Review body %1").arg(n)}));
     if (before > 0) {
-        serveListings(asin, before);
+        serveListings(asin, before, unverifiedEvery);
         QVERIFY(runTask(Entry::Reviews, asin, start));
         m_store->clearHits();
     }
-    serveListings(asin, total);
+    serveListings(asin, total, unverifiedEvery);
     const quint64 task = runTask(Entry::Reviews, asin, start);
     QVERIFY(task);
     const QVariantList byTask{QVariant::fromValue<quint64>(task)};
+    qInfo("%s: %d requests, %d rows stored, task status %s", QTest::currentDataTag(), int(m_store->hits().size()),
+          count("SELECT COUNT(*) FROM `%1_reviews` WHERE `task_id`=?;", byTask),
+          qPrintable(column("SELECT `status` FROM `%1_tasks` WHERE `task_id`=?;", byTask).value(0)));
 
     QCOMPARE(m_store->hits().size(), requests);
     QCOMPARE(m_store->hits().first().target, testpages::reviewsStartPath(asin));
@@ -295,9 +333,19 @@ void TestParseDispatcherEndToEnd::reviewsNewestFirstWithinTheCap()
     // the counts row still comes from the first page
     QCOMPARE(column("SELECT `global_reviews` FROM `%1_reviews_count` WHERE `asin`=?;", {asin}),
              QStringList{QString::number(total)});
-    QCOMPARE(column("SELECT `status` FROM `%1_tasks` WHERE `task_id`=?;", byTask), QStringList{"5"});
+    QCOMPARE(column("SELECT `status` FROM `%1_tasks` WHERE `task_id`=?;", byTask),
+             QStringList{QString::number(status)});
     QCOMPARE(column("SELECT `fail_reason` FROM `%1_requests` WHERE `task_id`=? ORDER BY `id` DESC LIMIT 1;", byTask),
              QStringList{reason});
+    // read newest first, the rows of the product hold the order of the reviews' age (review n is
+    // the nth oldest; the rows from before ids came first). (A split by stars orders its rows by
+    // their dates, which these made-up reviews do not have.)
+    QStringList ages = column("SELECT `reviewer_name` FROM `%1_reviews` WHERE `asin`=? ORDER BY `id`;", {asin});
+    QStringList sorted = ages;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString& a, const QString& b) { return a.section(' ', 1).toInt() < b.section(' ', 1).toInt(); });
+    if (before <= 100 && (total <= 100 || before > 0 || older > 0))
+        QCOMPARE(ages, sorted);
     QVERIFY2(m_notifier->boxes().isEmpty(), qPrintable(m_notifier->texts().join('\n')));
 }
 
