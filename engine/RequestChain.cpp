@@ -245,6 +245,10 @@ bool RequestChain::downloader()
         failCurrentRequest(text(QT_TRANSLATE_NOOP("Engine", "invalid URL")));
         return false;
     }
+    if (!m_refusal.isEmpty()) {
+        failCurrentRequest(m_refusal);
+        return false;
+    }
     if (!outfileName.isEmpty() && !m_downloader->openFile(outfileName)) {
         m_notifier.warning(text(QT_TRANSLATE_NOOP("Engine", "Open cache file failed!")));
         // The row stays Downloading and is resumed at the next start.

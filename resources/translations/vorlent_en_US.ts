@@ -521,6 +521,10 @@
         <source>the download was interrupted twice; press Start to try it again</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the proxy settings name no host or no port; nothing is downloaded until they do</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ExcelExport</name>
@@ -1088,6 +1092,10 @@
     </message>
     <message>
         <source>the storefront shows only a limited selection of reviews; sign in and start the task again to read them all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Order reviews</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -521,6 +521,10 @@
         <source>the download was interrupted twice; press Start to try it again</source>
         <translation>下载已两次被中断;请按开始重试</translation>
     </message>
+    <message>
+        <source>the proxy settings name no host or no port; nothing is downloaded until they do</source>
+        <translation>代理设置缺少主机或端口；在设置好之前不会下载任何内容</translation>
+    </message>
 </context>
 <context>
     <name>ExcelExport</name>
@@ -1089,6 +1093,10 @@
     <message>
         <source>the storefront shows only a limited selection of reviews; sign in and start the task again to read them all</source>
         <translation>店铺只显示部分评论；请登录后重新启动任务以读取全部评论</translation>
+    </message>
+    <message>
+        <source>Order reviews</source>
+        <translation>排列评论</translation>
     </message>
 </context>
 <context>
