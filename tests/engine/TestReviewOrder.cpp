@@ -2,8 +2,11 @@
 // listings were read in: the dates the storefronts write, and the order they give.
 
 #include "engine/ReviewOrder.h"
+#include "parsers/Parsers.h"
 #include "parsers/ReviewDate.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QtTest>
 
 #include <algorithm>
@@ -19,6 +22,7 @@ private slots:
     void reviewDate();
     void ageOrder_data();
     void ageOrder();
+    void realPagesDatesRead();
 };
 
 void TestReviewOrder::reviewDate_data()
@@ -101,6 +105,37 @@ void TestReviewOrder::ageOrder()
     QCOMPARE(after.keys(), moved.keys());
     if (QTest::currentDataTag() == QByteArray("already in order"))
         QVERIFY(moves.isEmpty());
+}
+
+// Every review of every saved reviews page has a date this order reads, so a split by stars of
+// those storefronts stores its rows oldest first.
+void TestReviewOrder::realPagesDatesRead()
+{
+    const QDir fixtures(QStringLiteral(VORLENT_FIXTURES "/.."));
+    if (!fixtures.exists())
+        QSKIP("real pages are not available");
+    int reviews = 0;
+    for (const QString& folder : {"pages", "modern", "modern2"}) {
+        QDirIterator it(fixtures.filePath(folder + "/reviews"), {"*.html"}, QDir::Files);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            parsers::ParseContext ctx;
+            ctx.task.site = QFileInfo(file).fileName().left(2).toUpper();
+            ctx.task.start_url = QStringLiteral("https://shop.test/product-reviews/B0ABCDEFGH/?sortBy=recent");
+            ctx.origin = QStringLiteral("https://shop.test");
+            parsers::IncrementalInput input;
+            input.storedCount = 100000;
+            input.requestUrl = ctx.task.start_url + QStringLiteral("&pageNumber=2");
+            for (const AS_REVIEW_ITEM& item : parsers::parseReviews(file.readAll(), ctx, input).items) {
+                QVERIFY2(parsers::reviewDate(item.publish_time).isValid(),
+                         qPrintable(file.fileName() + ": " + item.publish_time));
+                ++reviews;
+            }
+        }
+    }
+    if (reviews == 0)
+        QSKIP("no reviews page among the real pages");
 }
 
 QTEST_GUILESS_MAIN(TestReviewOrder)
