@@ -47,7 +47,7 @@ private:
     QStringList column(const QString& statement, const QVariantList& values = {});
     int count(const QString& statement, const QVariantList& values = {});
     void serveReviews(const QString& asin, int total, bool withIds = false);
-    void serveListings(const QString& asin, int total, int unverifiedEvery = 0);
+    void serveListings(const QString& asin, int total, int unverifiedEvery = 0, int limitedTo = 0);
     void serveQuestions(const QString& asin, int total);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -159,10 +159,11 @@ void TestParseDispatcherEndToEnd::serveReviews(const QString& asin, int total, b
 // The reviews listings as today's storefront serves them: each review with its id, newest first,
 // the listing, each star filter and each one's verified-only view with its own count line, ten
 // pages each (above, page 1).
-void TestParseDispatcherEndToEnd::serveListings(const QString& asin, int total, int unverifiedEvery)
+// With `limitedTo`, every listing shows that many of its newest reviews under the notice of a limited
+// selection, and its count as before.
+void TestParseDispatcherEndToEnd::serveListings(const QString& asin, int total, int unverifiedEvery, int limitedTo)
 {
-    m_store->setHandler(QStringLiteral("/product-reviews/%1/").arg(asin), [asin, total, unverifiedEvery](
-                                                                              const LoopbackStorefront::Hit& hit) {
+    m_store->setHandler(QStringLiteral("/product-reviews/%1/").arg(asin), [=](const LoopbackStorefront::Hit& hit) {
         const QUrlQuery query(QUrl(hit.target).query());
         const QStringList stars = {"one_star", "two_star", "three_star", "four_star", "five_star"};
         const int star = stars.indexOf(query.queryItemValue("filterByStar")) + 1; // 0: every review
@@ -179,8 +180,15 @@ void TestParseDispatcherEndToEnd::serveListings(const QString& asin, int total, 
             listing.replace("reviewerType=all_reviews", "reviewerType=avp_only_reviews");
         if (star > 0)
             listing += "&filterByStar=" + stars.at(star - 1);
-        return LoopbackStorefront::page(
-            testpages::reviewsListingPage(listing, numbers, numbers.size(), page, true, true, unverifiedEvery));
+        const int count = numbers.size();
+        if (limitedTo > 0 && numbers.size() > limitedTo)
+            numbers.resize(limitedTo);
+        QByteArray html = testpages::reviewsListingPage(listing, numbers, count, page, true, true, unverifiedEvery);
+        if (limitedTo > 0)
+            html.replace("<div id=\"cm_cr-review_list\">",
+                         "<div class=\"a-section\"><span>We're showing a limited selection of reviews. Sign in to "
+                         "see more.</span></div><div id=\"cm_cr-review_list\">");
+        return LoopbackStorefront::page(html);
     });
 }
 
@@ -250,30 +258,36 @@ void TestParseDispatcherEndToEnd::reviewsNewestFirstWithinTheCap_data()
     QTest::addColumn<QString>("reason");      // the last request's failure reason
     QTest::addColumn<int>("unverifiedEvery"); // reviews whose number this divides are not verified (0: none)
     QTest::addColumn<int>("status");          // the task's status at the end
+    QTest::addColumn<int>("limitedTo");       // a limited selection of this many reviews (0: every one)
     const QString none;
     const QString cap =
         QStringLiteral("the storefront serves no reviews listing past ten pages; older reviews of it were not read");
+    const QString limited = QStringLiteral("the storefront shows only a limited selection of reviews; sign in and "
+                                           "start the task again to read them all");
     const int done = Status::Finished;
     const int failed = Status::ParseFailed;
-    QTest::newRow("first crawl of 47") << 0 << 0 << 47 << 5 << 47 << none << 0 << done;
+    QTest::newRow("first crawl of 47") << 0 << 0 << 47 << 5 << 47 << none << 0 << done << 0;
     // more than one listing serves: the first page, then each star filter, every review once
-    QTest::newRow("first crawl of 150, split by stars") << 0 << 0 << 150 << 1 + 5 * 3 << 150 << none << 0 << done;
-    QTest::newRow("first crawl of 480, split by stars") << 0 << 0 << 480 << 1 + 5 * 10 << 480 << none << 0 << done;
+    QTest::newRow("first crawl of 150, split by stars") << 0 << 0 << 150 << 1 + 5 * 3 << 150 << none << 0 << done << 0;
+    QTest::newRow("first crawl of 480, split by stars") << 0 << 0 << 480 << 1 + 5 * 10 << 480 << none << 0 << done << 0;
     // four stars hold 101 reviews each, one more than their listing serves: each star's verified
     // view from its ninth page gives the oldest one
     QTest::newRow("first crawl of 504, stars and verified views")
-        << 0 << 0 << 504 << 1 + 4 * (10 + 1) + 10 << 504 << none << 7 << done;
+        << 0 << 0 << 504 << 1 + 4 * (10 + 1) + 10 << 504 << none << 7 << done << 0;
     // no verified view to reach them: the four oldest are not read, and the task says so
     QTest::newRow("first crawl of 504, nothing verified")
-        << 0 << 0 << 504 << 1 + 4 * (10 + 1) + 10 << 500 << cap << 1 << failed;
-    QTest::newRow("22 new after 504: the listing alone") << 0 << 504 << 526 << 3 << 22 << none << 7 << done;
-    QTest::newRow("22 new after 480: the listing alone") << 0 << 480 << 502 << 3 << 22 << none << 0 << done;
+        << 0 << 0 << 504 << 1 + 4 * (10 + 1) + 10 << 500 << cap << 1 << failed << 0;
+    QTest::newRow("22 new after 504: the listing alone") << 0 << 504 << 526 << 3 << 22 << none << 7 << done << 0;
+    QTest::newRow("22 new after 480: the listing alone") << 0 << 480 << 502 << 3 << 22 << none << 0 << done << 0;
     // a later crawl walks the listing alone, and says where it ends short
-    QTest::newRow("120 new after 47: the cap, said") << 0 << 47 << 167 << 10 << 100 << cap << 0 << failed;
-    QTest::newRow("22 new after a crawl: exactly those") << 0 << 47 << 69 << 3 << 22 << none << 0 << done;
-    QTest::newRow("5 new: one page") << 0 << 47 << 52 << 1 << 5 << none << 0 << done;
-    QTest::newRow("rows from before ids: stops at them") << 47 << 0 << 52 << 1 << 5 << none << 0 << done;
-    QTest::newRow("rows from before ids, 22 new") << 47 << 0 << 69 << 3 << 22 << none << 0 << done;
+    QTest::newRow("120 new after 47: the cap, said") << 0 << 47 << 167 << 10 << 100 << cap << 0 << failed << 0;
+    QTest::newRow("22 new after a crawl: exactly those") << 0 << 47 << 69 << 3 << 22 << none << 0 << done << 0;
+    QTest::newRow("5 new: one page") << 0 << 47 << 52 << 1 << 5 << none << 0 << done << 0;
+    QTest::newRow("rows from before ids: stops at them") << 47 << 0 << 52 << 1 << 5 << none << 0 << done << 0;
+    QTest::newRow("rows from before ids, 22 new") << 47 << 0 << 69 << 3 << 22 << none << 0 << done << 0;
+    // a page that shows only a limited selection: what it shows is stored, and the task says so
+    QTest::newRow("limited selection of 47") << 0 << 0 << 47 << 1 << 10 << limited << 0 << failed << 10;
+    QTest::newRow("limited selection of 504: no split") << 0 << 0 << 504 << 1 << 10 << limited << 7 << failed << 10;
 }
 
 // A reviews task reads the listing newest first from page 1 forward and stops at the first review
@@ -289,6 +303,7 @@ void TestParseDispatcherEndToEnd::reviewsNewestFirstWithinTheCap()
     QFETCH(QString, reason);
     QFETCH(int, unverifiedEvery);
     QFETCH(int, status);
+    QFETCH(int, limitedTo);
     const QString asin = QStringLiteral("B0NEWEST01");
     const QString start = m_store->httpsOrigin() + testpages::reviewsStartPath(asin);
     m_store->setPageCap(QStringLiteral("/product-reviews/%1/").arg(asin), 10);
@@ -302,7 +317,7 @@ void TestParseDispatcherEndToEnd::reviewsNewestFirstWithinTheCap()
         QVERIFY(runTask(Entry::Reviews, asin, start));
         m_store->clearHits();
     }
-    serveListings(asin, total, unverifiedEvery);
+    serveListings(asin, total, unverifiedEvery, limitedTo);
     const quint64 task = runTask(Entry::Reviews, asin, start);
     QVERIFY(task);
     const QVariantList byTask{QVariant::fromValue<quint64>(task)};
@@ -316,7 +331,7 @@ void TestParseDispatcherEndToEnd::reviewsNewestFirstWithinTheCap()
     if (total <= 100 || before > 0)
         for (int i = 1; i < m_store->hits().size(); ++i)
             QCOMPARE(m_store->hits().at(i).target, testpages::reviewsPagePath(asin, i + 1));
-    else
+    else if (limitedTo == 0)
         QCOMPARE(m_store->hits().at(1).target, testpages::reviewsStartPath(asin) + "&filterByStar=five_star");
     QCOMPARE(count("SELECT COUNT(*) FROM `%1_reviews` WHERE `task_id`=?;", byTask), stored);
     const int held = qMin(total, qMax(older, before) + stored);
