@@ -219,8 +219,8 @@ private slots:
     // images still queued, and ends only once the last of them has been downloaded.
     void resumedImagesTaskWaitsForEveryImage()
     {
-        // the folder the product page's read made (the task's input names no product: the day's)
-        QVERIFY(QDir().mkpath(f->settings.imagesPath() + "/" + Clock::today().toString("yyyy-MM-dd")));
+        // The folder the product page's read made is gone (the task's input names no product: it
+        // was an earlier day's): made again, not a request left Downloading.
         const QStringList paths{"/images/I/one.jpg", "/images/I/two.jpg", "/images/I/three.jpg"};
         for (const QString& path : paths)
             f->store.setRoute(path, LoopbackStorefront::image("image bytes of " + path.toUtf8()));
@@ -239,6 +239,8 @@ private slots:
         QVERIFY(runUntilIdle());
         QCOMPARE(imagesWhenFinished, 3);
         QCOMPARE(storedStatus(db(), "tasks", "task_id", task), int(Status::Finished));
+        QVERIFY2(f->notifier.texts().isEmpty(), qPrintable(f->notifier.texts().join('\n')));
+        QVERIFY(QFile::exists(f->settings.imagesPath() + "/" + Clock::today().toString("yyyy-MM-dd") + "/three.jpg"));
     }
 
     // A request the database could not store is not queued, so it is never downloaded.
