@@ -5,8 +5,6 @@
 #include "logging/Logger.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 
 #include <QNetworkRequest>
 #include <QSslConfiguration>
@@ -62,9 +60,6 @@ void Downloader::forgetFile()
 
 bool Downloader::openFile(const QString& path)
 {
-    // The folder was made when the request was; a request resumed later may name one that is gone
-    // (a day's image folder, or one the user removed).
-    QDir().mkpath(QFileInfo(path).absolutePath());
     m_file.setFileName(path);
     if (m_file.exists())
         m_file.remove();
