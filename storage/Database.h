@@ -203,8 +203,9 @@ public:
 
     // What an incremental crawl (reviews or questions) remembers of an ASIN: the stored count M
     // and the fields of its newest stored row, each in its place (empty when there is no row).
-    Read<quint64> storedCount(quint32 entry, const QString& asin);
-    Read<QStringList> newestRow(quint32 entry, const QString& asin);
+    // Reviews with a `site`: those of that storefront (a review is kept per storefront).
+    Read<quint64> storedCount(quint32 entry, const QString& asin, const QString& site = QString());
+    Read<QStringList> newestRow(quint32 entry, const QString& asin, const QString& site = QString());
     // The reviews stored of a product: their ids on the storefront, and the reviewer, date and
     // text of each row stored without an id (parsers::reviewKey of them).
     struct HeldReviews

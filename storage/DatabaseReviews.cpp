@@ -33,7 +33,7 @@ Database::Read<Database::HeldReviews> Database::heldReviews(const QString& asin,
 {
     Read<HeldReviews> read;
     const auto ids = select(QString::fromLatin1(sql::kHeldReviewIds), {asin, site});
-    const auto older = select(QString::fromLatin1(sql::kHeldReviewsWithoutId), {asin});
+    const auto older = select(QString::fromLatin1(sql::kHeldReviewsWithoutId), {asin, site});
     read.ok = ids.has_value() && older.has_value();
     if (ids)
         for (const QSqlRecord& row : *ids)

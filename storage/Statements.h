@@ -20,7 +20,8 @@ inline constexpr const char* kCountReviewsByAsin = "SELECT COUNT(*) FROM `%1_rev
 inline constexpr const char* kHeldReviewIds =
     "SELECT `review_id` FROM `%1_reviews` WHERE `asin`=? AND `site`=? AND `review_id`<>'';";
 inline constexpr const char* kHeldReviewsWithoutId =
-    "SELECT `reviewer_name`, `publish_time`, `review_content` FROM `%1_reviews` WHERE `asin`=? AND `review_id`='';";
+    "SELECT `reviewer_name`, `publish_time`, `review_content` FROM `%1_reviews` WHERE `asin`=? AND "
+    "(`site`=? OR `site`='') AND `review_id`='';";
 // The reviews a task's crawl stored since its start page was last asked for (ids grow with time).
 inline constexpr const char* kCrawlReviews =
     "SELECT `review_id`, `reviewer_name`, `publish_time`, `review_content`, `product_score`, `is_verified_purchase` "
@@ -33,6 +34,13 @@ inline constexpr const char* kMoveReviewId = "UPDATE `%1_reviews` SET `id`=? WHE
 inline constexpr const char* kGlobalReviewsByAsin = "SELECT `global_reviews` FROM `%1_reviews_count` WHERE `asin`=?;";
 inline constexpr const char* kNewestReviewByAsin =
     "SELECT `reviewer_name`, `publish_time` FROM `%1_reviews` WHERE `asin`=? ORDER BY `id` DESC LIMIT 1;";
+// The same of one storefront's reviews of the product (and of the rows stored before storefronts
+// were: they count for every one, as they always did).
+inline constexpr const char* kCountReviewsByAsinSite =
+    "SELECT COUNT(*) FROM `%1_reviews` WHERE `asin`=? AND (`site`=? OR `site`='');";
+inline constexpr const char* kNewestReviewByAsinSite =
+    "SELECT `reviewer_name`, `publish_time` FROM `%1_reviews` WHERE `asin`=? AND (`site`=? OR `site`='') "
+    "ORDER BY `id` DESC LIMIT 1;";
 inline constexpr const char* kCountQuestionsByAsin = "SELECT COUNT(*) FROM `%1_questions` WHERE `asin`=?;";
 inline constexpr const char* kNewestQuestionByAsin =
     "SELECT `question`, `answer`, `publish_time` FROM `%1_questions` WHERE `asin`=? ORDER BY `id` DESC LIMIT 1;";

@@ -39,11 +39,13 @@ private slots:
     void reviewsNewestFirstWithinTheCap_data();
     void reviewsNewestFirstWithinTheCap();
     void reviewsPageAnsweredAsPageOneIsNoEnd();
+    void reviewsOfAnotherStorefrontAreNotThisOnes();
     void questionsFirstThenNew();
     void imagesLandInTheProductFolder();
 
 private:
-    quint64 runTask(quint32 entry, const QString& input, const QString& startUrl);
+    quint64 runTask(quint32 entry, const QString& input, const QString& startUrl,
+                    const QString& site = QStringLiteral("US"));
     QStringList column(const QString& statement, const QVariantList& values = {});
     int count(const QString& statement, const QVariantList& values = {});
     void serveReviews(const QString& asin, int total, bool withIds = false);
@@ -106,10 +108,18 @@ void TestParseDispatcherEndToEnd::cleanup()
     m_dir.reset();
 }
 
-quint64 TestParseDispatcherEndToEnd::runTask(quint32 entry, const QString& input, const QString& startUrl)
+quint64 TestParseDispatcherEndToEnd::runTask(quint32 entry, const QString& input, const QString& startUrl,
+                                             const QString& site)
 {
     const quint64 taskId = ++m_nextTask;
-    if (!saveUsTask(*m_db, taskId, entry, input, startUrl))
+    AS_TASK row;
+    row.task_id = taskId;
+    row.site = site;
+    row.entry = entry;
+    row.input_str = input;
+    row.start_url = startUrl;
+    row.create_time = row.update_time = QDateTime::currentDateTime();
+    if (!m_db->saveTask(row))
         return 0;
     m_engine->resetTaskCounters(taskId);
     if (!m_engine->createRequest(startUrl, taskId, entry, input))
@@ -387,6 +397,47 @@ void TestParseDispatcherEndToEnd::reviewsPageAnsweredAsPageOneIsNoEnd()
              (QStringList{"4", "4", QString::number(Status::ParseFailed)}));
     // never up to date
     QVERIFY2(m_notifier->boxes().isEmpty(), qPrintable(m_notifier->texts().join('\n')));
+}
+
+// A review is kept per storefront: a product whose reviews one storefront's crawl stored is a first
+// crawl on another, even with as many reviews there (it used to read as up to date), and each
+// storefront's next crawl stops at its own rows.
+void TestParseDispatcherEndToEnd::reviewsOfAnotherStorefrontAreNotThisOnes()
+{
+    const QString asin = QStringLiteral("B0SITES001");
+    const QString start = m_store->httpsOrigin() + testpages::reviewsStartPath(asin);
+    m_sites->setOrigin(QStringLiteral("DE"), m_store->httpsOrigin());
+    serveListings(asin, 47);
+    const quint64 us = runTask(Entry::Reviews, asin, start, QStringLiteral("US"));
+    QVERIFY(us);
+    m_store->clearHits();
+    const quint64 de = runTask(Entry::Reviews, asin, start, QStringLiteral("DE"));
+    QVERIFY(de);
+    QCOMPARE(m_store->hits().size(), 5);
+    QCOMPARE(count("SELECT COUNT(*) FROM `%1_reviews` WHERE `task_id`=? AND `site`='DE';",
+                   {QVariant::fromValue<quint64>(de)}),
+             47);
+    QCOMPARE(column("SELECT `status` FROM `%1_tasks` WHERE `task_id`=?;", {QVariant::fromValue<quint64>(de)}),
+             QStringList{"5"});
+    QVERIFY2(m_notifier->boxes().isEmpty(), qPrintable(m_notifier->texts().join('\n')));
+
+    // Three new reviews: each storefront's crawl reads its first page and stores them once.
+    serveListings(asin, 50);
+    for (const QString& site : {QStringLiteral("US"), QStringLiteral("DE")}) {
+        m_store->clearHits();
+        const quint64 task = runTask(Entry::Reviews, asin, start, site);
+        QCOMPARE(m_store->hits().size(), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM `%1_reviews` WHERE `task_id`=?;", {QVariant::fromValue<quint64>(task)}),
+                 3);
+        QCOMPARE(count("SELECT COUNT(*) FROM `%1_reviews` WHERE `asin`=? AND `site`=?;", {asin, site}), 50);
+    }
+    // Nothing new on either: up to date on each.
+    for (const QString& site : {QStringLiteral("US"), QStringLiteral("DE")}) {
+        m_store->clearHits();
+        runTask(Entry::Reviews, asin, start, site);
+        QCOMPARE(m_store->hits().size(), 1);
+    }
+    QCOMPARE(m_notifier->texts(), (QStringList{asin + " reviews updated!", asin + " reviews updated!"}));
 }
 
 void TestParseDispatcherEndToEnd::questionsFirstThenNew()
