@@ -106,14 +106,14 @@ QString Settings::proxyRefusal(const QString& type, const QString& host, int por
     if (host.trimmed().isEmpty()) {
         if (rejection)
             *rejection = hostRow.pageRejection;
-        return QStringLiteral("%1 !").arg(tr(hostRow.belowText));
+        return tr("%1 !", "a refused setting: its sentence").arg(tr(hostRow.belowText));
     }
     const SettingRow& portRow = settingstable::row(Key::ProxyPort);
     if (port < MinProxyPort || port > portRow.maximum) {
         if (rejection)
             *rejection = portRow.pageRejection;
         const bool below = port < MinProxyPort;
-        return QStringLiteral("%1 %2 !")
+        return tr("%1 %2 !", "a refused setting: its sentence and its bound")
             .arg(tr(below ? portRow.belowText : portRow.aboveText))
             .arg(below ? MinProxyPort : portRow.maximum);
     }
