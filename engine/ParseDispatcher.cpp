@@ -349,6 +349,7 @@ ParseDispatcher::Result ParseDispatcher::applyWrites(const ParseOutcome& outcome
             m_logger.write(QtWarningMsg,
                            QStringLiteral("%1 %2, %3:%4")
                                .arg(tr("Order reviews"), resultWord(false), tr("TaskID"), QString::number(taskId)));
+        result.savedEntry = outcome.recordsEntry;
     }
     setStatuses(outcome.after, taskId, requestId);
     if (outcome.shortfall)
