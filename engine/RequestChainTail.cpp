@@ -22,6 +22,29 @@ using engine::text;
 // The second half of the chain: what follows a download (the page handed on, its tail and pause,
 // the verdicts and the ends of a request), and the storefront's walls.
 
+namespace {
+// Why the page loader gave a page up, in the engine's words.
+QString loaderFailureText(PageLoader::Loaded::Failure failure)
+{
+    using Failure = PageLoader::Loaded::Failure;
+    switch (failure) {
+    case Failure::ScriptHung:
+        return text(QT_TRANSLATE_NOOP("Engine", "the page's script did not finish"));
+    case Failure::RendererGone:
+        return text(QT_TRANSLATE_NOOP("Engine", "the page's render process ended"));
+    case Failure::ProxyRefused:
+        return text(QT_TRANSLATE_NOOP("Engine", "the proxy refused the user and password"));
+    case Failure::ProxyNoPassword:
+        return text(QT_TRANSLATE_NOOP("Engine", "the web engine cannot send a user and password to a SOCKS5 proxy"));
+    case Failure::Refused:
+        return text(QT_TRANSLATE_NOOP("Engine", "the page's address is not allowed"));
+    case Failure::None:
+        break;
+    }
+    return text(QT_TRANSLATE_NOOP("Engine", "the page loader got no page"));
+}
+} // namespace
+
 void RequestChain::loadWithPageLoader(const QUrl& url)
 {
     m_completion.clearBuffer();
@@ -46,6 +69,11 @@ void RequestChain::onPageLoaded(const PageLoader::Loaded& loaded)
         }
         failCurrentRequest(loaded.statusCode > 0 ? QStringLiteral("HTTP %1").arg(loaded.statusCode)
                                                  : text(QT_TRANSLATE_NOOP("Engine", "the page loader got no page")));
+        return;
+    case PageLoader::Loaded::End::Failed:
+        if (currentStopped())
+            break;
+        failCurrentRequest(loaderFailureText(loaded.failure));
         return;
     case PageLoader::Loaded::End::Stopped:
     case PageLoader::Loaded::End::Page:

@@ -15,5 +15,9 @@ export XDG_RUNTIME_DIR="$tmp/runtime"
 export XDG_DATA_DIRS="$tmp/data"
 export XDG_CONFIG_DIRS="$tmp/config"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+# The tests run as root without a display, where the web engine's sandbox cannot start; only here
+# is it turned off (the program keeps it on for its users).
+export QTWEBENGINE_DISABLE_SANDBOX=1
+export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---no-sandbox}"
 export VORLENT_TEST_TMP="$tmp"
 "$@"

@@ -2,8 +2,9 @@
 #include "engine/GuardedNetworkAccessManager.h"
 #include "tests/support/LoopbackStorefront.h"
 
-#include <QWebSettings>
-#include <QWebView>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
 #include <QtTest>
 
 // The hidden page loader, headless against the loopback storefront.
@@ -14,11 +15,7 @@ class TestBrowser : public QObject
     static bool loadAndWait(Browser& browser, const QString& url)
     {
         browser.load(QUrl(url));
-        QElapsedTimer t;
-        t.start();
-        while (browser.isLoading() && t.elapsed() < 10000)
-            QTest::qWait(5);
-        return !browser.isLoading();
+        return QTest::qWaitFor([&] { return !browser.isLoading(); }, 30000);
     }
 
 private slots:
@@ -47,10 +44,17 @@ private slots:
         QVERIFY(loadAndWait(browser, store.url("/gp/bestsellers/pc", true)));
         QVERIFY(browser.loadSucceeded());
         QCOMPARE(browser.statusCode(), status);
-        QVERIFY(browser.html().contains(QStringLiteral("rendered list")));
+        QString html;
+        browser.html([&html](const QString& document) { html = document; });
+        QTRY_VERIFY_WITH_TIMEOUT(html.contains(QStringLiteral("rendered list")), 30000);
         QCOMPARE(browser.zoomFactor(), 0.5);
         browser.scroll(QPoint(0, 500));
-        QCOMPARE(store.hitCount("/gp/bestsellers/pc"), 1);
+        // The page was asked for once; an error page's status is looked up with a HEAD.
+        int gets = 0;
+        for (const LoopbackStorefront::Hit& hit : store.hits())
+            gets += hit.method == "GET";
+        QCOMPARE(gets, 1);
+        QCOMPARE(store.hitCount("/gp/bestsellers/pc"), status == 200 ? 1 : 2);
         QVERIFY(store.hits()[0].secure);
     }
 
@@ -64,13 +68,15 @@ private slots:
         QCOMPARE(browser.statusCode(), 0);
     }
 
-    void pluginsAndJavaOff()
+    // Plugins off, and nothing of a session written to disk by the engine.
+    void pluginsOffAndOffTheRecord()
     {
         Browser browser;
-        QWebView* view = browser.findChild<QWebView*>();
+        auto* view = qobject_cast<QWebEngineView*>(browser.view());
         QVERIFY(view);
-        QVERIFY(!view->page()->settings()->testAttribute(QWebSettings::PluginsEnabled));
-        QVERIFY(!view->page()->settings()->testAttribute(QWebSettings::JavaEnabled));
+        QVERIFY(!view->page()->settings()->testAttribute(QWebEngineSettings::PluginsEnabled));
+        QVERIFY(view->page()->profile()->isOffTheRecord());
+        QCOMPARE(view->page()->profile()->persistentCookiesPolicy(), QWebEngineProfile::NoPersistentCookies);
         QCOMPARE(browser.windowTitle(), QStringLiteral("Browser"));
         QVERIFY(!browser.isVisible());
     }

@@ -3,7 +3,7 @@ vorlent_add_test(TestLoopbackStorefront SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestLo
 vorlent_add_test(TestDecoder SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestDecoder.cpp LIBS vorlent_engine)
 vorlent_add_test(TestEngine SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestEngine.cpp
     LIBS vorlent_engine vorlent_storage vorlent_settings Qt5::Widgets)
-vorlent_add_test(TestBrowser SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestBrowser.cpp LIBS vorlent_browser Qt5::WebKitWidgets)
+vorlent_add_test(TestBrowser SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestBrowser.cpp LIBS vorlent_browser Qt5::WebEngineWidgets)
 vorlent_add_test(TestCookieStore SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestCookieStore.cpp
     LIBS vorlent_engine vorlent_storage)
 vorlent_add_test(TestEngineProxy SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestEngineProxy.cpp
