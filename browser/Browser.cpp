@@ -6,8 +6,6 @@
 
 #include <QAuthenticator>
 #include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
@@ -170,8 +168,9 @@ void Browser::load(const QUrl& url)
     m_failure = Failure::None;
     m_proxyAsks = 0;
     m_guard->reset();
-    if (m_statusReply)
-        m_statusReply->abort();
+    if (m_manager)
+        m_guard->setAllowedHosts(m_manager->allowedHosts());
+    m_httpError = false;
     QWebEngineProfile* profile = m_profile->profile();
     if (!m_agent.isEmpty())
         profile->setHttpUserAgent(m_agent);
@@ -261,33 +260,24 @@ void Browser::onLoadFinished(bool ok)
     lookUpStatus();
 }
 
-// The web engine tells a failed load from an HTTP error page but names no status: the manager
-// asks the page's address once more, headers only, as the same browser.
+// The web engine tells a failed load from the storefront's error page (an HTTP status of 400 or
+// more) but names no status; a second request for it could be answered otherwise, so none is
+// made: a document with content is the error page.
 void Browser::lookUpStatus()
 {
-    if (!m_manager || !m_url.isValid()) {
-        m_loading = false;
-        emit loadFinished(false);
-        return;
-    }
-    QNetworkRequest request(m_url);
-    for (const auto& header : m_headers)
-        request.setRawHeader(header.first, header.second);
-    if (!m_agent.isEmpty())
-        request.setRawHeader("User-Agent", m_agent.toUtf8());
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply* reply = m_manager->head(request);
-    m_statusReply = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        if (reply != m_statusReply)
-            return;
-        bool known = false;
-        const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(&known);
-        m_statusCode = known ? code : 0;
-        // A status of its own: the storefront answered with an error page, which is a page.
-        m_loadOk = m_statusCode > 0;
-        m_loading = false;
-        emit loadFinished(m_loadOk);
-    });
+    runScript(QStringLiteral("(document.documentElement ? document.documentElement.innerText.length : 0) > 0 || "
+                             "(document.body ? document.body.children.length : 0) > 0"),
+              [this](const QVariant& content) {
+                  // Nothing came through a proxy that takes a user and password (the engine hands
+                  // it the application proxy's own): it refused them.
+                  const bool login = m_manager && !m_manager->proxy().user().isEmpty();
+                  if (!content.toBool() && (m_proxyAsks > 0 || login)) {
+                      fail(Failure::ProxyRefused);
+                      return;
+                  }
+                  m_httpError = content.toBool();
+                  m_loadOk = m_httpError;
+                  m_loading = false;
+                  emit loadFinished(m_loadOk);
+              });
 }

@@ -16,7 +16,6 @@
 #include <memory>
 
 class GuardedNetworkAccessManager;
-class QNetworkReply;
 class QWebEngineView;
 class WebPage;
 class WebProfile;
@@ -25,8 +24,8 @@ class WebRequestGuard;
 // The web view of the page loader and of the sign-in window, on Qt WebEngine: the page's scripts
 // run in the engine's own process, its requests go through the manager's proxy with the manager's
 // rules (allowed hosts, added authorities) and the program's one cookie jar. It gives back the
-// rendered HTML (from the event loop, never within the call) and the HTTP status of the page's
-// own request.
+// rendered HTML (from the event loop, never within the call) and whether the page's own request
+// was answered with a page or an error page.
 class Browser : public QWidget
 {
     Q_OBJECT
@@ -57,7 +56,10 @@ public:
     // starts a new one.
     void discard();
 
+    // 200 for a page the engine loaded; 0 for an error page (the engine names no status) or none.
     int statusCode() const { return m_statusCode; }
+    // The last load showed the storefront's error page (an HTTP status of 400 or more).
+    bool httpError() const { return m_httpError; }
     double zoomFactor() const { return m_zoomFactor; }
     QUrl url() const;
     bool isLoading() const { return m_loading; }
@@ -68,7 +70,7 @@ public:
     QWidget* view() const;
 
 signals:
-    // The load ended (with its status looked up); `ok` as loadSucceeded().
+    // The load ended; `ok` as loadSucceeded().
     void loadFinished(bool ok);
     void urlChanged(const QUrl& url);
     // The load was given up for a reason failure() names (its render process ended, say).
@@ -86,7 +88,6 @@ private:
     QWebEngineView* m_view = nullptr;
     WebPage* m_page = nullptr;
     WebRequestGuard* m_guard = nullptr;
-    QPointer<QNetworkReply> m_statusReply;
     QString m_agent;
     Headers m_headers;
     QUrl m_url;
@@ -96,5 +97,6 @@ private:
     int m_proxyAsks = 0;
     bool m_loading = false;
     bool m_loadOk = false;
+    bool m_httpError = false;
     Failure m_failure = Failure::None;
 };

@@ -81,6 +81,7 @@ void WebPageLoader::finish()
         Loaded page;
         page.html = m_browser->loadSucceeded() ? html.toUtf8() : QByteArray();
         page.statusCode = qMax(0, m_browser->statusCode());
+        page.httpError = m_browser->httpError();
         if (page.html.isEmpty()) {
             m_browser->stop();
             page.end = Loaded::End::Empty;

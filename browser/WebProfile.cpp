@@ -53,6 +53,9 @@ WebProfile::WebProfile(QNetworkCookieJar* jar) : m_jar(qobject_cast<CookieStore*
     settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+    // No icon requests of its own: the storefront sees the requests of the page alone.
+    settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    settings->setAttribute(QWebEngineSettings::TouchIconsEnabled, false);
     m_cookies = m_profile->cookieStore();
     if (!m_jar)
         return;

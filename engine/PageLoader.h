@@ -57,8 +57,9 @@ public:
             ProxyNoPassword, // the proxy asks for a user and password the web engine cannot send
             Refused          // the page's address is not one this program may ask
         } failure = Failure::None;
-        QByteArray html;    // UTF-8, when the end is Page
-        int statusCode = 0; // of the last reply the page made
+        QByteArray html;        // UTF-8, when the end is Page
+        int statusCode = 0;     // of the page's own request, when the web engine names it
+        bool httpError = false; // the page is the storefront's error page (a status of 400 or more)
     };
     // Starts loading and scrolling; `loaded` follows from the event loop (at once, within this
     // call, when there is no window to load in).

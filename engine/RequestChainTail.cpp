@@ -90,6 +90,12 @@ void RequestChain::onPageLoaded(const PageLoader::Loaded& loaded)
         retryServerError(loaded.statusCode);
         return;
     }
+    // An error page of a status the web engine does not name goes through the same retry step.
+    if (loaded.httpError) {
+        m_current->status_code = 0;
+        retryAnswered(text(QT_TRANSLATE_NOOP("Engine", "the storefront answered an error page")), 0);
+        return;
+    }
     m_completion.finishLoadedPage(*m_current, loaded.html, loaded.statusCode, m_downloader->elapsedMs(),
                                   m_downloader->file());
     handOn(*m_current, Tail::Loader);

@@ -20,4 +20,10 @@ export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 export QTWEBENGINE_DISABLE_SANDBOX=1
 export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---no-sandbox}"
 export VORLENT_TEST_TMP="$tmp"
-"$@"
+# A shown web view needs an OpenGL context, which the offscreen platform takes from an X display:
+# without one of its own, the test gets a virtual one (a free display number near its own).
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
+  xvfb-run -a -n $(( ($$ % 5000) + 100 )) -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
+else
+  "$@"
+fi

@@ -43,18 +43,17 @@ private slots:
         browser.zoom(0.5);
         QVERIFY(loadAndWait(browser, store.url("/gp/bestsellers/pc", true)));
         QVERIFY(browser.loadSucceeded());
-        QCOMPARE(browser.statusCode(), status);
+        // The web engine names the status of a page it loaded; an error page it only tells apart.
+        QCOMPARE(browser.statusCode(), status == 200 ? 200 : 0);
+        QCOMPARE(browser.httpError(), status != 200);
         QString html;
         browser.html([&html](const QString& document) { html = document; });
         QTRY_VERIFY_WITH_TIMEOUT(html.contains(QStringLiteral("rendered list")), 30000);
         QCOMPARE(browser.zoomFactor(), 0.5);
         browser.scroll(QPoint(0, 500));
-        // The page was asked for once; an error page's status is looked up with a HEAD.
-        int gets = 0;
-        for (const LoopbackStorefront::Hit& hit : store.hits())
-            gets += hit.method == "GET";
-        QCOMPARE(gets, 1);
-        QCOMPARE(store.hitCount("/gp/bestsellers/pc"), status == 200 ? 1 : 2);
+        // The page was asked for once, and nothing else (no icon).
+        QCOMPARE(store.hits().size(), 1);
+        QCOMPARE(store.hitCount("/gp/bestsellers/pc"), 1);
         QVERIFY(store.hits()[0].secure);
     }
 
@@ -66,6 +65,7 @@ private slots:
         QVERIFY(loadAndWait(browser, QStringLiteral("http://storefront.example/gp/bestsellers/pc")));
         QVERIFY(!browser.loadSucceeded());
         QCOMPARE(browser.statusCode(), 0);
+        QCOMPARE(browser.failure(), Browser::Failure::Refused);
     }
 
     // Plugins off, and nothing of a session written to disk by the engine.
