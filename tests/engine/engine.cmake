@@ -20,3 +20,6 @@ vorlent_add_test(TestDeliveryPlace SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestDeliver
 # Error pages, cut pages and pages in other charsets end as failures or are read whole.
 vorlent_add_test(TestEngineFailures SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestEngineFailures.cpp
     LIBS vorlent_engine vorlent_storage vorlent_settings Qt5::Widgets)
+# A page whose script never returns fails at the page loader's deadline; SIGTERM still ends the program.
+vorlent_add_test(TestPageLoaderScripts SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestPageLoaderScripts.cpp
+    LIBS vorlent_browser vorlent_base vorlent_engine vorlent_storage vorlent_settings Qt5::Widgets)
