@@ -521,6 +521,26 @@
         <source>the download was interrupted twice; press Start to try it again</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the page&apos;s script did not finish</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the page&apos;s render process ended</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the proxy refused the user and password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the web engine cannot send a user and password to a SOCKS5 proxy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the page&apos;s address is not allowed</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ExcelExport</name>
@@ -1268,6 +1288,10 @@
     </message>
     <message>
         <source>Proxy Port should not higher than</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User agent not well formed: %1 (a browser writes it as Name/version tokens and comments in parentheses)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
