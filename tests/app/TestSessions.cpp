@@ -238,6 +238,12 @@ void TestSessions::signInThroughTheWebViewThenCrawl()
         QVERIFY2(
             m_crawl.window()->settings().userAgentList().contains(QString::fromUtf8(hit.headers.value("user-agent"))),
             hit.headers.value("user-agent").constData());
+    // and in the downloader's language, on the sign-in page and on every request after it.
+    const QByteArray language = m_crawl.window()->settings().headers().value("Accept-Language").toString().toUtf8();
+    QVERIFY(!language.isEmpty());
+    for (const LoopbackStorefront::Hit& hit : m_store.hits())
+        QVERIFY2(hit.headers.value("accept-language") == language,
+                 qPrintable(hit.target + ' ' + hit.headers.value("accept-language")));
 
     // Started again, the same task stores its reviews with the session's cookie.
     m_store.clearHits();

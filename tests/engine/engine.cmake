@@ -23,3 +23,6 @@ vorlent_add_test(TestEngineFailures SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestEngine
 # A page whose script never returns fails at the page loader's deadline; SIGTERM still ends the program.
 vorlent_add_test(TestPageLoaderScripts SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestPageLoaderScripts.cpp
     LIBS vorlent_browser vorlent_base vorlent_engine vorlent_storage vorlent_settings Qt5::Widgets)
+# The downloader and the web engine send one browser's headers and share one cookie jar.
+vorlent_add_test(TestWebIdentity SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestWebIdentity.cpp
+    LIBS vorlent_browser vorlent_engine vorlent_storage vorlent_settings Qt5::Widgets)
