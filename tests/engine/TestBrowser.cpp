@@ -57,6 +57,28 @@ private slots:
         QVERIFY(store.hits()[0].secure);
     }
 
+    // A render process that ends takes the load with it, with the reason; the next load gets a new one.
+    void crashedRendererFailsTheLoadAndTheNextGetsANewOne()
+    {
+        LoopbackStorefront store;
+        QVERIFY(store.start());
+        store.setRoute("/gp/bestsellers/pc", LoopbackStorefront::page("<html><body><p>after</p></body></html>",
+                                                                      LoopbackStorefront::Encoding::None));
+        GuardedNetworkAccessManager manager;
+        Browser browser(&manager);
+        QSignalSpy failed(&browser, &Browser::failed);
+        browser.load(QUrl(QStringLiteral("chrome://crash")));
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 30000);
+        QCOMPARE(browser.failure(), Browser::Failure::RendererGone);
+        QVERIFY(!browser.loadSucceeded());
+        QVERIFY(loadAndWait(browser, store.url("/gp/bestsellers/pc")));
+        QVERIFY(browser.loadSucceeded());
+        QCOMPARE(browser.failure(), Browser::Failure::None);
+        QString html;
+        browser.html([&html](const QString& document) { html = document; });
+        QTRY_VERIFY_WITH_TIMEOUT(html.contains(QStringLiteral("after")), 30000);
+    }
+
     void otherHostsAreRefused()
     {
         GuardedNetworkAccessManager manager;
