@@ -112,7 +112,9 @@ void Browser::makePage()
     });
     connect(m_page, &QWebEnginePage::proxyAuthenticationRequired, this,
             [this](const QUrl&, QAuthenticator* authenticator, const QString&) {
-                // The proxy's user and password, once a load: a second ask means it refused them.
+                // The engine answers the proxy's ask with the application proxy's user and password
+                // itself; when it still asks, it is given them once a load, and a second ask means
+                // the proxy refused them.
                 const QNetworkProxy proxy = m_manager ? m_manager->proxy() : QNetworkProxy();
                 if (++m_proxyAsks > 1 || proxy.user().isEmpty()) {
                     m_failure = Failure::ProxyRefused; // left unanswered: the engine gives the request up
@@ -268,8 +270,10 @@ void Browser::lookUpStatus()
     runScript(QStringLiteral("(document.documentElement ? document.documentElement.innerText.length : 0) > 0 || "
                              "(document.body ? document.body.children.length : 0) > 0"),
               [this](const QVariant& content) {
-                  // Nothing came through a proxy that takes a user and password (the engine hands
-                  // it the application proxy's own): it refused them.
+                  // Nothing came through a proxy that takes a user and password: the engine hands
+                  // it the application proxy's own and names no reason when the proxy refuses
+                  // them, so that is the reason given (a storefront the proxy cannot reach
+                  // answers with the proxy's error page instead, which has content).
                   const bool login = m_manager && !m_manager->proxy().user().isEmpty();
                   if (!content.toBool() && (m_proxyAsks > 0 || login)) {
                       fail(Failure::ProxyRefused);
