@@ -19,7 +19,7 @@
 
 namespace {
 // Whether `ca` signed `certificate`: the issuer names it and its key verifies the signature.
-bool issuedBy(const QSslCertificate& certificate, const QSslCertificate& ca)
+bool signedBy(const QSslCertificate& certificate, const QSslCertificate& ca)
 {
     const QByteArray der = certificate.toDer();
     const QByteArray caDer = ca.toDer();
@@ -53,9 +53,9 @@ protected:
         const QList<QSslCertificate> chain = error.certificateChain();
         for (int i = 0; i < chain.size(); ++i) {
             for (const QSslCertificate& ca : m_authorities)
-                if (issuedBy(chain[i], ca))
+                if (signedBy(chain[i], ca))
                     return true;
-            if (i + 1 >= chain.size() || !issuedBy(chain[i], chain[i + 1]))
+            if (i + 1 >= chain.size() || !signedBy(chain[i], chain[i + 1]))
                 return false;
         }
         return false;
