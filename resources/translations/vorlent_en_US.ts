@@ -533,6 +533,26 @@
         <source>the proxy settings name no host or no port; nothing is downloaded until they do</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the page&apos;s script did not finish</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the page&apos;s render process ended</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the proxy refused the user and password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the web engine cannot send a user and password to a SOCKS5 proxy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the page&apos;s address is not allowed</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ExcelExport</name>
@@ -1377,6 +1397,10 @@
         <source>%1 !</source>
         <comment>a refused setting: its sentence</comment>
         <translation>%1.</translation>
+    </message>
+    <message>
+        <source>User agent not well formed: %1 (a browser writes it as Name/version tokens and comments in parentheses)</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -533,6 +533,26 @@
         <source>the proxy settings name no host or no port; nothing is downloaded until they do</source>
         <translation>代理设置缺少主机或端口；在设置好之前不会下载任何内容</translation>
     </message>
+    <message>
+        <source>the page&apos;s script did not finish</source>
+        <translation>页面的脚本没有结束</translation>
+    </message>
+    <message>
+        <source>the page&apos;s render process ended</source>
+        <translation>页面的渲染进程已结束</translation>
+    </message>
+    <message>
+        <source>the proxy refused the user and password</source>
+        <translation>代理拒绝了用户名和密码</translation>
+    </message>
+    <message>
+        <source>the web engine cannot send a user and password to a SOCKS5 proxy</source>
+        <translation>网页引擎无法向 SOCKS5 代理发送用户名和密码</translation>
+    </message>
+    <message>
+        <source>the page&apos;s address is not allowed</source>
+        <translation>页面的地址不被允许</translation>
+    </message>
 </context>
 <context>
     <name>ExcelExport</name>
@@ -1376,6 +1396,10 @@
         <source>%1 !</source>
         <comment>a refused setting: its sentence</comment>
         <translation>%1!</translation>
+    </message>
+    <message>
+        <source>User agent not well formed: %1 (a browser writes it as Name/version tokens and comments in parentheses)</source>
+        <translation>用户代理格式不正确：%1（浏览器写作“名称/版本”记号和括号中的注释）</translation>
     </message>
 </context>
 <context>
