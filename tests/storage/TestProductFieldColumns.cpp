@@ -106,9 +106,13 @@ void TestProductFieldColumns::olderFileKeepsItsRows()
                     QVERIFY(earlier.remove(columnDefinition(later)).size() > 0);
             QVERIFY(older.exec(QStringLiteral("DROP TABLE `%1_%2`;").arg(QStringLiteral("%1"), table), {}));
             QVERIFY(older.exec(earlier, {}));
-            QVERIFY(older.exec(QStringLiteral("INSERT INTO `%1_%2` (`task_id`, `request_id`, `asin`, `create_time`) "
-                                              "VALUES(7, 8, 'B0OLDROW07', '2026-01-02 03:04:05');")
-                                   .arg(QStringLiteral("%1"), table),
+            // a search row has its rank and place in the page too
+            const bool search = table == QLatin1String("search");
+            QVERIFY(older.exec(QStringLiteral("INSERT INTO `%1_%2` (`task_id`, `request_id`, `asin`, `create_time`%3) "
+                                              "VALUES(7, 8, 'B0OLDROW07', '2026-01-02 03:04:05'%4);")
+                                   .arg(QStringLiteral("%1"), table,
+                                        search ? QStringLiteral(", `rank`, `rank_in_page`") : QString(),
+                                        search ? QStringLiteral(", 1, 1") : QString()),
                                {}));
         }
         QVERIFY(older.exec(QString::fromLatin1(sql::kCreateProductIndex), {}));
@@ -128,10 +132,16 @@ void TestProductFieldColumns::olderFileKeepsItsRows()
         QCOMPARE(r.count(), delivery + 1 + added.size());
         for (int i = 0; i < added.size(); ++i)
             QCOMPARE(r.fieldName(delivery + 1 + i), added.at(i));
-        // The old row is there, the new columns at their defaults.
-        QCOMPARE(column(again, QStringLiteral("SELECT `asin` || '|' || `create_time` || '|' || `%2` FROM `%1_%3`;")
-                                   .arg(QStringLiteral("%1"), added.first(), table)),
-                 QStringList{QStringLiteral("B0OLDROW07|2026-01-02 03:04:05|")});
+        // The old row is there, the new columns at their defaults (empty text, or 0).
+        for (const sql::LaterColumn& later : sql::kProductFieldColumns) {
+            if (table != QLatin1String(later.table))
+                continue;
+            const bool isText = QLatin1String(later.definition).startsWith(QLatin1String("varchar"));
+            QCOMPARE(column(again, QStringLiteral("SELECT `asin` || '|' || `create_time` || '|' || (`%2`+0=0 AND "
+                                                  "`%2`<>'') FROM `%1_%3`;")
+                                       .arg(QStringLiteral("%1"), QLatin1String(later.name), table)),
+                     QStringList{QStringLiteral("B0OLDROW07|2026-01-02 03:04:05|") + (isText ? "0" : "1")});
+        }
     }
     // A second start finds them and changes nothing.
     again.close();
