@@ -118,21 +118,19 @@ void readSeller(const PageReader& reader, const ParseContext& ctx, AS_PRODUCT_IT
         item.sold_by = simplified(*t);
     if (const auto t = reader.first(QLatin1String(kShipsFrom)))
         item.ships_from = simplified(*t);
-    if (!ctx.fallbacks)
+    // The older layouts only where the offer display shows neither: a page's other lines may
+    // speak of another offer (its used one), never to be mixed with the buy box's.
+    if (!ctx.fallbacks || !item.sold_by.isEmpty() || !item.ships_from.isEmpty())
         return;
-    if (item.sold_by.isEmpty())
-        item.sold_by = tabularValue(reader, kTabularSoldLabels, int(std::size(kTabularSoldLabels)));
-    if (item.ships_from.isEmpty())
-        item.ships_from = tabularValue(reader, kTabularShipLabels, int(std::size(kTabularShipLabels)));
-    if (item.sold_by.isEmpty() || item.ships_from.isEmpty()) {
+    item.sold_by = tabularValue(reader, kTabularSoldLabels, int(std::size(kTabularSoldLabels)));
+    item.ships_from = tabularValue(reader, kTabularShipLabels, int(std::size(kTabularShipLabels)));
+    if (item.sold_by.isEmpty() && item.ships_from.isEmpty()) {
         QString line;
         for (const QString& text : allNodeTexts(reader.eval(QLatin1String(kMerchantLine))))
             line += text + QLatin1Char(' ');
         const Seller seller = merchantSentence(line);
-        if (item.sold_by.isEmpty())
-            item.sold_by = seller.soldBy;
-        if (item.ships_from.isEmpty())
-            item.ships_from = seller.shipsFrom;
+        item.sold_by = seller.soldBy;
+        item.ships_from = seller.shipsFrom;
     }
 }
 

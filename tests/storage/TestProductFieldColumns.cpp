@@ -164,6 +164,12 @@ void TestProductFieldColumns::snapshotKeepsTheBuyBox()
     item.availability = QStringLiteral("Only 3 left in stock - order soon.");
     item.availability_state = QLatin1String(records::availability::kFewLeft);
     item.few_left_count = 3;
+    item.buybox_price = 19.99;
+    item.other_offers_count = 7;
+    item.other_offers_price = 18.99;
+    item.coupon_kind = QStringLiteral("percent");
+    item.coupon_value = 15;
+    item.bought_past_month = 2000;
     QVERIFY(temp.database().saveItem(item));
     item.request_id = 3;
     item.availability = QStringLiteral("Currently unavailable.");
@@ -177,6 +183,13 @@ void TestProductFieldColumns::snapshotKeepsTheBuyBox()
     QCOMPARE(
         column(temp.database(), row.arg(QStringLiteral("%1"), QStringLiteral("product_history"))),
         (QStringList{"2|Only 3 left in stock - order soon.|few_left|3", "3|Currently unavailable.|unavailable|0"}));
+    // The offers, the coupon and the sales of the crawl are kept with it.
+    QCOMPARE(
+        column(temp.database(),
+               QStringLiteral("SELECT `buybox_price` || '|' || `other_offers_count` || '|' || `other_offers_price` "
+                              "|| '|' || `coupon_kind` || '|' || `coupon_value` || '|' || `bought_past_month` "
+                              "FROM `%1_product_history` ORDER BY `id`;")),
+        (QStringList{"19.99|7|18.99|percent|15|2000", "19.99|7|18.99|percent|15|2000"}));
 }
 
 QTEST_GUILESS_MAIN(TestProductFieldColumns)
