@@ -313,7 +313,7 @@ bool Database::initDatabase(const QString& connectionName, const QString& filePa
         if (!write(QString::fromLatin1(step.statement), {}, step.failureMessage))
             return false;
     }
-    const bool added = addLaterColumns() && addScheduleColumns() && addTrashTable() && addProductFieldColumns() &&
+    const bool added = addLaterColumns() && addScheduleColumns() && addProductFieldColumns() && addTrashTable() &&
                        upgradeProductTable() && upgradeReviewIndexes();
     // Statements prepared before a column was added would read the rows without it.
     m_statements->queries.clear();
