@@ -2927,6 +2927,78 @@
         <source>Few Left Count</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Bought Past Month</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sold By</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ships From</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Buy Box Price</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Other Offers Count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Other Offers Price</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Coupon Text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Coupon Kind</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Coupon Value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>5 Star %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4 Star %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3 Star %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2 Star %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 Star %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Customers Say</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Variant Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Variant Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Variant Style</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>main</name>

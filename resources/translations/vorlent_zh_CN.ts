@@ -2924,6 +2924,78 @@
         <source>Few Left Count</source>
         <translation>仅剩数量</translation>
     </message>
+    <message>
+        <source>Bought Past Month</source>
+        <translation>上月购买量</translation>
+    </message>
+    <message>
+        <source>Sold By</source>
+        <translation>卖家</translation>
+    </message>
+    <message>
+        <source>Ships From</source>
+        <translation>发货方</translation>
+    </message>
+    <message>
+        <source>Buy Box Price</source>
+        <translation>购买框价格</translation>
+    </message>
+    <message>
+        <source>Other Offers Count</source>
+        <translation>其他报价数</translation>
+    </message>
+    <message>
+        <source>Other Offers Price</source>
+        <translation>其他报价最低价</translation>
+    </message>
+    <message>
+        <source>Coupon Text</source>
+        <translation>优惠券</translation>
+    </message>
+    <message>
+        <source>Coupon Kind</source>
+        <translation>优惠券类型</translation>
+    </message>
+    <message>
+        <source>Coupon Value</source>
+        <translation>优惠券面值</translation>
+    </message>
+    <message>
+        <source>5 Star %</source>
+        <translation>5星占比</translation>
+    </message>
+    <message>
+        <source>4 Star %</source>
+        <translation>4星占比</translation>
+    </message>
+    <message>
+        <source>3 Star %</source>
+        <translation>3星占比</translation>
+    </message>
+    <message>
+        <source>2 Star %</source>
+        <translation>2星占比</translation>
+    </message>
+    <message>
+        <source>1 Star %</source>
+        <translation>1星占比</translation>
+    </message>
+    <message>
+        <source>Customers Say</source>
+        <translation>买家评价摘要</translation>
+    </message>
+    <message>
+        <source>Variant Size</source>
+        <translation>变体尺寸</translation>
+    </message>
+    <message>
+        <source>Variant Color</source>
+        <translation>变体颜色</translation>
+    </message>
+    <message>
+        <source>Variant Style</source>
+        <translation>变体款式</translation>
+    </message>
 </context>
 <context>
     <name>main</name>
