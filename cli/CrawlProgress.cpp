@@ -127,8 +127,14 @@ void CrawlProgress::report(const AS_REQUEST& seen)
     const AS_REQUEST request = stored.ok && stored.value ? *stored.value : seen;
     QString reason;
     const bool failed = request.status == Status::DownloadFailed || request.status == Status::ParseFailed;
-    if (failed)
+    if (failed) {
         reason = m_failReasons.take(request.task_id);
+        // The reason the row keeps is the one the requests page shows and the log said (the
+        // engine's last word on a page the parse stage failed is a general one).
+        const Database::Read<QString> kept = m_database.failReason(request.request_id);
+        if (kept.ok && !kept.value.isEmpty())
+            reason = kept.value;
+    }
     const QString statusName = m_statusNames.value(request.status, QString::number(request.status));
     const QString text = line(++m_lines, request, statusName, reason);
     // A failure stays on the terminal above the progress line; elsewhere every request has its line.

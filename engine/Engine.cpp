@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "engine/BrowserHeaders.h"
 
 #include "engine/EnginePrivate.h"
 #include "engine/EngineWords.h"
@@ -181,6 +182,16 @@ void Engine::setLoaderSteps(int steps)
     d->chain->setLoaderSteps(steps);
 }
 
+QList<QPair<QByteArray, QByteArray>> Engine::identityHeaders(const QString& userAgent) const
+{
+    return browserheaders::forAgent(userAgent, d->settings.headers());
+}
+
+void Engine::setLoaderDeadlineMs(int ms)
+{
+    d->chain->setLoaderDeadlineMs(ms);
+}
+
 void Engine::setDownloadLimits(qint64 maxBodyBytes, int deadlineMs)
 {
     d->chain->setDownloadLimits(maxBodyBytes, deadlineMs);
@@ -278,6 +289,14 @@ void Engine::loadUnfinishedWork()
         d->chain->setPageCount(taskId, counts->pages);
         d->dispatcher.saver().setSavedItemCount(taskId, counts->items);
     }
+    // An images task whose product page was read before waits for each of its images still
+    // queued, not for the first of them only.
+    QHash<quint64, qint32> images;
+    for (const AS_REQUEST& request : d->requests.requests())
+        if (request.entry == Entry::Images && Sites::isImageUrl(request.url))
+            ++images[request.task_id];
+    for (auto it = images.cbegin(); it != images.cend(); ++it)
+        d->chain->setPendingImageCount(it.key(), it.value());
 }
 
 bool Engine::stopTask(quint64 taskId, qint32 newStatus)

@@ -17,10 +17,15 @@ public:
     explicit GuardedNetworkAccessManager(QObject* parent = nullptr);
 
     void addCaCertificates(const QList<QSslCertificate>& certificates);
+    // The authorities added to the platform's.
+    const QList<QSslCertificate>& caCertificates() const { return m_extraCa; }
     // Empty: every host is allowed.
     void setAllowedHosts(const QStringList& hosts) { m_allowedHosts = hosts; }
     const QStringList& allowedHosts() const { return m_allowedHosts; }
     bool isAllowed(const QUrl& url) const;
+    // On: no request leaves the machine (the proxy the settings name cannot be used, and going
+    // straight is not what the user asked for).
+    void setRefuseAll(bool refuse) { m_refuseAll = refuse; }
     // Sent with every request the manager makes (empty: left as the caller set it).
     void setAcceptLanguage(const QByteArray& value) { m_acceptLanguage = value; }
 
@@ -30,5 +35,6 @@ protected:
 private:
     QList<QSslCertificate> m_extraCa;
     QStringList m_allowedHosts;
+    bool m_refuseAll = false;
     QByteArray m_acceptLanguage;
 };

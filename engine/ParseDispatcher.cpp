@@ -4,6 +4,7 @@
 #include "engine/Ids.h"
 #include "engine/Notifier.h"
 #include "engine/RequestQueue.h"
+#include "engine/ReviewOrder.h"
 #include "engine/StatusBook.h"
 #include "logging/Logger.h"
 #include "parsers/Toolkit.h"
@@ -342,6 +343,12 @@ ParseDispatcher::Result ParseDispatcher::applyWrites(const ParseOutcome& outcome
     if (outcome.recordsEntry != Entry::Count) {
         m_saver.queue(outcome.records);
         m_saver.on_parseFinished(outcome.recordsEntry);
+        if (!outcome.reviewsCrawl.isEmpty() && !outcome.records.reviews.isEmpty() &&
+            !revieworder::orderCrawl(m_db, taskId, outcome.reviewsCrawl))
+            // The rows are kept in the order they were read.
+            m_logger.write(QtWarningMsg,
+                           QStringLiteral("%1 %2, %3:%4")
+                               .arg(tr("Order reviews"), resultWord(false), tr("TaskID"), QString::number(taskId)));
         result.savedEntry = outcome.recordsEntry;
     }
     setStatuses(outcome.after, taskId, requestId);

@@ -18,6 +18,8 @@
 #include "storage/Database.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 
@@ -248,6 +250,14 @@ bool RequestChain::downloader()
         failCurrentRequest(text(QT_TRANSLATE_NOOP("Engine", "invalid URL")));
         return false;
     }
+    if (!m_refusal.isEmpty()) {
+        failCurrentRequest(m_refusal);
+        return false;
+    }
+    // An image's folder was made with its request; resumed later, the request may name one that is
+    // gone (a day's folder of an earlier day, or one the user removed).
+    if (!outfileName.isEmpty() && Sites::isImageUrl(m_current->url))
+        QDir().mkpath(QFileInfo(outfileName).absolutePath());
     if (!outfileName.isEmpty() && !m_downloader->openFile(outfileName)) {
         m_notifier.warning(text(QT_TRANSLATE_NOOP("Engine", "Open cache file failed!")));
         // The row stays Downloading and is resumed at the next start.
@@ -262,6 +272,7 @@ bool RequestChain::downloader()
     if (out.pageLoader) {
         m_loaderManager->setAcceptLanguage(out.acceptLanguage);
         m_pageLoader->setUserAgent(out.userAgent);
+        m_pageLoader->setHeaders(out.headers);
         loadWithPageLoader(out.url);
         return true;
     }

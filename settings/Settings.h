@@ -100,6 +100,10 @@ public:
     QString proxyHost() const { return text(Key::ProxyHost); }
     int proxyPort() const { return number(Key::ProxyPort); }
     QString proxyUser() const { return text(Key::ProxyUser); }
+    // Why the stored proxy cannot be used, in the settings page's words ("Proxy Host should not be
+    // empty !"): a kind other than None without a host, or with a port outside 1..65535. "" when it
+    // can, or when the settings name none. The load warns with it; the engine then sends nothing.
+    QString proxyRefusal() const { return proxyRefusal(proxyType(), proxyHost(), proxyPort(), nullptr); }
     // The place each storefront is asked to deliver to: storefront code -> ZIP code, postcode or
     // country (settings/DeliveryPlaces.h).
     QVariantMap deliveryPlaces() const { return value(Key::DeliveryPlaces).toMap(); }
@@ -125,6 +129,11 @@ public:
     // ---- defaults ----
     static QVariantMap defaultHeaders();
     static QStringList defaultUserAgents();
+    // The list earlier versions stored by default: a stored list equal to it reads as today's.
+    static QStringList formerDefaultUserAgents();
+    // A user agent as browsers write it: product tokens ("Name/1.0", "Name") and comments in balanced
+    // parentheses, separated by single spaces, in printable ASCII.
+    static bool isWellFormedUserAgent(const QString& agent);
     static QString defaultFolder(const QString& leaf); // C:/Documents/VORLENT/<leaf> on Windows
     // The folders restoreDefaults() uses; the session passes the platform's choice.
     void setDefaultFolders(const QString& imagesPath, const QString& logsPath);
@@ -180,6 +189,7 @@ public:
     static constexpr int RejectedDeliveryPlaces = -6;
     static constexpr int RejectedProxyHost = -7;
     static constexpr int RejectedProxyPort = -8;
+    static constexpr int RejectedUserAgents = -9;
     // The lowest port a proxy of a kind other than None is taken with.
     static constexpr int MinProxyPort = 1;
     // Takes over every field that differs from the in-memory value, in the page's order, and
@@ -225,6 +235,7 @@ private:
     int applyField(const SettingRow& row, const SettingsPageValues& page, const SavedHook& onSaved);
     int applyChangedFields(const SettingsPageValues& page, const SavedHook& onSaved);
     int refusedProxy(const SettingsPageValues& page) const;
+    QString proxyRefusal(const QString& type, const QString& host, int port, int* rejection) const;
     void saved(Key key, const SavedHook& onSaved);
     static QString normalisedPath(const QString& text);
     static QString indentedJson(const QVariantMap& headers);

@@ -441,6 +441,10 @@ void TestCommandLine::failedCrawlExitsOne_data()
                                   << "Download Failed, HTTP 503, " << QStringList{"-2"} << QStringList{"US"};
     QTest::newRow("page without results") << QStringList{"crawl", "--input", "empty"} << "Parse Failed\tempty"
                                           << "Parse Failed, HTTP 200, " << QStringList{"-3"} << QStringList{"US"};
+    // the reason the log and the requests page give
+    QTest::newRow("page without results says why")
+        << QStringList{"crawl", "--input", "empty"} << "Parse Failed\tempty"
+        << "(no results on this page)" << QStringList{"-3"} << QStringList{"US"};
     QTest::newRow("one of two fails") << QStringList{"crawl", "--input", "desk", "--input", "refused"}
                                       << "Download Failed\trefused"
                                       << "(HTTP 503)" << QStringList{"5", "-2"} << QStringList{"US", "US"};

@@ -27,6 +27,8 @@ private slots:
     void nameSetters_data();
     void nameSetters();
     void storeRoundTrip();
+    void formerDefaultAgentsAreReplaced_data();
+    void formerDefaultAgentsAreReplaced();
     void firstStartHasNoStoredLogsPath();
     void storeWithMissingKeys();
     void storeWithNonsense();
@@ -41,6 +43,8 @@ private slots:
     void proxySetter_data();
     void proxySetter();
     void proxyRoundTrip();
+    void halfProxyFromTheStore_data();
+    void halfProxyFromTheStore();
     void sensitiveHeadersAreNotStored_data();
     void sensitiveHeadersAreNotStored();
 
@@ -92,8 +96,15 @@ void TestSettings::defaults()
     QCOMPARE(s.wallCoolDown(), 10);
     QCOMPARE(s.headers().keys(), QStringList({"Accept", "Accept-Encoding", "Accept-Language"}));
     QCOMPARE(s.headers().value("Accept-Encoding").toString(), QString("gzip, deflate, br"));
-    QCOMPARE(s.userAgentList().size(), 11);
-    QCOMPARE(s.userAgentList().at(3), QString("Mozilla/5.0 (compatible; MSIE 10.0; Windows NT 6.2; Trident/6.0"));
+    // Current browsers of every kind, each well formed; none of the list of earlier versions.
+    QCOMPARE(s.userAgentList().size(), 9);
+    for (const char* browser : {" Chrome/143.", " Edg/143.", " Firefox/146.", " Version/26.1 Safari/"})
+        QVERIFY(s.userAgentList().join('\n').contains(QLatin1String(browser)));
+    for (const QString& agent : s.userAgentList()) {
+        QVERIFY2(Settings::isWellFormedUserAgent(agent), qPrintable(agent));
+        QVERIFY(!Settings::formerDefaultUserAgents().contains(agent));
+    }
+    QVERIFY(!Settings::isWellFormedUserAgent(Settings::formerDefaultUserAgents().at(3)));
     QVERIFY(s.imagesPath().endsWith("Documents/VORLENT/images"));
     QVERIFY(s.logsPath().endsWith("Documents/VORLENT/logs"));
 
@@ -306,6 +317,37 @@ void TestSettings::nameSetters()
     QCOMPARE(after, taken ? name : before);
 }
 
+// A list an earlier version stored as its default reads as today's; a list the user edited stays.
+void TestSettings::formerDefaultAgentsAreReplaced_data()
+{
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("read");
+    const QStringList former = Settings::formerDefaultUserAgents();
+    QTest::newRow("the former default") << former << Settings::defaultUserAgents();
+    const QStringList edited = former.mid(1);
+    QTest::newRow("edited from it") << edited << edited;
+    QTest::newRow("the user's own") << QStringList{"UA/1.0"} << QStringList{"UA/1.0"};
+}
+
+void TestSettings::formerDefaultAgentsAreReplaced()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, read);
+    {
+        Settings s = makeSettings();
+        s.openStore();
+        s.restoreDefaults();
+        s.saveAll();
+        s.store()->setValue("UserAgentList", stored.join('\n'));
+        s.store()->sync();
+    }
+    Settings s = makeSettings();
+    s.openStore();
+    s.load();
+    QCOMPARE(s.userAgentList(), read);
+    QCOMPARE(m_warnings, QStringList());
+}
+
 void TestSettings::storeRoundTrip()
 {
     {
@@ -481,7 +523,7 @@ void TestSettings::pageShowsTheValues()
     QCOMPARE(page.requestsInterval, QString("20"));
     QCOMPARE(page.wallCoolDown, QString("10"));
     QCOMPARE(page.headers, s.headersText());
-    QCOMPARE(page.userAgents.count('\n'), 10);
+    QCOMPARE(page.userAgents.count('\n'), Settings::defaultUserAgents().size() - 1);
     QCOMPARE(page.logsPath, s.logsPath());
 
     const SettingsPageValues cleared = Settings().pageValues();
@@ -699,6 +741,59 @@ void TestSettings::proxyRoundTrip()
     QCOMPARE(s.proxyHost(), QString("127.0.0.1"));
     QCOMPARE(s.proxyPort(), 1080);
     QCOMPARE(s.proxyUser(), QString("crawler"));
+}
+
+// A file that names a proxy kind without a host or a usable port (written before the page refused
+// one, or by hand) is read as it is and said at once, in the page's words; the engine then sends
+// nothing (its own test). A proxy of kind None needs neither.
+void TestSettings::halfProxyFromTheStore_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QVariant>("host"); // invalid: no such key
+    QTest::addColumn<QVariant>("port");
+    QTest::addColumn<QStringList>("warnings");
+    const QStringList noHost{"Proxy Host should not be empty !"};
+    QTest::newRow("HTTP without a host") << "HTTP" << QVariant("") << QVariant(8080) << noHost;
+    QTest::newRow("SOCKS5, host key missing") << "SOCKS5" << QVariant() << QVariant(1080) << noHost;
+    QTest::newRow("HTTP, blank host") << "HTTP" << QVariant("   ") << QVariant(8080) << noHost;
+    QTest::newRow("HTTP on port 0") << "HTTP" << QVariant("10.0.0.2") << QVariant(0)
+                                    << QStringList{"Proxy Port should not lower than 1 !"};
+    QTest::newRow("SOCKS5, port key missing")
+        << "SOCKS5" << QVariant("10.0.0.2") << QVariant() << QStringList{"Proxy Port should not lower than 1 !"};
+    // a port past the range is read as none
+    QTest::newRow("HTTP past 65535") << "HTTP" << QVariant("10.0.0.2") << QVariant(70000)
+                                     << QStringList{"Proxy Port should not lower than 1 !"};
+    QTest::newRow("whole proxy") << "HTTP" << QVariant("10.0.0.2") << QVariant(3128) << QStringList();
+    QTest::newRow("none needs neither") << "None" << QVariant("") << QVariant(0) << QStringList();
+}
+
+void TestSettings::halfProxyFromTheStore()
+{
+    QFETCH(QString, type);
+    QFETCH(QVariant, host);
+    QFETCH(QVariant, port);
+    QFETCH(QStringList, warnings);
+    {
+        Settings s = makeSettings();
+        s.openStore();
+        s.restoreDefaults();
+        s.saveAll();
+        s.store()->setValue("ProxyType", type);
+        for (const auto& [key, value] : {std::pair<const char*, QVariant>{"ProxyHost", host}, {"ProxyPort", port}}) {
+            if (value.isValid())
+                s.store()->setValue(key, value);
+            else
+                s.store()->remove(key);
+        }
+        s.store()->sync();
+    }
+    m_warnings.clear();
+    Settings s = makeSettings();
+    s.openStore();
+    s.load();
+    QCOMPARE(m_warnings, warnings);
+    QCOMPARE(s.proxyRefusal(), warnings.value(0));
+    QCOMPARE(s.proxyType(), type);
 }
 
 void TestSettings::sensitiveHeadersAreNotStored_data()
