@@ -7,11 +7,17 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QGraphicsOpacityEffect>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QSqlQueryModel>
 #include <QTableView>
+
+namespace {
+const char* const kBusyText = QT_TRANSLATE_NOOP("Listing", "Listing…");
+} // namespace
 
 PageController::PageController(Listing& listing, QVector<PageState>& states, QVector<Source> sources, Widgets widgets,
                                Warn warn)
@@ -164,6 +170,35 @@ bool PageController::navigate(PageNavigation::Action action, quint64* page)
     if (result.go && page)
         *page = result.page;
     return result.go;
+}
+
+void PageController::showBusy(bool busy)
+{
+    if (!busy)
+        decorate();
+    if (!m_widgets.view)
+        return;
+    QWidget* viewport = m_widgets.view->viewport();
+    if (!busy) {
+        viewport->setGraphicsEffect(nullptr);
+        if (m_busyMark)
+            m_busyMark->hide();
+        return;
+    }
+    auto* grey = new QGraphicsOpacityEffect(viewport);
+    grey->setOpacity(0.45);
+    viewport->setGraphicsEffect(grey);
+    if (!m_busyMark) {
+        m_busyMark = new QLabel(m_widgets.view);
+        m_busyMark->setObjectName(QStringLiteral("lblListingBusy"));
+        m_busyMark->setText(QCoreApplication::translate("Listing", kBusyText));
+        m_busyMark->setStyleSheet(QStringLiteral("padding: 1px 6px; border-radius: 3px;"));
+        m_busyMark->setAutoFillBackground(true);
+    }
+    m_busyMark->adjustSize();
+    m_busyMark->move(m_widgets.view->width() - m_busyMark->width() - 4, 4);
+    m_busyMark->show();
+    m_busyMark->raise();
 }
 
 quint64 PageController::taskIdFromWidget() const

@@ -4,6 +4,7 @@
 #include "views/PageState.h"
 
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -13,6 +14,7 @@
 class Listing;
 class QDate;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QSpinBox;
 class QSqlQueryModel;
@@ -90,6 +92,10 @@ public:
     bool navigate(PageNavigation::Action action, quint64* page);
 
     quint64 taskIdFromWidget() const;
+
+    // While the page is read off the GUI thread the rows on screen (the previous page's) are
+    // greyed with a small mark in the view's corner; when it arrives the headers are set again.
+    void showBusy(bool busy);
     // The day bounds of the date boxes: start at 00:00:00, end at 23:59:59, local time, in ms.
 
 private:
@@ -104,4 +110,5 @@ private:
     int m_index = 0;
     Mode m_mode = Mode::Plain;
     bool m_listed = false;
+    QPointer<QLabel> m_busyMark;
 };
