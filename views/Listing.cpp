@@ -92,6 +92,7 @@ struct Listing::Counts
     std::function<void(PageState&)> relist;
     std::function<void(PageState&, bool)> busy;
     int started = 0;
+    int stopped = 0;
     ListingReader reader; // last: stopped before the rest goes
 
     // No state waits for this count any more: it is stopped.
@@ -156,6 +157,11 @@ void Listing::setBusyChanged(std::function<void(PageState& state, bool busy)> bu
 int Listing::backgroundCounts() const
 {
     return m_counts->started;
+}
+
+int Listing::stoppedReads() const
+{
+    return m_counts->stopped;
 }
 
 void Listing::waitForCounts()
@@ -476,8 +482,10 @@ void Listing::pageArrived(PageState* state, QPointer<QSqlQueryModel> model, cons
                           const QVector<qint64>& ids)
 {
     // A newer page was asked for meanwhile: it replaces this one.
-    if (m_counts->pages.value(state) != cancel)
+    if (m_counts->pages.value(state) != cancel) {
+        ++m_counts->stopped;
         return;
+    }
     m_counts->pages.remove(state);
     if (model)
         fillModel(model, c, *state, request, ok, ids);
@@ -614,8 +622,10 @@ void Listing::countArrived(const QString& key, quint64 changes, const ListingRea
     if (m_counts->running.value(key) == cancel)
         m_counts->running.remove(key);
     // Nobody waits for a count that was stopped.
-    if (stopped)
+    if (stopped) {
+        ++m_counts->stopped;
         return;
+    }
     // Rows changed meanwhile: the count is shown all the same, and the next listing makes it again.
     if (ok)
         m_counts->cache.insert(key, {count, changes, marks});

@@ -71,6 +71,8 @@ public:
     void waitForCounts();
     // Counts made off the GUI thread so far (tests).
     int backgroundCounts() const;
+    // Reads off the GUI thread stopped or dropped because a newer listing replaced them (tests).
+    int stoppedReads() const;
 
     // The three status-bar texts of a page state, "counting…" while its count is being made.
     static QStringList pageStatusTexts(const PageState& state);
