@@ -62,7 +62,7 @@ QString Conditions::where(bool forCount, const QString& op) const
     }
     QString text = QStringLiteral("WHERE ") + statuses;
     if (!keyword.text.isEmpty())
-        text += QStringLiteral(" AND (%1)").arg(op.isEmpty() ? keyword.text : keyword.bounded(op, 0).text);
+        text += QStringLiteral(" AND (%1)").arg(keyword.text);
     if (!extraText.isEmpty())
         text += QLatin1Char(' ') + extraText;
     if (!op.isEmpty())
@@ -72,11 +72,43 @@ QString Conditions::where(bool forCount, const QString& op) const
 
 QVariantList Conditions::values(const QString& op, qint64 bound) const
 {
-    QVariantList out = op.isEmpty() ? keyword.values : keyword.bounded(op, bound).values;
-    out += extraValues;
+    QVariantList out = keyword.values + extraValues;
     if (!op.isEmpty())
         out << bound;
     return out;
+}
+
+QString Conditions::ids(const QString& op, const QString& dir, qint64 limit, qint64 offset) const
+{
+    QString statement;
+    if (keyword.indexed) {
+        statement = QStringLiteral("SELECT f.docid FROM `%1` f WHERE f.`%1` MATCH ?").arg(keyword.fts);
+        if (!op.isEmpty())
+            statement += QStringLiteral(" AND f.docid %1 ?").arg(op);
+        statement += QStringLiteral(" AND EXISTS (SELECT 1 FROM %1 WHERE %1.`id` = f.docid AND +`status` BETWEEN %2 AND "
+                                    "%3 AND (%4) %5) ORDER BY f.docid %6")
+                         .arg(table)
+                         .arg(from)
+                         .arg(to)
+                         .arg(keyword.text, extraText, dir);
+    } else {
+        statement = QStringLiteral("SELECT `id` FROM %1 %2 ORDER BY `id` %3").arg(table, where(false, op), dir);
+    }
+    if (limit >= 0)
+        statement += QStringLiteral(" LIMIT %1").arg(limit);
+    if (offset > 0)
+        statement += QStringLiteral(" OFFSET %1").arg(limit >= 0 ? offset : 0);
+    return statement;
+}
+
+QVariantList Conditions::idValues(const QString& op, qint64 bound) const
+{
+    if (!keyword.indexed)
+        return values(op, bound);
+    QVariantList out{keyword.match};
+    if (!op.isEmpty())
+        out << bound;
+    return out + keyword.values + extraValues;
 }
 
 bool pageIds(QSqlDatabase db, const Conditions& c, const PageRequest& r, QVector<qint64>* ids)
@@ -159,9 +191,7 @@ bool count(QSqlDatabase db, const Conditions& c, const std::atomic<bool>& stop, 
     if (c.keyword.indexed) {
         // The index gives the rows: one statement over them.
         QSqlQuery query(db);
-        if (!exec(query, QStringLiteral("SELECT `id` FROM %1 %2 ORDER BY `id`;").arg(c.table, c.where(true)),
-                  c.values()) ||
-            !take(query))
+        if (!exec(query, c.ids({}, QStringLiteral("ASC"), -1, 0), c.idValues()) || !take(query))
             return false;
     } else {
         QSqlQuery range(db);

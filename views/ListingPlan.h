@@ -41,6 +41,11 @@ struct Conditions
     // index), then the keyword and extra terms, then `id op bound` when op is not empty.
     QString where(bool forCount, const QString& op = QString()) const;
     QVariantList values(const QString& op = QString(), qint64 bound = 0) const;
+    // The ids of the matching rows in id order `dir` (limit < 0: all), after `id op bound` when op
+    // is not empty. Where the index answers, its ids are walked (in their order, from the bound)
+    // and each row is checked; else the table's.
+    QString ids(const QString& op, const QString& dir, qint64 limit, qint64 offset) const;
+    QVariantList idValues(const QString& op = QString(), qint64 bound = 0) const;
 };
 
 // The ids the count keeps: the id of the row at every kMarkStride-th position, oldest first.

@@ -19,7 +19,6 @@ const QStringList& searchedTables()
 constexpr qint64 kBuildChunkIds = 20000;
 
 const char* const kTokens = "vorlent_tokens";
-const char* const kMatchMark = "MATCH ?)";
 
 QString ftsName(const QString& table)
 {
@@ -240,21 +239,9 @@ Condition condition(QSqlDatabase db, const QString& table, const QString& keywor
     QStringList terms;
     for (const QString& term : found)
         terms << QLatin1Char('"') + term + QLatin1Char('"');
-    const QString fts = ftsName(table);
-    out.text = QStringLiteral("(`id` IN (SELECT docid FROM `%1` WHERE `%1` %2 AND (%3))")
-                   .arg(fts, QLatin1String(kMatchMark), like.text);
-    out.values = QVariantList{terms.join(QStringLiteral(" OR "))} + like.values;
+    out.fts = ftsName(table);
+    out.match = terms.join(QStringLiteral(" OR "));
     out.indexed = true;
-    return out;
-}
-
-Condition Condition::bounded(const QString& op, qint64 id) const
-{
-    if (!indexed)
-        return *this;
-    Condition out = *this;
-    out.text.replace(QLatin1String(kMatchMark), QStringLiteral("MATCH ? AND docid %1 ?)").arg(op));
-    out.values.insert(1, id);
     return out;
 }
 

@@ -27,19 +27,17 @@ bool ensure(QSqlDatabase db, const Progress& progress = {});
 // True when the table's index is complete (its triggers in place).
 bool exists(QSqlDatabase db, const QString& table);
 
-// The keyword terms of a listing of `table`: "(`id` IN (SELECT docid …) AND (LIKE terms))" where
-// the index answers, "0" when no indexed word holds a keyword, else the LIKE terms alone.
-// `indexed` says which.
+// The keyword terms of a listing of `table`: the LIKE terms (`text`, `values`), "0" when no
+// indexed word holds a keyword (`none`), and where the index answers (`indexed`) the index table
+// and the match text that give the only rows the LIKE terms can hold.
 struct Condition
 {
     QString text;
     QVariantList values;
-    bool indexed = false; // the rows come from the index
-    bool none = false;    // no row can match
-
-    // The same terms with the index's ids narrowed as well ("`id` > ?" read as "docid > ?"), so a
-    // page after a known row does not look up the rows before it. `op` is "<", ">", "<=" or ">=".
-    Condition bounded(const QString& op, qint64 id) const;
+    bool indexed = false;
+    bool none = false;
+    QString fts;   // the index table
+    QString match; // bound to "MATCH ?"
 };
 Condition condition(QSqlDatabase db, const QString& table, const QString& keywords);
 
