@@ -68,8 +68,12 @@ void Widget::setupListingModels()
 {
     ListingPages& p = *pages;
     // Counts over large tables read the status indexes; without them a count decrypts every page.
+    // The keyword index of a file from before it is made once, the status bar telling how far.
     if (ensureDatabaseOpen())
-        Listing::prepareConnection(m_database.connection());
+        Listing::prepareConnection(m_database.connection(), [this](qint64 done, qint64 total) {
+            ui->lblStatusBarColFirst->setText(tr("Indexing keywords: %1%").arg(total > 0 ? done * 100 / total : 100));
+            ui->lblStatusBarColFirst->repaint();
+        });
 
     auto warn = [this](const QString& text) { notifier()->warning(text); };
 

@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 namespace {
 QString tr(const char* text)
@@ -172,6 +174,15 @@ void Listing::waitForCounts()
         QCoreApplication::sendPostedEvents(&m_counts->context, QEvent::MetaCall);
         if (m_counts->pages.isEmpty() && m_counts->running.isEmpty())
             break;
+    }
+}
+
+void Listing::waitForPage(const PageState& state)
+{
+    while (state.busy) {
+        QCoreApplication::sendPostedEvents(&m_counts->context, QEvent::MetaCall);
+        if (state.busy)
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
 }
 

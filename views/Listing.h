@@ -69,6 +69,8 @@ public:
     void setBusyChanged(std::function<void(PageState& state, bool busy)> busy);
     // Waits for the reads running off the GUI thread (counts and pages) and applies their results.
     void waitForCounts();
+    // Waits until the state's page has arrived and is shown (counts may still run).
+    void waitForPage(const PageState& state);
     // Counts made off the GUI thread so far (tests).
     int backgroundCounts() const;
     // Reads off the GUI thread stopped or dropped because a newer listing replaced them (tests).

@@ -759,6 +759,10 @@
         <source>Page number fall outside of range</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Listing…</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Logger</name>
@@ -2358,6 +2362,10 @@
     </message>
     <message>
         <source>Image URLs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Indexing keywords: %1%</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
