@@ -193,14 +193,19 @@ void Widget::refreshVisibleStatusPage()
             selected.insert(row.data(Qt::EditRole).toULongLong());
     }
     visible->gotoPage(visible->state().currentPage);
-    QItemSelectionModel* selection = view->selectionModel();
-    const QAbstractItemModel* model = view->model();
-    if (selected.isEmpty() || !selection || !model)
+    if (selected.isEmpty())
         return;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        if (selected.contains(model->index(row, idColumn).data(Qt::EditRole).toULongLong()))
-            selection->select(model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
+    // A page read off the GUI thread gets the selection when its rows arrive.
+    visible->whenShown([view, idColumn, selected] {
+        QItemSelectionModel* selection = view->selectionModel();
+        const QAbstractItemModel* model = view->model();
+        if (!selection || !model)
+            return;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (selected.contains(model->index(row, idColumn).data(Qt::EditRole).toULongLong()))
+                selection->select(model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    });
 }
 
 QSqlQueryModel* Widget::currentDataModel() const

@@ -15,6 +15,8 @@
 #include <QSqlQueryModel>
 #include <QTableView>
 
+#include <utility>
+
 namespace {
 const char* const kBusyText = QT_TRANSLATE_NOOP("Listing", "Listing…");
 } // namespace
@@ -172,10 +174,24 @@ bool PageController::navigate(PageNavigation::Action action, quint64* page)
     return result.go;
 }
 
+void PageController::whenShown(std::function<void()> then)
+{
+    if (state().busy) {
+        m_whenShown = std::move(then);
+        return;
+    }
+    m_whenShown = nullptr;
+    if (then)
+        then();
+}
+
 void PageController::showBusy(bool busy)
 {
-    if (!busy)
+    if (!busy) {
         decorate();
+        if (auto then = std::exchange(m_whenShown, nullptr))
+            then();
+    }
     if (!m_widgets.view)
         return;
     QWidget* viewport = m_widgets.view->viewport();

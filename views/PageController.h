@@ -96,6 +96,9 @@ public:
     // While the page is read off the GUI thread the rows on screen (the previous page's) are
     // greyed with a small mark in the view's corner; when it arrives the headers are set again.
     void showBusy(bool busy);
+    // Runs `then` once the page asked for last is on screen: at once, or when it arrives (a later
+    // call replaces a `then` still waiting).
+    void whenShown(std::function<void()> then);
     // The day bounds of the date boxes: start at 00:00:00, end at 23:59:59, local time, in ms.
 
 private:
@@ -111,4 +114,5 @@ private:
     Mode m_mode = Mode::Plain;
     bool m_listed = false;
     QPointer<QLabel> m_busyMark;
+    std::function<void()> m_whenShown;
 };
