@@ -95,7 +95,10 @@ struct Listing::Counts
     std::function<void(PageState&, bool)> busy;
     int started = 0;
     int stopped = 0;
-    ListingReader reader; // last: stopped before the rest goes
+    // Last: stopped before the rest goes. Pages and counts have a worker each, so a page never
+    // waits for a count of a million rows.
+    ListingReader pageReader;
+    ListingReader countReader;
 
     // No state waits for this count any more: it is stopped.
     void forget(PageState* state, const QString& except)
@@ -127,7 +130,8 @@ Listing::Listing(Connection connection, EnsureOpen ensureOpen, Warn warn, ShowSt
 
 Listing::~Listing()
 {
-    m_counts->reader.shutdown();
+    m_counts->pageReader.shutdown();
+    m_counts->countReader.shutdown();
 }
 
 void Listing::setReadFile(ReadFile file)
@@ -170,7 +174,8 @@ void Listing::waitForCounts()
 {
     // A result may ask for another read (a page listed again): wait until none is left.
     for (int round = 0; round < 8; ++round) {
-        m_counts->reader.waitIdle();
+        m_counts->pageReader.waitIdle();
+        m_counts->countReader.waitIdle();
         QCoreApplication::sendPostedEvents(&m_counts->context, QEvent::MetaCall);
         if (m_counts->pages.isEmpty() && m_counts->running.isEmpty())
             break;
@@ -454,7 +459,7 @@ void Listing::list(QSqlQueryModel* model, const Query& query, PageState& state, 
             },
             Qt::QueuedConnection);
     };
-    m_counts->reader.post(std::move(job));
+    m_counts->pageReader.post(std::move(job));
 }
 
 bool Listing::readsOffThread(const QString& table, qint64 limit) const
@@ -624,7 +629,7 @@ void Listing::postCount(const ListingPlan::Conditions& c, quint64 changes)
             },
             Qt::QueuedConnection);
     };
-    m_counts->reader.post(std::move(job));
+    m_counts->countReader.post(std::move(job));
 }
 
 void Listing::countArrived(const QString& key, quint64 changes, const ListingReader::Cancel& cancel, bool ok,

@@ -13,9 +13,9 @@
 #include <mutex>
 #include <thread>
 
-// The listing's worker: one thread with its own read connection (kept open between jobs: keying
-// a connection costs as much as a count of a small table) that runs the listing's reads in turn,
-// pages before counts. A job whose cancel flag is set stops within a few thousand steps of its
+// A worker of the listing: one thread with its own read connection (kept open between jobs: keying
+// a connection costs as much as a count of a small table) that runs reads in turn, urgent ones
+// first. A job whose cancel flag is set stops within a few thousand steps of its
 // statement (the connection's progress handler reads the flag) or is skipped when it has not
 // started; it still runs its function, which sees the flag and reports nothing but the end.
 class ListingReader
