@@ -251,6 +251,14 @@ void runKeywordFirstPage(benchmark::State& bench, const QString& keyword)
     bench.counters["gui_call_ms_max"] = gui;
     bench.counters["rows"] = page.model.rowCount();
     bench.counters["total"] = double(page.state().totalRows);
+    // The same rows as the LIKE statement of before gives.
+    QSqlQueryModel before;
+    page.listing->queryPage(&before, "as_reviews", kPageSize, 0, 1, 1, keyword);
+    bool same = before.rowCount() == page.model.rowCount();
+    for (int row = 0; same && row < before.rowCount(); ++row)
+        same = before.index(row, 0).data() == page.model.index(row, 0).data();
+    if (!same)
+        bench.SkipWithError("the page differs from the LIKE statement's");
 }
 
 void BM_WholeWordFirstPage(benchmark::State& bench)
@@ -258,12 +266,36 @@ void BM_WholeWordFirstPage(benchmark::State& bench)
     runKeywordFirstPage(bench, QStringLiteral("battery"));
 }
 
+// A whole word the page has no count of yet: each press another word, its count started off the
+// GUI thread as the page is read.
+void BM_WholeWordFirstPageNewFilter(benchmark::State& bench)
+{
+    DataPage page(bench);
+    if (!page.listing)
+        return;
+    page.controller->find(QStringLiteral("poor"), 0, kPageSize); // keys the worker's connection
+    page.listing->waitForCounts();
+    static const char* const words[] = {"great", "battery", "screen", "fast", "slow",   "cable", "sound", "cheap",
+                                        "solid", "broke",   "works",  "love", "return", "size",  "color"};
+    int next = 0;
+    bool whole = true;
+    for (auto _ : bench) {
+        page.controller->find(QLatin1String(words[next++ % 15]), 0, kPageSize);
+        page.listing->waitForPage(page.state());
+        whole = whole && page.model.rowCount() == kPageSize;
+    }
+    if (!whole)
+        bench.SkipWithError("a first page was not listed whole");
+    bench.counters["rows"] = page.model.rowCount();
+}
+
 void BM_NoMatchKeyword(benchmark::State& bench)
 {
     runKeywordFirstPage(bench, QStringLiteral("zebra"));
 }
 
-// The reference: the full-text query of the word alone, one page of ids, newest first.
+// The reference: the full-text query of the word alone, one page of ids, newest first, on the
+// window's connection ("connection" 0) and on a read connection like the listing's worker's (1).
 void BM_BareFtsQuery(benchmark::State& bench)
 {
     if (!file().ok) {
@@ -271,7 +303,10 @@ void BM_BareFtsQuery(benchmark::State& bench)
         return;
     }
     const QString word = bench.range(0) ? QStringLiteral("battery") : QStringLiteral("zebra");
-    QSqlQuery query(QSqlDatabase::database(kName));
+    std::unique_ptr<ReadConnection> reader;
+    if (bench.range(1))
+        reader = std::make_unique<ReadConnection>(file().readFile(), QStringLiteral("bench-bare-fts"));
+    QSqlQuery query(reader ? reader->database() : QSqlDatabase::database(kName));
     query.setForwardOnly(true);
     query.prepare("SELECT docid FROM as_reviews_fts WHERE as_reviews_fts MATCH ? ORDER BY docid DESC LIMIT 20;");
     int rows = 0;
@@ -282,6 +317,7 @@ void BM_BareFtsQuery(benchmark::State& bench)
         while (query.next())
             ++rows;
     }
+    query = QSqlQuery();
     bench.counters["rows"] = rows;
 }
 
@@ -365,9 +401,20 @@ void BM_DateFilterMiddlePageOffsetBefore(benchmark::State& bench)
 BENCHMARK(BM_TypingStall)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TypingStallEventLoopAlone)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WholeWordFirstPage)->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(BM_BareFtsQuery)->ArgName("word")->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_WholeWordFirstPageNewFilter)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_BareFtsQuery)
+    ->ArgNames({"word", "connection"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 BENCHMARK(BM_NoMatchKeyword)->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(BM_BareFtsQuery)->ArgName("word")->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_BareFtsQuery)
+    ->ArgNames({"word", "connection"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 BENCHMARK(BM_DateFilterMiddlePage)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_BareKeysetSelect)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_DateFilterMiddlePageOffsetBefore)->Unit(benchmark::kMillisecond)->Iterations(3);
