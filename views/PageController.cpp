@@ -118,13 +118,23 @@ void PageController::findFromWidgets()
 
 void PageController::filter(quint64 taskId, const QString& keywords, int size, const quint64* page)
 {
+    const bool wasFiltered = m_mode == Mode::Filter;
     m_mode = Mode::Filter;
     attach();
     const Source& s = m_sources[m_index];
-    if (page)
-        state().currentPage = *page;
     const qint64 start = m_widgets.start ? ListingCursor::dayStart(m_widgets.start->date()) : 0;
     const qint64 end = m_widgets.end ? ListingCursor::dayEnd(m_widgets.end->date()) : 0;
+    // Filter pressed again with other conditions starts on the first page of the new rows (the
+    // page of the rows before means nothing for them); Filter pressed from the plain list keeps
+    // the page, and paging names its page.
+    const QString conditions = QStringList{QString::number(m_index), QString::number(taskId), keywords.simplified(),
+                                           QString::number(start), QString::number(end)}
+                                   .join(QChar(0x1f));
+    if (page)
+        state().currentPage = *page;
+    else if (wasFiltered && conditions != m_filterShown)
+        state().currentPage = 0;
+    m_filterShown = conditions;
     m_listing.listFilteredPage(s.model, s.table, state(), keywords, size, taskId, start, end);
     m_listed = true;
     decorate();

@@ -81,7 +81,8 @@ public:
     // Find with the keyword box: an empty box warns and takes the focus.
     void findFromWidgets();
     // Filtered listing (task id, keywords, the two date boxes), oldest first; without a page the
-    // page the state remembers is kept.
+    // page the state remembers is kept, unless a filtered listing with other conditions is on
+    // screen (then page 1).
     void filter(quint64 taskId, const QString& keywords, int pageSize, const quint64* page = nullptr);
     void filterFromWidgets();
     // Shows a zero-based page of what the page lists now.
@@ -115,4 +116,5 @@ private:
     bool m_listed = false;
     QPointer<QLabel> m_busyMark;
     std::function<void()> m_whenShown;
+    QString m_filterShown; // the conditions of the last filtered listing
 };

@@ -40,6 +40,7 @@ private slots:
     void headersAndWidthsSurviveRelisting();
     void navigationWhileCounting();
     void pageReadOffThreadGreysOldRows();
+    void otherFilterStartsOnFirstPage();
 
 private:
     QList<qint64> shownTaskIds(const QSqlQueryModel* model);
@@ -379,6 +380,34 @@ void TestPageController::pageReadOffThreadGreysOldRows()
     QCOMPARE(m_reviewModel->headerData(3, Qt::Horizontal).toString(), ListingHeaders::data(4).at(3));
     m_listing->waitForCounts();
     QCOMPARE(m_data->state().totalRows, qint64(30));
+}
+
+void TestPageController::otherFilterStartsOnFirstPage()
+{
+    for (int i = 1; i <= 100; ++i) // 5 pages, every third one a cable
+        QVERIFY(
+            T::insertReview(m_name, quint64(i), "B000000001", i % 3 ? "battery" : "cable", 1, "2024-03-01 10:00:00"));
+    m_data->select(0);
+    m_data->filterFromWidgets();
+    m_data->gotoPage(3);
+    QCOMPARE(m_states[ListingFilter::DataReviews].currentPage, quint64(3));
+    // The same conditions again: the page stays.
+    m_data->filterFromWidgets();
+    QCOMPARE(m_states[ListingFilter::DataReviews].currentPage, quint64(3));
+    // Other conditions: page 1 of the new rows, the figures theirs.
+    m_dataKeywords->setText("cable");
+    m_data->filterFromWidgets();
+    QCOMPARE(m_states[ListingFilter::DataReviews].currentPage, quint64(0));
+    QCOMPARE(m_status, (QStringList{"Total Results: 33", "Current Page: 1", "Total Pages: 2"}));
+    QCOMPARE(shownTaskIds(m_reviewModel).first(), qint64(3));
+    // Nothing matches: page 1 of none; cleared again: page 1 of all.
+    m_dataKeywords->setText("nowhere");
+    m_data->filterFromWidgets();
+    QCOMPARE(m_status, (QStringList{"Total Results: 0", "Current Page: 1", "Total Pages: 0"}));
+    m_dataKeywords->clear();
+    m_data->filterFromWidgets();
+    QCOMPARE(m_status, (QStringList{"Total Results: 100", "Current Page: 1", "Total Pages: 5"}));
+    QCOMPARE(m_reviewModel->rowCount(), 20);
 }
 
 QTEST_MAIN(TestPageController)
