@@ -10,12 +10,14 @@
 #include "views/RepeatTexts.h"
 #include "views/RequestSqlModel.h"
 #include "views/ReturnKeyWatcher.h"
+#include "views/SearchIndex.h"
 #include "views/TaskSqlModel.h"
 
 #include <QItemSelectionModel>
 #include <QSet>
 #include <QSqlQueryModel>
 #include <QTableView>
+#include <QTimer>
 
 namespace {
 using Action = PageNavigation::Action;
@@ -68,12 +70,18 @@ void Widget::setupListingModels()
 {
     ListingPages& p = *pages;
     // Counts over large tables read the status indexes; without them a count decrypts every page.
-    // The keyword index of a file from before it is made once, the status bar telling how far.
     if (ensureDatabaseOpen())
-        Listing::prepareConnection(m_database.connection(), [this](qint64 done, qint64 total) {
+        Listing::prepareConnection(m_database.connection(), {}, false);
+    // The keyword index of a file from before it is made once, after the window is on screen, the
+    // status bar telling how far (keyword listings read every row until it is there).
+    QTimer::singleShot(200, this, [this] {
+        if (!ensureDatabaseOpen())
+            return;
+        SearchIndex::ensure(m_database.connection(), [this](qint64 done, qint64 total) {
             ui->lblStatusBarColFirst->setText(tr("Indexing keywords: %1%").arg(total > 0 ? done * 100 / total : 100));
             ui->lblStatusBarColFirst->repaint();
         });
+    });
 
     auto warn = [this](const QString& text) { notifier()->warning(text); };
 

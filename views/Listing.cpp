@@ -691,11 +691,11 @@ bool Listing::createListingIndexes(QSqlDatabase db)
     return true;
 }
 
-bool Listing::prepareConnection(QSqlDatabase db, const std::function<void(qint64, qint64)>& progress)
+bool Listing::prepareConnection(QSqlDatabase db, const std::function<void(qint64, qint64)>& progress, bool keywordIndex)
 {
     QSqlQuery cache(db);
     const bool cached = cache.exec(QStringLiteral("PRAGMA cache_size = -%1;").arg(kCacheKiB));
-    return createListingIndexes(db) && SearchIndex::ensure(db, progress) && cached;
+    return createListingIndexes(db) && (!keywordIndex || SearchIndex::ensure(db, progress)) && cached;
 }
 
 bool Listing::setInitialQuery(QSqlQueryModel* model, const QString& statement)

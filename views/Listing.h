@@ -108,9 +108,10 @@ public:
     // count walks a small index instead of decrypting every page of the table.
     static bool createListingIndexes(QSqlDatabase db);
     // Indexes plus a page cache large enough to keep those indexes decrypted between listings, and
-    // the keyword index (SearchIndex), made from the stored rows when missing (`progress`: rows
-    // done, rows to do).
-    static bool prepareConnection(QSqlDatabase db, const std::function<void(qint64, qint64)>& progress = {});
+    // the keyword index (SearchIndex, unless `keywordIndex` is false: the window makes it once it is
+    // on screen), made from the stored rows when missing (`progress`: rows done, rows to do).
+    static bool prepareConnection(QSqlDatabase db, const std::function<void(qint64, qint64)>& progress = {},
+                                  bool keywordIndex = true);
     static constexpr int kCacheKiB = 32768;
 
     // Gives a model its first query (view set-up), once the connection is open.
