@@ -58,6 +58,9 @@ void Widget::initListingFilters()
     pages->listing.setReadFile([this] {
         return ReadConnection::File{m_database.path(), m_database.key(), m_database.cipherPageSize()};
     });
+    // Pages of tables past a few thousand rows are read there too: a keyword scanned for in more
+    // rows would hold the window.
+    pages->listing.setSyncPageLimit(5000);
     // A count that arrives after its page was shown may find the page beyond the last one.
     pages->listing.setRelist([this](PageState& state) {
         if (PageController* visible = visiblePageController())
