@@ -218,11 +218,16 @@ void PageController::showBusy(bool busy)
         m_busyMark = new QLabel(m_widgets.view);
         m_busyMark->setObjectName(QStringLiteral("lblListingBusy"));
         m_busyMark->setText(QCoreApplication::translate("Listing", kBusyText));
-        m_busyMark->setStyleSheet(QStringLiteral("padding: 1px 6px; border-radius: 3px;"));
+        m_busyMark->setFrameShape(QFrame::StyledPanel);
+        m_busyMark->setMargin(3);
         m_busyMark->setAutoFillBackground(true);
+        m_busyMark->setBackgroundRole(QPalette::ToolTipBase);
+        m_busyMark->setForegroundRole(QPalette::ToolTipText);
     }
+    // In the corner of the rows, clear of the headers.
     m_busyMark->adjustSize();
-    m_busyMark->move(m_widgets.view->width() - m_busyMark->width() - 4, 4);
+    const QRect rows = viewport->geometry();
+    m_busyMark->move(rows.right() - m_busyMark->width() - 6, rows.bottom() - m_busyMark->height() - 6);
     m_busyMark->show();
     m_busyMark->raise();
 }
