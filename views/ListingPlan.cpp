@@ -96,8 +96,8 @@ QString Conditions::ids(const QString& op, const QString& dir, qint64 limit, qin
     }
     if (limit >= 0)
         statement += QStringLiteral(" LIMIT %1").arg(limit);
-    if (offset > 0)
-        statement += QStringLiteral(" OFFSET %1").arg(limit >= 0 ? offset : 0);
+    if (limit >= 0 && offset > 0)
+        statement += QStringLiteral(" OFFSET %1").arg(offset);
     return statement;
 }
 
