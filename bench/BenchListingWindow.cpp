@@ -207,14 +207,21 @@ void BM_BareFtsQuery(benchmark::State& bench)
     bench.counters["rows"] = rows;
 }
 
-// The date filter from the third to the ninth day: a middle page, reached from the first one.
+// The days of the date filter: those of the rows a fifth and four fifths into the table (one row a
+// second from 2024-01-01; the third to the tenth day of a million rows).
+QDate filterDay(double fraction)
+{
+    return QDate(2024, 1, 1).addDays(qint64(benchrows::rowCount() * fraction) / 86400);
+}
+
+// The date filter over the middle of the rows: a middle page, reached from the first one.
 void BM_DateFilterMiddlePage(benchmark::State& bench)
 {
     DataPage page(bench);
     if (!page.listing)
         return;
-    page.start.setDate(QDate(2024, 1, 3));
-    page.end.setDate(QDate(2024, 1, 9));
+    page.start.setDate(filterDay(0.2));
+    page.end.setDate(filterDay(0.8));
     page.controller->filter(0, QString(), kPageSize);
     page.listing->waitForCounts();
     const quint64 middle = quint64(page.state().totalPages / 2);
@@ -269,8 +276,8 @@ void BM_DateFilterMiddlePageOffsetBefore(benchmark::State& bench)
     const auto listing = openListing(bench);
     if (!listing)
         return;
-    const qint64 start = ListingCursor::dayStart(QDate(2024, 1, 3));
-    const qint64 end = ListingCursor::dayEnd(QDate(2024, 1, 9));
+    const qint64 start = ListingCursor::dayStart(filterDay(0.2));
+    const qint64 end = ListingCursor::dayEnd(filterDay(0.8));
     quint64 count = 0;
     listing->countFilteredRows("as_reviews", QString(), 1, 1, 0, start, end, &count);
     const quint64 offset = quint64(pageCount(qint64(count), kPageSize) / 2) * kPageSize;
