@@ -291,8 +291,8 @@ void BM_DateFilterMiddlePageOffsetBefore(benchmark::State& bench)
 
 } // namespace
 
-BENCHMARK(BM_TypingStall)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_TypingStallEventLoopAlone)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TypingStall)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_TypingStallEventLoopAlone)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_WholeWordFirstPage)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_WholeWordFirstPageNewFilter)->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_BareFtsQuery)
