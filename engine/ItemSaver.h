@@ -28,9 +28,17 @@ public:
     int pendingCount(uint entry) const;
     quint32 savedItemCount(quint64 taskId) const { return m_saved.value(taskId, 0); }
     // A new task: its count starts at 0.
-    void resetTask(quint64 taskId) { m_saved[taskId] = 0; }
+    void resetTask(quint64 taskId)
+    {
+        m_saved[taskId] = 0;
+        m_stored[taskId] = 0;
+    }
     // A resumed task: the count its stored rows show.
-    void setSavedItemCount(quint64 taskId, quint32 count) { m_saved[taskId] = count; }
+    void setSavedItemCount(quint64 taskId, quint32 count)
+    {
+        m_saved[taskId] = count;
+        m_stored[taskId] = count;
+    }
     // Called whenever a task's count changes (tests look at the statuses at that moment).
     void setCountObserver(std::function<void(quint64 taskId)> observer) { m_observer = std::move(observer); }
 
@@ -48,5 +56,7 @@ private:
     QList<AS_REVIEW_ITEM> m_reviews;
     QList<AS_QUESTION_ITEM> m_questions;
     QHash<quint64, quint32> m_saved;
+    // The rows each task has stored (a search result no longer available takes a rank, no row).
+    QHash<quint64, quint32> m_stored;
     std::function<void(quint64)> m_observer;
 };
