@@ -9,9 +9,6 @@
 namespace ListingPlan {
 
 namespace {
-// A count over scanned rows reads this many ids per statement, so the program's own writes wait
-// at most for one of them.
-constexpr qint64 kCountChunkIds = 16384;
 
 bool exec(QSqlQuery& query, const QString& statement, const QVariantList& values)
 {
@@ -85,12 +82,13 @@ QString Conditions::ids(const QString& op, const QString& dir, qint64 limit, qin
         statement = QStringLiteral("SELECT f.docid FROM `%1` f WHERE f.`%1` MATCH ?").arg(keyword.fts);
         if (!op.isEmpty())
             statement += QStringLiteral(" AND f.docid %1 ?").arg(op);
-        statement += QStringLiteral(" AND EXISTS (SELECT 1 FROM %1 WHERE %1.`id` = f.docid AND +`status` BETWEEN %2 AND "
-                                    "%3 AND (%4) %5) ORDER BY f.docid %6")
-                         .arg(table)
-                         .arg(from)
-                         .arg(to)
-                         .arg(keyword.text, extraText, dir);
+        statement +=
+            QStringLiteral(" AND EXISTS (SELECT 1 FROM %1 WHERE %1.`id` = f.docid AND +`status` BETWEEN %2 AND "
+                           "%3 AND (%4) %5) ORDER BY f.docid %6")
+                .arg(table)
+                .arg(from)
+                .arg(to)
+                .arg(keyword.text, extraText, dir);
     } else {
         statement = QStringLiteral("SELECT `id` FROM %1 %2 ORDER BY `id` %3").arg(table, where(false, op), dir);
     }
@@ -138,12 +136,15 @@ bool pageIds(QSqlDatabase db, const Conditions& c, const PageRequest& r, QVector
     if (r.counted && start >= r.totalRows)
         return true;
     if (r.counted && r.marks && !r.marks->isEmpty()) {
-        // The page's first row in id order, reached from the nearest kept id.
+        // The page's first row in id order, reached from the nearest mark before it.
         const qint64 first = r.newestFirst ? std::max<qint64>(0, r.totalRows - start - n) : start;
         const qint64 rows = r.newestFirst ? r.totalRows - start - first : std::min<qint64>(n, r.totalRows - start);
-        const int mark = std::min<int>(int(first / kMarkStride), r.marks->size() - 1);
-        return select(">=", r.marks->at(mark), QStringLiteral("ASC"), rows, first - qint64(mark) * kMarkStride,
-                      r.newestFirst);
+        auto mark = std::upper_bound(r.marks->cbegin(), r.marks->cend(), first,
+                                     [](qint64 position, const Mark& m) { return position < m.position; });
+        if (mark != r.marks->cbegin()) {
+            --mark;
+            return select(">", mark->after, QStringLiteral("ASC"), rows, first - mark->position, r.newestFirst);
+        }
     }
     if (r.counted && start + n >= r.totalRows) // the last page, from the other end
         return select({}, 0, reverse, r.totalRows - start, 0, true);
@@ -173,27 +174,28 @@ QString rowsStatement(const QString& table, const QVector<qint64>& ids, bool new
 
 bool count(QSqlDatabase db, const Conditions& c, const std::atomic<bool>& stop, quint64* total, Marks* marks)
 {
-    auto kept = std::make_shared<QVector<qint64>>();
-    quint64 position = 0;
-    auto take = [&](QSqlQuery& query) {
-        while (query.next()) {
-            if (position % kMarkStride == 0)
-                kept->append(query.value(0).toLongLong());
-            ++position;
-        }
-        return !query.lastError().isValid();
-    };
+    auto kept = std::make_shared<QVector<Mark>>();
+    qint64 position = 0;
     if (c.keyword.none) {
         *total = 0;
         *marks = kept;
         return true;
     }
     if (c.keyword.indexed) {
-        // The index gives the rows: one statement over them.
+        // The index gives the rows: one statement over them, a mark every kMarkStride rows.
         QSqlQuery query(db);
-        if (!exec(query, c.ids({}, QStringLiteral("ASC"), -1, 0), c.idValues()) || !take(query))
+        if (!exec(query, c.ids({}, QStringLiteral("ASC"), -1, 0), c.idValues()))
+            return false;
+        while (query.next()) {
+            if (position % kMarkStride == 0)
+                kept->append({query.value(0).toLongLong() - 1, position});
+            ++position;
+        }
+        if (query.lastError().isValid())
             return false;
     } else {
+        // A slice of ids per statement (the program's own writes wait at most for one of them), a
+        // mark where each slice starts.
         QSqlQuery range(db);
         if (!exec(range, QStringLiteral("SELECT (SELECT min(`id`) FROM %1), (SELECT max(`id`) FROM %1);").arg(c.table),
                   {}) ||
@@ -205,22 +207,26 @@ bool count(QSqlDatabase db, const Conditions& c, const std::atomic<bool>& stop, 
         QSqlQuery query(db);
         query.setForwardOnly(true);
         if (!query.prepare(
-                QStringLiteral("SELECT `id` FROM %1 %2 AND `id` <= ? ORDER BY `id`;").arg(c.table, c.where(true, ">"))))
+                QStringLiteral("SELECT count(*) FROM %1 %2 AND `id` <= ?;").arg(c.table, c.where(true, ">"))))
             return false;
-        for (qint64 from = low; from < high; from += kCountChunkIds) {
+        for (qint64 from = low; from < high; from += kMarkStride) {
             if (stop.load())
                 return false;
             for (const QVariant& value : c.values(">", from))
                 query.addBindValue(value);
-            query.addBindValue(std::min(from + kCountChunkIds, high));
-            if (!query.exec() || !take(query))
+            query.addBindValue(std::min<qint64>(from + kMarkStride, high));
+            if (!query.exec() || !query.next())
                 return false;
+            const qint64 rows = query.value(0).toLongLong();
             query.finish();
+            if (rows > 0)
+                kept->append({from, position});
+            position += rows;
         }
     }
     if (stop.load())
         return false;
-    *total = position;
+    *total = quint64(position);
     *marks = kept;
     return true;
 }

@@ -11,13 +11,14 @@
 #include <memory>
 
 // How one listing reads its rows, on whichever connection runs it (the window's, or the read
-// connection of the listing's worker): its conditions, the count with the ids of every
-// kMarkStride-th row, and the ids of one page.
+// connection of the listing's worker): its conditions, the count with its marks (where in the
+// filter's rows an id stands), and the ids of one page.
 namespace ListingPlan {
 
-// Every this many rows of a counted filter the count keeps the row's id, so any page is a seek to
-// the nearest kept id and a walk of fewer than this many rows.
-constexpr int kMarkStride = 256;
+// A count keeps a mark at least every this many ids (scanned rows, counted a slice of ids per
+// statement) or rows (rows the index gives), so any page is a seek to the nearest mark and a walk
+// of fewer rows than this.
+constexpr int kMarkStride = 1024;
 
 // The conditions of one listing.
 struct Conditions
@@ -48,8 +49,14 @@ struct Conditions
     QVariantList idValues(const QString& op = QString(), qint64 bound = 0) const;
 };
 
-// The ids the count keeps: the id of the row at every kMarkStride-th position, oldest first.
-using Marks = std::shared_ptr<const QVector<qint64>>;
+// The filter's rows with an id above `after` start at `position` (zero-based, oldest first).
+struct Mark
+{
+    qint64 after = 0;
+    qint64 position = 0;
+};
+// The marks of a count, by position.
+using Marks = std::shared_ptr<const QVector<Mark>>;
 
 // What a page is read from: the filter's figures when known and the page on screen.
 struct PageRequest
