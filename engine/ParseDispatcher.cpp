@@ -342,6 +342,7 @@ ParseDispatcher::Result ParseDispatcher::applyWrites(const ParseOutcome& outcome
     if (outcome.recordsEntry != Entry::Count) {
         m_saver.queue(outcome.records);
         m_saver.on_parseFinished(outcome.recordsEntry);
+        result.savedEntry = outcome.recordsEntry;
     }
     setStatuses(outcome.after, taskId, requestId);
     if (outcome.shortfall)

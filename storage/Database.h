@@ -248,6 +248,7 @@ private:
     bool addScheduleColumns();
     bool addTrashTable();
     bool upgradeProductTable();
+    bool addProductFieldColumns();
     bool upgradeReviewIndexes();
     bool choosePageSize(bool newFile);
     bool reopenKeyed();

@@ -110,7 +110,9 @@ inline constexpr const char* kCreateProduct =
     ",`bestsellers_rank` varchar(1023) DEFAULT '',`other` varchar(4095) DEFAULT ''"
     ",`status` tinyint(1) NOT NULL DEFAULT 0,`create_time` datetime DEFAULT '0000-00-00 00:00:00'"
     ",`update_time` datetime DEFAULT '0000-00-00 00:00:00',`site` varchar(255) NOT NULL DEFAULT ''"
-    ",`delivery_place` varchar(255) NOT NULL DEFAULT '');";
+    ",`delivery_place` varchar(255) NOT NULL DEFAULT ''"
+    ",`availability` varchar(255) NOT NULL DEFAULT '',`availability_state` varchar(15) NOT NULL DEFAULT ''"
+    ",`few_left_count` integer DEFAULT 0);";
 
 // One product row per ASIN and storefront: the latest crawl's (INSERT OR REPLACE relies on it).
 // Made after a file from before the storefront column has had its product table rebuilt.
@@ -128,7 +130,9 @@ inline constexpr const char* kCreateProductHistory =
     ",`bestsellers_rank` varchar(1023) DEFAULT '',`status` tinyint(1) NOT NULL DEFAULT 0"
     ",`create_time` datetime DEFAULT '0000-00-00 00:00:00'"
     ",`update_time` datetime DEFAULT '0000-00-00 00:00:00'"
-    ",`delivery_place` varchar(255) NOT NULL DEFAULT '');";
+    ",`delivery_place` varchar(255) NOT NULL DEFAULT ''"
+    ",`availability` varchar(255) NOT NULL DEFAULT '',`availability_state` varchar(15) NOT NULL DEFAULT ''"
+    ",`few_left_count` integer DEFAULT 0);";
 inline constexpr const char* kCreateProductHistoryIndex =
     "CREATE INDEX IF NOT EXISTS `product_history_asin_time` on `%1_product_history`(`asin`, `create_time`);";
 
@@ -329,6 +333,24 @@ inline constexpr const char* kCreateReviewIndexWithoutId =
 inline constexpr const char* kCreateReviewIdIndex =
     "CREATE UNIQUE INDEX IF NOT EXISTS `unique_review_id` on `%1_reviews`(`asin`, `site`, `review_id`) "
     "WHERE `review_id`<>'';";
+
+// Columns of what a product page and a search card show beyond the price, after each table's own,
+// in the order a new file has them (%1_product, its history, %1_search); a file made before them
+// gets them at its next start. Each definition is the one its table's CREATE statement writes.
+struct LaterColumn
+{
+    const char* table; // after the prefix
+    const char* name;
+    const char* definition;
+};
+inline constexpr LaterColumn kProductFieldColumns[] = {
+    {"product", "availability", "varchar(255) NOT NULL DEFAULT ''"},
+    {"product", "availability_state", "varchar(15) NOT NULL DEFAULT ''"},
+    {"product", "few_left_count", "integer DEFAULT 0"},
+    {"product_history", "availability", "varchar(255) NOT NULL DEFAULT ''"},
+    {"product_history", "availability_state", "varchar(15) NOT NULL DEFAULT ''"},
+    {"product_history", "few_left_count", "integer DEFAULT 0"},
+};
 
 // ---- key and its checks ----
 
