@@ -87,6 +87,8 @@ void Widget::setupListingModels()
             ui->lblStatusBarColFirst->setText(tr("Indexing keywords: %1%").arg(total > 0 ? done * 100 / total : 100));
             ui->lblStatusBarColFirst->repaint();
         });
+        // The index is there: the column shows the page's own figures again.
+        showPageFigures();
     });
 
     auto warn = [this](const QString& text) { notifier()->warning(text); };
