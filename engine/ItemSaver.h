@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QList>
+#include <QMutex>
 
 class Database;
 class Logger;
@@ -24,18 +25,29 @@ public:
     void queue(const PageRecords& records);
     // Runs the save step of a kind (nothing for images and unknown kinds).
     void on_parseFinished(uint entry);
+    // The same on another connection, its messages and lines to these: a writer thread's save of
+    // a page (the counts are kept under a lock, so the engine may read them meanwhile).
+    void on_parseFinished(uint entry, Database& database, Notifier& notifier, Logger& logger);
 
     int pendingCount(uint entry) const;
-    quint32 savedItemCount(quint64 taskId) const { return m_saved.value(taskId, 0); }
+    quint32 savedItemCount(quint64 taskId) const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_saved.value(taskId, 0);
+    }
     // A new task: its count starts at 0.
-    void resetTask(quint64 taskId) { m_saved[taskId] = 0; }
+    void resetTask(quint64 taskId) { setSavedItemCount(taskId, 0); }
     // A resumed task: the count its stored rows show.
-    void setSavedItemCount(quint64 taskId, quint32 count) { m_saved[taskId] = count; }
+    void setSavedItemCount(quint64 taskId, quint32 count)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_saved[taskId] = count;
+    }
     // Called whenever a task's count changes (tests look at the statuses at that moment).
     void setCountObserver(std::function<void(quint64 taskId)> observer) { m_observer = std::move(observer); }
 
 private:
-    template <class Item> void save(QList<Item>& pending);
+    template <class Item> void save(QList<Item>& pending, Database& database, Notifier& notifier, Logger& logger);
     void count(quint64 taskId);
 
     Database& m_database;
@@ -49,4 +61,6 @@ private:
     QList<AS_QUESTION_ITEM> m_questions;
     QHash<quint64, quint32> m_saved;
     std::function<void(quint64)> m_observer;
+    // Guards the pending lists and the counts: a writer thread saves while the engine reads.
+    mutable QMutex m_mutex;
 };

@@ -4,3 +4,5 @@ vorlent_add_test(TestParseDispatcherEndToEnd SOURCES ${CMAKE_CURRENT_LIST_DIR}/T
     ${CMAKE_CURRENT_LIST_DIR}/TestParseDispatcherPages.h LIBS vorlent_engine)
 vorlent_add_test(TestParseOutcome SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestParseOutcome.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TestParseDispatcherPages.h LIBS vorlent_engine)
+vorlent_add_test(TestPageWriter SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestPageWriter.cpp
+    LIBS vorlent_engine vorlent_storage Qt5::Sql)
