@@ -1,6 +1,8 @@
 // The time from building the window to its first frame, beside a minimal Qt Widgets window built
 // and shown the same way in the same run (both in one process, so neither pays for loading Qt),
-// and the time until the window's session is open. The program's window is built over a session on folders
+// and the time until the window's session is open; then the same with a program started afresh for
+// each start (bench/window-probe-program, linked like the program, beside window-probe-minimal,
+// linked to Qt Widgets alone). The program's window is built over a session on folders
 // of its own under TMPDIR (a second start: the first iteration made its files), removed at the end.
 
 #include "app/Widget.h"
@@ -14,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -144,8 +147,56 @@ void BM_ProgramWindowOpen(benchmark::State& state)
     programWindow(state, true);
 }
 
+// A probe program started afresh each time, as a user starts one: the time from its start to the
+// line it writes (`until`: "frame" or "open"), loading Qt and the libraries it links included.
+void probeProcess(benchmark::State& state, const char* program, const char* until)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM")));
+    const QString probeFolder = folder().filePath(QStringLiteral("probe"));
+    for (auto _ : state) {
+        QProcess probe;
+        probe.setProcessEnvironment(environment);
+        probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QElapsedTimer timer;
+        timer.start();
+        probe.start(QString::fromLocal8Bit(program), {probeFolder});
+        qint64 spentNs = -1;
+        while (spentNs < 0 && probe.waitForReadyRead(30000)) {
+            while (probe.canReadLine()) {
+                if (probe.readLine().trimmed() == until) {
+                    spentNs = timer.nsecsElapsed();
+                    break;
+                }
+            }
+        }
+        probe.waitForFinished(30000);
+        if (spentNs < 0)
+            return state.SkipWithError("the probe program never said it was there");
+        state.SetIterationTime(spentNs / 1e9);
+    }
+}
+
+void BM_MinimalProcessFirstFrame(benchmark::State& state)
+{
+    probeProcess(state, VORLENT_PROBE_MINIMAL, "frame");
+}
+
+void BM_ProgramProcessFirstFrame(benchmark::State& state)
+{
+    probeProcess(state, VORLENT_PROBE_PROGRAM, "frame");
+}
+
+void BM_ProgramProcessOpen(benchmark::State& state)
+{
+    probeProcess(state, VORLENT_PROBE_PROGRAM, "open");
+}
+
 } // namespace
 
+BENCHMARK(BM_MinimalProcessFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ProgramProcessFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ProgramProcessOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_MinimalWindowFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ProgramWindowFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ProgramWindowOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
