@@ -3,7 +3,7 @@ FUZZ_BUILD_DIR ?= $(BUILD_DIR)-fuzz
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all deps build fuzz-build run test install bench screenshots format clean
+.PHONY: all deps build fuzz-build run test install package bench screenshots format clean
 
 all: build
 
@@ -29,6 +29,11 @@ test: build fuzz-build
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# A Debian package of the installed files under /usr, in the build folder:
+# `sudo apt-get install ./$(BUILD_DIR)/vorlent_*.deb` installs it, `sudo apt-get remove vorlent` removes it.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/Bench*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; $$b; done

@@ -121,9 +121,10 @@ HistoryDialog::HistoryDialog(HistoryPoints points, Notifier* notifier, bool dark
 
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("lblHistorySummary"));
-    m_summary->setText(m_points.isEmpty()
-                           ? tr("No price, rating or rank is stored for this ASIN")
-                           : tr("%1 points from %2 stored rows").arg(m_points.pointCount()).arg(m_points.rows));
+    m_summary->setText(m_points.isEmpty() ? tr("No price, rating or rank is stored for this ASIN")
+                                          : tr("%1 points from %2 stored rows", nullptr, int(m_points.rows))
+                                                .arg(m_points.pointCount())
+                                                .arg(m_points.rows));
     m_export = new QPushButton(tr("Export CSV"), this);
     m_export->setObjectName(QStringLiteral("btnHistoryExport"));
     m_export->setEnabled(!m_points.isEmpty());

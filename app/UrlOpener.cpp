@@ -1,6 +1,7 @@
 #include "app/UrlOpener.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 
 namespace {
 UrlOpener::Handler& handler()
@@ -15,6 +16,14 @@ bool UrlOpener::open(const QUrl& url)
     if (!url.isValid())
         return false;
     return handler() ? handler()(url) : QDesktopServices::openUrl(url);
+}
+
+bool UrlOpener::openFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (folder.isEmpty() || !info.isDir())
+        return false;
+    return open(QUrl::fromLocalFile(info.absoluteFilePath()));
 }
 
 void UrlOpener::setHandler(Handler h)

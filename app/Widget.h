@@ -293,7 +293,17 @@ private slots:
     void on_btnRequestStop_clicked();
     void on_btnRequestDelete_clicked();
 
+    // Restore, offered while the Trash is shown (WidgetTrash.cpp).
+    void restoreSelectedTasks();
+    void restoreSelectedRequests();
+
 private:
+    // The Restore buttons beside Delete; while a page shows its Trash, Restore stands in Delete's
+    // place (nothing in the Trash can be deleted again).
+    void setUpTrashButtons();
+    void showTrashButtons();
+    class QPushButton* m_taskRestore = nullptr;
+    class QPushButton* m_requestRestore = nullptr;
     // The common frame of the six buttons (pageKind, buttonKind: ControlRules::Page, ::Button).
     void handleControl(int pageKind, int buttonKind);
     // control members
@@ -356,6 +366,8 @@ private slots:
     void on_btnImageEndPage_clicked();
     void on_btnImageGotoPage_clicked();
     void on_txtImagePage_returnPressed();
+    // The selected image's folder (or the images folder) in the desktop's file manager.
+    void on_btnImageOpenFolder_clicked();
 
 private:
     void initEntryNames();

@@ -113,6 +113,12 @@ void Widget::handleControl(int pageKind, int buttonKind)
             case ControlRules::Act::SetRequestDeleted:
                 ran = m_engine->setRequestStatus(row.requestId, Status::Deleted);
                 break;
+            case ControlRules::Act::RestoreTask:
+                ran = m_engine->restoreTask(row.taskId);
+                break;
+            case ControlRules::Act::RestoreRequest:
+                ran = m_engine->restoreRequest(row.requestId);
+                break;
             case ControlRules::Act::None:
                 break;
             }
@@ -154,4 +160,14 @@ void Widget::on_btnRequestStop_clicked()
 void Widget::on_btnRequestDelete_clicked()
 {
     handleControl(int(ControlRules::Page::Requests), int(ControlRules::Button::Delete));
+}
+
+void Widget::restoreSelectedTasks()
+{
+    handleControl(int(ControlRules::Page::Tasks), int(ControlRules::Button::Restore));
+}
+
+void Widget::restoreSelectedRequests()
+{
+    handleControl(int(ControlRules::Page::Requests), int(ControlRules::Button::Restore));
 }

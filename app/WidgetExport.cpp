@@ -126,7 +126,8 @@ void Widget::on_btnDataExport_clicked()
     progressDialog.setAutoReset(false);
     // The bar counts in percent, so row totals beyond int stay exact in the label.
     const auto progress = [&](qint64 done, qint64 total) {
-        progressDialog.setLabelText(tr("%1 of %2 rows").arg(done).arg(total));
+        progressDialog.setLabelText(
+            tr("%1 of %2 rows", nullptr, int(qMin<qint64>(total, INT_MAX))).arg(done).arg(total));
         progressDialog.setValue(total > 0 ? static_cast<int>(done * 100 / total) : 0);
         QCoreApplication::processEvents();
         return !progressDialog.wasCanceled();
@@ -145,7 +146,10 @@ void Widget::on_btnDataExport_clicked()
                                      QString::number(written), tr("File"), fileName);
     switch (result) {
     case DataExport::Result::Written:
-        ui->lblStatusBarColFifth->setText(tr("Exported %1 rows of %2 (%3)").arg(written).arg(category, described));
+        ui->lblStatusBarColFifth->setText(
+            tr("Exported %1 rows of %2 (%3)", nullptr, int(qMin<qint64>(written, INT_MAX)))
+                .arg(written)
+                .arg(category, described));
         logger(QtInfoMsg, QStringLiteral("%1 %2, %3").arg(tr("Export data"), resultWord(true), figures));
         notifier()->message(Notifier::Icon::Information, QStringLiteral("Information"),
                             QStringLiteral("%1 %2 %3").arg(tr("Export data to"), fileName, tr("completed")));

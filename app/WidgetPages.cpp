@@ -3,7 +3,9 @@
 #include "ui_Widget.h"
 
 #include "app/StartupGate.h"
+#include "app/WindowState.h"
 #include "engine/Notifier.h"
+#include "views/ImageSqlModel.h"
 #include "views/ItemSqlModel.h"
 #include "views/ListingHeaders.h"
 #include "views/ListingPages.h"
@@ -12,6 +14,7 @@
 #include "views/ReturnKeyWatcher.h"
 #include "views/TaskSqlModel.h"
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QSet>
 #include <QSqlQueryModel>
@@ -130,13 +133,25 @@ void Widget::setupListingModels()
     imageWidgets.start = ui->dateImageStart;
     imageWidgets.end = ui->dateImageEnd;
     imageWidgets.pageNumber = ui->txtImagePage;
+    // The picture of each downloaded image: the column after the stored ones, its rows as tall.
+    auto* imageModel = new ImageSqlModel(this);
+    QMap<int, int> imageWidths = ListingHeaders::imageWidths();
+    imageWidths.insert(ListingHeaders::images().size(), ImageSqlModel::kThumbnailHeight * 2);
+    ui->tableViewImages->verticalHeader()->setDefaultSectionSize(ImageSqlModel::kThumbnailHeight + 4);
+    ui->tableViewImages->setIconSize(QSize(ImageSqlModel::kThumbnailHeight * 2, ImageSqlModel::kThumbnailHeight));
     p.images = std::make_unique<PageController>(
         p.listing, p.pageStates,
-        QVector<PageController::Source>{{"as_images", new QSqlQueryModel(this), ListingFilter::ImageAll,
-                                         ListingHeaders::images(), ListingHeaders::imageWidths()}},
+        QVector<PageController::Source>{{"as_images", imageModel, ListingFilter::ImageAll,
+                                         ListingHeaders::images() << tr("Thumbnail"), imageWidths}},
         imageWidgets, warn);
     new ReturnKeyWatcher(ui->txtImagePage, [this] { on_txtImagePage_returnPressed(); });
     p.images->setUp({Listing::firstPageStatement(QStringLiteral("`as_images`"), ui->spinImagePageSize->value())});
+
+    // The widths the user gave the columns come back at the next start.
+    const PageController::WidthMemory widths{windowstate::columnWidths, windowstate::saveColumnWidths};
+    for (PageController* controller : {p.tasks.get(), p.requests.get(), p.data.get(), p.images.get()})
+        controller->setWidthMemory(widths);
+    setUpTrashButtons();
 }
 
 // ---- shared ----

@@ -10,6 +10,9 @@ namespace windowstate {
 namespace {
 const QString kGeometry = QStringLiteral("Window/Geometry");
 const QString kMaximized = QStringLiteral("Window/Maximized");
+const QString kColumns = QStringLiteral("Columns/");
+// A width beyond any screen is no width the user dragged.
+constexpr int kWidestColumn = 10000;
 // How much of the title bar must lie on a screen for the user to grab it.
 constexpr int kGrabWidth = 100;
 constexpr int kGrabHeight = 20;
@@ -50,7 +53,29 @@ void saveGeometry(const QWidget& window)
         return;
     store().setValue(kGeometry, normal);
     store().setValue(kMaximized, maximized);
-    store().sync();
+    store().sync(); // the column widths kept meanwhile go with it
+}
+
+QList<int> columnWidths(const QString& key)
+{
+    QList<int> widths;
+    const QStringList kept = store().value(kColumns + key).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& text : kept) {
+        bool ok = false;
+        const int width = text.toInt(&ok);
+        if (!ok || width < 0 || width > kWidestColumn)
+            return {};
+        widths << width;
+    }
+    return widths;
+}
+
+void saveColumnWidths(const QString& key, const QList<int>& widths)
+{
+    QStringList texts;
+    for (int width : widths)
+        texts << QString::number(width);
+    store().setValue(kColumns + key, texts.join(QLatin1Char(',')));
 }
 
 } // namespace windowstate

@@ -260,8 +260,10 @@ int exportRows(Session& session, const CliCommand& command, const int& stopSigna
     switch (result) {
     case DataExport::Result::Written:
         session.log().write(QtInfoMsg, QStringLiteral("Export data %1, %2").arg(resultWord(true), figures));
-        console::err(
-            QStringLiteral("exported %1 rows of %2 (%3) to %4").arg(written).arg(category, filterText, command.file));
+        console::err(QStringLiteral("exported %1 %2 of %3 (%4) to %5")
+                         .arg(written)
+                         .arg(written == 1 ? QStringLiteral("row") : QStringLiteral("rows"), category, filterText,
+                              command.file));
         console::out(command.file);
         return 0;
     case DataExport::Result::NothingToExport:

@@ -296,20 +296,37 @@ bool Engine::stopTask(quint64 taskId, qint32 newStatus)
     // Queued copies go first, so the chain never takes one of them after the current one stops.
     d->requests.remove(active.value);
     for (quint64 id : active.value)
-        stopRequest(id, newStatus);
+        stopOneRequest(id, newStatus, true);
     d->statuses.moveTask(taskId, newStatus);
     return true;
 }
 
 bool Engine::stopRequest(quint64 requestId, qint32 newStatus)
 {
+    return stopOneRequest(requestId, newStatus, false);
+}
+
+bool Engine::stopOneRequest(quint64 requestId, qint32 newStatus, bool withItsTask)
+{
     if (!isStopped(newStatus))
         return false;
     d->requests.remove({requestId});
     // A stop the row refuses (the request has ended meanwhile) leaves its download alone.
-    if (d->statuses.moveRequest(requestId, newStatus))
+    const bool moved = withItsTask ? d->statuses.moveRequestWithItsTask(requestId, newStatus)
+                                   : d->statuses.moveRequest(requestId, newStatus);
+    if (moved)
         d->chain->stopRequest(requestId);
     return true;
+}
+
+bool Engine::restoreTask(quint64 taskId)
+{
+    return d->statuses.restoreTask(taskId);
+}
+
+bool Engine::restoreRequest(quint64 requestId)
+{
+    return d->statuses.restoreRequest(requestId);
 }
 
 bool Engine::setTaskStatus(quint64 taskId, qint32 status)

@@ -100,6 +100,9 @@ public:
     // the table of allowed moves like every status change; false when refused.
     bool setTaskStatus(quint64 taskId, qint32 status);
     bool setRequestStatus(quint64 requestId, qint32 status);
+    // Takes a row out of the Trash as it was before (StatusBook::restoreTask, restoreRequest).
+    bool restoreTask(quint64 taskId);
+    bool restoreRequest(quint64 requestId);
 
     // ---- requests and the queue ----
     bool createRequest(const QString& url, quint64 taskId, quint32 entry, const QString& inputStr);
@@ -169,6 +172,7 @@ signals:
     void pausing(qint64 ms);
 
 private:
+    bool stopOneRequest(quint64 requestId, qint32 newStatus, bool withItsTask);
     void keepParsed(quint64 taskID, quint64 requestID, const ParseDispatcher::Result& result);
     void pauseTaskForSignIn(quint64 taskId, quint64 requestId);
     // Follows Settings::changed: the interval, the wall cool-down, the proxy, the headers and the

@@ -31,8 +31,6 @@ struct SaveRules
     const char* failure; // the message of a record the database refused
     const char* action;  // the log line's action
     bool logsRequest;    // the log line names the request as well
-    bool logsTaskTotal;  // the log line counts the task's total, not this call's stored records
-    const char* savedWord;
 };
 
 using Ids = SaveRules::Ids;
@@ -44,28 +42,22 @@ using Rejected = SaveRules::Rejected;
 constexpr SaveRules kRules[] = {
     {false, true, Ids::FirstRecord, Rejected::Ranked, true,
      QT_TRANSLATE_NOOP("ParseDispatcher", "save search item failed"),
-     QT_TRANSLATE_NOOP("ParseDispatcher", "Save search item"), false, true,
-     QT_TRANSLATE_NOOP("ParseDispatcher", "items saved")},
+     QT_TRANSLATE_NOOP("ParseDispatcher", "Save search item"), false},
     {false, false, Ids::FirstComplete, Rejected::Ranked, true,
      QT_TRANSLATE_NOOP("ParseDispatcher", "save bestseller item failed"),
-     QT_TRANSLATE_NOOP("ParseDispatcher", "Save bestseller item"), true, false,
-     QT_TRANSLATE_NOOP("ParseDispatcher", "items saved")},
+     QT_TRANSLATE_NOOP("ParseDispatcher", "Save bestseller item"), true},
     {false, false, Ids::FirstRecord, Rejected::Plain, false,
      QT_TRANSLATE_NOOP("ParseDispatcher", "save product item failed"),
-     QT_TRANSLATE_NOOP("ParseDispatcher", "Save product item"), true, true,
-     QT_TRANSLATE_NOOP("ParseDispatcher", "item saved")},
+     QT_TRANSLATE_NOOP("ParseDispatcher", "Save product item"), true},
     {false, false, Ids::FirstComplete, Rejected::Silent, false,
      QT_TRANSLATE_NOOP("ParseDispatcher", "save advertisement item failed"),
-     QT_TRANSLATE_NOOP("ParseDispatcher", "Save advertisement item"), true, true,
-     QT_TRANSLATE_NOOP("ParseDispatcher", "items saved")},
+     QT_TRANSLATE_NOOP("ParseDispatcher", "Save advertisement item"), true},
     {true, false, Ids::EachFirstNonZero, Rejected::Silent, false,
      QT_TRANSLATE_NOOP("ParseDispatcher", "save review item failed"),
-     QT_TRANSLATE_NOOP("ParseDispatcher", "Save reviews item"), true, false,
-     QT_TRANSLATE_NOOP("ParseDispatcher", "items saved")},
+     QT_TRANSLATE_NOOP("ParseDispatcher", "Save reviews item"), true},
     {true, false, Ids::EachFirstNonZero, Rejected::Silent, false,
      QT_TRANSLATE_NOOP("ParseDispatcher", "save question item failed"),
-     QT_TRANSLATE_NOOP("ParseDispatcher", "Save questions item"), true, false,
-     QT_TRANSLATE_NOOP("ParseDispatcher", "items saved")},
+     QT_TRANSLATE_NOOP("ParseDispatcher", "Save questions item"), true},
 };
 
 template <class Item> constexpr quint32 kindOf();
@@ -258,12 +250,19 @@ void ItemSaver::save(QList<Item>& pending, Database& database, Notifier& notifie
     }
 
     unit.commit();
-    const quint32 total = rules.logsTaskTotal ? savedItemCount(firstTask) : stored;
-    if (total == 0)
+    // What this page stored and what the task holds so far, both: a task's running total alone
+    // reads as if the page had stored it all.
+    quint32 total = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        total = m_stored[firstTask] += stored;
+    }
+    if (stored == 0 && total == 0)
         return;
     QString line = QStringLiteral("%1 %2, %3:%4")
                        .arg(tr(rules.action), resultWord(true), tr("TaskID"), QString::number(firstTask));
     if (rules.logsRequest)
         line += QStringLiteral(", %1:%2").arg(tr("RequestID"), QString::number(firstRequest));
-    logger.write(QtInfoMsg, line + QStringLiteral(", %1 %2").arg(QString::number(total), tr(rules.savedWord)));
+    const QString counts = stored == 1 ? tr("%1 row stored, %2 in all") : tr("%1 rows stored, %2 in all");
+    logger.write(QtInfoMsg, line + QStringLiteral(", ") + counts.arg(stored).arg(total));
 }

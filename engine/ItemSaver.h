@@ -42,6 +42,7 @@ public:
     {
         QMutexLocker lock(&m_mutex);
         m_saved[taskId] = count;
+        m_stored[taskId] = count;
     }
     // Called whenever a task's count changes (tests look at the statuses at that moment).
     void setCountObserver(std::function<void(quint64 taskId)> observer) { m_observer = std::move(observer); }
@@ -60,6 +61,8 @@ private:
     QList<AS_REVIEW_ITEM> m_reviews;
     QList<AS_QUESTION_ITEM> m_questions;
     QHash<quint64, quint32> m_saved;
+    // The rows each task has stored (a search result no longer available takes a rank, no row).
+    QHash<quint64, quint32> m_stored;
     std::function<void(quint64)> m_observer;
     // Guards the pending lists and the counts: a writer thread saves while the engine reads.
     mutable QMutex m_mutex;

@@ -283,8 +283,10 @@ void RequestChain::onProgress(qint64 bytesReceived)
     m_progressRequest = request.request_id;
     m_progressWrittenAt = now;
     m_database.updateRequestFigures(request);
+    // The size so far; the image counts as downloaded (1) only once the whole file is there, so one
+    // cut short by the end of the program is never shown as a picture.
     if (Sites::isImageUrl(request.url))
-        m_database.updateImage(request.request_id, 1, qint32(request.size));
+        m_database.updateImage(request.request_id, 0, qint32(request.size));
     emit requestProgress(request.request_id, bytesReceived);
 }
 

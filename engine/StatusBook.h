@@ -43,6 +43,16 @@ public:
     // failed (the database says so).
     bool moveRequest(quint64 requestId, qint32 to);
     bool moveTask(quint64 taskId, qint32 to);
+    // A request deleted because its task is: restoring the task brings it back as well.
+    bool moveRequestWithItsTask(quint64 requestId, qint32 to);
+
+    // A deleted row goes back to the status it had before its deletion (kept when it was
+    // deleted); one that was still at work then comes back stopped (Canceled), since nothing runs
+    // it any more, and one deleted before statuses were kept comes back Canceled too. The one
+    // move out of Deleted besides a restart. False when the row is not in the Trash.
+    bool restoreRequest(quint64 requestId);
+    // The task, and the requests deleted with it.
+    bool restoreTask(quint64 taskId);
 
     // Says a move made on another connection (a writer's book), once it is durable.
     void announceRequest(quint64 requestId, qint32 from, qint32 to) { emit requestMoved(requestId, from, to); }
@@ -54,7 +64,9 @@ signals:
 
 private:
     std::optional<qint32> stored(Row row, quint64 id) const;
-    bool move(Row row, quint64 id, qint32 to, std::optional<qint32>& from);
+    bool move(Row row, quint64 id, qint32 to, std::optional<qint32>& from, bool withTask = false);
+    bool moveAndAnnounce(Row row, quint64 id, qint32 to, bool withTask);
+    bool restore(Row row, quint64 id);
 
     Database& m_database;
     Logger& m_logger;

@@ -13,6 +13,7 @@ PACKAGES=(
   fonts-noto-cjk qttranslations5-l10n
   openssl xvfb xauth
   appstream desktop-file-utils
+  dpkg-dev
 )
 
 missing=()

@@ -170,7 +170,7 @@ int Settings::take(const SettingRow& row, const QVariant& candidate)
         }
         // The current value stays, brought within the bounds when it is outside them.
         const bool below = value < row.minimum;
-        warn(QStringLiteral("%1 %2 !")
+        warn(tr("%1 %2 !", "a refused setting: its sentence and its bound")
                  .arg(tr(below ? row.belowText : row.aboveText))
                  .arg(below ? row.minimum : row.maximum));
         assign(row.key, qBound(row.minimum, number(row.key), row.maximum));

@@ -104,14 +104,14 @@ int Settings::refusedProxy(const SettingsPageValues& page) const
         return Accepted;
     const SettingRow& host = settingstable::row(Key::ProxyHost);
     if (page.proxyHost.trimmed().isEmpty()) {
-        warn(QStringLiteral("%1 !").arg(tr(host.belowText)));
+        warn(tr("%1 !", "a refused setting: its sentence").arg(tr(host.belowText)));
         return host.pageRejection;
     }
     const SettingRow& port = settingstable::row(Key::ProxyPort);
     const int number = port.parsedNumber(page.proxyPort);
     if (number < MinProxyPort || number > port.maximum) {
         const bool below = number < MinProxyPort;
-        warn(QStringLiteral("%1 %2 !")
+        warn(tr("%1 %2 !", "a refused setting: its sentence and its bound")
                  .arg(tr(below ? port.belowText : port.aboveText))
                  .arg(below ? MinProxyPort : port.maximum));
         return port.pageRejection;

@@ -313,7 +313,8 @@ bool Database::initDatabase(const QString& connectionName, const QString& filePa
         if (!write(QString::fromLatin1(step.statement), {}, step.failureMessage))
             return false;
     }
-    const bool added = addLaterColumns() && addScheduleColumns() && upgradeProductTable() && upgradeReviewIndexes();
+    const bool added =
+        addLaterColumns() && addScheduleColumns() && addTrashTable() && upgradeProductTable() && upgradeReviewIndexes();
     // Statements prepared before a column was added would read the rows without it.
     m_statements->queries.clear();
     return added;

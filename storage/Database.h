@@ -208,6 +208,23 @@ public:
     // How the task repeats: no value when there is no such task.
     Read<std::optional<TaskSchedule>> taskSchedule(quint64 taskId);
 
+    // ---- the Trash (DatabaseTrash.cpp) ----
+    enum class TrashKind
+    {
+        Task,
+        Request
+    };
+    // Keeps the status a row had before it was deleted; `withTask`: a request deleted because its
+    // task was (so restoring the task restores it too).
+    bool rememberDeleted(TrashKind kind, quint64 id, qint32 status, bool withTask = false);
+    // The status kept for a deleted row; no value when none was kept.
+    Read<std::optional<qint32>> deletedFrom(TrashKind kind, quint64 id);
+    Read<QList<quint64>> requestsDeletedWithTask(quint64 taskId);
+    bool forgetDeleted(TrashKind kind, quint64 id);
+    // A task out of the Trash another way (started again): its deletion, and the requests deleted
+    // with it, no longer belong together.
+    bool forgetTaskDeletion(quint64 taskId);
+
     // ---- item records (no message: the save step says which item was not stored) ----
     template <class Item> bool saveItem(const Item& item)
     {
@@ -247,6 +264,7 @@ private:
     bool addLaterColumns();
     bool addDeliveryColumns();
     bool addScheduleColumns();
+    bool addTrashTable();
     bool upgradeProductTable();
     bool upgradeReviewIndexes();
     bool choosePageSize(bool newFile);

@@ -24,6 +24,9 @@ QVariant CodeNameSqlModel::data(const QModelIndex& index, int role) const
         const QString text = value.toString();
         return text.isEmpty() || text.startsWith(QLatin1String("0000-00-00")) ? QStringLiteral("—") : value;
     }
+    // A request not yet answered has no HTTP status; 0 is no code a server sends.
+    if (index.column() == m_statusCodeColumn && value.toInt() == 0)
+        return QStringLiteral("—");
     // KB/s, as the header says, to one decimal.
     if (index.column() == m_speedColumn)
         return QString::number(value.toDouble(), 'f', 1);
@@ -42,4 +45,5 @@ void CodeNameSqlModel::queryChange()
             m_timeColumns.insert(c);
     }
     m_speedColumn = columns.indexOf(QStringLiteral("speed"));
+    m_statusCodeColumn = columns.indexOf(QStringLiteral("status_code"));
 }

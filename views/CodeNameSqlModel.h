@@ -6,7 +6,7 @@
 #include <QStringList>
 
 // A query model that shows the stored entry and status codes of two of its columns by name, a
-// time the row never had as "—" and the speed to one decimal.
+// time the row never had and a status code never received as "—", and the speed to one decimal.
 class CodeNameSqlModel : public QSqlQueryModel
 {
     Q_OBJECT
@@ -26,4 +26,5 @@ private:
     QMap<int, QString> m_statusNames;
     QSet<int> m_timeColumns;
     int m_speedColumn = -1;
+    int m_statusCodeColumn = -1;
 };

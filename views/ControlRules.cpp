@@ -102,6 +102,9 @@ ControlRules taskRule(ControlRules::Button button, qint32 status, const ControlR
             return {};
         // An ended task holds its rows; a press by mistake should not put it out of sight.
         return ask(QT_TRANSLATE_NOOP("Widget", "Delete this task? It moves to the Trash."), A::SetTaskDeleted);
+    case ControlRules::Button::Restore:
+        // Only what is in the Trash comes back; nothing is asked, nothing is lost.
+        return status == -4 ? act(A::RestoreTask) : ControlRules();
     }
     return {};
 }
@@ -148,6 +151,8 @@ ControlRules requestRule(ControlRules::Button button, qint32 status, const Contr
         if (status == -4)
             return {};
         return ask(QT_TRANSLATE_NOOP("Widget", "Delete this request? It moves to the Trash."), A::SetRequestDeleted);
+    case ControlRules::Button::Restore:
+        return status == -4 ? act(A::RestoreRequest) : ControlRules();
     }
     return {};
 }
@@ -181,6 +186,7 @@ bool ControlRules::refreshAfter(bool actRan) const
         // The requests page lists again after every row; the tasks page only after a stop.
         return page == Page::Requests || actRan;
     case Button::Delete:
+    case Button::Restore:
         return actRan;
     }
     return false;

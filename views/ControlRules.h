@@ -3,7 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
-// What Start, Stop and Delete do for one selected row of the tasks or requests page, by the
+// What Start, Stop, Delete and Restore do for one selected row of the tasks or requests page, by the
 // row's status. The window asks the question (once per press), shows the message and runs the
 // action; these rules only decide.
 struct ControlRules
@@ -17,7 +17,8 @@ struct ControlRules
     {
         Start,
         Stop,
-        Delete
+        Delete,
+        Restore
     };
     enum class Act
     {
@@ -28,6 +29,8 @@ struct ControlRules
         StopRequestDeleted, // stop request (row's request, -4)
         SetTaskDeleted,     // status-only update of the task to -4
         SetRequestDeleted,  // status-only update of the request to -4
+        RestoreTask,        // the task out of the Trash as it was, with the requests deleted with it
+        RestoreRequest,     // the request out of the Trash as it was
     };
 
     // Facts about the engine the Start rules of statuses 1 ask for.

@@ -13,6 +13,22 @@
 #include <QSqlQueryModel>
 #include <QTableView>
 
+namespace {
+// Sets a flag for the length of a scope, and puts back what it was.
+class Flag
+{
+public:
+    explicit Flag(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
+    ~Flag() { m_flag = m_was; }
+    Flag(const Flag&) = delete;
+    Flag& operator=(const Flag&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_was;
+};
+} // namespace
+
 PageController::PageController(Listing& listing, QVector<PageState>& states, QVector<Source> sources, Widgets widgets,
                                Warn warn)
     : m_listing(listing), m_states(states), m_sources(std::move(sources)), m_widgets(widgets), m_warn(std::move(warn))
@@ -22,6 +38,7 @@ PageController::PageController(Listing& listing, QVector<PageState>& states, QVe
 
 void PageController::setUp(const QStringList& initialStatements)
 {
+    Flag layingOut(m_layingOut);
     for (int i = 0; i < m_sources.size(); ++i) {
         const Source& s = m_sources[i];
         const QString statement = initialStatements.value(i);
@@ -42,10 +59,48 @@ int PageController::pageSize() const
     return m_widgets.pageSize ? m_widgets.pageSize->value() : 20;
 }
 
+void PageController::setWidthMemory(WidthMemory memory)
+{
+    m_widthMemory = std::move(memory);
+    m_keptWidths.clear();
+    for (int i = 0; i < m_sources.size(); ++i)
+        m_keptWidths.append(m_widthMemory.load ? m_widthMemory.load(widthKey(i)) : QList<int>());
+    if (!m_widgets.view)
+        return;
+    QHeaderView* header = m_widgets.view->horizontalHeader();
+    QObject::connect(header, &QHeaderView::sectionResized, header, [this](int, int, int) { keepWidths(); });
+    Flag layingOut(m_layingOut);
+    decorate();
+}
+
+QString PageController::widthKey(int source) const
+{
+    const QString view = m_widgets.view ? m_widgets.view->objectName() : QString();
+    return view + QLatin1Char('/') + m_sources.value(source).table;
+}
+
+// A width the user dragged: every column's width of the table shown is kept.
+void PageController::keepWidths()
+{
+    if (m_layingOut || !m_widgets.view || m_widgets.view->model() != m_sources[m_index].model ||
+        m_keptWidths.size() != m_sources.size())
+        return;
+    const QHeaderView* header = m_widgets.view->horizontalHeader();
+    QList<int> widths;
+    for (int column = 0; column < header->count(); ++column)
+        widths << header->sectionSize(column);
+    if (widths.isEmpty() || widths == m_keptWidths[m_index])
+        return;
+    m_keptWidths[m_index] = widths;
+    if (m_widthMemory.save)
+        m_widthMemory.save(widthKey(m_index), widths);
+}
+
 bool PageController::select(int index)
 {
     if (index < 0 || index >= m_sources.size())
         return false;
+    Flag layingOut(m_layingOut);
     m_index = index;
     attach();
     return true;
@@ -53,8 +108,14 @@ bool PageController::select(int index)
 
 void PageController::attach()
 {
-    if (m_widgets.view && m_widgets.view->model() != m_sources[m_index].model)
+    Flag layingOut(m_layingOut);
+    if (m_widgets.view && m_widgets.view->model() != m_sources[m_index].model) {
         m_widgets.view->setModel(m_sources[m_index].model);
+        // The header keeps the sizes of the model shown before; this table starts from its own.
+        QHeaderView* header = m_widgets.view->horizontalHeader();
+        for (int column = 0; column < header->count(); ++column)
+            header->resizeSection(column, header->defaultSectionSize());
+    }
     decorate();
 }
 
@@ -67,23 +128,33 @@ void PageController::decorate()
             s.model->setHeaderData(column, Qt::Horizontal, s.headers[column], Qt::EditRole);
     }
     if (m_widgets.view && m_widgets.view->model() == s.model) {
+        Flag layingOut(m_layingOut);
         for (auto it = s.widths.cbegin(); it != s.widths.cend(); ++it)
             m_widgets.view->setColumnWidth(it.key(), it.value());
+        const QList<int> kept = m_keptWidths.value(m_index);
+        const int columns = m_widgets.view->horizontalHeader()->count();
+        for (int column = 0; column < qMin(columns, kept.size()); ++column)
+            if (kept[column] > 0)
+                m_widgets.view->setColumnWidth(column, kept[column]);
     }
 }
 
 void PageController::listPlain()
 {
+    Flag layingOut(m_layingOut);
     m_mode = Mode::Plain;
     attach();
     const Source& s = m_sources[m_index];
     m_listing.listPage(s.model, s.table, state(), QString(), pageSize());
     m_listed = true;
     decorate();
+    if (m_afterListing)
+        m_afterListing();
 }
 
 void PageController::find(const QString& keywords, quint64 page, int size)
 {
+    Flag layingOut(m_layingOut);
     if (keywords.isEmpty())
         return;
     m_mode = Mode::Find;
@@ -93,6 +164,8 @@ void PageController::find(const QString& keywords, quint64 page, int size)
     m_listing.listPage(s.model, s.table, state(), keywords, size);
     m_listed = true;
     decorate();
+    if (m_afterListing)
+        m_afterListing();
 }
 
 void PageController::findFromWidgets()
@@ -110,6 +183,7 @@ void PageController::findFromWidgets()
 
 void PageController::filter(quint64 taskId, const QString& keywords, int size, const quint64* page)
 {
+    Flag layingOut(m_layingOut);
     m_mode = Mode::Filter;
     attach();
     const Source& s = m_sources[m_index];
@@ -120,6 +194,8 @@ void PageController::filter(quint64 taskId, const QString& keywords, int size, c
     m_listing.listFilteredPage(s.model, s.table, state(), keywords, size, taskId, start, end);
     m_listed = true;
     decorate();
+    if (m_afterListing)
+        m_afterListing();
 }
 
 void PageController::filterFromWidgets()

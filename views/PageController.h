@@ -56,6 +56,14 @@ public:
 
     using Warn = std::function<void(const QString& text)>;
 
+    // Where the widths the user gives the columns are kept between starts: one list of widths
+    // (by column position) per view and table, under a key "<view>/<table>".
+    struct WidthMemory
+    {
+        std::function<QList<int>(const QString& key)> load;
+        std::function<void(const QString& key, const QList<int>& widths)> save;
+    };
+
     PageController(Listing& listing, QVector<PageState>& states, QVector<Source> sources, Widgets widgets, Warn warn);
 
     // View set-up: each model gets its first query (one statement per source, an empty text
@@ -68,6 +76,14 @@ public:
     void setMode(Mode mode) { m_mode = mode; }
     bool hasListed() const { return m_listed; }
     int pageSize() const;
+
+    // Reads the kept widths of every source and keeps each width the user drags from now on; the
+    // kept widths win over the page's fixed ones.
+    void setWidthMemory(WidthMemory memory);
+    QString widthKey(int source) const;
+
+    // Called after every listing of this page (whatever filter or mode).
+    void setAfterListing(std::function<void()> afterListing) { m_afterListing = std::move(afterListing); }
 
     // Makes a source the one in force and shows its model.
     bool select(int index);
@@ -95,6 +111,7 @@ public:
 private:
     void attach();
     void decorate();
+    void keepWidths();
 
     Listing& m_listing;
     QVector<PageState>& m_states;
@@ -104,4 +121,10 @@ private:
     int m_index = 0;
     Mode m_mode = Mode::Plain;
     bool m_listed = false;
+    WidthMemory m_widthMemory;
+    QVector<QList<int>> m_keptWidths; // by source
+    // Set while this page lays its own columns out (a new query, the fixed widths): what the
+    // header reports then is no width the user chose.
+    bool m_layingOut = false;
+    std::function<void()> m_afterListing;
 };

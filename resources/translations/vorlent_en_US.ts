@@ -199,6 +199,10 @@
         <source>Update Table Reviews failed!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Create Table Trash failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DeliveryPlace</name>
@@ -615,9 +619,12 @@
         <source>No price, rating or rank is stored for this ASIN</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%1 points from %2 stored rows</source>
-        <translation type="unfinished"></translation>
+        <translation>
+            <numerusform>%1 points from %2 stored row</numerusform>
+            <numerusform>%1 points from %2 stored rows</numerusform>
+        </translation>
     </message>
     <message>
         <source>Export CSV</source>
@@ -999,10 +1006,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>items saved</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>save bestseller item failed</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1016,10 +1019,6 @@
     </message>
     <message>
         <source>Save product item</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>item saved</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1088,6 +1087,14 @@
     </message>
     <message>
         <source>the storefront shows only a limited selection of reviews; sign in and start the task again to read them all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 row stored, %2 in all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 rows stored, %2 in all</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1228,23 +1235,23 @@
     <name>Settings</name>
     <message>
         <source>Max Retry Count should not lower than</source>
-        <translation type="unfinished"></translation>
+        <translation>Max Retry Count (retries) must be at least</translation>
     </message>
     <message>
         <source>Max Crawl Depth should not lower than</source>
-        <translation type="unfinished"></translation>
+        <translation>Max Crawl Depth (pages) must be at least</translation>
     </message>
     <message>
         <source>Requests Interval should not lower than</source>
-        <translation type="unfinished"></translation>
+        <translation>Requests Interval (seconds) must be at least</translation>
     </message>
     <message>
         <source>Wall Cool-down should not lower than</source>
-        <translation type="unfinished"></translation>
+        <translation>Wall Cool-down (minutes) must be at least</translation>
     </message>
     <message>
         <source>Wall Cool-down should not higher than</source>
-        <translation type="unfinished"></translation>
+        <translation>Wall Cool-down (minutes) must be at most</translation>
     </message>
     <message>
         <source>Parse headers failed!</source>
@@ -1260,15 +1267,25 @@
     </message>
     <message>
         <source>Proxy Host should not be empty</source>
-        <translation type="unfinished"></translation>
+        <translation>Proxy Host must not be empty</translation>
     </message>
     <message>
         <source>Proxy Port should not lower than</source>
-        <translation type="unfinished"></translation>
+        <translation>Proxy Port must be at least</translation>
     </message>
     <message>
         <source>Proxy Port should not higher than</source>
-        <translation type="unfinished"></translation>
+        <translation>Proxy Port must be at most</translation>
+    </message>
+    <message>
+        <source>%1 %2 !</source>
+        <comment>a refused setting: its sentence and its bound</comment>
+        <translation>%1 %2.</translation>
+    </message>
+    <message>
+        <source>%1 !</source>
+        <comment>a refused setting: its sentence</comment>
+        <translation>%1.</translation>
     </message>
 </context>
 <context>
@@ -1749,7 +1766,7 @@
     </message>
     <message>
         <source>Change language completed, take effect next time!</source>
-        <translation type="unfinished"></translation>
+        <translation>The language is changed. VORLENT restarts now to show it.</translation>
     </message>
     <message>
         <source> Settings</source>
@@ -1819,9 +1836,12 @@
         <source>Export</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%1 of %2 rows</source>
-        <translation type="unfinished"></translation>
+        <translation>
+            <numerusform>%1 of %2 row</numerusform>
+            <numerusform>%1 of %2 rows</numerusform>
+        </translation>
     </message>
     <message>
         <source>Category</source>
@@ -1835,9 +1855,12 @@
         <source>File</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Exported %1 rows of %2 (%3)</source>
-        <translation type="unfinished"></translation>
+        <translation>
+            <numerusform>Exported %1 row of %2 (%3)</numerusform>
+            <numerusform>Exported %1 rows of %2 (%3)</numerusform>
+        </translation>
     </message>
     <message>
         <source>Export data</source>
@@ -2358,6 +2381,62 @@
     </message>
     <message>
         <source>Image URLs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the folder of the selected image, or the images folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Thumbnail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deleted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>retries</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>seconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>minutes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Put the selected tasks back as they were, with the requests deleted with them</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Put the selected requests back as they were</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -199,6 +199,10 @@
         <source>Update Table Reviews failed!</source>
         <translation>更新评论表失败!</translation>
     </message>
+    <message>
+        <source>Create Table Trash failed!</source>
+        <translation>创建回收站表失败!</translation>
+    </message>
 </context>
 <context>
     <name>DeliveryPlace</name>
@@ -615,9 +619,11 @@
         <source>No price, rating or rank is stored for this ASIN</source>
         <translation>此 ASIN 没有存储价格、评分或排名</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%1 points from %2 stored rows</source>
-        <translation>%1 个数据点，来自 %2 条存储记录</translation>
+        <translation>
+            <numerusform>%1 个数据点，来自 %2 条存储记录</numerusform>
+        </translation>
     </message>
     <message>
         <source>Export CSV</source>
@@ -999,10 +1005,6 @@
         <translation>保存搜索条目</translation>
     </message>
     <message>
-        <source>items saved</source>
-        <translation>条已保存</translation>
-    </message>
-    <message>
         <source>save bestseller item failed</source>
         <translation>保存畅销榜条目失败</translation>
     </message>
@@ -1017,10 +1019,6 @@
     <message>
         <source>Save product item</source>
         <translation>保存商品条目</translation>
-    </message>
-    <message>
-        <source>item saved</source>
-        <translation>条已保存</translation>
     </message>
     <message>
         <source>save advertisement item failed</source>
@@ -1089,6 +1087,14 @@
     <message>
         <source>the storefront shows only a limited selection of reviews; sign in and start the task again to read them all</source>
         <translation>店铺只显示部分评论；请登录后重新启动任务以读取全部评论</translation>
+    </message>
+    <message>
+        <source>%1 row stored, %2 in all</source>
+        <translation>本页存储 %1 条，共 %2 条</translation>
+    </message>
+    <message>
+        <source>%1 rows stored, %2 in all</source>
+        <translation>本页存储 %1 条，共 %2 条</translation>
     </message>
 </context>
 <context>
@@ -1228,23 +1234,23 @@
     <name>Settings</name>
     <message>
         <source>Max Retry Count should not lower than</source>
-        <translation>最大重试次数不应低于</translation>
+        <translation>最大重试次数（次）不应低于</translation>
     </message>
     <message>
         <source>Max Crawl Depth should not lower than</source>
-        <translation>最大爬取深度不应低于</translation>
+        <translation>最大爬取深度（页）不应低于</translation>
     </message>
     <message>
         <source>Requests Interval should not lower than</source>
-        <translation>请求间隔不应低于</translation>
+        <translation>请求间隔（秒）不应低于</translation>
     </message>
     <message>
         <source>Wall Cool-down should not lower than</source>
-        <translation>拦截冷却不应低于</translation>
+        <translation>拦截冷却（分钟）不应低于</translation>
     </message>
     <message>
         <source>Wall Cool-down should not higher than</source>
-        <translation>拦截冷却不应高于</translation>
+        <translation>拦截冷却（分钟）不应高于</translation>
     </message>
     <message>
         <source>Parse headers failed!</source>
@@ -1269,6 +1275,16 @@
     <message>
         <source>Proxy Port should not higher than</source>
         <translation>代理端口不应高于</translation>
+    </message>
+    <message>
+        <source>%1 %2 !</source>
+        <comment>a refused setting: its sentence and its bound</comment>
+        <translation>%1 %2!</translation>
+    </message>
+    <message>
+        <source>%1 !</source>
+        <comment>a refused setting: its sentence</comment>
+        <translation>%1!</translation>
     </message>
 </context>
 <context>
@@ -1749,7 +1765,7 @@
     </message>
     <message>
         <source>Change language completed, take effect next time!</source>
-        <translation>语言已更改, 下次启动时生效!</translation>
+        <translation>语言已更改，程序将立即重新启动以使用新语言!</translation>
     </message>
     <message>
         <source> Settings</source>
@@ -1819,9 +1835,11 @@
         <source>Export</source>
         <translation>导出</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%1 of %2 rows</source>
-        <translation>%1 / %2 行</translation>
+        <translation>
+            <numerusform>%1 / %2 行</numerusform>
+        </translation>
     </message>
     <message>
         <source>Category</source>
@@ -1835,9 +1853,11 @@
         <source>File</source>
         <translation>文件</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Exported %1 rows of %2 (%3)</source>
-        <translation>已导出 %1 行 %2 数据 (%3)</translation>
+        <translation>
+            <numerusform>已导出 %1 行 %2 数据 (%3)</numerusform>
+        </translation>
     </message>
     <message>
         <source>Export data</source>
@@ -2359,6 +2379,62 @@
     <message>
         <source>Image URLs</source>
         <translation>图片URL</translation>
+    </message>
+    <message>
+        <source>Open the folder of the selected image, or the images folder</source>
+        <translation>打开所选图片所在的文件夹，未选择时打开图片文件夹</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>打开文件夹</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist.</source>
+        <translation>文件夹 %1 不存在。</translation>
+    </message>
+    <message>
+        <source>Thumbnail</source>
+        <translation>缩略图</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>等待中</translation>
+    </message>
+    <message>
+        <source>Downloaded</source>
+        <translation>已下载</translation>
+    </message>
+    <message>
+        <source>Deleted</source>
+        <translation>已删除</translation>
+    </message>
+    <message>
+        <source>retries</source>
+        <translation>次</translation>
+    </message>
+    <message>
+        <source>pages</source>
+        <translation>页</translation>
+    </message>
+    <message>
+        <source>seconds</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>minutes</source>
+        <translation>分钟</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>恢复</translation>
+    </message>
+    <message>
+        <source>Put the selected tasks back as they were, with the requests deleted with them</source>
+        <translation>将所选任务恢复原状，连同随之删除的请求</translation>
+    </message>
+    <message>
+        <source>Put the selected requests back as they were</source>
+        <translation>将所选请求恢复原状</translation>
     </message>
 </context>
 <context>

@@ -95,8 +95,11 @@ void TestCrawlSearch::threePagesToTheLastOne()
                            {id(task)}),
              0);
     QVERIFY2(m_crawl.notifier()->boxes().isEmpty(), qPrintable(m_crawl.notifier()->texts().join('\n')));
-    QVERIFY(m_crawl.window()->log().buffer().contains(
-        QStringLiteral("Save search item completed, TaskID:%1, 8 items saved").arg(task)));
+    // Each page's line gives what that page stored and what the task holds so far.
+    for (const char* counts : {"3 rows stored, 3 in all", "3 rows stored, 6 in all", "2 rows stored, 8 in all"})
+        QVERIFY2(m_crawl.window()->log().buffer().contains(
+                     QStringLiteral("Save search item completed, TaskID:%1, %2").arg(task).arg(QLatin1String(counts))),
+                 counts);
 }
 
 void TestCrawlSearch::depthEndsAnEndlessSearch()

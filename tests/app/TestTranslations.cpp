@@ -65,8 +65,22 @@ QList<Message> readTs(const QString& path)
             current.source = xml.readElementText();
         } else if (xml.name() == QLatin1String("translation")) {
             current.unfinished = xml.attributes().value(QLatin1String("type")) == QLatin1String("unfinished");
-            current.translation = xml.readElementText();
-            messages << current;
+            // A text with plural forms holds one <numerusform> per form: each is checked alone.
+            QStringList forms;
+            QString text;
+            while (!xml.atEnd() &&
+                   !(xml.readNext() == QXmlStreamReader::EndElement && xml.name() == QLatin1String("translation"))) {
+                if (xml.isStartElement() && xml.name() == QLatin1String("numerusform"))
+                    forms << xml.readElementText();
+                else if (xml.isCharacters())
+                    text += xml.text();
+            }
+            if (forms.isEmpty())
+                forms << text;
+            for (const QString& form : forms) {
+                current.translation = form;
+                messages << current;
+            }
         }
     }
     return xml.hasError() ? QList<Message>() : messages;
@@ -227,7 +241,7 @@ void TestTranslations::knownTexts_data()
                                      << "拦截冷却:";
     QTest::newRow("cool-down warning") << "Settings"
                                        << "Wall Cool-down should not higher than"
-                                       << "拦截冷却不应高于";
+                                       << "拦截冷却（分钟）不应高于";
     QTest::newRow("burst of boxes") << "MessageBoxNotifier"
                                     << "Messages while the crawl ran: %1"
                                     << "爬取期间的消息: %1";
@@ -412,7 +426,7 @@ void TestTranslations::languageChangeRestartsWithSameArguments()
     ui->listLanguage->setCurrentIndex(1);
     ui->btnSettingsApply->click();
     // The message comes in the new language, which is loaded first.
-    QVERIFY(recorder->contains(QStringLiteral("语言已更改, 下次启动时生效!")));
+    QVERIFY(recorder->contains(QStringLiteral("语言已更改，程序将立即重新启动以使用新语言!")));
     QVERIFY(language::restartRequested());
     QVERIFY(started.isEmpty()); // the new copy starts only once this one has ended
     QVERIFY(language::startAgain());

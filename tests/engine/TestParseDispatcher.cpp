@@ -369,7 +369,7 @@ void TestParseDispatcher::searchSavesRanksAndFollows()
     QCOMPARE(m_notifier->texts(), QStringList{"#2, this item is no longer available."});
     QCOMPARE(column("SELECT `asin` || ':' || `rank` || ':' || `keywords` FROM `%1_search` ORDER BY `id`;"),
              (QStringList{"B0SEARCH01:1:kettle", "B0SEARCH03:3:kettle"}));
-    QVERIFY(logged(QStringLiteral("Save search item completed, TaskID:%1, 3 items saved").arg(task)));
+    QVERIFY(logged(QStringLiteral("Save search item completed, TaskID:%1, 2 rows stored, 2 in all").arg(task)));
     QCOMPARE(m_host->statusAtSave, QVector<qint32>(3, Status::Parsing).toList());
 
     QCOMPARE(m_host->created.size(), 1);
@@ -386,7 +386,7 @@ void TestParseDispatcher::searchSavesRanksAndFollows()
     const quint64 second = m_host->queue.takeFirst().request_id;
     parse(task, second, Entry::Search, readPage("search-page.html"));
     QCOMPARE(column("SELECT `rank` FROM `%1_search` ORDER BY `id`;"), (QStringList{"1", "3", "4", "6"}));
-    QVERIFY(logged(QStringLiteral("Save search item completed, TaskID:%1, 6 items saved").arg(task)));
+    QVERIFY(logged(QStringLiteral("Save search item completed, TaskID:%1, 2 rows stored, 4 in all").arg(task)));
 }
 
 // Pages priced for a place abroad: every row keeps the page's currency and delivery line, and
@@ -540,7 +540,7 @@ void TestParseDispatcher::bestsellerSavesAndFinishes()
              (QStringList{"B0BEST0001:1:USD:24.99", "B0BEST0002:2::0"}));
     QCOMPARE(m_host->saved.value(task), quint32(2));
     QCOMPARE(m_host->statusAtSave, (QList<qint32>{Status::Parsed, Status::Parsed}));
-    QVERIFY(logged(QStringLiteral("Save bestseller item completed, TaskID:%1, RequestID:%2, 2 items saved")
+    QVERIFY(logged(QStringLiteral("Save bestseller item completed, TaskID:%1, RequestID:%2, 2 rows stored, 2 in all")
                        .arg(task)
                        .arg(request)));
     QCOMPARE(requestStatus(request), qint32(Status::Finished));
@@ -573,7 +573,7 @@ void TestParseDispatcher::productSavesOrRejects()
     QCOMPARE(requestStatus(request), qint32(Status::Finished));
     QCOMPARE(taskStatus(task), qint32(Status::Finished));
     QCOMPARE(m_host->finished, (QList<QPair<quint64, int>>{{task, 5}}));
-    QCOMPARE(logged(QStringLiteral("Save product item completed, TaskID:%1, RequestID:%2, 1 item saved")
+    QCOMPARE(logged(QStringLiteral("Save product item completed, TaskID:%1, RequestID:%2, 1 row stored, 1 in all")
                         .arg(task)
                         .arg(request)),
              rows == 1);
@@ -591,7 +591,7 @@ void TestParseDispatcher::advertisementKeepsCarouselRanks()
                     "`%1_advertisement` ORDER BY `id`;"),
              (QStringList{"4:1:B0ADVERT01:B0PRODUCT1", "5:1:B0ADVERT02:B0PRODUCT1"}));
     QVERIFY(m_notifier->boxes().isEmpty());
-    QVERIFY(logged(QStringLiteral("Save advertisement item completed, TaskID:%1, RequestID:%2, 2 items saved")
+    QVERIFY(logged(QStringLiteral("Save advertisement item completed, TaskID:%1, RequestID:%2, 2 rows stored, 2 in all")
                        .arg(task)
                        .arg(request)));
     QCOMPARE(m_host->finished, (QList<QPair<quint64, int>>{{task, 5}}));
@@ -680,7 +680,7 @@ void TestParseDispatcher::reviewsSmallProductNeedsNoJump()
     const QStringList visited = crawl([&](const QString&) { return testpages::reviewsPage(asin, 8, 1); });
     QCOMPARE(visited.size(), 1);
     QCOMPARE(rowCount("reviews", " WHERE `asin`=?", {asin}), 8);
-    QVERIFY(logged(QStringLiteral("Save reviews item completed, TaskID:%1, RequestID:%2, 8 items saved")
+    QVERIFY(logged(QStringLiteral("Save reviews item completed, TaskID:%1, RequestID:%2, 8 rows stored, 8 in all")
                        .arg(task)
                        .arg(m_host->lastId)));
     QCOMPARE(m_host->finished, (QList<QPair<quint64, int>>{{task, 5}}));
@@ -854,7 +854,7 @@ void TestParseDispatcher::questionsReadAgainReplaceTheirRows()
     QCOMPARE(rowCount("questions", " WHERE `asin`=?", {asin}), 7);
     QCOMPARE(rowCount("questions", " WHERE `task_id`=?", {QVariant::fromValue<quint64>(task)}), 6);
     QVERIFY(m_notifier->boxes().isEmpty());
-    QVERIFY(logged(QStringLiteral("Save questions item completed, TaskID:%1, RequestID:%2, 6 items saved")
+    QVERIFY(logged(QStringLiteral("Save questions item completed, TaskID:%1, RequestID:%2, 6 rows stored, 6 in all")
                        .arg(task)
                        .arg(request)));
 }
@@ -968,7 +968,7 @@ void TestParseDispatcher::saveSlotKeepsItsListDuringABox()
                     {QVariant::fromValue<quint64>(second)}),
              (QStringList{"1", "3"}));
     QCOMPARE(dispatcher.saver().pendingCount(Entry::Search), 0);
-    QVERIFY(logged(QStringLiteral("Save search item completed, TaskID:%1, 3 items saved").arg(second)));
+    QVERIFY(logged(QStringLiteral("Save search item completed, TaskID:%1, 2 rows stored, 2 in all").arg(second)));
 }
 
 void TestParseDispatcher::databaseFailuresAreReported_data()

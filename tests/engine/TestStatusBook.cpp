@@ -196,6 +196,95 @@ private slots:
         QVERIFY(!m_book->taskStatus(424242));
         QCOMPARE(requestMoved.count() + taskMoved.count(), 0);
     }
+
+    void restoreRequest_data()
+    {
+        QTest::addColumn<qint32>("before");
+        QTest::addColumn<qint32>("restored");
+        QTest::newRow("finished") << qint32(Status::Finished) << qint32(Status::Finished);
+        QTest::newRow("parsed") << qint32(Status::Parsed) << qint32(Status::Parsed);
+        QTest::newRow("download failed") << qint32(Status::DownloadFailed) << qint32(Status::DownloadFailed);
+        QTest::newRow("canceled") << qint32(Status::Canceled) << qint32(Status::Canceled);
+        // Nothing runs it any more: it comes back stopped.
+        QTest::newRow("pending") << qint32(Status::Pending) << qint32(Status::Canceled);
+        QTest::newRow("downloading") << qint32(Status::Downloading) << qint32(Status::Canceled);
+    }
+
+    // A deleted request comes back with the status it had, once: the kept status is then gone.
+    void restoreRequest()
+    {
+        QFETCH(qint32, before);
+        QFETCH(qint32, restored);
+        const quint64 task = ++m_nextId;
+        const quint64 id = ++m_nextId;
+        QVERIFY(storeRows(before, task, id));
+        QVERIFY(!m_book->restoreRequest(id)); // not in the Trash
+        QVERIFY(m_book->moveRequest(id, Status::Deleted));
+        QSignalSpy moved(m_book.get(), &StatusBook::requestMoved);
+        QVERIFY(m_book->restoreRequest(id));
+        QCOMPARE(stored(true, id, "status").toInt(), restored);
+        QCOMPARE(moved.count(), 1);
+        QCOMPARE(moved.first().at(1).toInt(), int(Status::Deleted));
+        QCOMPARE(moved.first().at(2).toInt(), int(restored));
+        QVERIFY(!m_book->restoreRequest(id));
+        QVERIFY(!m_book->restoreRequest(424242));
+    }
+
+    // Restoring a task brings back the requests deleted with it, not one deleted on its own.
+    void restoreTaskWithItsRequests()
+    {
+        const quint64 task = ++m_nextId;
+        const quint64 withTask = ++m_nextId;
+        const quint64 alone = ++m_nextId;
+        QVERIFY(storeRows(Status::Downloading, task, withTask));
+        AS_REQUEST other;
+        other.task_id = task;
+        other.request_id = alone;
+        other.url = QStringLiteral("https://shop.test/s?k=lamp&page=2");
+        other.status = Status::Finished;
+        QVERIFY(m_db->database().saveRequest(other));
+        QVERIFY(m_book->moveRequest(alone, Status::Deleted));
+        QVERIFY(m_book->moveRequestWithItsTask(withTask, Status::Deleted));
+        QVERIFY(m_book->moveTask(task, Status::Deleted));
+
+        QSignalSpy taskMoved(m_book.get(), &StatusBook::taskMoved);
+        QVERIFY(m_book->restoreTask(task));
+        QCOMPARE(stored(false, task, "status").toInt(), int(Status::Canceled));
+        QCOMPARE(stored(true, withTask, "status").toInt(), int(Status::Canceled));
+        QCOMPARE(stored(true, alone, "status").toInt(), int(Status::Deleted));
+        QCOMPARE(taskMoved.count(), 1);
+        // The one deleted alone comes back by itself.
+        QVERIFY(m_book->restoreRequest(alone));
+        QCOMPARE(stored(true, alone, "status").toInt(), int(Status::Finished));
+    }
+
+    // A task started again from the Trash and deleted once more leaves the requests of its first
+    // deletion where they are: they went with that deletion, not this one.
+    void restartedTaskLeavesEarlierRequests()
+    {
+        const quint64 task = ++m_nextId;
+        const quint64 request = ++m_nextId;
+        QVERIFY(storeRows(Status::Pending, task, request));
+        QVERIFY(m_book->moveRequestWithItsTask(request, Status::Deleted));
+        QVERIFY(m_book->moveTask(task, Status::Deleted));
+        QVERIFY(m_book->moveTask(task, Status::Pending)); // Start on the deleted task
+        QVERIFY(m_book->moveTask(task, Status::Finished));
+        QVERIFY(m_book->moveTask(task, Status::Deleted));
+        QVERIFY(m_book->restoreTask(task));
+        QCOMPARE(stored(false, task, "status").toInt(), int(Status::Finished));
+        QCOMPARE(stored(true, request, "status").toInt(), int(Status::Deleted));
+    }
+
+    // A row deleted before statuses were kept comes back stopped.
+    void restoreWithoutKeptStatus()
+    {
+        const quint64 task = ++m_nextId;
+        const quint64 id = ++m_nextId;
+        QVERIFY(storeRows(Status::Deleted, task, id));
+        QVERIFY(m_book->restoreTask(task));
+        QCOMPARE(stored(false, task, "status").toInt(), int(Status::Canceled));
+        QCOMPARE(stored(true, id, "status").toInt(), int(Status::Deleted));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStatusBook)

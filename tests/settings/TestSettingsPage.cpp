@@ -52,8 +52,9 @@ private:
 
 QStringList TestSettingsPage::settingsBoxes() const
 {
-    static const QRegularExpression ours("should not lower than|should not higher than|should not be empty|^Parse "
-                                         "headers failed!$|^Create directory|language");
+    static const QRegularExpression ours("should not lower than|should not higher than|should not be empty|must be at "
+                                         "least|must be at most|must not be empty|^Parse headers failed!$|^Create "
+                                         "directory|language");
     return boxes()->texts().filter(ours);
 }
 
@@ -311,10 +312,10 @@ void TestSettingsPage::proxyWithoutAnAddressIsRefused_data()
     QTest::addColumn<QString>("box");
     QTest::newRow("no host") << ""
                              << "8080"
-                             << "Proxy Host should not be empty !";
+                             << "Proxy Host must not be empty.";
     QTest::newRow("port 0") << "127.0.0.1"
                             << "0"
-                            << "Proxy Port should not lower than 1 !";
+                            << "Proxy Port must be at least 1.";
 }
 
 // An HTTP proxy without its host or port is refused with a message; the requests keep going as

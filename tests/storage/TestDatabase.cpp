@@ -128,6 +128,8 @@ void TestDatabase::schemaHasEveryTable_data()
     // The signed-in storefronts' cookies and the secrets that stay out of the settings file.
     QTest::newRow("sessions") << "as_sessions" << 5 << 3 << "cookies";
     QTest::newRow("secrets") << "as_secrets" << 4 << 2 << "value";
+    // What a deleted task or request was, for Restore.
+    QTest::newRow("trash") << "as_trash" << 7 << 4 << "status";
 }
 
 void TestDatabase::schemaHasEveryTable()
@@ -139,7 +141,7 @@ void TestDatabase::schemaHasEveryTable()
     TempDatabase temp;
     QVERIFY(temp.isValid());
     QVERIFY(temp.warnings().isEmpty());
-    QCOMPARE(temp.connection().tables().size(), 13);
+    QCOMPARE(temp.connection().tables().size(), 14);
     const QSqlRecord r = temp.connection().record(table);
     QCOMPARE(r.count(), columns);
     QCOMPARE(r.fieldName(position), column);
@@ -342,7 +344,7 @@ void TestDatabase::hostileTextIsBoundNotSpliced()
     QCOMPARE(
         row(temp.database(), QString::fromLatin1(sql::kSelectTaskById), {quint64(1)}).value("input_str").toString(),
         task.input_str);
-    QCOMPARE(temp.connection().tables().size(), 13);
+    QCOMPARE(temp.connection().tables().size(), 14);
 }
 
 void TestDatabase::failuresShowTheirMessage_data()

@@ -42,6 +42,8 @@ private slots:
     void stopCurrentDownload();
     void imagesFilter();
     void screenshots();
+    void restoreFromTrash_data();
+    void restoreFromTrash();
 
 private:
     Ui::Widget* ui() const { return m_window->form(); }
@@ -480,6 +482,63 @@ void TestControlPages::screenshots()
     const QImage data = m_window->grab().toImage();
     QVERIFY(data.save(folder + "/views-data-page.png"));
     QVERIFY(tasks != data);
+}
+
+void TestControlPages::restoreFromTrash_data()
+{
+    QTest::addColumn<bool>("requests"); // the page the row is deleted and restored on
+    QTest::addColumn<int>("status");    // of the task and its one request
+    QTest::addColumn<int>("taskAfter");
+    QTest::addColumn<int>("requestAfter");
+    QTest::newRow("finished task") << false << 5 << 5 << 5;
+    QTest::newRow("failed task") << false << -2 << -2 << -2;
+    // Deleted while pending: the task and its request were stopped with it, and come back stopped.
+    QTest::newRow("pending task") << false << 0 << -1 << -1;
+    QTest::newRow("parsed request") << true << 4 << 4 << 4;
+}
+
+// Delete puts a row in the Trash; the Trash offers Restore in Delete's place, and Restore puts
+// the row back as it was.
+void TestControlPages::restoreFromTrash()
+{
+    QFETCH(bool, requests);
+    QFETCH(int, status);
+    QFETCH(int, taskAfter);
+    QFETCH(int, requestAfter);
+    const quint64 taskId = addTask(status);
+    const quint64 requestId = addRequest(taskId, status);
+    QVERIFY(taskId && requestId);
+    QTableView* view = requests ? ui()->tableViewRequests : ui()->tableViewTasks;
+    QPushButton* all = requests ? ui()->btnRequestAll : ui()->btnTaskAll;
+    QPushButton* trash = requests ? ui()->btnRequestTrash : ui()->btnTaskTrash;
+    QPushButton* restore = button(requests, "Restore");
+    QVERIFY(restore);
+
+    all->click();
+    QVERIFY(restore->isHidden());
+    QVERIFY(!button(requests, "Delete")->isHidden());
+    view->selectRow(0);
+    g_notifier->setNextAnswers({true});
+    button(requests, "Delete")->click();
+    QCOMPARE(
+        statusOf(requests ? "requests" : "tasks", requests ? "request_id" : "task_id", requests ? requestId : taskId),
+        -4);
+
+    trash->click();
+    QCOMPARE(view->model()->rowCount(), 1);
+    QVERIFY(!restore->isHidden());
+    QVERIFY(button(requests, "Delete")->isHidden());
+    view->selectRow(0);
+    g_notifier->clear();
+    restore->click();
+    QVERIFY(g_notifier->texts().isEmpty()); // nothing asked
+    QCOMPARE(statusOf("tasks", "task_id", taskId), taskAfter);
+    QCOMPARE(statusOf("requests", "request_id", requestId), requestAfter);
+    QCOMPARE(view->model()->rowCount(), 0); // the Trash listed again, without it
+
+    all->click();
+    QVERIFY(restore->isHidden());
+    QCOMPARE(view->model()->rowCount(), 1);
 }
 
 QTEST_MAIN(TestControlPages)

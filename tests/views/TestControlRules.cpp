@@ -96,6 +96,13 @@ void TestControlRules::rules_data()
         row(qPrintable(QString("r delete %1").arg(st)), R, D, st, false, false, n,
             "Delete this request? It moves to the Trash.", "Warning", Act::SetRequestDeleted);
     row("r delete deleted", R, D, -4, false, false, n, n, n, Act::None);
+    // Restore takes only what is in the Trash, and asks nothing.
+    row("t restore deleted", T, Button::Restore, -4, false, false, n, n, n, Act::RestoreTask);
+    row("r restore deleted", R, Button::Restore, -4, false, false, n, n, n, Act::RestoreRequest);
+    for (int st : {-3, -2, -1, 0, 1, 4, 5}) {
+        row(qPrintable(QString("t restore %1").arg(st)), T, Button::Restore, st, false, false, n, n, n, Act::None);
+        row(qPrintable(QString("r restore %1").arg(st)), R, Button::Restore, st, false, false, n, n, n, Act::None);
+    }
     row("r out of range", R, D, -5, false, false, n, n, n, Act::None);
 }
 
@@ -139,6 +146,8 @@ void TestControlRules::refresh_data()
     QTest::newRow("r stop message") << Page::Requests << Button::Stop << 5 << false << true << false;
     QTest::newRow("r delete ran") << Page::Requests << Button::Delete << 0 << true << true << false;
     QTest::newRow("r delete no") << Page::Requests << Button::Delete << 0 << false << false << false;
+    QTest::newRow("t restore ran") << Page::Tasks << Button::Restore << -4 << true << true << false;
+    QTest::newRow("r restore nothing") << Page::Requests << Button::Restore << 5 << false << false << false;
     QTest::newRow("unknown status") << Page::Requests << Button::Start << 9 << false << false << false;
 }
 

@@ -98,6 +98,9 @@ void TestListingModels::requestNames()
     QCOMPARE(model.data(model.index(0, 12)).toString(), QString("Canceled"));
     QCOMPARE(model.data(model.index(0, 2)).toULongLong(), quint64(21));
     QCOMPARE(model.data(model.index(0, 6)).toString(), QString("0")); // progress, not a status
+    // No answer yet: no HTTP status to show; the stored 0 stays for other roles.
+    QCOMPARE(model.data(model.index(0, 7)).toString(), QString("—"));
+    QCOMPARE(model.data(model.index(0, 7), Qt::EditRole).toInt(), 0);
     const QSqlRecord columns = model.record();
     QCOMPARE(model.data(model.index(0, columns.indexOf("speed"))).toString(), QString("12.3"));
     QCOMPARE(model.data(model.index(0, columns.indexOf("create_time"))).toString(), QString("2024-03-01 10:00:00"));
