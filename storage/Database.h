@@ -78,7 +78,8 @@ public:
     // Opens a second connection to the file `main` has open, keyed and paged like it, without the
     // schema steps (main has made them): the connection of a writer on another thread. Call it
     // on the thread that uses the connection. Its statements wait up to `busyTimeoutMs` for a
-    // lock the other connection holds (DatabaseBeside.cpp).
+    // lock the other connection holds, and its transactions take the write lock when they begin,
+    // so two writing connections never stand in each other's way (DatabaseBeside.cpp).
     struct FileOf
     {
         QString path;

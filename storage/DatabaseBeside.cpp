@@ -38,7 +38,7 @@ bool Database::openBeside(const FileOf& file, const QString& connectionName, int
     m_path = file.path;
     db.setDatabaseName(file.path);
     if (m_driverName == QLatin1String(CipherDriver::kName))
-        db.setConnectOptions(QStringLiteral("BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+        db.setConnectOptions(QStringLiteral("BUSY_TIMEOUT=%1;IMMEDIATE").arg(busyTimeoutMs));
     if (!db.open()) {
         *m_lastError = db.lastError();
         return false;
