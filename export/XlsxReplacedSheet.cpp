@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string.h>
 
 namespace workbook {
 
@@ -67,22 +68,41 @@ std::optional<QByteArray> replacedSheetKept(zip_t* archive, const QString& sheet
     QByteArray tail;  // from the last end of the rows seen so far to what has been read
     QByteArray carry; // before the end is seen: the last bytes, where an end may begin
     QByteArray chunk(kChunk, Qt::Uninitialized);
-    // Past the first row only the last end of the rows matters, and what follows it.
+    // Past the first row only the last end of the rows matters, and what follows it. The rows in
+    // between are looked through, not kept: an end split between two reads is found in the last
+    // bytes of one joined to the first bytes of the next.
+    const auto lastEnd = [&dataEnd](const char* data, int size) {
+        const char* found = nullptr;
+        const char* from = data;
+        const char* const end = data + size;
+        while (const void* at = memmem(from, size_t(end - from), dataEnd.constData(), size_t(dataEnd.size()))) {
+            found = static_cast<const char*>(at);
+            from = found + 1;
+        }
+        return found ? int(found - data) : -1;
+    };
     const auto passOver = [&](const QByteArray& bytes) {
         if (!tail.isEmpty()) {
-            const int from = qMax(0, tail.size() - dataEnd.size());
+            const int from = qMax(0, tail.size() - dataEnd.size() + 1);
             tail += bytes;
-            const int later = tail.indexOf(dataEnd, from);
-            if (later > 0)
-                tail.remove(0, tail.lastIndexOf(dataEnd));
+            const int later = lastEnd(tail.constData() + from, tail.size() - from);
+            if (later >= 0)
+                tail.remove(0, from + later);
             return;
         }
-        const QByteArray window = carry + bytes;
-        const int at = window.lastIndexOf(dataEnd);
-        if (at >= 0)
-            tail = window.mid(at);
-        else
-            carry = window.right(dataEnd.size() - 1);
+        const QByteArray seam = carry + bytes.left(dataEnd.size() - 1);
+        const int inBytes = lastEnd(bytes.constData(), bytes.size());
+        if (inBytes >= 0) {
+            tail = bytes.mid(inBytes);
+            return;
+        }
+        const int inSeam = lastEnd(seam.constData(), seam.size());
+        if (inSeam >= 0) {
+            tail = seam.mid(inSeam) + bytes.mid(dataEnd.size() - 1);
+            return;
+        }
+        carry = bytes.size() >= dataEnd.size() - 1 ? bytes.right(dataEnd.size() - 1)
+                                                   : (carry + bytes).right(dataEnd.size() - 1);
     };
     for (;;) {
         const zip_int64_t n = zip_fread(file.get(), chunk.data(), kChunk);

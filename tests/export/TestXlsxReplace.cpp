@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <xlsxwriter.h>
+#include <zip.h>
 
 class TestXlsxReplace : public QObject
 {
@@ -19,6 +20,8 @@ class TestXlsxReplace : public QObject
 private slots:
     void replaceKeepsWhatIsNotTheRows_data();
     void replaceKeepsWhatIsNotTheRows();
+    void endOfRowsAcrossAReadIsFound_data();
+    void endOfRowsAcrossAReadIsFound();
 
 private:
     QTemporaryDir m_dir;
@@ -68,6 +71,20 @@ void makeOldWorkbook(const QString& file, int rows)
     worksheet_merge_range(data, rows + 3, 0, rows + 3, 1, "old footnote", nullptr);
     worksheet_write_string(notes, 0, 0, "my notes", nullptr);
     workbook_close(book);
+}
+
+// Replaces one entry of a zip archive.
+bool replaceEntry(const QString& file, const char* name, const QByteArray& bytes)
+{
+    int code = 0;
+    zip_t* z = zip_open(file.toLocal8Bit().constData(), 0, &code);
+    if (!z)
+        return false;
+    zip_source_t* source = zip_source_buffer(z, bytes.constData(), bytes.size(), 0);
+    const bool ok = zip_file_replace(z, zip_name_locate(z, name, 0), source, 0) == 0;
+    if (!ok)
+        zip_source_free(source);
+    return zip_close(z) == 0 && ok;
 }
 
 } // namespace
@@ -120,6 +137,52 @@ void TestXlsxReplace::replaceKeepsWhatIsNotTheRows()
     QVERIFY(newSheet.contains(oldColumns));
     QCOMPARE(readers::readXlsxSheet(file, 1).cells.value(QStringLiteral("A1")).text, QStringLiteral("my notes"));
     QCOMPARE(readers::readZipEntry(file, QStringLiteral("xl/styles.xml")), styles);
+}
+
+void TestXlsxReplace::endOfRowsAcrossAReadIsFound_data()
+{
+    // Where the end of the rows begins, from the start of the sheet: the sheet is read a MiB at a
+    // time, so these put it just before, across and just after the end of the first read.
+    QTest::addColumn<int>("endAt");
+    for (const int offset : {-13, -12, -11, -6, -1, 0, 1})
+        QTest::newRow(qPrintable(QStringLiteral("1 MiB %1").arg(offset))) << (1 << 20) + offset;
+}
+
+void TestXlsxReplace::endOfRowsAcrossAReadIsFound()
+{
+    QFETCH(int, endAt);
+    const QString file = m_dir.filePath(QStringLiteral("seam-%1.xlsx").arg(endAt));
+    makeOldWorkbook(file, 1);
+    const QString boldStyle = readers::readXlsxSheet(file).cells.value(QStringLiteral("A1")).style;
+    QVERIFY(!boldStyle.isEmpty());
+    // The sheet by hand: the header, one long styled row that puts the end of the rows at
+    // `endAt`, and a merged range after the rows.
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                            "<dimension ref=\"A1:B2\"/><sheetData><row r=\"1\"><c r=\"A1\" s=\"" +
+                            boldStyle.toLatin1() + "\" t=\"inlineStr\"><is><t>ID</t></is></c></row>";
+    const QByteArray rowHead = "<row r=\"2\"><c r=\"A2\" s=\"" + boldStyle.toLatin1() + "\" t=\"inlineStr\"><is><t>";
+    const QByteArray rowTail = "</t></is></c></row>";
+    const int fill = endAt - head.size() - rowHead.size() - rowTail.size();
+    QVERIFY(fill > 0);
+    const QByteArray sheetXml =
+        head + rowHead + QByteArray(fill, 'x') + rowTail +
+        "</sheetData><mergeCells count=\"1\"><mergeCell ref=\"D9:E9\"/></mergeCells></worksheet>";
+    QCOMPARE(sheetXml.indexOf("</sheetData>"), endAt);
+    QVERIFY(replaceEntry(file, "xl/worksheets/sheet1.xml", sheetXml));
+
+    Rows source(3);
+    DataExport out;
+    out.replacing = true;
+    QCOMPARE(out.run(file, kColumns, source), DataExport::Result::Written);
+    const XlsxSheet sheet = readers::readXlsxSheet(file);
+    QVERIFY(sheet.ok);
+    QCOMPARE(sheet.cells.value(QStringLiteral("A1")).style, boldStyle);
+    // Passed over, not read: the new second row owes the old one nothing.
+    QCOMPARE(sheet.cells.value(QStringLiteral("A2")).style, QString());
+    QCOMPARE(sheet.cells.value(QStringLiteral("B4")).text, QStringLiteral("new 3"));
+    QCOMPARE(sheet.cells.size(), 4 * 2);
+    QCOMPARE(sheet.merged, QStringList{QStringLiteral("D9:E9")});
 }
 
 QTEST_GUILESS_MAIN(TestXlsxReplace)
