@@ -1,6 +1,7 @@
 #include "app/HistoryDialog.h"
 
 #include "app/DialogFolder.h"
+#include "app/HeldRows.h"
 
 #include "app/SaveFileDialog.h"
 #include "engine/Notifier.h"
@@ -36,25 +37,6 @@ constexpr int kMaxMarkedPoints = 400;
 // Where each field's axis goes: the prices left, the rest right.
 constexpr Qt::Alignment kAxisSide[HistoryPoints::FieldCount] = {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight,
                                                                 Qt::AlignRight, Qt::AlignRight};
-
-// The rows the CSV file is written from, all at once: a history is small enough to hold.
-class PointRows : public ExportRowSource
-{
-public:
-    explicit PointRows(QVector<QVariantList> rows) : m_rows(std::move(rows)) {}
-    qint64 total() const override { return m_rows.size(); }
-    bool next(int max, QVector<QVariantList>* rows) override
-    {
-        for (; max > 0 && m_next < m_rows.size(); --max)
-            rows->append(m_rows.at(m_next++));
-        return true;
-    }
-    QString errorString() const override { return QString(); }
-
-private:
-    QVector<QVariantList> m_rows;
-    int m_next = 0;
-};
 
 QString timeText(qint64 time)
 {
@@ -282,20 +264,7 @@ bool HistoryDialog::writeCsv(const QString& fileName, const HistoryPoints& point
                                            {QStringLiteral("field"), tr("Field")},
                                            {QStringLiteral("value"), tr("Value")},
                                            {QStringLiteral("source"), tr("Source")}};
-    PointRows source(rows);
-    DataExport out;
-    switch (out.run(fileName, columns, source)) {
-    case DataExport::Result::Written:
-        return true;
-    case DataExport::Result::NothingToExport:
-        *error = tr("No point to export");
-        return false;
-    case DataExport::Result::Cancelled:
-    case DataExport::Result::Failed:
-        break;
-    }
-    *error = out.errorString();
-    return false;
+    return exportHeldRows(fileName, columns, rows, tr("No point to export"), error);
 }
 
 void HistoryDialog::exportCsv()

@@ -8,6 +8,7 @@
 #include "app/MessageBoxNotifier.h"
 #include "app/StartupGate.h"
 #include "app/VisibleTexts.h"
+#include "app/WatchDialog.h"
 #include "app/WidgetShortcuts.h"
 #include "engine/Engine.h"
 #include "engine/Notifier.h"
@@ -124,6 +125,7 @@ void Widget::open()
     on_btnTaskAll_clicked();
     connectEngineSignals();
     initSessions();
+    watchwindow::install(*this);
     resumeUnfinishedWork();
     initScheduler();
     writeStartupEntry();

@@ -1,5 +1,7 @@
 #include "cli/CliArguments.h"
 
+#include "cli/ArgumentReader.h"
+
 #include "sites/Sites.h"
 
 #include <QFileInfo>
@@ -43,6 +45,14 @@ QString usage()
                "  vorlent-cli export --category KIND [--task-id N] [--keywords WORDS]\n"
                "                     [--from YYYY-MM-DD --to YYYY-MM-DD] [--format csv|jsonl|xlsx|xls] FILE\n"
                "  vorlent-cli list tasks|requests [--status all|running|finished|failed|trash]\n"
+               "  vorlent-cli watch add [--site CODE] --asin ASIN [--price-at-most P] [--drop PERCENT]\n"
+               "                        [--drop-from previous|lowest30] [--back-in-stock] [--out-of-stock]\n"
+               "                        [--rank-better N] [--rank-worse N] [--review-stars K]\n"
+               "  vorlent-cli watch add [--site CODE] --keyword WORDS --track ASIN,ASIN,... [--first-page]\n"
+               "                        [--moves N]\n"
+               "  vorlent-cli watch list | watch remove ID | watch run\n"
+               "  vorlent-cli watch webhook HTTPS-URL [--secret-file FILE]   (\"\" as the URL turns it off)\n"
+               "  vorlent-cli alerts [--since YYYY-MM-DD[THH:MM[:SS]]]\n"
                "\n"
                "crawl   first resumes the unfinished work in the database (what a run stopped or killed left),\n"
                "        then makes one task per input with the window's start-URL rules and runs them all to the end.\n"
@@ -59,6 +69,10 @@ QString usage()
                "        extension of FILE chooses; a FILE without one gets the format's.\n"
                "list    prints the tasks or requests table, newest first, with the filters of their pages;\n"
                "        running tasks are every unfinished one (Pending to Parsed).\n"
+               "watch   keeps products and keywords under watch; each watch has its own task, repeated daily.\n"
+               "        A rule alerts once per change, only when two reads agree (the page is read again\n"
+               "        after the request interval). watch run crawls the watches that are due, as resume does.\n"
+               "alerts  prints the alerts raised (time, watch, rule, ASIN, old and new value, the two reads).\n"
                "\n"
                "Exit status: 0 done (every task Finished, the file written, the table printed);\n"
                "1 a task did not finish, an input was refused or nothing was written; 2 bad arguments;\n"
@@ -68,49 +82,6 @@ QString usage()
 }
 
 namespace {
-
-// Walks the arguments of one command: options with a value ("--site US" or "--site=US") and
-// positional words.
-class Reader
-{
-public:
-    explicit Reader(const QStringList& arguments) : m_arguments(arguments) {}
-
-    bool atEnd() const { return m_index >= m_arguments.size(); }
-
-    // The next argument; for an option its name and, when written with "=", its value.
-    void next(QString* name, QString* inlineValue, bool* hasInline)
-    {
-        const QString argument = m_arguments.at(m_index++);
-        const int equals = argument.startsWith(QLatin1String("--")) ? argument.indexOf(QLatin1Char('=')) : -1;
-        *hasInline = equals > 0;
-        *name = *hasInline ? argument.left(equals) : argument;
-        *inlineValue = *hasInline ? argument.mid(equals + 1) : QString();
-    }
-
-    bool value(const QString& name, const QString& inlineValue, bool hasInline, QString* value, QString* error)
-    {
-        if (hasInline) {
-            *value = inlineValue;
-            return true;
-        }
-        if (atEnd()) {
-            *error = QStringLiteral("%1 needs a value").arg(name);
-            return false;
-        }
-        *value = m_arguments.at(m_index++);
-        return true;
-    }
-
-private:
-    const QStringList& m_arguments;
-    int m_index = 0;
-};
-
-bool isOption(const QString& argument)
-{
-    return argument.startsWith(QLatin1Char('-')) && argument.size() > 1;
-}
 
 bool readDate(const QString& name, const QString& text, QDate* date, QString* error)
 {
@@ -297,8 +268,15 @@ Parsed parse(const QStringList& arguments)
     } else if (word == QLatin1String("list")) {
         parsed.command.kind = CliCommand::Kind::List;
         parsed.error = parseList(rest, &parsed.command);
+    } else if (word == QLatin1String("watch")) {
+        parsed.command.kind = CliCommand::Kind::Watch;
+        parsed.error = parseWatch(rest, &parsed.command);
+    } else if (word == QLatin1String("alerts")) {
+        parsed.command.kind = CliCommand::Kind::Alerts;
+        parsed.error = parseAlerts(rest, &parsed.command);
     } else {
-        parsed.error = QStringLiteral("unknown command '%1'; one of crawl, resume, export, list").arg(word);
+        parsed.error =
+            QStringLiteral("unknown command '%1'; one of crawl, resume, export, list, watch, alerts").arg(word);
     }
     return parsed;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "storage/WatchTables.h"
+
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -16,6 +19,8 @@ struct CliCommand
         Resume, // the unfinished work in the database, without new tasks
         Export,
         List,
+        Watch,  // add, list, remove or run the watches, or set the webhook
+        Alerts, // the alerts raised
     };
     Kind kind = Kind::Help;
 
@@ -42,6 +47,14 @@ struct CliCommand
     // ---- list ----
     bool requests = false; // the requests table, else the tasks table
     int statusFilter = 0;  // index in statusWords()
+
+    // ---- watch and alerts ----
+    QString watchAction; // "add", "list", "remove", "run", "webhook"
+    WatchRow watch;      // what `watch add` makes (its site empty: the Default Website setting)
+    quint64 watchId = 0; // `watch remove`
+    QString webhookUrl;  // `watch webhook` ("" turns it off)
+    QString secretFile;  // the file holding the webhook's secret (never the secret on the command line)
+    QDateTime since;     // `alerts --since` (null: every alert)
 };
 
 namespace cliargs {
@@ -56,6 +69,10 @@ struct Parsed
 Parsed parse(const QStringList& arguments);
 
 QString usage();
+
+// The words after "watch" and after "alerts" (CliWatchArguments.cpp); the error, "" when understood.
+QString parseWatch(const QStringList& arguments, CliCommand* command);
+QString parseAlerts(const QStringList& arguments, CliCommand* command);
 
 // The entry words, in entry-code order: search, bestseller, product, sponsored, reviews,
 // questions, images. "advertisement", the window's name for sponsored, is taken too.

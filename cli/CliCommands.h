@@ -13,4 +13,8 @@ int crawl(Session& session, const CliCommand& command, const int& stopSignal);
 int resume(Session& session, const int& stopSignal);
 int exportRows(Session& session, const CliCommand& command, const int& stopSignal);
 int list(Session& session, const CliCommand& command);
+// The watches (CliWatchCommands.cpp): add, list, remove, run the due ones (as resume does), set
+// the webhook; and the alerts raised.
+int watch(Session& session, const CliCommand& command, const int& stopSignal);
+int alerts(Session& session, const CliCommand& command);
 } // namespace clicommands

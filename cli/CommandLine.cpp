@@ -7,6 +7,7 @@
 #include "cli/CliCommands.h"
 #include "cli/Console.h"
 #include "session/Session.h"
+#include "watch/WatchMonitor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -81,7 +82,8 @@ int commandLineMain(int argc, char* argv[], const SessionOptions& options)
 
     // Only the crawl and the resume need the widgets (the page loader); the other commands stay
     // without them.
-    const bool crawls = command.kind == CliCommand::Kind::Crawl || command.kind == CliCommand::Kind::Resume;
+    const bool crawls = command.kind == CliCommand::Kind::Crawl || command.kind == CliCommand::Kind::Resume ||
+                        (command.kind == CliCommand::Kind::Watch && command.watchAction == QLatin1String("run"));
     std::unique_ptr<QCoreApplication> app;
     if (crawls) {
         chooseHeadlessPlatform();
@@ -113,10 +115,15 @@ int commandLineMain(int argc, char* argv[], const SessionOptions& options)
         // Only the crawls need the engine; the lists write no log.
         SessionOptions sessionOptions = options;
         sessionOptions.withEngine = crawls;
-        sessionOptions.withLog = command.kind != CliCommand::Kind::List;
+        sessionOptions.withLog = command.kind != CliCommand::Kind::List && command.kind != CliCommand::Kind::Alerts;
         ConsoleNotifier notifier;
         Session session(sessionOptions);
         if (openSession(session, notifier)) {
+            // An alert a crawl raises is said at once, besides its row and its webhook.
+            if (WatchMonitor* monitor = session.watchMonitor())
+                QObject::connect(monitor, &WatchMonitor::alertRaised, [](const AlertRow&, const QString& text) {
+                    console::err(QStringLiteral("alert: %1").arg(text));
+                });
             switch (command.kind) {
             case CliCommand::Kind::Crawl:
                 result = clicommands::crawl(session, command, stopSignal);
@@ -129,6 +136,12 @@ int commandLineMain(int argc, char* argv[], const SessionOptions& options)
                 break;
             case CliCommand::Kind::List:
                 result = clicommands::list(session, command);
+                break;
+            case CliCommand::Kind::Watch:
+                result = clicommands::watch(session, command, stopSignal);
+                break;
+            case CliCommand::Kind::Alerts:
+                result = clicommands::alerts(session, command);
                 break;
             case CliCommand::Kind::Help:
                 break;

@@ -68,8 +68,14 @@ void CrawlProgress::report(const AS_REQUEST& seen)
     const Database::Read<std::optional<AS_REQUEST>> stored = m_database.request(seen.request_id);
     const AS_REQUEST request = stored.ok && stored.value ? *stored.value : seen;
     QString reason;
-    if (request.status == Status::DownloadFailed || request.status == Status::ParseFailed)
+    if (request.status == Status::DownloadFailed || request.status == Status::ParseFailed) {
         reason = m_failReasons.take(request.task_id);
+        // The reason the row keeps is the one the requests page shows and the log said (the
+        // engine's last word on a page the parse stage failed is a general one).
+        const Database::Read<QString> kept = m_database.failReason(request.request_id);
+        if (kept.ok && !kept.value.isEmpty())
+            reason = kept.value;
+    }
     console::err(
         line(++m_lines, request, m_statusNames.value(request.status, QString::number(request.status)), reason));
 }

@@ -280,6 +280,14 @@ void Engine::loadUnfinishedWork()
         d->chain->setPageCount(taskId, counts->pages);
         d->dispatcher.saver().setSavedItemCount(taskId, counts->items);
     }
+    // An images task whose product page was read before waits for each of its images still
+    // queued, not for the first of them only.
+    QHash<quint64, qint32> images;
+    for (const AS_REQUEST& request : d->requests.requests())
+        if (request.entry == Entry::Images && Sites::isImageUrl(request.url))
+            ++images[request.task_id];
+    for (auto it = images.cbegin(); it != images.cend(); ++it)
+        d->chain->setPendingImageCount(it.key(), it.value());
 }
 
 bool Engine::stopTask(quint64 taskId, qint32 newStatus)

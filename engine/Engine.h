@@ -156,6 +156,9 @@ signals:
     // Tasks and requests took new statuses (a download started, a page was parsed): the rows on
     // screen are stale.
     void statusesChanged();
+    // A page's rows of kind `entry` are stored (committed), before the task's end is said: what
+    // reads the rows a crawl stored (the watch rules) follows this, never the save step itself.
+    void pageSaved(quint64 taskId, quint64 requestId, uint entry);
     // A task ended with `status` (Finished, or as the user or a parse left it).
     void taskEnded(quint64 taskID, int status);
     // A task ended failed (`reason`: why its request failed).

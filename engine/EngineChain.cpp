@@ -34,6 +34,9 @@ void Engine::keepParsed(quint64 taskID, quint64 requestID, const ParseDispatcher
         d->chain->coolDown();
     } else {
         d->chain->clearWalls();
+        // Before the task's end, so what follows the saved rows is known when the task ends.
+        if (result.savedEntry)
+            emit pageSaved(taskID, requestID, *result.savedEntry);
         if (result.pendingImages)
             d->chain->setPendingImageCount(taskID, *result.pendingImages);
         if (result.endsTask)

@@ -68,6 +68,18 @@ void Engine::setProxyPassword(const QString& password)
 void Engine::applyProxySettings()
 {
     const Settings& s = d->settings;
+    // Half a proxy is none: nothing goes out, rather than straight past the proxy the user named,
+    // and every request says why.
+    const bool refused = !s.proxyRefusal().isEmpty();
+    if (refused != d->proxyRefused) {
+        d->proxyRefused = refused;
+        for (GuardedNetworkAccessManager* manager : d->managers())
+            manager->setRefuseAll(refused);
+        d->chain->setRefusal(
+            refused ? engine::text(QT_TRANSLATE_NOOP("Engine", "the proxy settings name no host or no port; "
+                                                               "nothing is downloaded until they do"))
+                    : QString());
+    }
     QNetworkProxy proxy(QNetworkProxy::NoProxy);
     if (!s.proxyHost().isEmpty() && s.proxyPort() > 0 && s.proxyType() != Settings::proxyTypes().first()) {
         proxy.setType(s.proxyType() == QLatin1String("SOCKS5") ? QNetworkProxy::Socks5Proxy : QNetworkProxy::HttpProxy);
@@ -89,6 +101,7 @@ GuardedNetworkAccessManager* Engine::createSessionManager(QObject* parent)
     manager->addCaCertificates(d->caCertificates);
     manager->setAllowedHosts(d->allowedHosts);
     manager->setProxy(d->proxy);
+    manager->setRefuseAll(d->proxyRefused);
     d->shareJar(manager, this);
     d->sessionManagers.append(manager);
     return manager;

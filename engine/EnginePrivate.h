@@ -41,6 +41,7 @@ struct Engine::Private
     DeliveryPlace* delivery = nullptr;
     QNetworkProxy proxy{QNetworkProxy::NoProxy};
     QString proxyPassword;
+    bool proxyRefused = false; // the settings name a proxy that cannot be used
     QList<QSslCertificate> caCertificates;
     QStringList allowedHosts;
     QList<QPointer<GuardedNetworkAccessManager>> sessionManagers;

@@ -15,13 +15,13 @@ void GuardedNetworkAccessManager::addCaCertificates(const QList<QSslCertificate>
 
 bool GuardedNetworkAccessManager::isAllowed(const QUrl& url) const
 {
-    if (m_allowedHosts.isEmpty())
+    if (m_allowedHosts.isEmpty() && !m_refuseAll)
         return true;
     const QString scheme = url.scheme().toLower();
     // Local schemes of the web view (data:, about:) never reach the network.
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         return true;
-    return m_allowedHosts.contains(url.host(), Qt::CaseInsensitive);
+    return !m_refuseAll && (m_allowedHosts.isEmpty() || m_allowedHosts.contains(url.host(), Qt::CaseInsensitive));
 }
 
 QNetworkReply* GuardedNetworkAccessManager::createRequest(Operation op, const QNetworkRequest& request,

@@ -21,6 +21,9 @@ public:
     void setAllowedHosts(const QStringList& hosts) { m_allowedHosts = hosts; }
     const QStringList& allowedHosts() const { return m_allowedHosts; }
     bool isAllowed(const QUrl& url) const;
+    // On: no request leaves the machine (the proxy the settings name cannot be used, and going
+    // straight is not what the user asked for).
+    void setRefuseAll(bool refuse) { m_refuseAll = refuse; }
     // Sent with every request the manager makes (empty: left as the caller set it).
     void setAcceptLanguage(const QByteArray& value) { m_acceptLanguage = value; }
 
@@ -30,5 +33,6 @@ protected:
 private:
     QList<QSslCertificate> m_extraCa;
     QStringList m_allowedHosts;
+    bool m_refuseAll = false;
     QByteArray m_acceptLanguage;
 };

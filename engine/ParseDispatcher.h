@@ -53,6 +53,8 @@ public:
         bool errorPage = false;
         // The page's delivery line, when its parser reads one ("" when the page shows none).
         std::optional<QString> deliveryLine;
+        // The kind of the rows the page stored, once they are committed (none: nothing was saved).
+        std::optional<uint> savedEntry;
     };
     // A sign-in page pauses its task instead of counting as a wall: waiting does not get past
     // it, signing in does (off: it is a wall like a captcha).

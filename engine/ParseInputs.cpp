@@ -78,12 +78,14 @@ parsers::IncrementalInput ParseDispatcher::incrementalInput(quint64 taskId, quin
     QMap<QString, QStringList>& markers = questions ? m_questionMarkers : m_reviewMarkers;
     const quint32 kind = questions ? Entry::Questions : Entry::Reviews;
 
-    const Database::Read<quint64> count = m_db.storedCount(kind, asin);
+    // A review is kept per storefront: another storefront's rows of the product are not this one's.
+    const QString storefront = questions ? QString() : site;
+    const Database::Read<quint64> count = m_db.storedCount(kind, asin, storefront);
     if (!count.ok)
         warnTask(taskId, reason);
     input.storedCount = count.value;
     if (input.storedCount > 0) {
-        const Database::Read<QStringList> newest = m_db.newestRow(kind, asin);
+        const Database::Read<QStringList> newest = m_db.newestRow(kind, asin, storefront);
         if (!newest.ok)
             warnTask(taskId, reason);
         else if (anyNonEmpty(newest.value))
@@ -103,6 +105,11 @@ parsers::IncrementalInput ParseDispatcher::incrementalInput(quint64 taskId, quin
                 warnTask(taskId, reason);
             input.crawlIds = crawl.value.ids;
             input.crawlKeys = crawl.value.keys;
+            input.crawlVerifiedByStar = crawl.value.verifiedByStar;
+            const Database::Read<quint64> total = m_db.globalReviews(asin);
+            if (!total.ok)
+                warnTask(taskId, reason);
+            input.listingTotal = total.value;
         }
     }
     return input;

@@ -86,6 +86,9 @@ struct ParseOutcome
     std::optional<Delivery> deliveryAbroad;
     // The page's delivery line ("" when it shows none), on the kinds whose parser reads it.
     std::optional<QString> deliveryLine;
+    // Reviews: the task's start URL, whose crawl's rows take their ids in the order of their age
+    // once this page's rows are saved ("" for the other kinds).
+    QString reviewsCrawl;
 };
 
 // The parse stage as a function: the page and its inputs in, one outcome out. It knows no

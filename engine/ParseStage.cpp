@@ -129,6 +129,8 @@ ParseOutcome incremental(const ParseInput& in, const parsers::IncrementalParse<I
     outcome.before = {Status::Parsed, Status::Parsed};
     outcome.recordsEntry = entry;
     outcome.records.*list = result.items;
+    if (entry == Entry::Reviews)
+        outcome.reviewsCrawl = in.context.task.start_url;
     if (result.cappedAt)
         outcome.shortfall = QT_TRANSLATE_NOOP("ParseDispatcher",
                                               "the storefront serves no reviews listing past ten pages; older reviews "
@@ -141,6 +143,10 @@ ParseOutcome incremental(const ParseInput& in, const parsers::IncrementalParse<I
     const QString& follow = result.nextUrl.isEmpty() ? result.previousUrl : result.nextUrl;
     if (!follow.isEmpty() && !result.finished) {
         outcome.followUp = followUpOf(follow, in.context.task);
+    } else if (outcome.shortfall) {
+        // The walk is over with reviews the storefront has and did not serve: what was stored
+        // stays, and the task is not done.
+        outcome.after = {Status::ParseFailed, Status::ParseFailed};
     } else {
         outcome.requestAtEnd = Status::Finished;
         outcome.endsTask = true;

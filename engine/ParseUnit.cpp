@@ -5,6 +5,7 @@
 #include "engine/Notifier.h"
 #include "engine/PageWriter.h"
 #include "engine/RequestQueue.h"
+#include "engine/ReviewOrder.h"
 #include "engine/StatusBook.h"
 #include "logging/Logger.h"
 #include "sites/Sites.h"
@@ -360,6 +361,13 @@ ParseDispatcher::Result ParseDispatcher::applyWrites(const ParseOutcome& outcome
     if (outcome.recordsEntry != Entry::Count) {
         m_saver.queue(outcome.records);
         m_saver.on_parseFinished(outcome.recordsEntry, u.db, u.notifier, u.logger);
+        if (!outcome.reviewsCrawl.isEmpty() && !outcome.records.reviews.isEmpty() &&
+            !revieworder::orderCrawl(u.db, taskId, outcome.reviewsCrawl))
+            // The rows are kept in the order they were read.
+            u.logger.write(QtWarningMsg,
+                           QStringLiteral("%1 %2, %3:%4")
+                               .arg(tr("Order reviews"), resultWord(false), tr("TaskID"), QString::number(taskId)));
+        result.savedEntry = outcome.recordsEntry;
     }
     setStatuses(outcome.after, taskId, requestId, u);
     if (outcome.shortfall)

@@ -18,6 +18,8 @@
 #include "storage/Database.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 
@@ -245,6 +247,14 @@ bool RequestChain::downloader()
         failCurrentRequest(text(QT_TRANSLATE_NOOP("Engine", "invalid URL")));
         return false;
     }
+    if (!m_refusal.isEmpty()) {
+        failCurrentRequest(m_refusal);
+        return false;
+    }
+    // An image's folder was made with its request; resumed later, the request may name one that is
+    // gone (a day's folder of an earlier day, or one the user removed).
+    if (!outfileName.isEmpty() && Sites::isImageUrl(m_current->url))
+        QDir().mkpath(QFileInfo(outfileName).absolutePath());
     if (!outfileName.isEmpty() && !m_downloader->openFile(outfileName)) {
         m_notifier.warning(text(QT_TRANSLATE_NOOP("Engine", "Open cache file failed!")));
         // The row stays Downloading and is resumed at the next start.

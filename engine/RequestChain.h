@@ -88,6 +88,8 @@ public:
     // The pause between requests (seconds of the interval unit), the headers of every download
     // and the user agents it picks from; the engine hands them in as the settings change.
     void setRequestsInterval(int seconds);
+    // While not empty, no request goes out: each one ends Download Failed with this reason.
+    void setRefusal(const QString& reason) { m_refusal = reason; }
     void setHeaders(const QVariantMap& headers);
     void setUserAgents(const QStringList& agents);
     // Whether a URL is on one of the storefronts: a pasted Cookie or Authorization goes there only.
@@ -180,6 +182,7 @@ private:
     Downloader* m_downloader;
     GuardedNetworkAccessManager* m_loaderManager;
     PageLoader* m_pageLoader;
+    QString m_refusal;
     BeforeDownload m_beforeDownload;
     // The download rules, and the same in their order (kDownloadRuleOrder).
     std::unique_ptr<PauseRule> m_pause;

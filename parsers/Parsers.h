@@ -7,6 +7,7 @@
 #include "records/Items.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -112,6 +113,11 @@ struct IncrementalInput
     // The same of the reviews this crawl stored (since the task's start page was last asked for).
     QSet<QString> crawlIds;
     QSet<QString> crawlKeys;
+    // The verified reviews this crawl stored, by their stars (1 to 5), and the global review
+    // count its first page showed (0 before it): a split by stars reads the verified-only view of
+    // a star past what the star's own listing served, and counts what it read in the end.
+    QHash<int, int> crawlVerifiedByStar;
+    quint64 listingTotal = 0;
 };
 
 struct RatingCounts

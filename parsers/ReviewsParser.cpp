@@ -1,5 +1,6 @@
 #include "parsers/IncrementalFrame.h"
 #include "parsers/ReviewFields.h"
+#include "parsers/ReviewsWalk.h"
 #include "parsers/Storable.h"
 
 #include <QRegularExpression>
@@ -235,23 +236,6 @@ quint64 reviewsPageNumber(const QString& url)
 
 namespace {
 
-// The "Next page" control of the pagination, its last item after the "Previous page" one, when it
-// is a link (the last page shows it without one), joined to the origin; a link that lost the
-// order of the listing is asked for newest first again.
-QString nextPageUrl(const HtmlDocument& doc, const QString& origin)
-{
-    const auto link =
-        firstNodeText(doc.eval(QStringLiteral("//ul[@class='a-pagination']/li[position()>1][last()]/a/@href")));
-    if (!link || simplified(*link).isEmpty())
-        return QString();
-    QString url = simplified(*link);
-    if (!url.startsWith(QLatin1String("http")))
-        url = simplified(origin + url);
-    if (!url.contains(QLatin1String("sortBy=")))
-        url += (url.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + QStringLiteral("sortBy=recent");
-    return url;
-}
-
 // Whether a review is one the product already holds: by its id, or for the rows stored before ids
 // were read by its reviewer, date and text (also as the first expressions read them, for rows stored
 // before the fallbacks), or as the newest stored row (the marker).
@@ -296,23 +280,6 @@ bool onlyReadInThisCrawl(const HtmlDocument& doc, const XPathResult& list, const
     return stored > 0;
 }
 
-// The star filters of a listing, in the order a split walks them.
-const QStringList kStarFilters = {QStringLiteral("five_star"), QStringLiteral("four_star"),
-                                  QStringLiteral("three_star"), QStringLiteral("two_star"), QStringLiteral("one_star")};
-
-QString starFilterOf(const QString& url)
-{
-    static const QRegularExpression star(QStringLiteral("[?&]filterByStar=([a-z_]+)"));
-    return star.match(url).captured(1);
-}
-
-// Page 1 of the start listing filtered to one star rating, newest first.
-QString starListingUrl(const QString& startUrl, const QString& star)
-{
-    return startUrl + (startUrl.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) +
-           QStringLiteral("filterByStar=") + star;
-}
-
 bool readInThisCrawl(const IncrementalInput& input, const AS_REVIEW_ITEM& item)
 {
     return item.review_id.isEmpty()
@@ -343,8 +310,20 @@ IncrementalParse<AS_REVIEW_ITEM> parseReviews(const QByteArray& page, const Pars
         return result;
     }
 
+    const QString star = starFilterOf(input.requestUrl);
+    const bool verifiedView = !star.isEmpty() && isVerifiedView(input.requestUrl);
     const XPathResult list = readList(doc, kReviewList, ctx);
     result.state = listState(list);
+    // A star's verified view that counts no more reviews than the crawl read of them, or shows none
+    // on this page, has nothing further.
+    if (verifiedView &&
+        (result.state == PageState::NoResults ||
+         (result.counts.found && result.total <= quint64(input.crawlVerifiedByStar.value(starsOf(star)))))) {
+        result.state = PageState::Ok;
+        nextListing(result, ctx, input, star, verifiedView);
+        result.finished = result.nextUrl.isEmpty();
+        return result;
+    }
     if (result.state != PageState::Ok)
         return result;
 
@@ -385,16 +364,13 @@ IncrementalParse<AS_REVIEW_ITEM> parseReviews(const QByteArray& page, const Pars
     // One listing serves at most kReviewsPageCap pages of ten: a first crawl of a product with more
     // reviews reads the first page and then each star filter in turn, newest first, and a filter's
     // walk goes on with the next filter when it ends.
-    const QString star = starFilterOf(input.requestUrl);
     // (A page that shows a limited selection shows it under every filter: signing in is the way on.)
     if (result.firstPage && star.isEmpty() && input.storedCount == 0 && result.total > kReviewsPageCap * 10 &&
         !result.items.isEmpty() && !result.limitedSelection) {
-        result.nextUrl = starListingUrl(ctx.task.start_url, kStarFilters.first());
+        result.nextUrl = firstStarListingUrl(ctx.task.start_url);
         result.cappedAt = false;
     } else if (!star.isEmpty() && result.nextUrl.isEmpty()) {
-        const int at = kStarFilters.indexOf(star);
-        if (at >= 0 && at + 1 < kStarFilters.size())
-            result.nextUrl = starListingUrl(ctx.task.start_url, kStarFilters.at(at + 1));
+        nextListing(result, ctx, input, star, verifiedView);
     }
     result.finished = result.nextUrl.isEmpty();
     return result;

@@ -273,6 +273,12 @@ template <> struct Table<AS_PRODUCT_ITEM>
                 VORLENT_COLUMN(site, QT_TRANSLATE_NOOP("Widget", "Site"), text),
             },
             deliveryColumn<R>(),
+            {
+                // what the buy box says, added after the delivery line: every file has them last
+                VORLENT_COLUMN(availability, QT_TRANSLATE_NOOP("Widget", "Availability"), text),
+                VORLENT_COLUMN(availability_state, QT_TRANSLATE_NOOP("Widget", "Availability State"), text),
+                VORLENT_COLUMN(few_left_count, QT_TRANSLATE_NOOP("Widget", "Few Left Count"), u32),
+            },
         });
         return table;
     }
@@ -283,17 +289,20 @@ template <> struct Table<AS_PRODUCT_ITEM>
 // kept field is named: the snapshot's INSERT, its values and the first snapshots of an older file
 // are made from it, and a test holds the history table's CREATE statement to it. The delivery
 // place and the seller fields join here (and in that CREATE statement, with an ALTER TABLE for a
-// history table made before them) once the product row has them.
+// history table made before them) once the product row has them; the buy box's fields are kept
+// so, after the delivery place.
 inline const QStringList& productSnapshotColumns()
 {
     static const QStringList columns = {
-        QStringLiteral("task_id"),       QStringLiteral("request_id"),
-        QStringLiteral("asin"),          QStringLiteral("site"),
-        QStringLiteral("currency"),      QStringLiteral("price"),
-        QStringLiteral("list_price"),    QStringLiteral("product_score"),
-        QStringLiteral("reviews_count"), QStringLiteral("bestsellers_rank"),
-        QStringLiteral("status"),        QStringLiteral("create_time"),
-        QStringLiteral("update_time"),   QStringLiteral("delivery_place"),
+        QStringLiteral("task_id"),        QStringLiteral("request_id"),
+        QStringLiteral("asin"),           QStringLiteral("site"),
+        QStringLiteral("currency"),       QStringLiteral("price"),
+        QStringLiteral("list_price"),     QStringLiteral("product_score"),
+        QStringLiteral("reviews_count"),  QStringLiteral("bestsellers_rank"),
+        QStringLiteral("status"),         QStringLiteral("create_time"),
+        QStringLiteral("update_time"),    QStringLiteral("delivery_place"),
+        QStringLiteral("availability"),   QStringLiteral("availability_state"),
+        QStringLiteral("few_left_count"),
     };
     return columns;
 }

@@ -66,6 +66,10 @@ struct AS_PRODUCT_ITEM : RowIds, ListedProduct, RowStamps
     // The storefront (site code) the product was read on, its task's: one row per ASIN and
     // storefront, in the table's last column (a file made before it has its product table rebuilt).
     QString site;
+    // What the buy box says of the offer, after the delivery line (records/ProductFields.h).
+    QString availability;       // as the page shows it ("Only 3 left in stock.")
+    QString availability_state; // one of the codes of records/ProductFields.h, empty when none shows
+    quint32 few_left_count = 0; // the number of "Only 3 left in stock"
 };
 
 struct AS_ADVERTISEMENT_ITEM : RowIds, ListedProduct, RowStamps

@@ -16,7 +16,7 @@ lupdate=${LUPDATE:-lupdate}
 
 # Every folder holding texts the program shows, tr() calls, QT_TRANSLATE_NOOP tables and .ui
 # forms alike. A folder left out here loses its texts from both files on the next run.
-folders="base app session engine browser views export sites settings logging storage parsers records tools cli"
+folders="base app session engine browser views export sites settings logging storage parsers records tools cli watch"
 files="vorlent_en_US.ts vorlent_zh_CN.ts"
 
 if [ $# -gt 1 ]; then

@@ -6,6 +6,7 @@
 #include "records/Clock.h"
 #include "settings/SensitiveHeaders.h"
 #include "storage/Statements.h"
+#include "watch/WatchMonitor.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,7 +35,8 @@ Session::Session(const SessionOptions& options) : m_options(options)
 
 Session::~Session()
 {
-    // The engine writes the sign-in sessions before the database closes.
+    // The watches follow the engine; the engine writes the sign-in sessions before the database closes.
+    m_watch.reset();
     m_engine.reset();
     m_database.close();
 }
@@ -67,6 +69,9 @@ void Session::open(Notifier& notifier, const Face& face)
         m_logOpened = m_log.setup(m_settings.logsPath(), Clock::today());
     }
     restoreSensitiveHeaders();
+    // The watch tables are made at start-up; without a usable database the watches stay off.
+    m_watch = std::make_unique<WatchMonitor>(m_database, m_engine.get(), m_log, m_sites);
+    m_watch->prepare();
     if (m_engine) {
         m_engine->setProxyPassword(proxyPassword());
         m_engine->loadSessions(); // names the storefronts' hosts even when the database is closed

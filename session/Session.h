@@ -14,6 +14,7 @@
 #include <memory>
 
 class Engine;
+class WatchMonitor;
 
 // The one composition root: the storefronts, the settings, the day's log, the encrypted database
 // and the crawl engine, opened in this order, with the secrets put back where they belong. The
@@ -69,6 +70,9 @@ public:
     Database& database() { return m_database; }
     // The crawl engine; null without one (SessionOptions::withEngine) or before open().
     Engine* engine() const { return m_engine.get(); }
+    // The watches, their alerts and ranks, following the engine's saved pages (when there is an
+    // engine); null before open().
+    WatchMonitor* watchMonitor() const { return m_watch.get(); }
     const SessionOptions& options() const { return m_options; }
 
     QString dataFolder() const;
@@ -126,6 +130,7 @@ private:
     Logger m_log;
     Database m_database;
     std::unique_ptr<Engine> m_engine;
+    std::unique_ptr<WatchMonitor> m_watch;
     std::function<void(const QString&)> m_databaseWarning;
     QStringList m_heldDatabaseWarnings;
     bool m_holdDatabaseWarnings = false;

@@ -100,6 +100,10 @@ public:
     QString proxyHost() const { return text(Key::ProxyHost); }
     int proxyPort() const { return number(Key::ProxyPort); }
     QString proxyUser() const { return text(Key::ProxyUser); }
+    // Why the stored proxy cannot be used, in the settings page's words ("Proxy Host should not be
+    // empty !"): a kind other than None without a host, or with a port outside 1..65535. "" when it
+    // can, or when the settings name none. The load warns with it; the engine then sends nothing.
+    QString proxyRefusal() const { return proxyRefusal(proxyType(), proxyHost(), proxyPort(), nullptr); }
     // The place each storefront is asked to deliver to: storefront code -> ZIP code, postcode or
     // country (settings/DeliveryPlaces.h).
     QVariantMap deliveryPlaces() const { return value(Key::DeliveryPlaces).toMap(); }
@@ -225,6 +229,7 @@ private:
     int applyField(const SettingRow& row, const SettingsPageValues& page, const SavedHook& onSaved);
     int applyChangedFields(const SettingsPageValues& page, const SavedHook& onSaved);
     int refusedProxy(const SettingsPageValues& page) const;
+    QString proxyRefusal(const QString& type, const QString& host, int port, int* rejection) const;
     void saved(Key key, const SavedHook& onSaved);
     static QString normalisedPath(const QString& text);
     static QString indentedJson(const QVariantMap& headers);

@@ -98,25 +98,37 @@ int Settings::applyField(const SettingRow& row, const SettingsPageValues& page, 
 
 // A proxy of a kind other than None needs a host and a port within MinProxyPort..65535. It is
 // checked as a whole before any of its keys is taken, so the proxy in force stays whole.
+QString Settings::proxyRefusal(const QString& type, const QString& host, int port, int* rejection) const
+{
+    if (!proxyTypes().contains(type) || type == proxyTypes().first())
+        return QString();
+    const SettingRow& hostRow = settingstable::row(Key::ProxyHost);
+    if (host.trimmed().isEmpty()) {
+        if (rejection)
+            *rejection = hostRow.pageRejection;
+        return tr("%1 !", "a refused setting: its sentence").arg(tr(hostRow.belowText));
+    }
+    const SettingRow& portRow = settingstable::row(Key::ProxyPort);
+    if (port < MinProxyPort || port > portRow.maximum) {
+        if (rejection)
+            *rejection = portRow.pageRejection;
+        const bool below = port < MinProxyPort;
+        return tr("%1 %2 !", "a refused setting: its sentence and its bound")
+            .arg(tr(below ? portRow.belowText : portRow.aboveText))
+            .arg(below ? MinProxyPort : portRow.maximum);
+    }
+    return QString();
+}
+
 int Settings::refusedProxy(const SettingsPageValues& page) const
 {
-    if (!proxyTypes().contains(page.proxyType) || page.proxyType == proxyTypes().first())
+    int rejection = Accepted;
+    const QString why = proxyRefusal(page.proxyType, page.proxyHost,
+                                     settingstable::row(Key::ProxyPort).parsedNumber(page.proxyPort), &rejection);
+    if (why.isEmpty())
         return Accepted;
-    const SettingRow& host = settingstable::row(Key::ProxyHost);
-    if (page.proxyHost.trimmed().isEmpty()) {
-        warn(tr("%1 !", "a refused setting: its sentence").arg(tr(host.belowText)));
-        return host.pageRejection;
-    }
-    const SettingRow& port = settingstable::row(Key::ProxyPort);
-    const int number = port.parsedNumber(page.proxyPort);
-    if (number < MinProxyPort || number > port.maximum) {
-        const bool below = number < MinProxyPort;
-        warn(tr("%1 %2 !", "a refused setting: its sentence and its bound")
-                 .arg(tr(below ? port.belowText : port.aboveText))
-                 .arg(below ? MinProxyPort : port.maximum));
-        return port.pageRejection;
-    }
-    return Accepted;
+    warn(why);
+    return rejection;
 }
 
 int Settings::applyChangedFields(const SettingsPageValues& page, const SavedHook& onSaved)

@@ -88,6 +88,11 @@ void Settings::load(const std::function<void()>& languageRead)
         if (row.key == Key::Language && languageRead)
             languageRead();
     }
+    // A file written before the page refused them, or by hand, may name half a proxy: said as the
+    // page says it. The values stay as they are (the page shows them to be mended).
+    const QString proxy = proxyRefusal();
+    if (!proxy.isEmpty())
+        warn(proxy);
 }
 
 QVariant Settings::storedForm(const SettingRow& row) const

@@ -313,8 +313,8 @@ bool Database::initDatabase(const QString& connectionName, const QString& filePa
         if (!write(QString::fromLatin1(step.statement), {}, step.failureMessage))
             return false;
     }
-    const bool added =
-        addLaterColumns() && addScheduleColumns() && addTrashTable() && upgradeProductTable() && upgradeReviewIndexes();
+    const bool added = addLaterColumns() && addScheduleColumns() && addProductFieldColumns() && addTrashTable() &&
+                       upgradeProductTable() && upgradeReviewIndexes();
     // Statements prepared before a column was added would read the rows without it.
     m_statements->queries.clear();
     return added;
@@ -681,22 +681,28 @@ Database::Read<std::optional<qint32>> Database::taskStatus(quint64 taskId)
     return statusRead(select(QString::fromLatin1(sql::kSelectTaskStatus), {u64(taskId)}));
 }
 
-Database::Read<quint64> Database::storedCount(quint32 entry, const QString& asin)
+Database::Read<quint64> Database::storedCount(quint32 entry, const QString& asin, const QString& site)
 {
-    const char* statement = entry == Entry::Questions ? sql::kCountQuestionsByAsin : sql::kCountReviewsByAsin;
+    const bool bySite = entry != Entry::Questions && !site.isEmpty();
+    const char* statement = entry == Entry::Questions ? sql::kCountQuestionsByAsin
+                            : bySite                  ? sql::kCountReviewsByAsinSite
+                                                      : sql::kCountReviewsByAsin;
     Read<quint64> read;
-    const auto rows = select(QString::fromLatin1(statement), {asin});
+    const auto rows = select(QString::fromLatin1(statement), bySite ? QVariantList{asin, site} : QVariantList{asin});
     read.ok = rows.has_value();
     if (rows && !rows->isEmpty())
         read.value = rows->first().value(0).toULongLong();
     return read;
 }
 
-Database::Read<QStringList> Database::newestRow(quint32 entry, const QString& asin)
+Database::Read<QStringList> Database::newestRow(quint32 entry, const QString& asin, const QString& site)
 {
-    const char* statement = entry == Entry::Questions ? sql::kNewestQuestionByAsin : sql::kNewestReviewByAsin;
+    const bool bySite = entry != Entry::Questions && !site.isEmpty();
+    const char* statement = entry == Entry::Questions ? sql::kNewestQuestionByAsin
+                            : bySite                  ? sql::kNewestReviewByAsinSite
+                                                      : sql::kNewestReviewByAsin;
     Read<QStringList> read;
-    const auto rows = select(QString::fromLatin1(statement), {asin});
+    const auto rows = select(QString::fromLatin1(statement), bySite ? QVariantList{asin, site} : QVariantList{asin});
     read.ok = rows.has_value();
     if (rows && !rows->isEmpty()) {
         const QSqlRecord& row = rows->first();

@@ -5,7 +5,9 @@
 #include "records/Records.h"
 #include "records/TaskSchedule.h"
 
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -237,18 +239,33 @@ public:
 
     // What an incremental crawl (reviews or questions) remembers of an ASIN: the stored count M
     // and the fields of its newest stored row, each in its place (empty when there is no row).
-    Read<quint64> storedCount(quint32 entry, const QString& asin);
-    Read<QStringList> newestRow(quint32 entry, const QString& asin);
+    // Reviews with a `site`: those of that storefront (a review is kept per storefront).
+    Read<quint64> storedCount(quint32 entry, const QString& asin, const QString& site = QString());
+    Read<QStringList> newestRow(quint32 entry, const QString& asin, const QString& site = QString());
     // The reviews stored of a product: their ids on the storefront, and the reviewer, date and
     // text of each row stored without an id (parsers::reviewKey of them).
     struct HeldReviews
     {
         QSet<QString> ids;
         QSet<QString> keys;
+        // crawlReviews only: the verified reviews read, by their stars (1 to 5)
+        QHash<int, int> verifiedByStar;
     };
     Read<HeldReviews> heldReviews(const QString& asin, const QString& site);
     // The same of the reviews a task stored since its start page was last asked for.
     Read<HeldReviews> crawlReviews(quint64 taskId, const QString& startUrl);
+    // The rows of those reviews as their order needs them.
+    struct CrawlReviewRow
+    {
+        qint64 id = 0;
+        quint64 requestId = 0;
+        QString publishTime;
+    };
+    Read<QVector<CrawlReviewRow>> crawlReviewRows(quint64 taskId, const QString& startUrl);
+    // Each (old id, new id) of `moves`; the new ids are the old ids of the same rows.
+    bool moveReviewIds(const QVector<QPair<qint64, qint64>>& moves);
+    // The global review count the first page of the product's latest crawl showed (0 without one).
+    Read<quint64> globalReviews(const QString& asin);
 
     // ---- any statement ("%1": the table prefix; values bound positionally) ----
     bool exec(const QString& statement, const QVariantList& values);
@@ -267,6 +284,7 @@ private:
     bool addScheduleColumns();
     bool addTrashTable();
     bool upgradeProductTable();
+    bool addProductFieldColumns();
     bool upgradeReviewIndexes();
     bool choosePageSize(bool newFile);
     bool reopenKeyed();

@@ -20,13 +20,27 @@ inline constexpr const char* kCountReviewsByAsin = "SELECT COUNT(*) FROM `%1_rev
 inline constexpr const char* kHeldReviewIds =
     "SELECT `review_id` FROM `%1_reviews` WHERE `asin`=? AND `site`=? AND `review_id`<>'';";
 inline constexpr const char* kHeldReviewsWithoutId =
-    "SELECT `reviewer_name`, `publish_time`, `review_content` FROM `%1_reviews` WHERE `asin`=? AND `review_id`='';";
+    "SELECT `reviewer_name`, `publish_time`, `review_content` FROM `%1_reviews` WHERE `asin`=? AND "
+    "(`site`=? OR `site`='') AND `review_id`='';";
 // The reviews a task's crawl stored since its start page was last asked for (ids grow with time).
 inline constexpr const char* kCrawlReviews =
-    "SELECT `review_id`, `reviewer_name`, `publish_time`, `review_content` FROM `%1_reviews` WHERE `task_id`=? "
+    "SELECT `review_id`, `reviewer_name`, `publish_time`, `review_content`, `product_score`, `is_verified_purchase` "
+    "FROM `%1_reviews` WHERE `task_id`=? "
     "AND `request_id`>=(SELECT MAX(`request_id`) FROM `%1_requests` WHERE `task_id`=? AND `url`=?);";
+inline constexpr const char* kCrawlReviewRows =
+    "SELECT `id`, `request_id`, `publish_time` FROM `%1_reviews` WHERE `task_id`=? "
+    "AND `request_id`>=(SELECT MAX(`request_id`) FROM `%1_requests` WHERE `task_id`=? AND `url`=?) ORDER BY `id`;";
+inline constexpr const char* kMoveReviewId = "UPDATE `%1_reviews` SET `id`=? WHERE `id`=?;";
+inline constexpr const char* kGlobalReviewsByAsin = "SELECT `global_reviews` FROM `%1_reviews_count` WHERE `asin`=?;";
 inline constexpr const char* kNewestReviewByAsin =
     "SELECT `reviewer_name`, `publish_time` FROM `%1_reviews` WHERE `asin`=? ORDER BY `id` DESC LIMIT 1;";
+// The same of one storefront's reviews of the product (and of the rows stored before storefronts
+// were: they count for every one, as they always did).
+inline constexpr const char* kCountReviewsByAsinSite =
+    "SELECT COUNT(*) FROM `%1_reviews` WHERE `asin`=? AND (`site`=? OR `site`='');";
+inline constexpr const char* kNewestReviewByAsinSite =
+    "SELECT `reviewer_name`, `publish_time` FROM `%1_reviews` WHERE `asin`=? AND (`site`=? OR `site`='') "
+    "ORDER BY `id` DESC LIMIT 1;";
 inline constexpr const char* kCountQuestionsByAsin = "SELECT COUNT(*) FROM `%1_questions` WHERE `asin`=?;";
 inline constexpr const char* kNewestQuestionByAsin =
     "SELECT `question`, `answer`, `publish_time` FROM `%1_questions` WHERE `asin`=? ORDER BY `id` DESC LIMIT 1;";
@@ -110,7 +124,9 @@ inline constexpr const char* kCreateProduct =
     ",`bestsellers_rank` varchar(1023) DEFAULT '',`other` varchar(4095) DEFAULT ''"
     ",`status` tinyint(1) NOT NULL DEFAULT 0,`create_time` datetime DEFAULT '0000-00-00 00:00:00'"
     ",`update_time` datetime DEFAULT '0000-00-00 00:00:00',`site` varchar(255) NOT NULL DEFAULT ''"
-    ",`delivery_place` varchar(255) NOT NULL DEFAULT '');";
+    ",`delivery_place` varchar(255) NOT NULL DEFAULT ''"
+    ",`availability` varchar(255) NOT NULL DEFAULT '',`availability_state` varchar(15) NOT NULL DEFAULT ''"
+    ",`few_left_count` integer DEFAULT 0);";
 
 // One product row per ASIN and storefront: the latest crawl's (INSERT OR REPLACE relies on it).
 // Made after a file from before the storefront column has had its product table rebuilt.
@@ -128,7 +144,9 @@ inline constexpr const char* kCreateProductHistory =
     ",`bestsellers_rank` varchar(1023) DEFAULT '',`status` tinyint(1) NOT NULL DEFAULT 0"
     ",`create_time` datetime DEFAULT '0000-00-00 00:00:00'"
     ",`update_time` datetime DEFAULT '0000-00-00 00:00:00'"
-    ",`delivery_place` varchar(255) NOT NULL DEFAULT '');";
+    ",`delivery_place` varchar(255) NOT NULL DEFAULT ''"
+    ",`availability` varchar(255) NOT NULL DEFAULT '',`availability_state` varchar(15) NOT NULL DEFAULT ''"
+    ",`few_left_count` integer DEFAULT 0);";
 inline constexpr const char* kCreateProductHistoryIndex =
     "CREATE INDEX IF NOT EXISTS `product_history_asin_time` on `%1_product_history`(`asin`, `create_time`);";
 
@@ -329,6 +347,24 @@ inline constexpr const char* kCreateReviewIndexWithoutId =
 inline constexpr const char* kCreateReviewIdIndex =
     "CREATE UNIQUE INDEX IF NOT EXISTS `unique_review_id` on `%1_reviews`(`asin`, `site`, `review_id`) "
     "WHERE `review_id`<>'';";
+
+// Columns of what a product page and a search card show beyond the price, after each table's own,
+// in the order a new file has them (%1_product, its history, %1_search); a file made before them
+// gets them at its next start. Each definition is the one its table's CREATE statement writes.
+struct LaterColumn
+{
+    const char* table; // after the prefix
+    const char* name;
+    const char* definition;
+};
+inline constexpr LaterColumn kProductFieldColumns[] = {
+    {"product", "availability", "varchar(255) NOT NULL DEFAULT ''"},
+    {"product", "availability_state", "varchar(15) NOT NULL DEFAULT ''"},
+    {"product", "few_left_count", "integer DEFAULT 0"},
+    {"product_history", "availability", "varchar(255) NOT NULL DEFAULT ''"},
+    {"product_history", "availability_state", "varchar(15) NOT NULL DEFAULT ''"},
+    {"product_history", "few_left_count", "integer DEFAULT 0"},
+};
 
 // ---- key and its checks ----
 

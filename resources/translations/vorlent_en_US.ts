@@ -203,6 +203,10 @@
         <source>Create Table Trash failed!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Update Table Product Fields failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DeliveryPlace</name>
@@ -523,6 +527,10 @@
     </message>
     <message>
         <source>the download was interrupted twice; press Start to try it again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the proxy settings name no host or no port; nothing is downloaded until they do</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1097,6 +1105,89 @@
         <source>%1 rows stored, %2 in all</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Order reviews</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RankDialog</name>
+    <message>
+        <source>Ranks for &quot;%1&quot; on %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crawl</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Organic rank</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (ad)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brand</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cards</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Share of the first page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No crawl of this keyword is stored yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 points of %2 ASINs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ASIN</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sponsored position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No point to export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Ranks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CSV(*.csv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exported %1 points to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>RepeatDialog</name>
@@ -1311,6 +1402,367 @@
     </message>
     <message>
         <source>Done</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WatchDialog</name>
+    <message>
+        <source>off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watches and alerts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Site</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Product or keyword</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tracked ASINs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rules</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TaskID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ASIN</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Old value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Second read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ranks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New watch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Product (ASIN)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keyword</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an ASIN, or the keyword</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a keyword&apos;s ASINs to track, separated by commas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>from the previous crawl</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>from the lowest of 30 days</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>back in stock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>out of stock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>enters or leaves the first page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add watch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>at or below</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>or a drop of at least</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>better than</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>worse than</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a new review of at most (stars)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Best sellers rank</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>moves by at least (places)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Webhook (HTTPS): each alert is sent as JSON</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a secret is kept; type to replace it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>secret (optional, signs the body)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save webhook</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>price at or below %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>drop of %1% from the lowest of 30 days</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>drop of %1% from the previous crawl</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>rank better than %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>rank worse than %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>review of %1 stars or fewer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>moves by %1 places</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Product</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The watch %1 was not removed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a keyword watch to see its ranks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The webhook takes an https:// address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Watches</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WatchMonitor</name>
+    <message>
+        <source>no storefront %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is no ASIN</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a keyword watch needs the keyword and the ASINs to track</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no start page for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the watch was not stored</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watch %1 added: %2 on %3, task %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watch %1 removed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watch %1: its state was not stored</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watch %1: a change is read once more before it alerts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watch %1: the second read was not queued</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watch %1: the ranks were not stored</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1/5 stars: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watch %1: the alert was not stored</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alert: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>in stock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>out of stock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not on the first page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>price at or below the target</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>price drop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>back in stock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>best sellers rank better</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>best sellers rank worse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>enters the first page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>leaves the first page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>moves on the first page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>new low-star review</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 for &quot;%2&quot; on %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 on %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2, %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2, %3 → %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Webhook</name>
+    <message>
+        <source>Webhook alert sent to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Webhook alert to %1 failed (%2), trying once more</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Webhook alert to %1 failed again (%2), not sent</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2437,6 +2889,18 @@
     </message>
     <message>
         <source>Put the selected requests back as they were</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Availability</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Availability State</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Few Left Count</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -203,6 +203,10 @@
         <source>Create Table Trash failed!</source>
         <translation>创建回收站表失败!</translation>
     </message>
+    <message>
+        <source>Update Table Product Fields failed!</source>
+        <translation>更新商品字段表失败!</translation>
+    </message>
 </context>
 <context>
     <name>DeliveryPlace</name>
@@ -524,6 +528,10 @@
     <message>
         <source>the download was interrupted twice; press Start to try it again</source>
         <translation>下载已两次被中断;请按开始重试</translation>
+    </message>
+    <message>
+        <source>the proxy settings name no host or no port; nothing is downloaded until they do</source>
+        <translation>代理设置缺少主机或端口；在设置好之前不会下载任何内容</translation>
     </message>
 </context>
 <context>
@@ -1096,6 +1104,89 @@
         <source>%1 rows stored, %2 in all</source>
         <translation>本页存储 %1 条，共 %2 条</translation>
     </message>
+    <message>
+        <source>Order reviews</source>
+        <translation>排列评论</translation>
+    </message>
+</context>
+<context>
+    <name>RankDialog</name>
+    <message>
+        <source>Ranks for &quot;%1&quot; on %2</source>
+        <translation>“%1”在 %2 的排名</translation>
+    </message>
+    <message>
+        <source>Crawl</source>
+        <translation>抓取</translation>
+    </message>
+    <message>
+        <source>Organic rank</source>
+        <translation>自然排名</translation>
+    </message>
+    <message>
+        <source>%1 (ad)</source>
+        <translation>%1（广告）</translation>
+    </message>
+    <message>
+        <source>Brand</source>
+        <translation>品牌</translation>
+    </message>
+    <message>
+        <source>Cards</source>
+        <translation>商品数</translation>
+    </message>
+    <message>
+        <source>Share of the first page</source>
+        <translation>首页占比</translation>
+    </message>
+    <message>
+        <source>No crawl of this keyword is stored yet</source>
+        <translation>尚未保存此关键词的抓取</translation>
+    </message>
+    <message>
+        <source>%1 points of %2 ASINs</source>
+        <translation>%2 个 ASIN 的 %1 个数据点</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>导出 CSV</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>ASIN</source>
+        <translation>ASIN</translation>
+    </message>
+    <message>
+        <source>Sponsored position</source>
+        <translation>广告位置</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>页码</translation>
+    </message>
+    <message>
+        <source>No point to export</source>
+        <translation>没有可导出的数据点</translation>
+    </message>
+    <message>
+        <source>Export Ranks</source>
+        <translation>导出排名</translation>
+    </message>
+    <message>
+        <source>CSV(*.csv)</source>
+        <translation>CSV(*.csv)</translation>
+    </message>
+    <message>
+        <source>Exported %1 points to %2</source>
+        <translation>已导出 %1 个数据点到 %2</translation>
+    </message>
 </context>
 <context>
     <name>RepeatDialog</name>
@@ -1311,6 +1402,367 @@
     <message>
         <source>Done</source>
         <translation>完成</translation>
+    </message>
+</context>
+<context>
+    <name>WatchDialog</name>
+    <message>
+        <source>off</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Watches and alerts</source>
+        <translation>监控与提醒</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Site</source>
+        <translation>站点</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Product or keyword</source>
+        <translation>商品或关键词</translation>
+    </message>
+    <message>
+        <source>Tracked ASINs</source>
+        <translation>跟踪的 ASIN</translation>
+    </message>
+    <message>
+        <source>Rules</source>
+        <translation>规则</translation>
+    </message>
+    <message>
+        <source>TaskID</source>
+        <translation>任务ID</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>监控</translation>
+    </message>
+    <message>
+        <source>Rule</source>
+        <translation>规则</translation>
+    </message>
+    <message>
+        <source>ASIN</source>
+        <translation>ASIN</translation>
+    </message>
+    <message>
+        <source>Old value</source>
+        <translation>旧值</translation>
+    </message>
+    <message>
+        <source>New value</source>
+        <translation>新值</translation>
+    </message>
+    <message>
+        <source>First read</source>
+        <translation>第一次读取</translation>
+    </message>
+    <message>
+        <source>Second read</source>
+        <translation>第二次读取</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
+    <message>
+        <source>Ranks</source>
+        <translation>排名</translation>
+    </message>
+    <message>
+        <source>New watch</source>
+        <translation>新建监控</translation>
+    </message>
+    <message>
+        <source>Product (ASIN)</source>
+        <translation>商品（ASIN）</translation>
+    </message>
+    <message>
+        <source>Keyword</source>
+        <translation>关键词</translation>
+    </message>
+    <message>
+        <source>an ASIN, or the keyword</source>
+        <translation>一个 ASIN 或关键词</translation>
+    </message>
+    <message>
+        <source>a keyword&apos;s ASINs to track, separated by commas</source>
+        <translation>关键词下要跟踪的 ASIN，用逗号分隔</translation>
+    </message>
+    <message>
+        <source>from the previous crawl</source>
+        <translation>相对上次抓取</translation>
+    </message>
+    <message>
+        <source>from the lowest of 30 days</source>
+        <translation>相对 30 天最低价</translation>
+    </message>
+    <message>
+        <source>back in stock</source>
+        <translation>恢复有货</translation>
+    </message>
+    <message>
+        <source>out of stock</source>
+        <translation>缺货</translation>
+    </message>
+    <message>
+        <source>enters or leaves the first page</source>
+        <translation>进入或离开首页</translation>
+    </message>
+    <message>
+        <source>Add watch</source>
+        <translation>添加监控</translation>
+    </message>
+    <message>
+        <source>at or below</source>
+        <translation>不高于</translation>
+    </message>
+    <message>
+        <source>or a drop of at least</source>
+        <translation>或降幅至少</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>价格</translation>
+    </message>
+    <message>
+        <source>Stock</source>
+        <translation>库存</translation>
+    </message>
+    <message>
+        <source>better than</source>
+        <translation>优于</translation>
+    </message>
+    <message>
+        <source>worse than</source>
+        <translation>差于</translation>
+    </message>
+    <message>
+        <source>a new review of at most (stars)</source>
+        <translation>新评论最多（星）</translation>
+    </message>
+    <message>
+        <source>Best sellers rank</source>
+        <translation>畅销排名</translation>
+    </message>
+    <message>
+        <source>moves by at least (places)</source>
+        <translation>移动至少（名）</translation>
+    </message>
+    <message>
+        <source>Webhook (HTTPS): each alert is sent as JSON</source>
+        <translation>Webhook（HTTPS）：每条提醒以 JSON 发送</translation>
+    </message>
+    <message>
+        <source>a secret is kept; type to replace it</source>
+        <translation>已保存密钥；输入新值以替换</translation>
+    </message>
+    <message>
+        <source>secret (optional, signs the body)</source>
+        <translation>密钥（可选，用于签名）</translation>
+    </message>
+    <message>
+        <source>Save webhook</source>
+        <translation>保存 Webhook</translation>
+    </message>
+    <message>
+        <source>price at or below %1</source>
+        <translation>价格不高于 %1</translation>
+    </message>
+    <message>
+        <source>drop of %1% from the lowest of 30 days</source>
+        <translation>较 30 天最低价下降 %1%</translation>
+    </message>
+    <message>
+        <source>drop of %1% from the previous crawl</source>
+        <translation>较上次抓取下降 %1%</translation>
+    </message>
+    <message>
+        <source>rank better than %1</source>
+        <translation>排名优于 %1</translation>
+    </message>
+    <message>
+        <source>rank worse than %1</source>
+        <translation>排名差于 %1</translation>
+    </message>
+    <message>
+        <source>review of %1 stars or fewer</source>
+        <translation>%1 星及以下的评论</translation>
+    </message>
+    <message>
+        <source>moves by %1 places</source>
+        <translation>移动 %1 名</translation>
+    </message>
+    <message>
+        <source>Product</source>
+        <translation>商品</translation>
+    </message>
+    <message>
+        <source>The watch %1 was not removed</source>
+        <translation>监控 %1 未能移除</translation>
+    </message>
+    <message>
+        <source>Choose a keyword watch to see its ranks</source>
+        <translation>请选择一个关键词监控以查看其排名</translation>
+    </message>
+    <message>
+        <source>The webhook takes an https:// address</source>
+        <translation>Webhook 只接受 https:// 地址</translation>
+    </message>
+    <message>
+        <source> Watches</source>
+        <translation> 监控</translation>
+    </message>
+</context>
+<context>
+    <name>WatchMonitor</name>
+    <message>
+        <source>no storefront %1</source>
+        <translation>没有站点 %1</translation>
+    </message>
+    <message>
+        <source>%1 is no ASIN</source>
+        <translation>%1 不是 ASIN</translation>
+    </message>
+    <message>
+        <source>a keyword watch needs the keyword and the ASINs to track</source>
+        <translation>关键词监控需要关键词和要跟踪的 ASIN</translation>
+    </message>
+    <message>
+        <source>no start page for %1</source>
+        <translation>%1 没有起始页面</translation>
+    </message>
+    <message>
+        <source>the watch was not stored</source>
+        <translation>监控未能保存</translation>
+    </message>
+    <message>
+        <source>Watch %1 added: %2 on %3, task %4</source>
+        <translation>已添加监控 %1：%3 上的 %2，任务 %4</translation>
+    </message>
+    <message>
+        <source>Watch %1 removed</source>
+        <translation>已移除监控 %1</translation>
+    </message>
+    <message>
+        <source>Watch %1: its state was not stored</source>
+        <translation>监控 %1：状态未能保存</translation>
+    </message>
+    <message>
+        <source>Watch %1: a change is read once more before it alerts</source>
+        <translation>监控 %1：变化在提醒前再读取一次</translation>
+    </message>
+    <message>
+        <source>Watch %1: the second read was not queued</source>
+        <translation>监控 %1：第二次读取未能排队</translation>
+    </message>
+    <message>
+        <source>Watch %1: the ranks were not stored</source>
+        <translation>监控 %1：排名未能保存</translation>
+    </message>
+    <message>
+        <source>%1/5 stars: %2</source>
+        <translation>%1/5 星：%2</translation>
+    </message>
+    <message>
+        <source>Watch %1: the alert was not stored</source>
+        <translation>监控 %1：提醒未能保存</translation>
+    </message>
+    <message>
+        <source>Alert: %1</source>
+        <translation>提醒：%1</translation>
+    </message>
+    <message>
+        <source>in stock</source>
+        <translation>有货</translation>
+    </message>
+    <message>
+        <source>out of stock</source>
+        <translation>缺货</translation>
+    </message>
+    <message>
+        <source>not on the first page</source>
+        <translation>不在首页</translation>
+    </message>
+    <message>
+        <source>price at or below the target</source>
+        <translation>价格达到目标</translation>
+    </message>
+    <message>
+        <source>price drop</source>
+        <translation>降价</translation>
+    </message>
+    <message>
+        <source>back in stock</source>
+        <translation>恢复有货</translation>
+    </message>
+    <message>
+        <source>best sellers rank better</source>
+        <translation>畅销排名上升</translation>
+    </message>
+    <message>
+        <source>best sellers rank worse</source>
+        <translation>畅销排名下降</translation>
+    </message>
+    <message>
+        <source>enters the first page</source>
+        <translation>进入首页</translation>
+    </message>
+    <message>
+        <source>leaves the first page</source>
+        <translation>离开首页</translation>
+    </message>
+    <message>
+        <source>moves on the first page</source>
+        <translation>首页排名变动</translation>
+    </message>
+    <message>
+        <source>new low-star review</source>
+        <translation>新的低星评论</translation>
+    </message>
+    <message>
+        <source>%1 for &quot;%2&quot; on %3</source>
+        <translation>%3 上“%2”的 %1</translation>
+    </message>
+    <message>
+        <source>%1 on %2</source>
+        <translation>%2 上的 %1</translation>
+    </message>
+    <message>
+        <source>%1: %2, %3</source>
+        <translation>%1：%2，%3</translation>
+    </message>
+    <message>
+        <source>%1: %2, %3 → %4</source>
+        <translation>%1：%2，%3 → %4</translation>
+    </message>
+</context>
+<context>
+    <name>Webhook</name>
+    <message>
+        <source>Webhook alert sent to %1</source>
+        <translation>Webhook 提醒已发送到 %1</translation>
+    </message>
+    <message>
+        <source>Webhook alert to %1 failed (%2), trying once more</source>
+        <translation>发送到 %1 的 Webhook 提醒失败（%2），再试一次</translation>
+    </message>
+    <message>
+        <source>Webhook alert to %1 failed again (%2), not sent</source>
+        <translation>发送到 %1 的 Webhook 提醒再次失败（%2），未发送</translation>
     </message>
 </context>
 <context>
@@ -2435,6 +2887,18 @@
     <message>
         <source>Put the selected requests back as they were</source>
         <translation>将所选请求恢复原状</translation>
+    </message>
+    <message>
+        <source>Availability</source>
+        <translation>库存状况</translation>
+    </message>
+    <message>
+        <source>Availability State</source>
+        <translation>库存状态</translation>
+    </message>
+    <message>
+        <source>Few Left Count</source>
+        <translation>仅剩数量</translation>
     </message>
 </context>
 <context>

@@ -251,9 +251,9 @@ void TestShell::menusAndTray()
     QCOMPARE(m_shown.window->form()->btnOptionsMenu->menu(), m_shown.window->optionsMenu());
     QCOMPARE(texts(m_shown.window->optionsMenu()),
              QStringList({" Import list…", " Settings", "Sign in to storefront…", "Sign out of storefront",
-                          "Forget all sessions", " About", " Help", " Quit"}));
+                          "Forget all sessions", " Watches", " About", " Help", " Quit"}));
     QCOMPARE(texts(m_shown.window->trayMenu()),
-             QStringList({" Restore Window", " Settings", " About", " Help", " Quit"}));
+             QStringList({" Restore Window", " Settings", " Watches", " About", " Help", " Quit"}));
     QCOMPARE(m_shown.window->trayIcon()->toolTip(), QStringLiteral("VORLENT 1.0.0.0"));
     QCOMPARE(m_shown.window->trayIcon()->contextMenu(), m_shown.window->trayMenu());
     QVERIFY(m_shown.window->trayIcon()->isVisible());

@@ -226,7 +226,7 @@ void TestShortcuts::quitIsInOptionsMenu()
     for (const QAction* action : m_window->optionsMenu()->actions())
         texts << action->text();
     QCOMPARE(texts, QStringList({" Import list…", " Settings", "Sign in to storefront…", "Sign out of storefront",
-                                 "Forget all sessions", " About", " Help", " Quit"}));
+                                 "Forget all sessions", " Watches", " About", " Help", " Quit"}));
     QCOMPARE(m_window->quitAct()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
     QCOMPARE(m_window->quitAct()->toolTip(), QStringLiteral("Quit (Ctrl+Q)"));
 }

@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <functional>
 
 // vorlent-cli in child processes, each with a private HOME, XDG tree and temporary folder (which
 // also keys the one-copy guard), crawling the loopback storefront served by this process: the
@@ -49,6 +50,7 @@ private slots:
     void crawlResumesTheWorkAKillLeft();
     void firstStartKeepsTheFilesPrivate();
     void resumeRunsTheWorkAKillLeft();
+    void watchesFromTheCommandLine();
     // Last: its held page keeps the storefront's connection busy.
     void windowRefusesWhileItCrawlsAndSignalEndsIt();
 
@@ -76,6 +78,8 @@ private:
     void writeSettings(const QString& defaultWebsite);
     QString storedSecret(const QString& name);
     bool saveSecret(const QString& name, const QString& value);
+    // Opens the children's database here and hands it to `use`; false when either failed.
+    bool onDatabase(const std::function<bool(Database&)>& use);
     QStringList column(const QString& statement, const QVariantList& values = {});
     static QStringList taskIds(const QString& out);
     static QStringList progressLines(const QString& err);
@@ -99,6 +103,7 @@ QByteArray e2ePage(const QString& name)
 
 void TestCommandLine::initTestCase()
 {
+    m_store.setRoute("/dp/B0KETTLE01", LoopbackStorefront::page(e2ePage("product.html")));
     Database::registerDriver();
     QVERIFY(m_store.start());
     m_store.setRoute("/s?k=lamp&ref=nb_sb_noss", LoopbackStorefront::page(e2ePage("search-lamp-1.html")));
@@ -237,13 +242,18 @@ QString TestCommandLine::storedSecret(const QString& name)
 
 bool TestCommandLine::saveSecret(const QString& name, const QString& value)
 {
+    return onDatabase([&](Database& db) { return db.saveSecret(name, value); });
+}
+
+bool TestCommandLine::onDatabase(const std::function<bool(Database&)>& use)
+{
     Database db;
     const QString path = Database::filePathIn(m_sandbox->filePath("data/VORLENT/data"));
     const QString connection = QStringLiteral("secret-%1").arg(++m_connections);
-    const bool saved = db.connectDatabase(connection, path) &&
-                       db.initDatabase(connection, path, QStringLiteral("as")) && db.saveSecret(name, value);
+    const bool done =
+        db.connectDatabase(connection, path) && db.initDatabase(connection, path, QStringLiteral("as")) && use(db);
     db.close();
-    return saved;
+    return done;
 }
 
 // A Cookie pasted into a settings file written before such headers were kept apart: the crawl
@@ -380,6 +390,10 @@ void TestCommandLine::failedCrawlExitsOne_data()
                                   << "Download Failed, HTTP 503, " << QStringList{"-2"} << QStringList{"US"};
     QTest::newRow("page without results") << QStringList{"crawl", "--input", "empty"} << "Parse Failed\tempty"
                                           << "Parse Failed, HTTP 200, " << QStringList{"-3"} << QStringList{"US"};
+    // the reason the log and the requests page give
+    QTest::newRow("page without results says why")
+        << QStringList{"crawl", "--input", "empty"} << "Parse Failed\tempty"
+        << "(no results on this page)" << QStringList{"-3"} << QStringList{"US"};
     QTest::newRow("one of two fails") << QStringList{"crawl", "--input", "desk", "--input", "refused"}
                                       << "Download Failed\trefused"
                                       << "(HTTP 503)" << QStringList{"5", "-2"} << QStringList{"US", "US"};
@@ -732,6 +746,58 @@ void TestCommandLine::resumeRunsTheWorkAKillLeft()
     QVERIFY(again.out.isEmpty());
     QVERIFY2(again.err.contains(QStringLiteral("nothing to resume")), qPrintable(again.err));
     QCOMPARE(m_store.hitCount("/s"), 3);
+}
+
+// A server's watches: added, listed, run when due (the product read, the keyword's three tracked
+// ASINs placed), not run again before their day, removed; the alerts listed since a moment.
+void TestCommandLine::watchesFromTheCommandLine()
+{
+    const Run product = cli({"watch", "add", "--site", "US", "--asin", "B0KETTLE01", "--price-at-most", "40"});
+    QCOMPARE(product.exitCode, 0);
+    const Run keyword =
+        cli({"watch", "add", "--keyword", "lamp", "--track", "B0LAMP0001,B0LAMP0002,B0LAMP0003", "--first-page"});
+    QCOMPARE(keyword.exitCode, 0);
+    const QString productId = product.out.trimmed();
+    const QString keywordId = keyword.out.trimmed();
+    QVERIFY(!productId.isEmpty() && productId != keywordId);
+    QCOMPARE(cli({"watch", "add", "--asin", "nope"}).exitCode, 1);
+    QCOMPARE(cli({"watch", "add", "--keyword", "lamp"}).exitCode, 2);
+
+    const Run list = cli({"watch", "list"});
+    QCOMPARE(list.exitCode, 0);
+    QVERIFY2(list.out.contains(QLatin1String("B0KETTLE01")) && list.out.contains(QLatin1String("price<=40")),
+             qPrintable(list.out));
+    QVERIFY(list.out.contains(QLatin1String("B0LAMP0001,B0LAMP0002,B0LAMP0003")));
+
+    m_store.clearHits();
+    const Run first = cli({"watch", "run"});
+    QCOMPARE(first.exitCode, 0);
+    QVERIFY2(first.err.contains(QLatin1String("2 watch(es) due")), qPrintable(first.err));
+    QCOMPARE(m_store.hitCount("/dp/B0KETTLE01"), 1);
+    QCOMPARE(column(QStringLiteral("SELECT `asin` || ':' || `organic_rank` FROM `%1_watch_ranks` ORDER BY `asin`;")),
+             (QStringList{"B0LAMP0001:1", "B0LAMP0002:2", "B0LAMP0003:3"}));
+    const Run again = cli({"watch", "run"});
+    QVERIFY2(again.err.contains(QLatin1String("0 watch(es) due")), qPrintable(again.err));
+    // The product's day has come: its finished task runs again, the keyword's does not.
+    QVERIFY(onDatabase([](Database& db) {
+        return db.exec(QStringLiteral("UPDATE `%1_tasks` SET `next_run`='2000-01-01 00:00:00' WHERE `entry`=2;"), {});
+    }));
+    const Run due = cli({"watch", "run"});
+    QVERIFY2(due.err.contains(QLatin1String("1 watch(es) due")), qPrintable(due.err));
+    QCOMPARE(due.exitCode, 0);
+    QCOMPARE(m_store.hitCount("/dp/B0KETTLE01"), 2);
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM `%1_watch_ranks`;")), QStringList{"3"});
+    QVERIFY(cli({"watch", "run"}).err.contains(QLatin1String("0 watch(es) due"))); // its next day is set
+
+    const Run alerts = cli({"alerts", "--since", "2000-01-01"});
+    QCOMPARE(alerts.exitCode, 0);
+    QVERIFY(alerts.out.startsWith(QLatin1String("time")));
+    QCOMPARE(cli({"alerts", "--since", "yesterday"}).exitCode, 2);
+    QCOMPARE(cli({"watch", "webhook", "http://127.0.0.1/hook"}).exitCode, 1);
+
+    QCOMPARE(cli({"watch", "remove", productId}).exitCode, 0);
+    QVERIFY(!cli({"watch", "list"}).out.contains(QLatin1String("B0KETTLE01")));
+    QCOMPARE(cli({"watch", "remove", productId}).exitCode, 1);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

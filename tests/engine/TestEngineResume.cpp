@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 #include "engine/Ids.h"
 #include "logging/Logger.h"
+#include "records/Clock.h"
 #include "settings/Settings.h"
 #include "sites/Sites.h"
 #include "tests/support/EngineFixture.h"
@@ -64,10 +65,12 @@ class TestEngineResume : public QObject
         return db().saveTask(t) ? t.task_id : 0;
     }
 
-    quint64 storeRequest(quint64 task, const QString& url, qint32 status, quint32 progress)
+    quint64 storeRequest(quint64 task, const QString& url, qint32 status, quint32 progress,
+                         quint32 entry = Entry::Search)
     {
         AS_REQUEST r;
         r.task_id = task;
+        r.entry = entry;
         r.request_id = nextId();
         r.url = url;
         r.input_str = QStringLiteral("mouse");
@@ -210,6 +213,34 @@ private slots:
         QVERIFY(engine().startTask(task));
         QCOMPARE(engine().downloadedPageCount(task), 0u);
         QCOMPARE(engine().savedItemCount(task), 0u);
+    }
+
+    // An images task whose product page was read before the program ended resumes with its
+    // images still queued, and ends only once the last of them has been downloaded.
+    void resumedImagesTaskWaitsForEveryImage()
+    {
+        // The folder the product page's read made is gone (the task's input names no product: it
+        // was an earlier day's): made again, not a request left Downloading.
+        const QStringList paths{"/images/I/one.jpg", "/images/I/two.jpg", "/images/I/three.jpg"};
+        for (const QString& path : paths)
+            f->store.setRoute(path, LoopbackStorefront::image("image bytes of " + path.toUtf8()));
+        const quint64 task = storeTask(f->store.url("/dp/B0IMAGES01"), Status::Parsed);
+        QVERIFY(storeRequest(task, f->store.url("/dp/B0IMAGES01"), Status::Parsed, 100, Entry::Images));
+        for (const QString& path : paths)
+            QVERIFY(storeRequest(task, f->store.url(path), Status::Pending, 0, Entry::Images));
+        int imagesWhenFinished = -1;
+        connect(f->engine.get(), &Engine::taskStatusChanged, this, [&](quint64 id, qint32, qint32 to) {
+            if (id == task && to == Status::Finished && imagesWhenFinished < 0)
+                imagesWhenFinished = f->store.hitCount("/images/I/one.jpg") + f->store.hitCount("/images/I/two.jpg") +
+                                     f->store.hitCount("/images/I/three.jpg");
+        });
+        engine().loadUnfinishedWork();
+        QCOMPARE(engine().requestQueue().size(), 3);
+        QVERIFY(runUntilIdle());
+        QCOMPARE(imagesWhenFinished, 3);
+        QCOMPARE(storedStatus(db(), "tasks", "task_id", task), int(Status::Finished));
+        QVERIFY2(f->notifier.texts().isEmpty(), qPrintable(f->notifier.texts().join('\n')));
+        QVERIFY(QFile::exists(f->settings.imagesPath() + "/" + Clock::today().toString("yyyy-MM-dd") + "/three.jpg"));
     }
 
     // A request the database could not store is not queued, so it is never downloaded.

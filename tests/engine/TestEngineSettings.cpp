@@ -1,6 +1,7 @@
 #include "tests/support/EngineFixture.h"
 #include "tests/support/EngineRun.h"
 #include "tests/support/LoopbackSocksProxy.h"
+#include "tests/support/SqlColumn.h"
 
 #include <QStandardPaths>
 #include <QtTest>
@@ -113,6 +114,65 @@ private slots:
                              QStringLiteral("crawler"));
         QVERIFY(!crawlOnce().path.isEmpty());
         QCOMPARE(socks.granted().size(), granted);
+    }
+
+    // A proxy named by its kind but without a host or a usable port (a settings file from before
+    // the page refused it) is no proxy to use, and going straight is not what the user asked for:
+    // nothing leaves, each request ends Download Failed and says why, from the engine's first
+    // request on as after a change; a whole proxy (or none) lets them out again.
+    void halfProxySendsNothing_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<bool>("fromTheStart"); // in the settings before the engine was made
+        QTest::newRow("HTTP without a host") << "HTTP"
+                                             << "" << 8080 << true;
+        QTest::newRow("HTTP, blank host") << "HTTP"
+                                          << "  " << 8080 << false;
+        QTest::newRow("SOCKS5 on port 0") << "SOCKS5"
+                                          << "127.0.0.1" << 0 << true;
+        QTest::newRow("HTTP past 65535") << "HTTP"
+                                         << "127.0.0.1" << 70000 << false;
+    }
+
+    void halfProxySendsNothing()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(bool, fromTheStart);
+        if (fromTheStart) {
+            f->engine.reset();
+            f->settings.setProxy(type, host, port, QString());
+            f->makeEngine();
+            engine().setIntervalUnitMs(1);
+            engine().setSkipDelayMs(1);
+        } else {
+            QVERIFY(!crawlOnce().path.isEmpty());
+            f->settings.setProxy(type, host, port, QString());
+        }
+        QVERIFY(!f->settings.proxyRefusal().isEmpty());
+
+        const int hits = f->store.hits().size();
+        f->store.setRoute(QStringLiteral("/held"), LoopbackStorefront::page("<html><body>results</body></html>"));
+        const quint64 task =
+            f->addTask(f->store.url(QStringLiteral("/held?k=lamp")), Entry::Search, QStringLiteral("lamp"));
+        QVERIFY(task);
+        QVERIFY(runEngineUntilIdle(engine(), 20000));
+        QCOMPARE(f->store.hits().size(), hits);
+        const QString reason =
+            QStringLiteral("the proxy settings name no host or no port; nothing is downloaded until they do");
+        QCOMPARE(sqlColumn(f->db.database(),
+                           QStringLiteral("SELECT `status` || ' ' || `fail_reason` FROM "
+                                          "`%1_requests` WHERE `task_id`=?;"),
+                           {QVariant::fromValue<quint64>(task)}),
+                 QStringList{QStringLiteral("%1 %2").arg(Status::DownloadFailed).arg(reason)});
+        QVERIFY(f->logger.buffer().contains(reason));
+
+        f->settings.setProxy(QStringLiteral("None"), host, port, QString());
+        QVERIFY(f->settings.proxyRefusal().isEmpty());
+        QVERIFY(!crawlOnce().path.isEmpty());
     }
 };
 

@@ -599,6 +599,19 @@ void TestParseDispatcher::advertisementKeepsCarouselRanks()
 
 // ---- reviews ----
 
+namespace {
+
+// "Reviewer first" to "Reviewer last", in that order.
+QStringList reviewerNames(int first, int last)
+{
+    QStringList names;
+    for (int n = first; n <= last; ++n)
+        names << QStringLiteral("Reviewer %1").arg(n);
+    return names;
+}
+
+} // namespace
+
 void TestParseDispatcher::reviewsCrawlIncrementally()
 {
     const QString asin = QStringLiteral("B0REVIEW01");
@@ -619,8 +632,8 @@ void TestParseDispatcher::reviewsCrawlIncrementally()
                                    testpages::reviewsPagePath(asin, 3), testpages::reviewsPagePath(asin, 4),
                                    testpages::reviewsPagePath(asin, 5)}));
     QCOMPARE(rowCount("reviews", " WHERE `asin`=?", {asin}), 47);
-    QCOMPARE(column("SELECT `reviewer_name` FROM `%1_reviews` ORDER BY `id` DESC LIMIT 1;"), QStringList{"Reviewer 7"});
-    QCOMPARE(column("SELECT `reviewer_name` FROM `%1_reviews` ORDER BY `id` LIMIT 1;"), QStringList{"Reviewer 38"});
+    // Read newest first, the rows hold the listing's order all the same: the oldest review first.
+    QCOMPARE(column("SELECT `reviewer_name` FROM `%1_reviews` ORDER BY `id`;"), reviewerNames(1, 47));
     QCOMPARE(
         column("SELECT `global_ratings` || '/' || `global_reviews` FROM `%1_reviews_count` WHERE `asin`=?;", {asin}),
         QStringList{"141/47"});
@@ -631,8 +644,8 @@ void TestParseDispatcher::reviewsCrawlIncrementally()
     const quint64 startRequest =
         column("SELECT `request_id` FROM `%1_requests` ORDER BY `id` LIMIT 1;").first().toULongLong();
     QCOMPARE(requestStatus(startRequest), qint32(Status::Parsed));
-    // The newest stored row is read again on every page: page 5 met the last row page 4 stored.
-    QCOMPARE(m_dispatcher->reviewMarkers().value(asin), (QStringList{"Reviewer 17", "Day 17"}));
+    // The newest stored row is read again on every page: the newest review.
+    QCOMPARE(m_dispatcher->reviewMarkers().value(asin), (QStringList{"Reviewer 47", "Day 47"}));
 
     // 22 new reviews: pages 1 and 2 hold ten each, page 3 two and then the first review stored.
     total = 69;
@@ -645,8 +658,8 @@ void TestParseDispatcher::reviewsCrawlIncrementally()
     QCOMPARE(rowCount("reviews", " WHERE `asin`=?", {asin}), 69);
     QCOMPARE(rowCount("reviews", " WHERE `task_id`=?", {QVariant::fromValue<quint64>(task)}), 22);
     QCOMPARE(m_host->saved.value(task), quint32(22));
-    QCOMPARE(column("SELECT `reviewer_name` FROM `%1_reviews` ORDER BY `id` DESC LIMIT 1;"),
-             QStringList{"Reviewer 49"});
+    // The second crawl's newer reviews come after the first one's, the oldest of them first.
+    QCOMPARE(column("SELECT `reviewer_name` FROM `%1_reviews` ORDER BY `id`;"), reviewerNames(1, 69));
     QVERIFY(m_notifier->boxes().isEmpty());
     QCOMPARE(m_host->finished, (QList<QPair<quint64, int>>{{task, 5}}));
 
@@ -764,8 +777,10 @@ void TestParseDispatcher::reviewsLimitedSelectionIsSaid()
                        .arg(task)
                        .arg(request)
                        .arg(start, reason)));
-    QCOMPARE(requestStatus(request), qint32(Status::Finished));
-    QCOMPARE(m_host->finished, (QList<QPair<quint64, int>>{{task, 5}}));
+    // Not all of the product's reviews were read: the task is not done.
+    QCOMPARE(requestStatus(request), qint32(Status::ParseFailed));
+    QCOMPARE(taskStatus(task), qint32(Status::ParseFailed));
+    QVERIFY(m_host->finished.isEmpty());
 }
 
 void TestParseDispatcher::lostJumpIsReported()

@@ -33,9 +33,15 @@ inline QString escaped(const QString& text)
 // Page `page` (from 1) of a listing of the reviews `numbers` (newest first), ten to a page, at
 // `listingPath` (its pages add "&pageNumber=N"); the count line shows `total`. Review n always has
 // the same texts and n % 5 + 1 stars; `withIds` gives it the element id today's storefront writes
-// ("R" and digits, the same for review n whatever the listing).
+// ("R" and digits, the same for review n whatever the listing). Every review is a verified purchase
+// but, with `unverifiedEvery` above 0, those whose n it divides.
+inline bool verifiedReview(int n, int unverifiedEvery)
+{
+    return unverifiedEvery <= 0 || n % unverifiedEvery != 0;
+}
+
 inline QByteArray reviewsListingPage(const QString& listingPath, const QVector<int>& numbers, int total, int page,
-                                     bool withCountLine = true, bool withIds = false)
+                                     bool withCountLine = true, bool withIds = false, int unverifiedEvery = 0)
 {
     QString html =
         QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Reviews</title></head><body>");
@@ -54,11 +60,14 @@ inline QByteArray reviewsListingPage(const QString& listingPath, const QVector<i
                                "<i data-hook=\"review-star-rating\"><span>%2.0 out of 5 stars</span></i>"
                                "<span data-hook=\"review-date\">Reviewed in the United States on Day %1</span>"
                                "<a data-hook=\"format-strip\">Size: Large</a>"
-                               "<span data-hook=\"avp-badge\">Verified Purchase</span>"
+                               "%3"
                                "<span data-hook=\"review-body\"><span>Review body %1</span></span>"
                                "</div></div>")
                     .arg(n)
-                    .arg(n % 5 + 1);
+                    .arg(n % 5 + 1)
+                    .arg(verifiedReview(n, unverifiedEvery)
+                             ? QStringLiteral("<span data-hook=\"avp-badge\">Verified Purchase</span>")
+                             : QString());
     }
     const auto pagePath = [&listingPath](int n) { return listingPath + QStringLiteral("&pageNumber=%1").arg(n); };
     html += QStringLiteral("</div><ul class=\"a-pagination\">");

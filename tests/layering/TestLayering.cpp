@@ -41,7 +41,7 @@ struct Layer
 };
 
 const QStringList kAllFolders = {"base",    "records", "sites", "storage", "parsers", "settings", "logging", "engine",
-                                 "browser", "export",  "views", "session", "app",     "tools",    "cli"};
+                                 "browser", "export",  "views", "watch",   "session", "app",      "tools",   "cli"};
 const QStringList kAllModules = {"QtCore", "QtGui",    "QtWidgets",       "QtNetwork",    "QtSql",
                                  "QtSvg",  "QtWebKit", "QtWebKitWidgets", "QtConcurrent", "QtCharts"};
 
@@ -63,10 +63,12 @@ const QVector<Layer> kTable = {
     {"browser", {"engine"}, {"QtCore", "QtGui", "QtWidgets", "QtNetwork", "QtWebKit", "QtWebKitWidgets"}},
     {"export", {"records", "storage"}, {"QtCore"}},
     {"views", {"records", "storage"}, {"QtCore", "QtGui", "QtWidgets", "QtSql"}},
+    // The watches follow the engine's saved pages; their SQL is storage's.
+    {"watch", {"records", "sites", "storage", "logging", "engine"}, {"QtCore", "QtNetwork"}},
     // The one composition root: the stores and the engine opened in order. Only the two
     // programs' faces (app, cli) include it.
     {"session",
-     {"base", "records", "sites", "storage", "settings", "logging", "engine"},
+     {"base", "records", "sites", "storage", "settings", "logging", "engine", "watch"},
      {"QtCore", "QtNetwork", "QtSql"}},
     {"app", kAllFolders, kAllModules},
     {"tools",
@@ -75,7 +77,8 @@ const QVector<Layer> kTable = {
     // The command line runs the engine with the browser's page loader, which needs a widgets
     // application, and selects its exported and listed rows with the pages' own listings.
     {"cli",
-     {"base", "records", "sites", "storage", "settings", "logging", "engine", "browser", "export", "views", "session"},
+     {"base", "records", "sites", "storage", "settings", "logging", "engine", "browser", "export", "views", "watch",
+      "session"},
      {"QtCore", "QtGui", "QtWidgets", "QtNetwork", "QtSql"}},
 };
 
@@ -325,7 +328,7 @@ namespace {
 // The folders whose code runs as steps of the event loop and never waits inside a call: a nested
 // event loop there would let a modal box elsewhere hold the crawl, and a dialog there would be a
 // wait of its own.
-const QStringList kStepFolders = {"engine", "browser", "storage", "session"};
+const QStringList kStepFolders = {"engine", "browser", "storage", "watch", "session"};
 
 const QRegularExpression kNestedLoop(QStringLiteral("\\bQEventLoop\\b|\\bprocessEvents\\s*\\("));
 const QRegularExpression kDialog(QStringLiteral("\\b(QDialog|QMessageBox|QFileDialog|QInputDialog|QProgressDialog|"

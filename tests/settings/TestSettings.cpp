@@ -41,6 +41,8 @@ private slots:
     void proxySetter_data();
     void proxySetter();
     void proxyRoundTrip();
+    void halfProxyFromTheStore_data();
+    void halfProxyFromTheStore();
     void sensitiveHeadersAreNotStored_data();
     void sensitiveHeadersAreNotStored();
 
@@ -699,6 +701,59 @@ void TestSettings::proxyRoundTrip()
     QCOMPARE(s.proxyHost(), QString("127.0.0.1"));
     QCOMPARE(s.proxyPort(), 1080);
     QCOMPARE(s.proxyUser(), QString("crawler"));
+}
+
+// A file that names a proxy kind without a host or a usable port (written before the page refused
+// one, or by hand) is read as it is and said at once, in the page's words; the engine then sends
+// nothing (its own test). A proxy of kind None needs neither.
+void TestSettings::halfProxyFromTheStore_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QVariant>("host"); // invalid: no such key
+    QTest::addColumn<QVariant>("port");
+    QTest::addColumn<QStringList>("warnings");
+    const QStringList noHost{"Proxy Host should not be empty !"};
+    QTest::newRow("HTTP without a host") << "HTTP" << QVariant("") << QVariant(8080) << noHost;
+    QTest::newRow("SOCKS5, host key missing") << "SOCKS5" << QVariant() << QVariant(1080) << noHost;
+    QTest::newRow("HTTP, blank host") << "HTTP" << QVariant("   ") << QVariant(8080) << noHost;
+    QTest::newRow("HTTP on port 0") << "HTTP" << QVariant("10.0.0.2") << QVariant(0)
+                                    << QStringList{"Proxy Port should not lower than 1 !"};
+    QTest::newRow("SOCKS5, port key missing")
+        << "SOCKS5" << QVariant("10.0.0.2") << QVariant() << QStringList{"Proxy Port should not lower than 1 !"};
+    // a port past the range is read as none
+    QTest::newRow("HTTP past 65535") << "HTTP" << QVariant("10.0.0.2") << QVariant(70000)
+                                     << QStringList{"Proxy Port should not lower than 1 !"};
+    QTest::newRow("whole proxy") << "HTTP" << QVariant("10.0.0.2") << QVariant(3128) << QStringList();
+    QTest::newRow("none needs neither") << "None" << QVariant("") << QVariant(0) << QStringList();
+}
+
+void TestSettings::halfProxyFromTheStore()
+{
+    QFETCH(QString, type);
+    QFETCH(QVariant, host);
+    QFETCH(QVariant, port);
+    QFETCH(QStringList, warnings);
+    {
+        Settings s = makeSettings();
+        s.openStore();
+        s.restoreDefaults();
+        s.saveAll();
+        s.store()->setValue("ProxyType", type);
+        for (const auto& [key, value] : {std::pair<const char*, QVariant>{"ProxyHost", host}, {"ProxyPort", port}}) {
+            if (value.isValid())
+                s.store()->setValue(key, value);
+            else
+                s.store()->remove(key);
+        }
+        s.store()->sync();
+    }
+    m_warnings.clear();
+    Settings s = makeSettings();
+    s.openStore();
+    s.load();
+    QCOMPARE(m_warnings, warnings);
+    QCOMPARE(s.proxyRefusal(), warnings.value(0));
+    QCOMPARE(s.proxyType(), type);
 }
 
 void TestSettings::sensitiveHeadersAreNotStored_data()

@@ -94,8 +94,9 @@ void TestColumnTables::insertsBindEveryFilledColumn()
                                           "?, ?, ?, ?, ?, ?, ?, ?);")));
     QVERIFY(!search.contains(QLatin1String("`id`")));
     QVERIFY(search.contains(QLatin1String("`update_time`")));
-    // The 30 columns of the page, the product's storefront and its page's delivery line.
-    QCOMPARE(records::insertStatement<AS_PRODUCT_ITEM>().count(QLatin1Char('?')), 32);
+    // The 30 columns of the page, the product's storefront, its page's delivery line and the
+    // buy box's three.
+    QCOMPARE(records::insertStatement<AS_PRODUCT_ITEM>().count(QLatin1Char('?')), 35);
     QVERIFY(records::insertStatement<AS_PRODUCT_ITEM>().contains(QLatin1String("`site`")));
     QVERIFY(records::insertStatement<AS_PRODUCT_ITEM>().contains(QLatin1String("`delivery_place`")));
     QVERIFY(!records::insertStatement<AS_PRODUCT_ITEM>().contains(QLatin1String("`other`")));

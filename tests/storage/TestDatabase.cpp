@@ -111,9 +111,10 @@ void TestDatabase::schemaHasEveryTable_data()
     QTest::addColumn<QString>("column");
     QTest::newRow("search") << "as_search" << 21 << 16 << "results_count";
     QTest::newRow("bestseller") << "as_bestseller" << 14 << 9 << "reviews_count";
-    // The storefront a product was read on is added after the table's own columns.
-    QTest::newRow("product") << "as_product" << 34 << 28 << "other";
-    QTest::newRow("product history") << "as_product_history" << 15 << 4 << "site";
+    // The storefront a product was read on is added after the table's own columns, the buy box's
+    // fields after the delivery line.
+    QTest::newRow("product") << "as_product" << 37 << 28 << "other";
+    QTest::newRow("product history") << "as_product_history" << 18 << 4 << "site";
     // The carousel's element id is added after the table's own columns, before the delivery line.
     QTest::newRow("advertisement") << "as_advertisement" << 18 << 12 << "is_prime";
     // Each review's own fields are added after the table's own columns.
@@ -156,17 +157,26 @@ void TestDatabase::schemaHasEveryTable()
             table);
     const bool siteBeforeDelivery = table == QLatin1String("as_product");
     const bool carouselBeforeDelivery = table == QLatin1String("as_advertisement");
-    QCOMPARE(r.fieldName(columns - 1), reasonLast         ? QStringLiteral("fail_reason")
-                                       : scheduleLast     ? QStringLiteral("next_run")
-                                       : reviewFieldsLast ? QStringLiteral("site")
-                                       : deliveryLast     ? QStringLiteral("delivery_place")
-                                                          : QStringLiteral("update_time"));
+    // What a product page and a search card show beyond the price comes after the delivery line,
+    // in the order of its column list.
+    QStringList shownFields;
+    for (const sql::LaterColumn& later : sql::kProductFieldColumns)
+        if (QStringLiteral("as_") + QLatin1String(later.table) == table)
+            shownFields << QLatin1String(later.name);
+    for (int i = 0; i < shownFields.size(); ++i)
+        QCOMPARE(r.fieldName(columns - shownFields.size() + i), shownFields.at(i));
+    const int end = columns - int(shownFields.size());
+    QCOMPARE(r.fieldName(end - 1), reasonLast         ? QStringLiteral("fail_reason")
+                                   : scheduleLast     ? QStringLiteral("next_run")
+                                   : reviewFieldsLast ? QStringLiteral("site")
+                                   : deliveryLast     ? QStringLiteral("delivery_place")
+                                                      : QStringLiteral("update_time"));
     if (siteBeforeDelivery)
-        QCOMPARE(r.fieldName(columns - 2), QStringLiteral("site"));
+        QCOMPARE(r.fieldName(end - 2), QStringLiteral("site"));
     if (carouselBeforeDelivery)
-        QCOMPARE(r.fieldName(columns - 2), QStringLiteral("carousel_id"));
+        QCOMPARE(r.fieldName(end - 2), QStringLiteral("carousel_id"));
     if (reasonLast || (deliveryLast && !siteBeforeDelivery && !carouselBeforeDelivery))
-        QCOMPARE(r.fieldName(columns - 2), QStringLiteral("update_time"));
+        QCOMPARE(r.fieldName(end - 2), QStringLiteral("update_time"));
     if (reviewFieldsLast) {
         QCOMPARE(r.fieldName(14), QStringLiteral("update_time"));
         QCOMPARE(r.fieldName(15), QStringLiteral("review_id"));

@@ -179,9 +179,12 @@ void TestProductHistory::olderFileKeepsItsRows()
     // Every row and id kept, each on the storefront of its task, in the table's new form.
     const QSqlRecord columns = db.connection().record(QStringLiteral("as_product"));
     QCOMPARE(columns.count(), records::columnNames<AS_PRODUCT_ITEM>().size());
-    // The storefront, then the page's delivery line, which an old file gains empty.
-    QCOMPARE(columns.fieldName(columns.count() - 2), QStringLiteral("site"));
-    QCOMPARE(columns.fieldName(columns.count() - 1), QStringLiteral("delivery_place"));
+    // The storefront, then the page's delivery line and the buy box's fields, which an old file
+    // gains empty.
+    const int delivery = columns.indexOf(QStringLiteral("delivery_place"));
+    QCOMPARE(columns.fieldName(delivery - 1), QStringLiteral("site"));
+    QCOMPARE(columns.fieldName(delivery + 1), QStringLiteral("availability"));
+    QCOMPARE(columns.fieldName(columns.count() - 1), records::columnNames<AS_PRODUCT_ITEM>().last());
     QCOMPARE(sqlColumn(db, QStringLiteral("SELECT `id` || '|' || `task_id` || '|' || `asin` || '|' || `brand` || '|' "
                                           "|| `price` || '|' || `list_price` || '|' || `feature_bullets` || '|' || "
                                           "`other` || '|' || `create_time` FROM `%1_product` ORDER BY `id`;")),

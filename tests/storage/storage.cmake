@@ -9,3 +9,6 @@ vorlent_add_test(TestReadmeRecipe SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestReadmeRe
     LIBS vorlent_storage vorlent_base Qt5::Sql)
 target_compile_definitions(TestReadmeRecipe PRIVATE VORLENT_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
 vorlent_add_test(TestProductHistory SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestProductHistory.cpp LIBS vorlent_storage Qt5::Sql)
+# The columns of the buy box and the other fields a page shows beyond the price, old files included.
+vorlent_add_test(TestProductFieldColumns SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestProductFieldColumns.cpp
+    LIBS vorlent_storage Qt5::Sql)

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "storage/WatchTables.h"
+
+#include <QDialog>
+
+class Engine;
+class Notifier;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QSpinBox;
+class QTableWidget;
+class WatchMonitor;
+class Widget;
+
+// The watches: the list of what is watched with its rules, the form that adds a watch, the
+// alerts raised (newest first) and the webhook they are sent to. Not modal; it follows the
+// monitor's changes while it is open.
+class WatchDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // `engine` (may be null) starts a new watch's task at once; `codes` are the storefronts.
+    WatchDialog(WatchMonitor& monitor, Engine* engine, Notifier& notifier, const QStringList& codes,
+                const QString& defaultSite, bool dark, QWidget* parent = nullptr);
+
+    QTableWidget* watchTable() const { return m_watches; }
+    QTableWidget* alertTable() const { return m_alerts; }
+    // The rules' summary of a watch, as the list shows it.
+    static QString rulesText(const WatchRow& watch);
+
+public slots:
+    void listWatches();
+    void listAlerts();
+    void addWatch();
+    void removeWatch();
+    void showRanks();
+    void saveWebhook();
+
+private:
+    QWidget* buildForm(const QStringList& codes, const QString& defaultSite);
+    QWidget* buildWebhook();
+    quint64 selectedWatch() const;
+
+    WatchMonitor& m_monitor;
+    Engine* m_engine;
+    Notifier& m_notifier;
+    bool m_dark;
+    QTableWidget* m_watches = nullptr;
+    QTableWidget* m_alerts = nullptr;
+    QComboBox* m_kind = nullptr;
+    QComboBox* m_site = nullptr;
+    QLineEdit* m_subject = nullptr;
+    QLineEdit* m_tracked = nullptr;
+    QDoubleSpinBox* m_target = nullptr;
+    QDoubleSpinBox* m_drop = nullptr;
+    QComboBox* m_dropFrom = nullptr;
+    QCheckBox* m_back = nullptr;
+    QCheckBox* m_out = nullptr;
+    QSpinBox* m_better = nullptr;
+    QSpinBox* m_worse = nullptr;
+    QSpinBox* m_stars = nullptr;
+    QCheckBox* m_firstPage = nullptr;
+    QSpinBox* m_moves = nullptr;
+    QLineEdit* m_hookUrl = nullptr;
+    QLineEdit* m_hookSecret = nullptr;
+};
+
+// The window's way to the watches (WidgetWatch.cpp).
+namespace watchwindow {
+// Puts "Watches" in the options and tray menus and says each alert as it comes.
+void install(Widget& window);
+// Opens the dialog (the one already open, raised); null without watches.
+WatchDialog* show(Widget& window);
+} // namespace watchwindow
