@@ -9,10 +9,6 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QWebElement>
-#include <QWebFrame>
-#include <QWebPage>
-#include <QWebView>
 
 SignInWindow::SignInWindow(Engine& engine, QWidget* parent) : QWidget(parent, Qt::Window), m_engine(engine)
 {
@@ -39,14 +35,13 @@ SignInWindow::SignInWindow(Engine& engine, QWidget* parent) : QWidget(parent, Qt
     // The page loader's own view, so the storefront meets the same browser at sign-in as later.
     m_browser = new Browser(engine.createSessionManager(this), this);
     m_browser->setWindowFlags(Qt::Widget);
-    m_view = m_browser->view();
-    m_view->setObjectName(QStringLiteral("signInView"));
+    m_browser->view()->setObjectName(QStringLiteral("signInView"));
     layout->addWidget(m_browser, 1);
 
-    connect(m_view, &QWebView::urlChanged, this, [this](const QUrl& url) { m_address->setText(url.toString()); });
-    connect(m_view, &QWebView::loadFinished, this, [this] { keepAccountName(); });
+    connect(m_browser, &Browser::urlChanged, this, [this](const QUrl& url) { m_address->setText(url.toString()); });
+    connect(m_browser, &Browser::loadFinished, this, [this] { readAccountName(); });
     // The storefront's home page carries its own "Sign in" link, for a sign-in page that wants more.
-    connect(m_home, &QPushButton::clicked, this, [this] { m_view->load(QUrl(m_origin + QLatin1Char('/'))); });
+    connect(m_home, &QPushButton::clicked, this, [this] { m_browser->load(QUrl(m_origin + QLatin1Char('/'))); });
     connect(m_done, &QPushButton::clicked, this, &QWidget::close);
     retranslate();
 }
@@ -62,18 +57,18 @@ void SignInWindow::open(const QString& origin, const QString& userAgent)
 {
     m_origin = origin;
     m_browser->setUserAgent(userAgent);
-    m_view->load(QUrl(origin + QStringLiteral("/ap/signin")));
+    m_browser->setHeaders(m_engine.identityHeaders(userAgent));
+    m_browser->load(QUrl(origin + QStringLiteral("/ap/signin")));
     show();
     raise();
     activateWindow();
 }
 
-QString SignInWindow::accountName() const
+namespace {
+// "Hello, Ana" over the account menu of a signed-in page; "Hello, sign in" otherwise.
+QString greetedName(QString text)
 {
-    // "Hello, Ana" over the account menu of a signed-in page; "Hello, sign in" otherwise.
-    const QWebElement line = m_view->page()->mainFrame()->findFirstElement(
-        QStringLiteral("#nav-link-accountList-nav-line-1, #nav-link-accountList .nav-line-1"));
-    QString text = line.toPlainText().simplified();
+    text = text.simplified();
     const QString hello = QStringLiteral("Hello, ");
     if (!text.startsWith(hello, Qt::CaseInsensitive))
         return {};
@@ -82,14 +77,29 @@ QString SignInWindow::accountName() const
         return {};
     return text.left(80);
 }
+} // namespace
+
+void SignInWindow::readAccountName()
+{
+    const QString host = m_browser->url().host();
+    m_browser->runScript(QStringLiteral("(function() { var e = document.querySelector("
+                                        "'#nav-link-accountList-nav-line-1, #nav-link-accountList .nav-line-1');"
+                                        " return e ? e.textContent : ''; })()"),
+                         [this, host](const QVariant& text) {
+                             m_accountName = greetedName(text.toString());
+                             if (m_accountName.isEmpty())
+                                 return;
+                             CookieStore* cookies = m_engine.cookieStore();
+                             cookies->setAccount(cookies->siteOfHost(host), m_accountName);
+                         });
+}
 
 void SignInWindow::keepAccountName()
 {
-    const QString name = accountName();
-    if (name.isEmpty())
+    if (m_accountName.isEmpty())
         return;
     CookieStore* cookies = m_engine.cookieStore();
-    cookies->setAccount(cookies->siteOfHost(m_view->url().host()), name);
+    cookies->setAccount(cookies->siteOfHost(m_browser->url().host()), m_accountName);
 }
 
 void SignInWindow::closeEvent(QCloseEvent* event)

@@ -6,7 +6,6 @@
 class Browser;
 class Engine;
 class QLabel;
-class QWebView;
 
 // The visible browser window the user signs in to a storefront with: the same web engine as the
 // page loader, asking through a manager that shares the engine's cookie jar, proxy and
@@ -22,10 +21,11 @@ public:
 
     // Shows the window on `<origin>/ap/signin`, asking as the browser `userAgent` names.
     void open(const QString& origin, const QString& userAgent);
-    QWebView* view() const { return m_view; }
+    Browser* browser() const { return m_browser; }
     QString origin() const { return m_origin; }
-    // The storefront's greeting on the page showing ("" when it shows none).
-    QString accountName() const;
+    // The storefront's greeting on the last page loaded ("" when it shows none), read from the
+    // page once it has loaded.
+    QString accountName() const { return m_accountName; }
     void retranslate();
 
 signals:
@@ -35,11 +35,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void readAccountName();
     void keepAccountName();
 
     Engine& m_engine;
     Browser* m_browser = nullptr;
-    QWebView* m_view = nullptr;
+    QString m_accountName;
     QLabel* m_address = nullptr;
     class QPushButton* m_home = nullptr;
     class QPushButton* m_done = nullptr;

@@ -34,6 +34,8 @@ int main(int argc, char* argv[])
     // before the application object exists.
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    // The web engine draws its views in contexts shared with the window's.
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(identity::kApplicationName));
     QApplication::setApplicationDisplayName(QString::fromLatin1(identity::kDisplayName));

@@ -10,6 +10,8 @@ WebPageLoader::WebPageLoader(GuardedNetworkAccessManager* manager, QObject* pare
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &WebPageLoader::step);
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, &WebPageLoader::onDeadline);
 }
 
 WebPageLoader::~WebPageLoader() = default;
@@ -33,11 +35,15 @@ void WebPageLoader::load(const QUrl& url)
         }
         m_browser = std::make_unique<Browser>(m_manager);
         m_browser->zoom(0.5);
+        connect(m_browser.get(), &Browser::failed, this, &WebPageLoader::failed);
     }
     m_browser->setUserAgent(m_userAgent);
-    m_browser->load(url);
+    m_browser->setHeaders(m_headers);
     m_active = true;
+    m_asked = false;
     m_step = 0;
+    m_deadline.start(m_deadlineMs);
+    m_browser->load(url);
     step();
 }
 
@@ -45,7 +51,7 @@ void WebPageLoader::load(const QUrl& url)
 // loading gets until the late limit, looked at every 100 ms.
 void WebPageLoader::step()
 {
-    if (!m_active)
+    if (!m_active || m_asked)
         return;
     if (m_step < m_steps) {
         ++m_step;
@@ -65,18 +71,46 @@ void WebPageLoader::step()
     finish();
 }
 
+// The engine hands the document over once the page's scripts let it; the deadline stands until then.
 void WebPageLoader::finish()
 {
-    Loaded page;
-    page.html = m_browser->loadSucceeded() ? m_browser->html().toUtf8() : QByteArray();
-    if (page.html.isEmpty()) {
-        m_browser->stop();
-        page.end = Loaded::End::Empty;
+    m_asked = true;
+    m_browser->html([this](const QString& html) {
+        if (!m_active)
+            return;
+        Loaded page;
+        page.html = m_browser->loadSucceeded() ? html.toUtf8() : QByteArray();
+        page.statusCode = qMax(0, m_browser->statusCode());
+        page.httpError = m_browser->httpError();
+        if (page.html.isEmpty()) {
+            m_browser->stop();
+            page.end = Loaded::End::Empty;
+        } else {
+            page.end = Loaded::End::Page;
+        }
         end(page);
+    });
+}
+
+void WebPageLoader::failed()
+{
+    if (!m_active)
         return;
-    }
-    page.end = Loaded::End::Page;
-    page.statusCode = qMax(0, m_browser->statusCode());
+    Loaded page;
+    page.end = Loaded::End::Failed;
+    page.failure = m_browser->failure();
+    end(page);
+}
+
+// A load past its deadline is a page whose script still runs: it and its render process go.
+void WebPageLoader::onDeadline()
+{
+    if (!m_active)
+        return;
+    m_browser->discard();
+    Loaded page;
+    page.end = Loaded::End::Failed;
+    page.failure = Loaded::Failure::ScriptHung;
     end(page);
 }
 
@@ -85,6 +119,7 @@ void WebPageLoader::stop()
     if (!m_active)
         return;
     m_timer.stop();
+    m_deadline.stop();
     m_active = false;
     m_browser->stop();
     QTimer::singleShot(0, this, [this] {
@@ -96,6 +131,8 @@ void WebPageLoader::stop()
 
 void WebPageLoader::end(const Loaded& page)
 {
+    m_timer.stop();
+    m_deadline.stop();
     m_active = false;
     emit loaded(page);
 }

@@ -9,15 +9,18 @@
 
 class Browser;
 
-// The page loader on a hidden QtWebKit view (`Browser`): the page is loaded, scrolled down step
-// by step on a timer, given until the late limit when it still loads, and its rendered HTML
-// taken. It needs the widgets of a full application; without one every load ends NoWindow.
+// The page loader on a hidden web view (`Browser`, Qt WebEngine): the page is loaded, scrolled
+// down step by step on a timer, given until the late limit when it still loads, and its rendered
+// HTML taken when the engine hands it over. The page's scripts run in the engine's own process,
+// so one that never returns holds nothing here: at the deadline the page and its process are
+// given up and the load fails. It needs the widgets of a full application; without one every
+// load ends NoWindow.
 class WebPageLoader : public PageLoader
 {
     Q_OBJECT
 
 public:
-    // `manager` serves every request of the page (owned by the caller).
+    // `manager` names the rules, proxy and jar of every request of the page (owned by the caller).
     explicit WebPageLoader(GuardedNetworkAccessManager* manager, QObject* parent = nullptr);
     ~WebPageLoader() override;
 
@@ -31,12 +34,16 @@ public:
 private:
     void step();
     void finish();
+    void failed();
+    void onDeadline();
     void end(const Loaded& loaded);
 
     GuardedNetworkAccessManager* m_manager;
     std::unique_ptr<Browser> m_browser;
     bool m_active = false;
+    bool m_asked = false; // the HTML was asked for
     int m_step = 0;
     QTimer m_timer;
+    QTimer m_deadline;
     QElapsedTimer m_late; // since the scroll steps ended
 };

@@ -18,11 +18,6 @@ namespace clicommands {
 
 namespace {
 
-QString number(double value)
-{
-    return value > 0 ? QString::number(value) : QString();
-}
-
 QString rulesOf(const WatchRow& w)
 {
     QStringList rules;

@@ -87,6 +87,8 @@ int commandLineMain(int argc, char* argv[], const SessionOptions& options)
     std::unique_ptr<QCoreApplication> app;
     if (crawls) {
         chooseHeadlessPlatform();
+        // The web engine of the page loader shares its drawing contexts with the application's.
+        QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         app = std::make_unique<QApplication>(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
     } else {

@@ -56,7 +56,7 @@ bool CookieStore::load()
         if (!row.account.isEmpty())
             m_accounts.insert(row.site, row.account);
     }
-    setAllCookies(cookies);
+    replaceAll(cookies);
     m_changed.clear();
     dropExpired();
     flush();
@@ -75,7 +75,21 @@ void CookieStore::dropExpired()
             kept.append(cookie);
     }
     if (kept.size() != allCookies().size())
-        setAllCookies(kept);
+        replaceAll(kept);
+}
+
+// Every cookie that goes is announced, and every one that comes, so a second store kept in step
+// with this jar (the web engine's) follows it.
+void CookieStore::replaceAll(const QList<QNetworkCookie>& cookies)
+{
+    const QList<QNetworkCookie> before = allCookies();
+    setAllCookies(cookies);
+    for (const QNetworkCookie& cookie : before)
+        if (!cookies.contains(cookie))
+            emit cookieDropped(cookie);
+    for (const QNetworkCookie& cookie : cookies)
+        if (!before.contains(cookie))
+            emit cookieStored(cookie);
 }
 
 void CookieStore::flush()
@@ -126,7 +140,7 @@ void CookieStore::signOut(const QString& site)
     for (const QNetworkCookie& cookie : allCookies())
         if (siteOf(cookie) != site)
             kept.append(cookie);
-    setAllCookies(kept);
+    replaceAll(kept);
     m_accounts.remove(site);
     m_changed.remove(site);
     m_database.removeSession(site);
@@ -135,7 +149,7 @@ void CookieStore::signOut(const QString& site)
 
 void CookieStore::forgetAll()
 {
-    setAllCookies({});
+    replaceAll({});
     m_accounts.clear();
     m_changed.clear();
     m_database.removeAllSessions();
@@ -152,6 +166,7 @@ bool CookieStore::insertCookie(const QNetworkCookie& cookie)
     markChanged(site);
     if (had != sessionSites().contains(site))
         emit sessionsChanged();
+    emit cookieStored(cookie);
     return inserted;
 }
 
@@ -159,6 +174,7 @@ bool CookieStore::deleteCookie(const QNetworkCookie& cookie)
 {
     const bool deleted = QNetworkCookieJar::deleteCookie(cookie);
     if (deleted) {
+        emit cookieDropped(cookie);
         markChanged(siteOf(cookie));
         if (!sessionSites().contains(siteOf(cookie)))
             emit sessionsChanged();

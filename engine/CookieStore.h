@@ -58,10 +58,15 @@ public:
 signals:
     // The sessions changed (a site gained its first cookie or lost its last, or was signed out).
     void sessionsChanged();
+    // A cookie was set (an expired one: the site's wish to delete it) or removed, by a reply, by
+    // the user or at start-up.
+    void cookieStored(const QNetworkCookie& cookie);
+    void cookieDropped(const QNetworkCookie& cookie);
 
 private:
     void markChanged(const QString& site);
     void dropExpired();
+    void replaceAll(const QList<QNetworkCookie>& cookies);
 
     Database& m_database;
     QStringList m_storefronts;

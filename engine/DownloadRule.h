@@ -14,10 +14,11 @@
 struct Outgoing
 {
     QUrl url;
-    QNetworkRequest request;   // the GET with the browser's agent and headers
-    QByteArray acceptLanguage; // the language the page loader asks in
-    QString userAgent;         // the agent the page loader sends
-    bool pageLoader = false;   // the page builds itself with scripts: the web view loads it
+    QNetworkRequest request;                      // the GET with the browser's agent and headers
+    QByteArray acceptLanguage;                    // the language the page loader asks in
+    QString userAgent;                            // the agent the page loader sends
+    QList<QPair<QByteArray, QByteArray>> headers; // the request's headers in order, for the page loader
+    bool pageLoader = false;                      // the page builds itself with scripts: the web view loads it
 };
 
 // One rule of the download chain, with one job. The chain asks every rule, in the order of

@@ -1,5 +1,7 @@
 #include "engine/Downloader.h"
 
+#include "engine/BrowserHeaders.h"
+
 #include "engine/Decoder.h"
 #include "engine/GuardedNetworkAccessManager.h"
 #include "logging/Logger.h"
@@ -73,10 +75,9 @@ QNetworkRequest Downloader::request(const QUrl& url, const QVariantMap& headers,
 {
     QNetworkRequest request(url);
     request.setSslConfiguration(QSslConfiguration::defaultConfiguration());
-    for (const char* name : {"Accept", "Accept-Encoding", "Accept-Language"})
-        request.setRawHeader(name, headers.value(QLatin1String(name)).toString().toUtf8());
-    if (!userAgent.isEmpty())
-        request.setRawHeader("User-Agent", userAgent.toUtf8());
+    // The browser the agent names, with the headers it sends, in its order.
+    for (const auto& header : browserheaders::forAgent(userAgent, headers))
+        request.setRawHeader(header.first, header.second);
     // Every other header the user set goes out as well (a Cookie from another browser, say); a
     // name or value that could split the request into more headers never does.
     for (auto it = headers.cbegin(); it != headers.cend(); ++it) {

@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "engine/BrowserHeaders.h"
 
 #include "engine/EnginePrivate.h"
 #include "engine/EngineWords.h"
@@ -181,6 +182,16 @@ void Engine::setLoaderStepMs(int ms)
 void Engine::setLoaderSteps(int steps)
 {
     d->chain->setLoaderSteps(steps);
+}
+
+QList<QPair<QByteArray, QByteArray>> Engine::identityHeaders(const QString& userAgent) const
+{
+    return browserheaders::forAgent(userAgent, d->settings.headers());
+}
+
+void Engine::setLoaderDeadlineMs(int ms)
+{
+    d->chain->setLoaderDeadlineMs(ms);
 }
 
 void Engine::setDownloadLimits(qint64 maxBodyBytes, int deadlineMs)

@@ -68,17 +68,20 @@ public:
     // The page loader for pages that build themselves with scripts (the browser library's
     // WebPageLoader::factory()); without one such a page fails Download Failed.
     void setPageLoaderFactory(const PageLoaderFactory& factory);
+    // The headers a request with this agent carries (the sign-in window sends the same).
+    QList<QPair<QByteArray, QByteArray>> identityHeaders(const QString& userAgent) const;
     // The parse of a downloaded page (default: the parse stage); tests put a stand-in here.
     using PageParser =
         std::function<ParseDispatcher::Result(quint64 taskId, quint64 requestId, uint entry, const char* page)>;
     void setPageParser(PageParser parser);
 
     // ---- waits (defaults are the program's figures; tests make them small) ----
-    void setIntervalUnitMs(int ms);  // one "second" of RequestsInterval (1000)
-    void setSkipDelayMs(int ms);     // after skipping a stopped request (1000)
-    void setLoaderStepMs(int ms);    // one page-loader scroll step (1000)
-    void setLoaderSteps(int steps);  // number of scroll steps (19)
-    void setNoDataTimeoutMs(int ms); // a download that receives nothing for this long fails (60000)
+    void setIntervalUnitMs(int ms);   // one "second" of RequestsInterval (1000)
+    void setSkipDelayMs(int ms);      // after skipping a stopped request (1000)
+    void setLoaderStepMs(int ms);     // one page-loader scroll step (1000)
+    void setLoaderSteps(int steps);   // number of scroll steps (19)
+    void setLoaderDeadlineMs(int ms); // a whole page-loader load, its scripts included (120000)
+    void setNoDataTimeoutMs(int ms);  // a download that receives nothing for this long fails (60000)
     // A page body past `maxBodyBytes` is aborted (50 MiB); a download still running `deadlineMs`
     // after it was sent is aborted (5 minutes).
     void setDownloadLimits(qint64 maxBodyBytes, int deadlineMs);

@@ -17,6 +17,8 @@ public:
     explicit GuardedNetworkAccessManager(QObject* parent = nullptr);
 
     void addCaCertificates(const QList<QSslCertificate>& certificates);
+    // The authorities added to the platform's.
+    const QList<QSslCertificate>& caCertificates() const { return m_extraCa; }
     // Empty: every host is allowed.
     void setAllowedHosts(const QStringList& hosts) { m_allowedHosts = hosts; }
     const QStringList& allowedHosts() const { return m_allowedHosts; }

@@ -22,6 +22,9 @@ void IdentityRule::prepare(Outgoing& out) const
     // The web view asks in the same language, and as the same browser, as the downloader would.
     out.acceptLanguage = headers.value(QStringLiteral("Accept-Language")).toString().toUtf8();
     out.userAgent = QString::fromUtf8(out.request.rawHeader("User-Agent"));
+    out.headers.clear();
+    for (const QByteArray& name : out.request.rawHeaderList())
+        out.headers.append({name, out.request.rawHeader(name)});
 }
 
 QString IdentityRule::chooseUserAgent() const

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QUrl>
 
@@ -25,8 +27,14 @@ public:
     void setSteps(int steps) { m_steps = qMax(0, steps); }
     // How long a page still loading after the steps may take.
     void setLateLimitMs(int ms) { m_lateLimitMs = qMax(1, ms); }
+    // How long a load may take in all, scripts included: a page whose scripts still run then is
+    // given up (Failure::ScriptHung).
+    void setDeadlineMs(int ms) { m_deadlineMs = qMax(1, ms); }
     // The user agent of the next loads: the one the downloader sends.
     void setUserAgent(const QString& agent) { m_userAgent = agent; }
+    // The headers the downloader sends with that agent, in its order (User-Agent among them):
+    // the web engine sends the same on the page's own request.
+    void setHeaders(const QList<QPair<QByteArray, QByteArray>>& headers) { m_headers = headers; }
     // The same settings as `other`.
     void takeSettings(const PageLoader& other);
 
@@ -37,10 +45,21 @@ public:
             Page,
             Empty,
             Stopped,
-            NoWindow
+            NoWindow,
+            Failed // the load was given up: `failure` says why
         } end = End::Empty;
-        QByteArray html;    // UTF-8, when the end is Page
-        int statusCode = 0; // of the last reply the page made
+        enum class Failure
+        {
+            None,
+            ScriptHung,      // the page's script did not finish by the deadline
+            RendererGone,    // the page's render process ended
+            ProxyRefused,    // the proxy refused the user and password
+            ProxyNoPassword, // the proxy asks for a user and password the web engine cannot send
+            Refused          // the page's address is not one this program may ask
+        } failure = Failure::None;
+        QByteArray html;        // UTF-8, when the end is Page
+        int statusCode = 0;     // of the page's own request, when the web engine names it
+        bool httpError = false; // the page is the storefront's error page (a status of 400 or more)
     };
     // Starts loading and scrolling; `loaded` follows from the event loop (at once, within this
     // call, when there is no window to load in).
@@ -56,7 +75,9 @@ protected:
     int m_stepMs = 1000;
     int m_steps = 19;
     int m_lateLimitMs = 60000;
+    int m_deadlineMs = 120000;
     QString m_userAgent;
+    QList<QPair<QByteArray, QByteArray>> m_headers;
 };
 
 // Makes the page loader of the chain; `manager` serves every request of its pages.

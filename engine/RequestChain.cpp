@@ -269,6 +269,7 @@ bool RequestChain::downloader()
     if (out.pageLoader) {
         m_loaderManager->setAcceptLanguage(out.acceptLanguage);
         m_pageLoader->setUserAgent(out.userAgent);
+        m_pageLoader->setHeaders(out.headers);
         loadWithPageLoader(out.url);
         return true;
     }

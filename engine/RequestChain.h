@@ -56,6 +56,7 @@ public:
     void setPageLoaderFactory(const PageLoaderFactory& factory);
     void setLoaderStepMs(int ms) { m_pageLoader->setStepMs(ms); }
     void setLoaderSteps(int steps) { m_pageLoader->setSteps(steps); }
+    void setLoaderDeadlineMs(int ms) { m_pageLoader->setDeadlineMs(ms); }
     void setNoDataTimeoutMs(int ms);
     void setDownloadLimits(qint64 maxBodyBytes, int deadlineMs);
     // Where the time of the last reply is kept between runs (read now, written after each reply).

@@ -22,6 +22,29 @@ using engine::text;
 // The second half of the chain: what follows a download (the page handed on, its tail and pause,
 // the verdicts and the ends of a request), and the storefront's walls.
 
+namespace {
+// Why the page loader gave a page up, in the engine's words.
+QString loaderFailureText(PageLoader::Loaded::Failure failure)
+{
+    using Failure = PageLoader::Loaded::Failure;
+    switch (failure) {
+    case Failure::ScriptHung:
+        return text(QT_TRANSLATE_NOOP("Engine", "the page's script did not finish"));
+    case Failure::RendererGone:
+        return text(QT_TRANSLATE_NOOP("Engine", "the page's render process ended"));
+    case Failure::ProxyRefused:
+        return text(QT_TRANSLATE_NOOP("Engine", "the proxy refused the user and password"));
+    case Failure::ProxyNoPassword:
+        return text(QT_TRANSLATE_NOOP("Engine", "the web engine cannot send a user and password to a SOCKS5 proxy"));
+    case Failure::Refused:
+        return text(QT_TRANSLATE_NOOP("Engine", "the page's address is not allowed"));
+    case Failure::None:
+        break;
+    }
+    return text(QT_TRANSLATE_NOOP("Engine", "the page loader got no page"));
+}
+} // namespace
+
 void RequestChain::loadWithPageLoader(const QUrl& url)
 {
     m_completion.clearBuffer();
@@ -47,6 +70,11 @@ void RequestChain::onPageLoaded(const PageLoader::Loaded& loaded)
         failCurrentRequest(loaded.statusCode > 0 ? QStringLiteral("HTTP %1").arg(loaded.statusCode)
                                                  : text(QT_TRANSLATE_NOOP("Engine", "the page loader got no page")));
         return;
+    case PageLoader::Loaded::End::Failed:
+        if (currentStopped())
+            break;
+        failCurrentRequest(loaderFailureText(loaded.failure));
+        return;
     case PageLoader::Loaded::End::Stopped:
     case PageLoader::Loaded::End::Page:
         break;
@@ -60,6 +88,12 @@ void RequestChain::onPageLoaded(const PageLoader::Loaded& loaded)
     if (loaded.statusCode >= 500) {
         m_current->status_code = quint32(loaded.statusCode);
         retryServerError(loaded.statusCode);
+        return;
+    }
+    // An error page of a status the web engine does not name goes through the same retry step.
+    if (loaded.httpError) {
+        m_current->status_code = 0;
+        retryAnswered(text(QT_TRANSLATE_NOOP("Engine", "the storefront answered an error page")), 0);
         return;
     }
     m_completion.finishLoadedPage(*m_current, loaded.html, loaded.statusCode, m_downloader->elapsedMs(),

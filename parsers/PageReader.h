@@ -42,6 +42,8 @@ public:
         return m_doc.eval(parts.join(QLatin1Char('|')));
     }
 
+    const HtmlDocument& document() const { return m_doc; }
+
     // firstNodeText of the expression.
     std::optional<QString> first(const QString& expression) const
     {

@@ -684,6 +684,8 @@ ListParse<AS_PRODUCT_ITEM> readProduct(const QByteArray& page, const ParseContex
 
     readPrices(reader, ctx, item);
     readAvailability(reader, ctx, item);
+    readOffers(reader, ctx, item);
+    readShownFields(reader, ctx, item);
 
     const XPathResult colors = reader.eval(QStringLiteral("//div[@id='variation_color_name']/ul//li//img/@alt"));
     if (colors.size() > 0)

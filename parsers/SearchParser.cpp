@@ -2,6 +2,7 @@
 #include "parsers/ElementIndex.h"
 #include "parsers/PageCurrency.h"
 #include "parsers/Parsers.h"
+#include "parsers/ProductFields.h"
 #include "parsers/Toolkit.h"
 
 #include <QHash>
@@ -446,6 +447,18 @@ bool readInto(AS_SEARCH_ITEM& item, Field field, Rule rule, const QString& text,
     return false;
 }
 
+// 2023-2026 result card: its sales line among the card's secondary texts ("2K+ bought in past
+// month"), read in the card itself.
+quint32 cardBoughtPastMonth(const HtmlDocument& doc, xmlNodePtr card)
+{
+    const XPathResult texts = doc.eval(card, QStringLiteral(".//span[contains(@class,'a-color-secondary')]"));
+    for (int k = 0; k < texts.size(); ++k) {
+        if (const quint32 count = boughtPastMonth(nodeText(texts.node(k))))
+            return count;
+    }
+    return 0;
+}
+
 ListParse<AS_SEARCH_ITEM> parse(const QByteArray& page, const ParseContext& ctx, bool literal)
 {
     ListParse<AS_SEARCH_ITEM> out;
@@ -530,6 +543,7 @@ ListParse<AS_SEARCH_ITEM> parse(const QByteArray& page, const ParseContext& ctx,
             if (!foreign.isEmpty() || !ctx.currency.isEmpty())
                 item.currency = rowCurrency(foreign, ctx);
         }
+        item.bought_past_month = cardBoughtPastMonth(doc, card);
         item.delivery_place = delivery.text;
         item.results_count = resultsCount;
         item.page = pageNumber;

@@ -22,7 +22,7 @@ constexpr int kHtmlOptions = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARS
                              HTML_PARSE_NONET | XML_PARSE_HUGE;
 static_assert(kHtmlOptions == (2400 | 1 | (1 << 19)), "parser options changed");
 
-// XPath errors of our own context stay quiet; the global handlers are left to QtWebKit.
+// XPath errors of our own context stay quiet; the global handlers are left to the other users of libxml2 in the process.
 void ignoreXPathError(void*, xmlErrorPtr) {}
 
 // Deeper than any storefront page nests. Beyond it the per-result relative expressions would cost

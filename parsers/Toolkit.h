@@ -18,7 +18,7 @@
 namespace parsers {
 
 // libxml2 is initialised once per process and never cleaned up while the program runs:
-// QtWebKit uses the same libxml2 in this process.
+// The web engine's library loads the same libxml2 into this process.
 void ensureLibxmlInitialised();
 
 class XPathResult

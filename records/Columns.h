@@ -205,6 +205,10 @@ template <> struct Table<AS_SEARCH_ITEM>
             },
             trailingColumns<R>(),
             deliveryColumn<R>(),
+            {
+                // added after the delivery line: every file has it last
+                VORLENT_COLUMN(bought_past_month, QT_TRANSLATE_NOOP("Widget", "Bought Past Month"), u32),
+            },
         });
         return table;
     }
@@ -274,10 +278,30 @@ template <> struct Table<AS_PRODUCT_ITEM>
             },
             deliveryColumn<R>(),
             {
-                // what the buy box says, added after the delivery line: every file has them last
+                // what the page shows beyond the price (the buy box, the coupon, the sales line, the
+                // star histogram, the review summary, the chosen variant), added after the delivery
+                // line: every file has them last
                 VORLENT_COLUMN(availability, QT_TRANSLATE_NOOP("Widget", "Availability"), text),
                 VORLENT_COLUMN(availability_state, QT_TRANSLATE_NOOP("Widget", "Availability State"), text),
                 VORLENT_COLUMN(few_left_count, QT_TRANSLATE_NOOP("Widget", "Few Left Count"), u32),
+                VORLENT_COLUMN(sold_by, QT_TRANSLATE_NOOP("Widget", "Sold By"), text),
+                VORLENT_COLUMN(ships_from, QT_TRANSLATE_NOOP("Widget", "Ships From"), text),
+                VORLENT_COLUMN(buybox_price, QT_TRANSLATE_NOOP("Widget", "Buy Box Price"), QVariant),
+                VORLENT_COLUMN(other_offers_count, QT_TRANSLATE_NOOP("Widget", "Other Offers Count"), u32),
+                VORLENT_COLUMN(other_offers_price, QT_TRANSLATE_NOOP("Widget", "Other Offers Price"), QVariant),
+                VORLENT_COLUMN(coupon_text, QT_TRANSLATE_NOOP("Widget", "Coupon Text"), text),
+                VORLENT_COLUMN(coupon_kind, QT_TRANSLATE_NOOP("Widget", "Coupon Kind"), text),
+                VORLENT_COLUMN(coupon_value, QT_TRANSLATE_NOOP("Widget", "Coupon Value"), QVariant),
+                VORLENT_COLUMN(bought_past_month, QT_TRANSLATE_NOOP("Widget", "Bought Past Month"), u32),
+                VORLENT_COLUMN(star_5_pct, QT_TRANSLATE_NOOP("Widget", "5 Star %"), u32),
+                VORLENT_COLUMN(star_4_pct, QT_TRANSLATE_NOOP("Widget", "4 Star %"), u32),
+                VORLENT_COLUMN(star_3_pct, QT_TRANSLATE_NOOP("Widget", "3 Star %"), u32),
+                VORLENT_COLUMN(star_2_pct, QT_TRANSLATE_NOOP("Widget", "2 Star %"), u32),
+                VORLENT_COLUMN(star_1_pct, QT_TRANSLATE_NOOP("Widget", "1 Star %"), u32),
+                VORLENT_COLUMN(customers_say, QT_TRANSLATE_NOOP("Widget", "Customers Say"), text),
+                VORLENT_COLUMN(variant_size, QT_TRANSLATE_NOOP("Widget", "Variant Size"), text),
+                VORLENT_COLUMN(variant_color, QT_TRANSLATE_NOOP("Widget", "Variant Color"), text),
+                VORLENT_COLUMN(variant_style, QT_TRANSLATE_NOOP("Widget", "Variant Style"), text),
             },
         });
         return table;
@@ -289,20 +313,37 @@ template <> struct Table<AS_PRODUCT_ITEM>
 // kept field is named: the snapshot's INSERT, its values and the first snapshots of an older file
 // are made from it, and a test holds the history table's CREATE statement to it. The delivery
 // place and the seller fields join here (and in that CREATE statement, with an ALTER TABLE for a
-// history table made before them) once the product row has them; the buy box's fields are kept
-// so, after the delivery place.
+// history table made before them) once the product row has them; the buy box's fields, the
+// coupon and the sales line are kept so, after the delivery place.
 inline const QStringList& productSnapshotColumns()
 {
     static const QStringList columns = {
-        QStringLiteral("task_id"),        QStringLiteral("request_id"),
-        QStringLiteral("asin"),           QStringLiteral("site"),
-        QStringLiteral("currency"),       QStringLiteral("price"),
-        QStringLiteral("list_price"),     QStringLiteral("product_score"),
-        QStringLiteral("reviews_count"),  QStringLiteral("bestsellers_rank"),
-        QStringLiteral("status"),         QStringLiteral("create_time"),
-        QStringLiteral("update_time"),    QStringLiteral("delivery_place"),
-        QStringLiteral("availability"),   QStringLiteral("availability_state"),
+        QStringLiteral("task_id"),
+        QStringLiteral("request_id"),
+        QStringLiteral("asin"),
+        QStringLiteral("site"),
+        QStringLiteral("currency"),
+        QStringLiteral("price"),
+        QStringLiteral("list_price"),
+        QStringLiteral("product_score"),
+        QStringLiteral("reviews_count"),
+        QStringLiteral("bestsellers_rank"),
+        QStringLiteral("status"),
+        QStringLiteral("create_time"),
+        QStringLiteral("update_time"),
+        QStringLiteral("delivery_place"),
+        QStringLiteral("availability"),
+        QStringLiteral("availability_state"),
         QStringLiteral("few_left_count"),
+        QStringLiteral("sold_by"),
+        QStringLiteral("ships_from"),
+        QStringLiteral("buybox_price"),
+        QStringLiteral("other_offers_count"),
+        QStringLiteral("other_offers_price"),
+        QStringLiteral("coupon_text"),
+        QStringLiteral("coupon_kind"),
+        QStringLiteral("coupon_value"),
+        QStringLiteral("bought_past_month"),
     };
     return columns;
 }

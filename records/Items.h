@@ -33,6 +33,7 @@ struct AS_SEARCH_ITEM : RowIds, ListedProduct, RowStamps
     quint32 page = 0;
     quint32 rank_in_page = 0;
     quint32 results_count = 0;
+    quint32 bought_past_month = 0; // "2K+ bought in past month" on the card: 2000
 };
 
 struct AS_BESTSELLER_ITEM : RowIds, ListedProduct, RowStamps
@@ -67,9 +68,29 @@ struct AS_PRODUCT_ITEM : RowIds, ListedProduct, RowStamps
     // storefront, in the table's last column (a file made before it has its product table rebuilt).
     QString site;
     // What the buy box says of the offer, after the delivery line (records/ProductFields.h).
-    QString availability;       // as the page shows it ("Only 3 left in stock.")
-    QString availability_state; // one of the codes of records/ProductFields.h, empty when none shows
-    quint32 few_left_count = 0; // the number of "Only 3 left in stock"
+    QString availability;            // as the page shows it ("Only 3 left in stock.")
+    QString availability_state;      // one of the codes of records/ProductFields.h, empty when none shows
+    quint32 few_left_count = 0;      // the number of "Only 3 left in stock"
+    QString sold_by;                 // the seller of the buy box's offer
+    QString ships_from;              // who ships it
+    double buybox_price = 0.0;       // the buy box's price to pay
+    quint32 other_offers_count = 0;  // "New (7) from $18.99": 7
+    double other_offers_price = 0.0; // and 18.99
+    QString coupon_text;             // "Apply 15% coupon"
+    QString coupon_kind;             // "amount" or "percent", empty without a coupon
+    double coupon_value = 0.0;       // 15 of "15%", 5 of "$5.00 off"
+    quint32 bought_past_month = 0;   // "2K+ bought in past month": 2000
+    // The star histogram: the share of the ratings at each star count, in percent.
+    quint32 star_5_pct = 0;
+    quint32 star_4_pct = 0;
+    quint32 star_3_pct = 0;
+    quint32 star_2_pct = 0;
+    quint32 star_1_pct = 0;
+    QString customers_say; // the storefront's summary of the reviews
+    // The dimension values of the variant the page shows (its size, colour and style).
+    QString variant_size;
+    QString variant_color;
+    QString variant_style;
 };
 
 struct AS_ADVERTISEMENT_ITEM : RowIds, ListedProduct, RowStamps

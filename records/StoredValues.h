@@ -13,10 +13,11 @@
 
 namespace records {
 
-// `price` (every table of listed products) and `list_price` (products).
+// `price` (every table of listed products), `list_price` and the two offers' prices (products).
 inline bool isPriceColumn(const QString& column)
 {
-    return column == QLatin1String("price") || column == QLatin1String("list_price");
+    return column == QLatin1String("price") || column == QLatin1String("list_price") ||
+           column == QLatin1String("buybox_price") || column == QLatin1String("other_offers_price");
 }
 
 // Whether a value holds a number of its own (not a text that reads as one).

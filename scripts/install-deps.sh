@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   cmake g++ make pkg-config
   clang libclang-rt-dev clang-format
-  qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev libqt5webkit5-dev libqt5charts5-dev
+  qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev qtwebengine5-dev libqt5charts5-dev
   libsqlcipher-dev sqlcipher libssl-dev
   libxml2-dev zlib1g-dev libbrotli-dev
   libxlsxwriter-dev libzip-dev libgsf-1-dev

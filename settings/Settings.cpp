@@ -183,9 +183,19 @@ int Settings::take(const SettingRow& row, const QVariant& candidate)
     }
     case Type::Headers:
         return setHeaders(candidate.toString());
-    case Type::Agents:
-        setUserAgents(candidate.toString());
+    case Type::Agents: {
+        QStringList lines = candidate.toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts, Qt::CaseSensitive);
+        for (QString& line : lines)
+            if (line.endsWith(QLatin1Char('\r')))
+                line.chop(1);
+        // The list an earlier version stored as its default is today's default; an edited one stays.
+        if (lines == formerDefaultUserAgents()) {
+            assign(row.key, defaultUserAgents());
+            return Accepted;
+        }
+        setUserAgentList(lines);
         return Accepted;
+    }
     case Type::Path: {
         // A lone "/" would leave an empty path; an empty "LogsPath" reads as a first start and
         // would reset every setting at the next start, so such a text changes nothing either.

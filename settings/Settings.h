@@ -129,6 +129,11 @@ public:
     // ---- defaults ----
     static QVariantMap defaultHeaders();
     static QStringList defaultUserAgents();
+    // The list earlier versions stored by default: a stored list equal to it reads as today's.
+    static QStringList formerDefaultUserAgents();
+    // A user agent as browsers write it: product tokens ("Name/1.0", "Name") and comments in balanced
+    // parentheses, separated by single spaces, in printable ASCII.
+    static bool isWellFormedUserAgent(const QString& agent);
     static QString defaultFolder(const QString& leaf); // C:/Documents/VORLENT/<leaf> on Windows
     // The folders restoreDefaults() uses; the session passes the platform's choice.
     void setDefaultFolders(const QString& imagesPath, const QString& logsPath);
@@ -184,6 +189,7 @@ public:
     static constexpr int RejectedDeliveryPlaces = -6;
     static constexpr int RejectedProxyHost = -7;
     static constexpr int RejectedProxyPort = -8;
+    static constexpr int RejectedUserAgents = -9;
     // The lowest port a proxy of a kind other than None is taken with.
     static constexpr int MinProxyPort = 1;
     // Takes over every field that differs from the in-memory value, in the page's order, and

@@ -85,6 +85,17 @@ int Settings::applyField(const SettingRow& row, const SettingsPageValues& page, 
         if (page.*row.pageText == shown.*row.pageText)
             return Accepted;
         const QVariant before = value(row.key);
+        // An agent typed on the page must be one a browser could send; a stored list is kept as is.
+        if (row.type == Type::Agents) {
+            for (QString line : (page.*row.pageText).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                if (line.endsWith(QLatin1Char('\r')))
+                    line.chop(1);
+                if (!line.isEmpty() && !isWellFormedUserAgent(line)) {
+                    warn(tr(row.refusedText).arg(line));
+                    return row.pageRejection;
+                }
+            }
+        }
         if (take(row, page.*row.pageText) != Accepted)
             return row.pageRejection;
         // The proxy's names are written only when they changed; a path always is (also when the

@@ -1,6 +1,7 @@
 #include "settings/SettingsTable.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -44,7 +45,37 @@ QVariantMap Settings::defaultHeaders()
     return headers;
 }
 
+// Current stable desktop browsers on Windows, macOS and Linux.
 QStringList Settings::defaultUserAgents()
+{
+    return {
+        QStringLiteral("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+                       "Chrome/143.0.0.0 Safari/537.36"),
+        QStringLiteral("Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 (KHTML, like Gecko) "
+                       "Chrome/143.0.0.0 Safari/537.36"),
+        QStringLiteral("Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) "
+                       "Chrome/143.0.0.0 Safari/537.36"),
+        QStringLiteral("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+                       "Chrome/143.0.0.0 Safari/537.36 Edg/143.0.0.0"),
+        QStringLiteral("Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 (KHTML, like Gecko) "
+                       "Chrome/143.0.0.0 Safari/537.36 Edg/143.0.0.0"),
+        QStringLiteral("Mozilla/5.0 (Windows NT 10.0; Win64; x64; rv:146.0) Gecko/20100101 Firefox/146.0"),
+        QStringLiteral("Mozilla/5.0 (Macintosh; Intel Mac OS X 10.15; rv:146.0) Gecko/20100101 Firefox/146.0"),
+        QStringLiteral("Mozilla/5.0 (X11; Linux x86_64; rv:146.0) Gecko/20100101 Firefox/146.0"),
+        QStringLiteral("Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) "
+                       "Version/26.1 Safari/605.1.15"),
+    };
+}
+
+bool Settings::isWellFormedUserAgent(const QString& agent)
+{
+    static const QRegularExpression form(QStringLiteral(
+        "^[A-Za-z0-9!#$%&'*+.^_`|~-]+(/[A-Za-z0-9!#$%&'*+.^_`|~-]+)?"
+        "( ([A-Za-z0-9!#$%&'*+.^_`|~-]+(/[A-Za-z0-9!#$%&'*+.^_`|~-]+)?|\\([\\x20-\\x27\\x2a-\\x7e]+\\)))*$"));
+    return form.match(agent).hasMatch();
+}
+
+QStringList Settings::formerDefaultUserAgents()
 {
     return {
         QStringLiteral("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
@@ -158,7 +189,8 @@ QVector<SettingRow> makeRows()
                QT_TRANSLATE_NOOP("Settings", "Requests Interval should not lower than"), &P::requestsInterval,
                Settings::RejectedInterval),
         text(K::Headers, "Headers", T::Headers, Settings::defaultHeaders(), &P::headers, Settings::RejectedHeaders),
-        text(K::UserAgentList, "UserAgentList", T::Agents, Settings::defaultUserAgents(), &P::userAgents),
+        text(K::UserAgentList, "UserAgentList", T::Agents, Settings::defaultUserAgents(), &P::userAgents,
+             Settings::RejectedUserAgents),
         text(K::ImagesPath, "ImagesPath", T::Path, QVariant(), &P::imagesPath),
         text(K::LogsPath, "LogsPath", T::Path, QVariant(), &P::logsPath),
         number(K::WallCoolDown, "WallCoolDown", Settings::DefaultWallCoolDown, Settings::MinWallCoolDown,
@@ -178,6 +210,9 @@ QVector<SettingRow> makeRows()
     coolDown.aboveText = QT_TRANSLATE_NOOP("Settings", "Wall Cool-down should not higher than");
     coolDown.missingReadsAsDefault = true;
     rows[int(K::ProxyType)].nameList = L::ProxyTypes;
+    rows[int(K::UserAgentList)].refusedText = QT_TRANSLATE_NOOP(
+        "Settings", "User agent not well formed: %1 (a browser writes it as Name/version tokens and comments in "
+                    "parentheses)");
     // A store from before delivery places reads as none chosen, silently.
     SettingRow& places = rows[int(K::DeliveryPlaces)];
     places.missingReadsAsDefault = true;

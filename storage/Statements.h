@@ -94,7 +94,7 @@ inline constexpr const char* kCreateSearch =
     ",`results_count` integer NOT NULL DEFAULT 0,`status` tinyint(1) NOT NULL DEFAULT 0"
     ",`create_time` datetime DEFAULT '0000-00-00 00:00:00'"
     ",`update_time` datetime DEFAULT '0000-00-00 00:00:00'"
-    ",`delivery_place` varchar(255) NOT NULL DEFAULT '');";
+    ",`delivery_place` varchar(255) NOT NULL DEFAULT '',`bought_past_month` integer DEFAULT 0);";
 
 inline constexpr const char* kCreateBestseller =
     "CREATE TABLE IF NOT EXISTS `%1_bestseller` (`id` integer PRIMARY KEY AUTOINCREMENT"
@@ -126,7 +126,15 @@ inline constexpr const char* kCreateProduct =
     ",`update_time` datetime DEFAULT '0000-00-00 00:00:00',`site` varchar(255) NOT NULL DEFAULT ''"
     ",`delivery_place` varchar(255) NOT NULL DEFAULT ''"
     ",`availability` varchar(255) NOT NULL DEFAULT '',`availability_state` varchar(15) NOT NULL DEFAULT ''"
-    ",`few_left_count` integer DEFAULT 0);";
+    ",`few_left_count` integer DEFAULT 0"
+    ",`sold_by` varchar(255) NOT NULL DEFAULT '',`ships_from` varchar(255) NOT NULL DEFAULT ''"
+    ",`buybox_price` decimal(12,2) DEFAULT 0.00,`other_offers_count` integer DEFAULT 0"
+    ",`other_offers_price` decimal(12,2) DEFAULT 0.00,`coupon_text` varchar(255) NOT NULL DEFAULT ''"
+    ",`coupon_kind` varchar(15) NOT NULL DEFAULT '',`coupon_value` decimal(12,2) DEFAULT 0.00"
+    ",`bought_past_month` integer DEFAULT 0,`star_5_pct` integer DEFAULT 0,`star_4_pct` integer DEFAULT 0"
+    ",`star_3_pct` integer DEFAULT 0,`star_2_pct` integer DEFAULT 0,`star_1_pct` integer DEFAULT 0"
+    ",`customers_say` varchar(4095) NOT NULL DEFAULT '',`variant_size` varchar(255) NOT NULL DEFAULT ''"
+    ",`variant_color` varchar(255) NOT NULL DEFAULT '',`variant_style` varchar(255) NOT NULL DEFAULT '');";
 
 // One product row per ASIN and storefront: the latest crawl's (INSERT OR REPLACE relies on it).
 // Made after a file from before the storefront column has had its product table rebuilt.
@@ -146,7 +154,12 @@ inline constexpr const char* kCreateProductHistory =
     ",`update_time` datetime DEFAULT '0000-00-00 00:00:00'"
     ",`delivery_place` varchar(255) NOT NULL DEFAULT ''"
     ",`availability` varchar(255) NOT NULL DEFAULT '',`availability_state` varchar(15) NOT NULL DEFAULT ''"
-    ",`few_left_count` integer DEFAULT 0);";
+    ",`few_left_count` integer DEFAULT 0"
+    ",`sold_by` varchar(255) NOT NULL DEFAULT '',`ships_from` varchar(255) NOT NULL DEFAULT ''"
+    ",`buybox_price` decimal(12,2) DEFAULT 0.00,`other_offers_count` integer DEFAULT 0"
+    ",`other_offers_price` decimal(12,2) DEFAULT 0.00,`coupon_text` varchar(255) NOT NULL DEFAULT ''"
+    ",`coupon_kind` varchar(15) NOT NULL DEFAULT '',`coupon_value` decimal(12,2) DEFAULT 0.00"
+    ",`bought_past_month` integer DEFAULT 0);";
 inline constexpr const char* kCreateProductHistoryIndex =
     "CREATE INDEX IF NOT EXISTS `product_history_asin_time` on `%1_product_history`(`asin`, `create_time`);";
 
@@ -361,9 +374,37 @@ inline constexpr LaterColumn kProductFieldColumns[] = {
     {"product", "availability", "varchar(255) NOT NULL DEFAULT ''"},
     {"product", "availability_state", "varchar(15) NOT NULL DEFAULT ''"},
     {"product", "few_left_count", "integer DEFAULT 0"},
+    {"product", "sold_by", "varchar(255) NOT NULL DEFAULT ''"},
+    {"product", "ships_from", "varchar(255) NOT NULL DEFAULT ''"},
+    {"product", "buybox_price", "decimal(12,2) DEFAULT 0.00"},
+    {"product", "other_offers_count", "integer DEFAULT 0"},
+    {"product", "other_offers_price", "decimal(12,2) DEFAULT 0.00"},
+    {"product", "coupon_text", "varchar(255) NOT NULL DEFAULT ''"},
+    {"product", "coupon_kind", "varchar(15) NOT NULL DEFAULT ''"},
+    {"product", "coupon_value", "decimal(12,2) DEFAULT 0.00"},
+    {"product", "bought_past_month", "integer DEFAULT 0"},
+    {"product", "star_5_pct", "integer DEFAULT 0"},
+    {"product", "star_4_pct", "integer DEFAULT 0"},
+    {"product", "star_3_pct", "integer DEFAULT 0"},
+    {"product", "star_2_pct", "integer DEFAULT 0"},
+    {"product", "star_1_pct", "integer DEFAULT 0"},
+    {"product", "customers_say", "varchar(4095) NOT NULL DEFAULT ''"},
+    {"product", "variant_size", "varchar(255) NOT NULL DEFAULT ''"},
+    {"product", "variant_color", "varchar(255) NOT NULL DEFAULT ''"},
+    {"product", "variant_style", "varchar(255) NOT NULL DEFAULT ''"},
     {"product_history", "availability", "varchar(255) NOT NULL DEFAULT ''"},
     {"product_history", "availability_state", "varchar(15) NOT NULL DEFAULT ''"},
     {"product_history", "few_left_count", "integer DEFAULT 0"},
+    {"product_history", "sold_by", "varchar(255) NOT NULL DEFAULT ''"},
+    {"product_history", "ships_from", "varchar(255) NOT NULL DEFAULT ''"},
+    {"product_history", "buybox_price", "decimal(12,2) DEFAULT 0.00"},
+    {"product_history", "other_offers_count", "integer DEFAULT 0"},
+    {"product_history", "other_offers_price", "decimal(12,2) DEFAULT 0.00"},
+    {"product_history", "coupon_text", "varchar(255) NOT NULL DEFAULT ''"},
+    {"product_history", "coupon_kind", "varchar(15) NOT NULL DEFAULT ''"},
+    {"product_history", "coupon_value", "decimal(12,2) DEFAULT 0.00"},
+    {"product_history", "bought_past_month", "integer DEFAULT 0"},
+    {"search", "bought_past_month", "integer DEFAULT 0"},
 };
 
 // ---- key and its checks ----

@@ -15,5 +15,15 @@ export XDG_RUNTIME_DIR="$tmp/runtime"
 export XDG_DATA_DIRS="$tmp/data"
 export XDG_CONFIG_DIRS="$tmp/config"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+# The tests run as root without a display, where the web engine's sandbox cannot start; only here
+# is it turned off (the program keeps it on for its users).
+export QTWEBENGINE_DISABLE_SANDBOX=1
+export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---no-sandbox}"
 export VORLENT_TEST_TMP="$tmp"
-"$@"
+# A shown web view needs an OpenGL context, which the offscreen platform takes from an X display:
+# without one of its own, the test gets a virtual one (a free display number near its own).
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
+  xvfb-run -a -n $(( ($$ % 5000) + 100 )) -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
+else
+  "$@"
+fi

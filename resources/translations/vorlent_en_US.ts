@@ -533,6 +533,26 @@
         <source>the proxy settings name no host or no port; nothing is downloaded until they do</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the page&apos;s script did not finish</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the page&apos;s render process ended</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the proxy refused the user and password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the web engine cannot send a user and password to a SOCKS5 proxy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the page&apos;s address is not allowed</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ExcelExport</name>
@@ -1377,6 +1397,10 @@
         <source>%1 !</source>
         <comment>a refused setting: its sentence</comment>
         <translation>%1.</translation>
+    </message>
+    <message>
+        <source>User agent not well formed: %1 (a browser writes it as Name/version tokens and comments in parentheses)</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2901,6 +2925,78 @@
     </message>
     <message>
         <source>Few Left Count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bought Past Month</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sold By</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ships From</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Buy Box Price</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Other Offers Count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Other Offers Price</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Coupon Text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Coupon Kind</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Coupon Value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>5 Star %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4 Star %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3 Star %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2 Star %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 Star %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Customers Say</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Variant Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Variant Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Variant Style</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

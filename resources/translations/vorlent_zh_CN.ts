@@ -533,6 +533,26 @@
         <source>the proxy settings name no host or no port; nothing is downloaded until they do</source>
         <translation>代理设置缺少主机或端口；在设置好之前不会下载任何内容</translation>
     </message>
+    <message>
+        <source>the page&apos;s script did not finish</source>
+        <translation>页面的脚本没有结束</translation>
+    </message>
+    <message>
+        <source>the page&apos;s render process ended</source>
+        <translation>页面的渲染进程已结束</translation>
+    </message>
+    <message>
+        <source>the proxy refused the user and password</source>
+        <translation>代理拒绝了用户名和密码</translation>
+    </message>
+    <message>
+        <source>the web engine cannot send a user and password to a SOCKS5 proxy</source>
+        <translation>网页引擎无法向 SOCKS5 代理发送用户名和密码</translation>
+    </message>
+    <message>
+        <source>the page&apos;s address is not allowed</source>
+        <translation>页面的地址不被允许</translation>
+    </message>
 </context>
 <context>
     <name>ExcelExport</name>
@@ -1376,6 +1396,10 @@
         <source>%1 !</source>
         <comment>a refused setting: its sentence</comment>
         <translation>%1!</translation>
+    </message>
+    <message>
+        <source>User agent not well formed: %1 (a browser writes it as Name/version tokens and comments in parentheses)</source>
+        <translation>用户代理格式不正确：%1（浏览器写作“名称/版本”记号和括号中的注释）</translation>
     </message>
 </context>
 <context>
@@ -2899,6 +2923,78 @@
     <message>
         <source>Few Left Count</source>
         <translation>仅剩数量</translation>
+    </message>
+    <message>
+        <source>Bought Past Month</source>
+        <translation>上月购买量</translation>
+    </message>
+    <message>
+        <source>Sold By</source>
+        <translation>卖家</translation>
+    </message>
+    <message>
+        <source>Ships From</source>
+        <translation>发货方</translation>
+    </message>
+    <message>
+        <source>Buy Box Price</source>
+        <translation>购买框价格</translation>
+    </message>
+    <message>
+        <source>Other Offers Count</source>
+        <translation>其他报价数</translation>
+    </message>
+    <message>
+        <source>Other Offers Price</source>
+        <translation>其他报价最低价</translation>
+    </message>
+    <message>
+        <source>Coupon Text</source>
+        <translation>优惠券</translation>
+    </message>
+    <message>
+        <source>Coupon Kind</source>
+        <translation>优惠券类型</translation>
+    </message>
+    <message>
+        <source>Coupon Value</source>
+        <translation>优惠券面值</translation>
+    </message>
+    <message>
+        <source>5 Star %</source>
+        <translation>5星占比</translation>
+    </message>
+    <message>
+        <source>4 Star %</source>
+        <translation>4星占比</translation>
+    </message>
+    <message>
+        <source>3 Star %</source>
+        <translation>3星占比</translation>
+    </message>
+    <message>
+        <source>2 Star %</source>
+        <translation>2星占比</translation>
+    </message>
+    <message>
+        <source>1 Star %</source>
+        <translation>1星占比</translation>
+    </message>
+    <message>
+        <source>Customers Say</source>
+        <translation>买家评价摘要</translation>
+    </message>
+    <message>
+        <source>Variant Size</source>
+        <translation>变体尺寸</translation>
+    </message>
+    <message>
+        <source>Variant Color</source>
+        <translation>变体颜色</translation>
+    </message>
+    <message>
+        <source>Variant Style</source>
+        <translation>变体款式</translation>
     </message>
 </context>
 <context>

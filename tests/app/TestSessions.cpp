@@ -10,6 +10,7 @@
 
 #include "ui_Widget.h"
 
+#include "browser/Browser.h"
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -19,8 +20,6 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QSettings>
-#include <QWebFrame>
-#include <QWebView>
 #include <QtTest>
 
 // Signed-in crawling through the real window against a loopback storefront whose reviews pages
@@ -165,19 +164,18 @@ bool TestSessions::signIn()
     SignInWindow* signInWindow = window.signInWindow();
     if (!signInWindow || !signInWindow->isVisible())
         return false;
-    QSignalSpy loaded(signInWindow->view(), &QWebView::loadFinished);
-    if (!loaded.wait(10000) || !loaded.first().first().toBool())
+    QSignalSpy loaded(signInWindow->browser(), &Browser::loadFinished);
+    if (!loaded.wait(30000) || !loaded.first().first().toBool())
         return false;
-    if (signInWindow->view()->url().path() != QLatin1String("/ap/signin"))
+    if (signInWindow->browser()->url().path() != QLatin1String("/ap/signin"))
         return false;
     loaded.clear();
-    signInWindow->view()->page()->mainFrame()->evaluateJavaScript(
-        QStringLiteral("document.getElementById('ap_email').value = 'ana@example.com';"
-                       "document.getElementById('ap_password').value = 'pw';"
-                       "document.getElementById('signInSubmit').click();"));
+    signInWindow->browser()->runScript(QStringLiteral("document.getElementById('ap_email').value = 'ana@example.com';"
+                                                      "document.getElementById('ap_password').value = 'pw';"
+                                                      "document.getElementById('signInSubmit').click();"));
     // The post, its redirect, and the home page greeting the account.
-    for (int i = 0; i < 3 && signInWindow->view()->url().path() != QLatin1String("/"); ++i)
-        loaded.wait(10000);
+    for (int i = 0; i < 3 && signInWindow->browser()->url().path() != QLatin1String("/"); ++i)
+        loaded.wait(30000);
     // The greeting is read once the home page has loaded; wait for it rather than a set time.
     if (!QTest::qWaitFor([&] { return signInWindow->accountName() == QLatin1String("Ana"); }, 30000))
         return false;
@@ -240,6 +238,12 @@ void TestSessions::signInThroughTheWebViewThenCrawl()
         QVERIFY2(
             m_crawl.window()->settings().userAgentList().contains(QString::fromUtf8(hit.headers.value("user-agent"))),
             hit.headers.value("user-agent").constData());
+    // and in the downloader's language, on the sign-in page and on every request after it.
+    const QByteArray language = m_crawl.window()->settings().headers().value("Accept-Language").toString().toUtf8();
+    QVERIFY(!language.isEmpty());
+    for (const LoopbackStorefront::Hit& hit : m_store.hits())
+        QVERIFY2(hit.headers.value("accept-language") == language,
+                 qPrintable(hit.target + ' ' + hit.headers.value("accept-language")));
 
     // Started again, the same task stores its reviews with the session's cookie.
     m_store.clearHits();

@@ -43,6 +43,10 @@ QString describe(const CliCommand& c)
         return QStringLiteral("list %1 status=%2")
             .arg(c.requests ? QStringLiteral("requests") : QStringLiteral("tasks"))
             .arg(cliargs::statusWords().value(c.statusFilter));
+    case CliCommand::Kind::Watch:
+        return QStringLiteral("watch %1").arg(c.watchAction);
+    case CliCommand::Kind::Alerts:
+        return QStringLiteral("alerts");
     }
     return {};
 }

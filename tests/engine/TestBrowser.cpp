@@ -2,8 +2,9 @@
 #include "engine/GuardedNetworkAccessManager.h"
 #include "tests/support/LoopbackStorefront.h"
 
-#include <QWebSettings>
-#include <QWebView>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
 #include <QtTest>
 
 // The hidden page loader, headless against the loopback storefront.
@@ -14,11 +15,7 @@ class TestBrowser : public QObject
     static bool loadAndWait(Browser& browser, const QString& url)
     {
         browser.load(QUrl(url));
-        QElapsedTimer t;
-        t.start();
-        while (browser.isLoading() && t.elapsed() < 10000)
-            QTest::qWait(5);
-        return !browser.isLoading();
+        return QTest::qWaitFor([&] { return !browser.isLoading(); }, 30000);
     }
 
 private slots:
@@ -46,12 +43,40 @@ private slots:
         browser.zoom(0.5);
         QVERIFY(loadAndWait(browser, store.url("/gp/bestsellers/pc", true)));
         QVERIFY(browser.loadSucceeded());
-        QCOMPARE(browser.statusCode(), status);
-        QVERIFY(browser.html().contains(QStringLiteral("rendered list")));
+        // The web engine names the status of a page it loaded; an error page it only tells apart.
+        QCOMPARE(browser.statusCode(), status == 200 ? 200 : 0);
+        QCOMPARE(browser.httpError(), status != 200);
+        QString html;
+        browser.html([&html](const QString& document) { html = document; });
+        QTRY_VERIFY_WITH_TIMEOUT(html.contains(QStringLiteral("rendered list")), 30000);
         QCOMPARE(browser.zoomFactor(), 0.5);
         browser.scroll(QPoint(0, 500));
+        // The page was asked for once, and nothing else (no icon).
+        QCOMPARE(store.hits().size(), 1);
         QCOMPARE(store.hitCount("/gp/bestsellers/pc"), 1);
         QVERIFY(store.hits()[0].secure);
+    }
+
+    // A render process that ends takes the load with it, with the reason; the next load gets a new one.
+    void crashedRendererFailsTheLoadAndTheNextGetsANewOne()
+    {
+        LoopbackStorefront store;
+        QVERIFY(store.start());
+        store.setRoute("/gp/bestsellers/pc", LoopbackStorefront::page("<html><body><p>after</p></body></html>",
+                                                                      LoopbackStorefront::Encoding::None));
+        GuardedNetworkAccessManager manager;
+        Browser browser(&manager);
+        QSignalSpy failed(&browser, &Browser::failed);
+        browser.load(QUrl(QStringLiteral("chrome://crash")));
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 30000);
+        QCOMPARE(browser.failure(), Browser::Failure::RendererGone);
+        QVERIFY(!browser.loadSucceeded());
+        QVERIFY(loadAndWait(browser, store.url("/gp/bestsellers/pc")));
+        QVERIFY(browser.loadSucceeded());
+        QCOMPARE(browser.failure(), Browser::Failure::None);
+        QString html;
+        browser.html([&html](const QString& document) { html = document; });
+        QTRY_VERIFY_WITH_TIMEOUT(html.contains(QStringLiteral("after")), 30000);
     }
 
     void otherHostsAreRefused()
@@ -62,15 +87,18 @@ private slots:
         QVERIFY(loadAndWait(browser, QStringLiteral("http://storefront.example/gp/bestsellers/pc")));
         QVERIFY(!browser.loadSucceeded());
         QCOMPARE(browser.statusCode(), 0);
+        QCOMPARE(browser.failure(), Browser::Failure::Refused);
     }
 
-    void pluginsAndJavaOff()
+    // Plugins off, and nothing of a session written to disk by the engine.
+    void pluginsOffAndOffTheRecord()
     {
         Browser browser;
-        QWebView* view = browser.findChild<QWebView*>();
+        auto* view = qobject_cast<QWebEngineView*>(browser.view());
         QVERIFY(view);
-        QVERIFY(!view->page()->settings()->testAttribute(QWebSettings::PluginsEnabled));
-        QVERIFY(!view->page()->settings()->testAttribute(QWebSettings::JavaEnabled));
+        QVERIFY(!view->page()->settings()->testAttribute(QWebEngineSettings::PluginsEnabled));
+        QVERIFY(view->page()->profile()->isOffTheRecord());
+        QCOMPARE(view->page()->profile()->persistentCookiesPolicy(), QWebEngineProfile::NoPersistentCookies);
         QCOMPARE(browser.windowTitle(), QStringLiteral("Browser"));
         QVERIFY(!browser.isVisible());
     }

@@ -97,7 +97,8 @@ private:
             guard->write(server->readAll());
             guard->disconnectFromHost();
         });
-        server->connectToHost(target.host(), quint16(target.port(80)));
+        // The proxy resolves the names itself, and every name is the loopback storefront here.
+        server->connectToHost(QHostAddress::LocalHost, quint16(target.port(80)));
     }
 
     QTcpServer m_server;
@@ -121,18 +122,28 @@ class TestEngineProxy : public QObject
 
     Engine& engine() { return *f->engine; }
 
+    // The storefront under a name only the proxy knows: the web engine never takes a loopback
+    // address through a proxy, and a name that does not resolve proves nothing went past it.
+    QString proxiedOrigin() const
+    {
+        return QStringLiteral("http://storefront.test:%1").arg(QUrl(f->store.httpOrigin()).port());
+    }
+
     // A search page through the downloader and a bestseller list through the page loader, each
-    // reaching the storefront once.
-    bool crawlSearchAndBestseller()
+    // reaching the storefront once when `bestsellerLoads`.
+    bool crawlSearchAndBestseller(const QString& origin, bool bestsellerLoads = true)
     {
         f->store.setRoute("/s", LoopbackStorefront::page("<html><body>results</body></html>"));
         f->store.setRoute("/gp/bestsellers/pc", LoopbackStorefront::page("<html><body>list</body></html>",
                                                                          LoopbackStorefront::Encoding::None));
-        f->addTask(f->store.url("/s?k=lamp"), Entry::Search, QStringLiteral("lamp"));
-        f->addTask(f->store.url("/gp/bestsellers/pc"), Entry::Bestseller, QString());
-        return runEngineUntilIdle(engine(), 20000) && f->store.hitCount("/s") == 1 &&
-               f->store.hitCount("/gp/bestsellers/pc") == 1;
+        f->addTask(origin + "/s?k=lamp", Entry::Search, QStringLiteral("lamp"));
+        f->addTask(origin + "/gp/bestsellers/pc", Entry::Bestseller, QString());
+        return runEngineUntilIdle(engine(), 30000) && f->store.hitCount("/s") == 1 &&
+               f->store.hitCount("/gp/bestsellers/pc") == (bestsellerLoads ? 1 : 0);
     }
+
+    // Why each request that failed did, in the order they ended.
+    QStringList reasons;
 
 private slots:
     void init()
@@ -142,6 +153,12 @@ private slots:
         QVERIFY(f->prepare());
         QVERIFY(f->proxy.start());
         f->makeEngine();
+        engine().setAllowedHosts({QStringLiteral("127.0.0.1"), QStringLiteral("storefront.test")});
+        reasons.clear();
+        connect(&engine(), &Engine::requestEnded, this, [this](quint64, quint64, int, const QString& reason) {
+            if (!reason.isEmpty())
+                reasons << reason;
+        });
         engine().setIntervalUnitMs(1);
         engine().setSkipDelayMs(1);
         engine().setLoaderSteps(1);
@@ -155,13 +172,13 @@ private slots:
     {
         engine().setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), f->proxy.port(),
                                         QStringLiteral("crawler"), QStringLiteral("pr0xy-Secret")));
-        QVERIFY(crawlSearchAndBestseller());
+        QVERIFY(crawlSearchAndBestseller(proxiedOrigin()));
         // Both kinds of download reached the storefront, and only through the proxy.
         const QStringList forwarded = f->proxy.forwardedTargets();
         QVERIFY2(forwarded.contains("/s") && forwarded.contains("/gp/bestsellers/pc"), qPrintable(forwarded.join(' ')));
         QCOMPARE(forwarded.size(), f->store.hits().size());
         for (const LoopbackProxy::Seen& seen : f->proxy.seen())
-            QVERIFY2(seen.requestLine.startsWith("GET " + f->store.httpOrigin().toLatin1() + '/'),
+            QVERIFY2(seen.requestLine.startsWith("GET " + proxiedOrigin().toLatin1() + '/'),
                      seen.requestLine.constData());
         for (const LoopbackStorefront::Hit& hit : f->store.hits())
             QVERIFY(!hit.headers.contains("proxy-authorization"));
@@ -180,18 +197,35 @@ private slots:
         QVERIFY(f->proxy.seen().isEmpty());
     }
 
-    // A SOCKS5 proxy with its user and password carries both kinds of download the same way.
+    // A wrong proxy password fails the page loader's page with the reason.
+    void wrongProxyPasswordFailsThePage()
+    {
+        engine().setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), f->proxy.port(),
+                                        QStringLiteral("crawler"), QStringLiteral("wrong")));
+        runEngineUntilIdle(engine(), 30000);
+        f->addTask(proxiedOrigin() + "/gp/bestsellers/pc", Entry::Bestseller, QString());
+        QVERIFY(runEngineUntilIdle(engine(), 30000));
+        QCOMPARE(f->store.hitCount("/gp/bestsellers/pc"), 0);
+        QVERIFY(!f->proxy.seen().isEmpty());
+        QVERIFY(f->proxy.forwardedTargets().isEmpty());
+        QVERIFY2(reasons.contains(QStringLiteral("the proxy refused the user and password")),
+                 qPrintable(reasons.join('|')));
+    }
+
+    // A SOCKS5 proxy with its user and password carries the downloader; the web engine speaks
+    // SOCKS5 without a login only, so its page fails with the reason rather than go around it.
     void socksProxyCarriesEveryRequest()
     {
         LoopbackSocksProxy socks("crawler", "s0cks-Secret");
         QVERIFY(socks.start());
         engine().setProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), socks.port(),
                                         QStringLiteral("crawler"), QStringLiteral("s0cks-Secret")));
-        QVERIFY(crawlSearchAndBestseller());
+        QVERIFY(crawlSearchAndBestseller(f->store.httpOrigin(), false));
         QCOMPARE(socks.refused(), 0);
         const QString storefront = QUrl(f->store.httpOrigin()).authority();
-        // The downloader and the page loader have managers of their own: a connection each, at least.
-        QVERIFY2(socks.granted().size() >= 2, qPrintable(socks.granted().join(' ')));
+        QVERIFY2(socks.granted().size() >= 1, qPrintable(socks.granted().join(' ')));
+        QCOMPARE(reasons,
+                 QStringList{QStringLiteral("the web engine cannot send a user and password to a SOCKS5 proxy")});
         for (const QString& target : socks.granted())
             QCOMPARE(target, storefront);
         QVERIFY(f->proxy.seen().isEmpty());

@@ -115,8 +115,8 @@ void TestReviewOrder::realPagesDatesRead()
     if (!fixtures.exists())
         QSKIP("real pages are not available");
     int reviews = 0;
-    for (const QString& folder : {"pages", "modern", "modern2"}) {
-        QDirIterator it(fixtures.filePath(folder + "/reviews"), {"*.html"}, QDir::Files);
+    for (const char* folder : {"pages", "modern", "modern2"}) {
+        QDirIterator it(fixtures.filePath(QLatin1String(folder) + "/reviews"), {"*.html"}, QDir::Files);
         while (it.hasNext()) {
             QFile file(it.next());
             QVERIFY(file.open(QIODevice::ReadOnly));

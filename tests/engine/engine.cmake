@@ -3,7 +3,7 @@ vorlent_add_test(TestLoopbackStorefront SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestLo
 vorlent_add_test(TestDecoder SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestDecoder.cpp LIBS vorlent_engine)
 vorlent_add_test(TestEngine SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestEngine.cpp
     LIBS vorlent_engine vorlent_storage vorlent_settings Qt5::Widgets)
-vorlent_add_test(TestBrowser SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestBrowser.cpp LIBS vorlent_browser Qt5::WebKitWidgets)
+vorlent_add_test(TestBrowser SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestBrowser.cpp LIBS vorlent_browser Qt5::WebEngineWidgets)
 vorlent_add_test(TestCookieStore SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestCookieStore.cpp
     LIBS vorlent_engine vorlent_storage)
 vorlent_add_test(TestEngineProxy SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestEngineProxy.cpp
@@ -20,3 +20,9 @@ vorlent_add_test(TestDeliveryPlace SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestDeliver
 # Error pages, cut pages and pages in other charsets end as failures or are read whole.
 vorlent_add_test(TestEngineFailures SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestEngineFailures.cpp
     LIBS vorlent_engine vorlent_storage vorlent_settings Qt5::Widgets)
+# A page whose script never returns fails at the page loader's deadline; SIGTERM still ends the program.
+vorlent_add_test(TestPageLoaderScripts SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestPageLoaderScripts.cpp
+    LIBS vorlent_browser vorlent_base vorlent_engine vorlent_storage vorlent_settings Qt5::Widgets)
+# The downloader and the web engine send one browser's headers and share one cookie jar.
+vorlent_add_test(TestWebIdentity SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestWebIdentity.cpp
+    LIBS vorlent_browser vorlent_engine vorlent_storage vorlent_settings Qt5::Widgets)

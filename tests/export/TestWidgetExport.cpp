@@ -154,8 +154,8 @@ void TestWidgetExport::insertSearchRows(int count)
                                   1,
                                   QStringLiteral("2024-01-01 00:00:00"),
                                   QStringLiteral("2024-01-01 00:00:00")};
-        // the page's delivery line, the last column
-        const QVariantList delivery{QStringLiteral("Deliver to Senegal")};
+        // the page's delivery line and the card's sales line, the last columns
+        const QVariantList delivery{QStringLiteral("Deliver to Senegal"), 0};
         QVERIFY(m_window->database().exec(records::insertStatement<AS_SEARCH_ITEM>(), values + delivery));
     }
 }
@@ -284,7 +284,9 @@ void TestWidgetExport::filteredRowsToCsvAndJsonLines()
                              45,
                              1,
                              QStringLiteral("2023-06-01 00:00:00"),
-                             QStringLiteral("2023-06-01 00:00:00")};
+                             QStringLiteral("2023-06-01 00:00:00"),
+                             QStringLiteral("Deliver to Senegal"),
+                             0};
     QVERIFY(m_window->database().exec(records::insertStatement<AS_SEARCH_ITEM>(), other));
     showCategory(0);
     ui()->txtDataTaskID->setText(QStringLiteral("1"));
@@ -377,7 +379,7 @@ void TestWidgetExport::confirmedReplaceLeavesNoOldRow()
     answerDialog(file, QStringLiteral("Excel Workbook(*.xlsx)"));
     ui()->btnDataExport->click();
     // 21 columns: the search results' own and their page's delivery line
-    QCOMPARE(readers::readXlsxSheet(file).dimension, QStringLiteral("A1:U33"));
+    QCOMPARE(readers::readXlsxSheet(file).dimension, QStringLiteral("A1:V33"));
 
     ui()->txtDataKeywords->setText(QStringLiteral("<3")); // titles <3>, <30> and <31>
     ui()->txtDataTaskID->clear();
@@ -390,8 +392,8 @@ void TestWidgetExport::confirmedReplaceLeavesNoOldRow()
     QCOMPARE(notifier()->texts(), (QStringList{QStringLiteral("replace.xlsx already exists. Replace it?"),
                                                QStringLiteral("Export data to %1 completed").arg(file)}));
     const XlsxSheet sheet = readers::readXlsxSheet(file);
-    QCOMPARE(sheet.dimension, QStringLiteral("A1:U4"));
-    QCOMPARE(sheet.cells.size(), 4 * 21);
+    QCOMPARE(sheet.dimension, QStringLiteral("A1:V4"));
+    QCOMPARE(sheet.cells.size(), 4 * 22);
     QCOMPARE(sheet.cells.value(QStringLiteral("U2")).text, QStringLiteral("Deliver to Senegal"));
     for (auto it = sheet.cells.cbegin(); it != sheet.cells.cend(); ++it)
         QVERIFY2(it.key().mid(1).toInt() <= 4, qPrintable(it.key()));

@@ -42,8 +42,9 @@ struct Layer
 
 const QStringList kAllFolders = {"base",    "records", "sites", "storage", "parsers", "settings", "logging", "engine",
                                  "browser", "export",  "views", "watch",   "session", "app",      "tools",   "cli"};
-const QStringList kAllModules = {"QtCore", "QtGui",    "QtWidgets",       "QtNetwork",    "QtSql",
-                                 "QtSvg",  "QtWebKit", "QtWebKitWidgets", "QtConcurrent", "QtCharts"};
+const QStringList kAllModules = {"QtCore",  "QtGui",       "QtWidgets",       "QtNetwork",          "QtSql",
+                                 "QtSvg",   "QtWebEngine", "QtWebEngineCore", "QtWebEngineWidgets", "QtConcurrent",
+                                 "QtCharts"};
 
 // Bottom to top. Each folder may always include its own headers.
 const QVector<Layer> kTable = {
@@ -60,7 +61,9 @@ const QVector<Layer> kTable = {
      {"records", "sites", "storage", "parsers", "logging", "settings"},
      {"QtCore", "QtNetwork", "QtConcurrent"}},
     // The hidden web view and the page loader on it, plugged into the engine by the wiring.
-    {"browser", {"engine"}, {"QtCore", "QtGui", "QtWidgets", "QtNetwork", "QtWebKit", "QtWebKitWidgets"}},
+    {"browser",
+     {"engine"},
+     {"QtCore", "QtGui", "QtWidgets", "QtNetwork", "QtWebEngine", "QtWebEngineCore", "QtWebEngineWidgets"}},
     {"export", {"records", "storage"}, {"QtCore"}},
     {"views", {"records", "storage"}, {"QtCore", "QtGui", "QtWidgets", "QtSql"}},
     // The watches follow the engine's saved pages; their SQL is storage's.
@@ -227,14 +230,14 @@ void TestLayering::verdicts_data()
                                          << "#include <QSqlQueryModel>" << true;
     QTest::addRow("qt sql in the parsers") << "parsers"
                                            << "#include <QtSql/QSqlQuery>" << false;
-    QTest::addRow("qtwebkit outside the browser") << "storage"
-                                                  << "#include <QWebView>" << false;
-    QTest::addRow("qtwebkit in the engine") << "engine"
-                                            << "#include <QWebView>" << false;
+    QTest::addRow("qtwebengine outside the browser") << "storage"
+                                                     << "#include <QWebEngineView>" << false;
+    QTest::addRow("qtwebengine in the engine") << "engine"
+                                               << "#include <QWebEngineView>" << false;
     QTest::addRow("widgets in the engine") << "engine"
                                            << "#include <QApplication>" << false;
-    QTest::addRow("qtwebkit in the browser") << "browser"
-                                             << "#include <QWebView>" << true;
+    QTest::addRow("qtwebengine in the browser") << "browser"
+                                                << "#include <QWebEngineView>" << true;
     QTest::addRow("browser on the engine") << "browser"
                                            << "#include \"engine/PageLoader.h\"" << true;
     QTest::addRow("engine not the browser") << "engine"

@@ -295,6 +295,8 @@ void TestSearchParseTool::fillReport()
     // three result cards, the third without a title: two rows stored, the next page followed
     QVERIFY(r.out.contains("search results: 3 records, 2 stored rows (66.7%)"));
     QCOMPARE(reportLine(r.out, "title").mid(0, 4), (QStringList{"title", "2", "3", "66.7%"}));
+    // the first card's sales of the past month
+    QCOMPARE(reportLine(r.out, "bought_past_month").mid(0, 3), (QStringList{"bought_past_month", "1", "3"}));
     QCOMPARE(reportLine(r.out, "us-search-2024-steel-kettle.html"),
              (QStringList{"us-search-2024-steel-kettle.html", "US", "-", "3", "2", "yes", "USD"}));
     QVERIFY(r.out.contains("next page found on 1 of 1 pages"));
@@ -306,6 +308,10 @@ void TestSearchParseTool::fillReport()
     QVERIFY(r.out.contains("products: 1 records, 1 stored rows (100.0%)"));
     QCOMPARE(reportLine(r.out, "us-product-2024-B0PRODUCT1.html").mid(0, 5),
              (QStringList{"us-product-2024-B0PRODUCT1.html", "US", "B0PRODUCT1", "-", "1"}));
+    // its buy box says "Only 2 left in stock"
+    QCOMPARE(reportLine(r.out, "availability_state").mid(0, 3), (QStringList{"availability_state", "1", "1"}));
+    QCOMPARE(reportLine(r.out, "few_left_count").mid(0, 3), (QStringList{"few_left_count", "1", "1"}));
+    QCOMPARE(reportLine(r.out, "sold_by").mid(0, 3), (QStringList{"sold_by", "0", "1"}));
     // walls are named, and nothing of them is stored
     QCOMPARE(reportLine(r.out, "in-reviews-2025-B0ABCDEFGH-signin.html").mid(0, 4),
              (QStringList{"in-reviews-2025-B0ABCDEFGH-signin.html", "IN", "B0ABCDEFGH", "signin"}));

@@ -27,6 +27,8 @@ private slots:
     void nameSetters_data();
     void nameSetters();
     void storeRoundTrip();
+    void formerDefaultAgentsAreReplaced_data();
+    void formerDefaultAgentsAreReplaced();
     void firstStartHasNoStoredLogsPath();
     void storeWithMissingKeys();
     void storeWithNonsense();
@@ -94,8 +96,15 @@ void TestSettings::defaults()
     QCOMPARE(s.wallCoolDown(), 10);
     QCOMPARE(s.headers().keys(), QStringList({"Accept", "Accept-Encoding", "Accept-Language"}));
     QCOMPARE(s.headers().value("Accept-Encoding").toString(), QString("gzip, deflate, br"));
-    QCOMPARE(s.userAgentList().size(), 11);
-    QCOMPARE(s.userAgentList().at(3), QString("Mozilla/5.0 (compatible; MSIE 10.0; Windows NT 6.2; Trident/6.0"));
+    // Current browsers of every kind, each well formed; none of the list of earlier versions.
+    QCOMPARE(s.userAgentList().size(), 9);
+    for (const char* browser : {" Chrome/143.", " Edg/143.", " Firefox/146.", " Version/26.1 Safari/"})
+        QVERIFY(s.userAgentList().join('\n').contains(QLatin1String(browser)));
+    for (const QString& agent : s.userAgentList()) {
+        QVERIFY2(Settings::isWellFormedUserAgent(agent), qPrintable(agent));
+        QVERIFY(!Settings::formerDefaultUserAgents().contains(agent));
+    }
+    QVERIFY(!Settings::isWellFormedUserAgent(Settings::formerDefaultUserAgents().at(3)));
     QVERIFY(s.imagesPath().endsWith("Documents/VORLENT/images"));
     QVERIFY(s.logsPath().endsWith("Documents/VORLENT/logs"));
 
@@ -308,6 +317,37 @@ void TestSettings::nameSetters()
     QCOMPARE(after, taken ? name : before);
 }
 
+// A list an earlier version stored as its default reads as today's; a list the user edited stays.
+void TestSettings::formerDefaultAgentsAreReplaced_data()
+{
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("read");
+    const QStringList former = Settings::formerDefaultUserAgents();
+    QTest::newRow("the former default") << former << Settings::defaultUserAgents();
+    const QStringList edited = former.mid(1);
+    QTest::newRow("edited from it") << edited << edited;
+    QTest::newRow("the user's own") << QStringList{"UA/1.0"} << QStringList{"UA/1.0"};
+}
+
+void TestSettings::formerDefaultAgentsAreReplaced()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, read);
+    {
+        Settings s = makeSettings();
+        s.openStore();
+        s.restoreDefaults();
+        s.saveAll();
+        s.store()->setValue("UserAgentList", stored.join('\n'));
+        s.store()->sync();
+    }
+    Settings s = makeSettings();
+    s.openStore();
+    s.load();
+    QCOMPARE(s.userAgentList(), read);
+    QCOMPARE(m_warnings, QStringList());
+}
+
 void TestSettings::storeRoundTrip()
 {
     {
@@ -483,7 +523,7 @@ void TestSettings::pageShowsTheValues()
     QCOMPARE(page.requestsInterval, QString("20"));
     QCOMPARE(page.wallCoolDown, QString("10"));
     QCOMPARE(page.headers, s.headersText());
-    QCOMPARE(page.userAgents.count('\n'), 10);
+    QCOMPARE(page.userAgents.count('\n'), Settings::defaultUserAgents().size() - 1);
     QCOMPARE(page.logsPath, s.logsPath());
 
     const SettingsPageValues cleared = Settings().pageValues();

@@ -52,9 +52,9 @@ private:
 
 QStringList TestSettingsPage::settingsBoxes() const
 {
-    static const QRegularExpression ours("should not lower than|should not higher than|should not be empty|must be at "
-                                         "least|must be at most|must not be empty|^Parse headers failed!$|^Create "
-                                         "directory|language");
+    static const QRegularExpression ours("^User agent not well formed|should not lower than|should not higher "
+                                         "than|should not be empty|must be at least|must be at most|must not be "
+                                         "empty|^Parse headers failed!$|^Create directory|language");
     return boxes()->texts().filter(ours);
 }
 
@@ -117,7 +117,7 @@ void TestSettingsPage::firstStartWritesAndShowsDefaults()
     QCOMPARE(ui()->txtMaxCrawlDepth->text(), QString("10"));
     QCOMPARE(ui()->txtRequestInterval->text(), QString("20"));
     QCOMPARE(ui()->txtHeaders->toPlainText(), m_window->settings().headersText());
-    QCOMPARE(ui()->txtUserAgent->toPlainText().split('\n').size(), 11);
+    QCOMPARE(ui()->txtUserAgent->toPlainText().split('\n').size(), Settings::defaultUserAgents().size());
     QCOMPARE(ui()->txtLogsPath->text(), m_window->settings().logsPath());
     QVERIFY(QFileInfo(m_window->settings().imagesPath()).isDir());
 }
@@ -219,17 +219,26 @@ void TestSettingsPage::headersAndAgentsThroughThePage()
     QTest::mouseClick(ui()->btnSettingsApply, Qt::LeftButton);
     QCOMPARE(settingsBoxes(), QStringList{"Parse headers failed!"});
     QCOMPARE(ui()->txtHeaders->toPlainText(), m_window->settings().headersText());
-    QCOMPARE(m_window->settings().userAgentList().size(), 11); // the pass ended before them
+    QCOMPARE(m_window->settings().userAgentList(), Settings::defaultUserAgents()); // the pass ended before them
 
     ui()->txtHeaders->setPlainText("[]");
-    ui()->txtUserAgent->setPlainText("UA one\n\n\nUA two\n");
+    ui()->txtUserAgent->setPlainText("UA/1.0 (one)\n\n\nUA/2.0 (two)\n");
     boxes()->clear();
     QTest::mouseClick(ui()->btnSettingsApply, Qt::LeftButton);
     QCOMPARE(settingsBoxes(), QStringList());
     QVERIFY(m_window->settings().headers().isEmpty());
-    QCOMPARE(m_window->settings().userAgentList(), QStringList({"UA one", "UA two"}));
-    QCOMPARE(ui()->txtUserAgent->toPlainText(), QString("UA one\nUA two"));
-    QCOMPARE(store().value("UserAgentList").toString(), QString("UA one\nUA two"));
+    QCOMPARE(m_window->settings().userAgentList(), QStringList({"UA/1.0 (one)", "UA/2.0 (two)"}));
+    QCOMPARE(ui()->txtUserAgent->toPlainText(), QString("UA/1.0 (one)\nUA/2.0 (two)"));
+    QCOMPARE(store().value("UserAgentList").toString(), QString("UA/1.0 (one)\nUA/2.0 (two)"));
+
+    // An agent no browser could send is refused with a message, and the list in force stays.
+    ui()->txtUserAgent->setPlainText("Mozilla/5.0 (Windows NT 6.2; Trident/6.0\nUA/3.0");
+    boxes()->clear();
+    QTest::mouseClick(ui()->btnSettingsApply, Qt::LeftButton);
+    QCOMPARE(settingsBoxes(), QStringList{"User agent not well formed: Mozilla/5.0 (Windows NT 6.2; Trident/6.0 (a "
+                                          "browser writes it as Name/version tokens and comments in parentheses)"});
+    QCOMPARE(m_window->settings().userAgentList(), QStringList({"UA/1.0 (one)", "UA/2.0 (two)"}));
+    QCOMPARE(ui()->txtUserAgent->toPlainText(), QString("UA/1.0 (one)\nUA/2.0 (two)"));
 }
 
 // The cool-down after a wall: shown in minutes, checked, stored and handed to the engine in seconds.

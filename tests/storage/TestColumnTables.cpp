@@ -88,15 +88,15 @@ void TestColumnTables::insertsBindEveryFilledColumn()
     // The database numbers its rows; the program fills every other column but `other`, and the
     // row tables leave `update_time` to their later updates.
     const QString search = records::insertStatement<AS_SEARCH_ITEM>();
-    // 19 of the search results, and the page's delivery line after them
-    QCOMPARE(search.count(QLatin1Char('?')), 20);
-    QVERIFY(search.endsWith(QLatin1String("`update_time`, `delivery_place`) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                          "?, ?, ?, ?, ?, ?, ?, ?);")));
+    // 19 of the search results, the page's delivery line and the card's sales line after them
+    QCOMPARE(search.count(QLatin1Char('?')), 21);
+    QVERIFY(search.endsWith(QLatin1String("`update_time`, `delivery_place`, `bought_past_month`) VALUES(?, ?, ?, ?, ?, "
+                                          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);")));
     QVERIFY(!search.contains(QLatin1String("`id`")));
     QVERIFY(search.contains(QLatin1String("`update_time`")));
-    // The 30 columns of the page, the product's storefront, its page's delivery line and the
-    // buy box's three.
-    QCOMPARE(records::insertStatement<AS_PRODUCT_ITEM>().count(QLatin1Char('?')), 35);
+    // The 30 columns of the page, the product's storefront, its page's delivery line and the 21
+    // fields the page shows beyond the price.
+    QCOMPARE(records::insertStatement<AS_PRODUCT_ITEM>().count(QLatin1Char('?')), 53);
     QVERIFY(records::insertStatement<AS_PRODUCT_ITEM>().contains(QLatin1String("`site`")));
     QVERIFY(records::insertStatement<AS_PRODUCT_ITEM>().contains(QLatin1String("`delivery_place`")));
     QVERIFY(!records::insertStatement<AS_PRODUCT_ITEM>().contains(QLatin1String("`other`")));

@@ -109,12 +109,12 @@ void TestDatabase::schemaHasEveryTable_data()
     QTest::addColumn<int>("columns");
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("column");
-    QTest::newRow("search") << "as_search" << 21 << 16 << "results_count";
+    QTest::newRow("search") << "as_search" << 22 << 16 << "results_count";
     QTest::newRow("bestseller") << "as_bestseller" << 14 << 9 << "reviews_count";
     // The storefront a product was read on is added after the table's own columns, the buy box's
     // fields after the delivery line.
-    QTest::newRow("product") << "as_product" << 37 << 28 << "other";
-    QTest::newRow("product history") << "as_product_history" << 18 << 4 << "site";
+    QTest::newRow("product") << "as_product" << 55 << 28 << "other";
+    QTest::newRow("product history") << "as_product_history" << 27 << 4 << "site";
     // The carousel's element id is added after the table's own columns, before the delivery line.
     QTest::newRow("advertisement") << "as_advertisement" << 18 << 12 << "is_prime";
     // Each review's own fields are added after the table's own columns.
@@ -817,7 +817,7 @@ void TestDatabase::olderFileGetsTheDeliveryColumn()
     // A second start finds the columns and changes nothing.
     again.close();
     QVERIFY(again.initDatabase(name, path, QStringLiteral("as")));
-    QCOMPARE(again.connection().record(QStringLiteral("as_search")).count(), 21);
+    QCOMPARE(again.connection().record(QStringLiteral("as_search")).count(), 22);
     QVERIFY(warnings.isEmpty());
 }
 

@@ -12,11 +12,12 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QWebView>
+#include <QWebEngineView>
 #include <QtTest>
 
-// The file on disk, in a process that also runs QtWebKit and with it the system SQLite: our
-// SQLCipher copy must stay private, so the file is really encrypted and only our key opens it.
+// The file on disk, in a process that also runs the web engine and the system SQLite (Qt's own
+// SQLite driver): our SQLCipher copy must stay private, so the file is really encrypted and only
+// our key opens it.
 class TestEncryptedFile : public QObject
 {
     Q_OBJECT
@@ -35,15 +36,19 @@ private slots:
 private:
     static constexpr const char* kMarker = "ZEBRA-MARKER-7781";
     void writeSampleRows(TempDatabase& temp);
-    std::unique_ptr<QWebView> m_view;
+    std::unique_ptr<QWebEngineView> m_view;
 };
 
 void TestEncryptedFile::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    // WebKit first, as in the program: its SQLite is loaded and running before ours is used.
-    m_view = std::make_unique<QWebView>();
+    // The web engine and the system SQLite first: both are loaded and running before ours is used.
+    m_view = std::make_unique<QWebEngineView>();
     m_view->setHtml(QStringLiteral("<html><body><script>localStorage.setItem('a','b');</script>x</body></html>"));
+    QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("system-sqlite"));
+    plain.setDatabaseName(QStringLiteral(":memory:"));
+    QVERIFY(plain.open());
+    QVERIFY(QSqlQuery(QStringLiteral("SELECT sqlite_version()"), plain).next());
 }
 
 void TestEncryptedFile::systemSqliteIsLoaded()

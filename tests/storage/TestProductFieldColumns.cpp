@@ -106,9 +106,13 @@ void TestProductFieldColumns::olderFileKeepsItsRows()
                     QVERIFY(earlier.remove(columnDefinition(later)).size() > 0);
             QVERIFY(older.exec(QStringLiteral("DROP TABLE `%1_%2`;").arg(QStringLiteral("%1"), table), {}));
             QVERIFY(older.exec(earlier, {}));
-            QVERIFY(older.exec(QStringLiteral("INSERT INTO `%1_%2` (`task_id`, `request_id`, `asin`, `create_time`) "
-                                              "VALUES(7, 8, 'B0OLDROW07', '2026-01-02 03:04:05');")
-                                   .arg(QStringLiteral("%1"), table),
+            // a search row has its rank and place in the page too
+            const bool search = table == QLatin1String("search");
+            QVERIFY(older.exec(QStringLiteral("INSERT INTO `%1_%2` (`task_id`, `request_id`, `asin`, `create_time`%3) "
+                                              "VALUES(7, 8, 'B0OLDROW07', '2026-01-02 03:04:05'%4);")
+                                   .arg(QStringLiteral("%1"), table,
+                                        search ? QStringLiteral(", `rank`, `rank_in_page`") : QString(),
+                                        search ? QStringLiteral(", 1, 1") : QString()),
                                {}));
         }
         QVERIFY(older.exec(QString::fromLatin1(sql::kCreateProductIndex), {}));
@@ -128,10 +132,16 @@ void TestProductFieldColumns::olderFileKeepsItsRows()
         QCOMPARE(r.count(), delivery + 1 + added.size());
         for (int i = 0; i < added.size(); ++i)
             QCOMPARE(r.fieldName(delivery + 1 + i), added.at(i));
-        // The old row is there, the new columns at their defaults.
-        QCOMPARE(column(again, QStringLiteral("SELECT `asin` || '|' || `create_time` || '|' || `%2` FROM `%1_%3`;")
-                                   .arg(QStringLiteral("%1"), added.first(), table)),
-                 QStringList{QStringLiteral("B0OLDROW07|2026-01-02 03:04:05|")});
+        // The old row is there, the new columns at their defaults (empty text, or 0).
+        for (const sql::LaterColumn& later : sql::kProductFieldColumns) {
+            if (table != QLatin1String(later.table))
+                continue;
+            const bool isText = QLatin1String(later.definition).startsWith(QLatin1String("varchar"));
+            QCOMPARE(column(again, QStringLiteral("SELECT `asin` || '|' || `create_time` || '|' || (`%2`+0=0 AND "
+                                                  "`%2`<>'') FROM `%1_%3`;")
+                                       .arg(QStringLiteral("%1"), QLatin1String(later.name), table)),
+                     QStringList{QStringLiteral("B0OLDROW07|2026-01-02 03:04:05|") + (isText ? "0" : "1")});
+        }
     }
     // A second start finds them and changes nothing.
     again.close();
@@ -154,6 +164,12 @@ void TestProductFieldColumns::snapshotKeepsTheBuyBox()
     item.availability = QStringLiteral("Only 3 left in stock - order soon.");
     item.availability_state = QLatin1String(records::availability::kFewLeft);
     item.few_left_count = 3;
+    item.buybox_price = 19.99;
+    item.other_offers_count = 7;
+    item.other_offers_price = 18.99;
+    item.coupon_kind = QStringLiteral("percent");
+    item.coupon_value = 15;
+    item.bought_past_month = 2000;
     QVERIFY(temp.database().saveItem(item));
     item.request_id = 3;
     item.availability = QStringLiteral("Currently unavailable.");
@@ -167,6 +183,13 @@ void TestProductFieldColumns::snapshotKeepsTheBuyBox()
     QCOMPARE(
         column(temp.database(), row.arg(QStringLiteral("%1"), QStringLiteral("product_history"))),
         (QStringList{"2|Only 3 left in stock - order soon.|few_left|3", "3|Currently unavailable.|unavailable|0"}));
+    // The offers, the coupon and the sales of the crawl are kept with it.
+    QCOMPARE(
+        column(temp.database(),
+               QStringLiteral("SELECT `buybox_price` || '|' || `other_offers_count` || '|' || `other_offers_price` "
+                              "|| '|' || `coupon_kind` || '|' || `coupon_value` || '|' || `bought_past_month` "
+                              "FROM `%1_product_history` ORDER BY `id`;")),
+        (QStringList{"19.99|7|18.99|percent|15|2000", "19.99|7|18.99|percent|15|2000"}));
 }
 
 QTEST_GUILESS_MAIN(TestProductFieldColumns)

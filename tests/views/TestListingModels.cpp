@@ -115,9 +115,9 @@ void TestListingModels::headers()
     QCOMPARE(ListingHeaders::tasks().size(), 9);
     QCOMPARE(ListingHeaders::requests().size(), 15);
     // the listed products end with the page's delivery line (a product with its storefront and a
-    // carousel entry with its carousel's id before it), a product's buy box after it; a review
-    // ends with its own fields
-    const QList<int> dataColumns = {21, 14, 37, 18, 22, 12};
+    // carousel entry with its carousel's id before it), a product's shown fields and a card's sales line after it; a
+    // review ends with its own fields
+    const QList<int> dataColumns = {22, 14, 55, 18, 22, 12};
     for (int i = 0; i < 6; ++i)
         QCOMPARE(ListingHeaders::data(i).size(), dataColumns[i]);
     QVERIFY(ListingHeaders::data(6).isEmpty());
