@@ -12,6 +12,7 @@
 #include "views/RepeatTexts.h"
 #include "views/RequestSqlModel.h"
 #include "views/ReturnKeyWatcher.h"
+#include "views/SearchIndex.h"
 #include "views/TaskSqlModel.h"
 
 #include <QHeaderView>
@@ -19,6 +20,7 @@
 #include <QSet>
 #include <QSqlQueryModel>
 #include <QTableView>
+#include <QTimer>
 
 namespace {
 using Action = PageNavigation::Action;
@@ -59,6 +61,9 @@ void Widget::initListingFilters()
     pages->listing.setReadFile([this] {
         return ReadConnection::File{m_database.path(), m_database.key(), m_database.cipherPageSize()};
     });
+    // Pages of tables past a few thousand rows are read there too: a keyword scanned for in more
+    // rows would hold the window.
+    pages->listing.setSyncPageLimit(5000);
     // A count that arrives after its page was shown may find the page beyond the last one.
     pages->listing.setRelist([this](PageState& state) {
         if (PageController* visible = visiblePageController())
@@ -72,7 +77,17 @@ void Widget::setupListingModels()
     ListingPages& p = *pages;
     // Counts over large tables read the status indexes; without them a count decrypts every page.
     if (ensureDatabaseOpen())
-        Listing::prepareConnection(m_database.connection());
+        Listing::prepareConnection(m_database.connection(), {}, false);
+    // The keyword index of a file from before it is made once, after the window is on screen, the
+    // status bar telling how far (keyword listings read every row until it is there).
+    QTimer::singleShot(200, this, [this] {
+        if (!ensureDatabaseOpen())
+            return;
+        SearchIndex::ensure(m_database.connection(), [this](qint64 done, qint64 total) {
+            ui->lblStatusBarColFirst->setText(tr("Indexing keywords: %1%").arg(total > 0 ? done * 100 / total : 100));
+            ui->lblStatusBarColFirst->repaint();
+        });
+    });
 
     auto warn = [this](const QString& text) { notifier()->warning(text); };
 
@@ -204,14 +219,19 @@ void Widget::refreshVisibleStatusPage()
             selected.insert(row.data(Qt::EditRole).toULongLong());
     }
     visible->gotoPage(visible->state().currentPage);
-    QItemSelectionModel* selection = view->selectionModel();
-    const QAbstractItemModel* model = view->model();
-    if (selected.isEmpty() || !selection || !model)
+    if (selected.isEmpty())
         return;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        if (selected.contains(model->index(row, idColumn).data(Qt::EditRole).toULongLong()))
-            selection->select(model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
+    // A page read off the GUI thread gets the selection when its rows arrive.
+    visible->whenShown([view, idColumn, selected] {
+        QItemSelectionModel* selection = view->selectionModel();
+        const QAbstractItemModel* model = view->model();
+        if (!selection || !model)
+            return;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (selected.contains(model->index(row, idColumn).data(Qt::EditRole).toULongLong()))
+                selection->select(model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    });
 }
 
 QSqlQueryModel* Widget::currentDataModel() const

@@ -5,10 +5,12 @@
 // first one of a filter finds it); then the counts themselves, made as the window makes them, and
 // the OFFSET statements the listings used before, for comparison.
 //
-// Run: bench/BenchListing [--benchmark_filter=...]. The generated files are kept in the build
-// folder (bench-data/) and used again by later runs; VORLENT_BENCH_ROWS sets another row count
-// (its own files). The argument "file" is 0 plain, 1 encrypted, 2 encrypted with 1 KiB pages.
+// Run: bench/BenchListing [--benchmark_filter=...]. The generated files are written under TMPDIR
+// and removed at the end (VORLENT_BENCH_KEEP keeps them for the next run); VORLENT_BENCH_ROWS sets
+// another row count (its own files). The argument "file" is 0 plain, 1 encrypted, 2 encrypted
+// with 1 KiB pages.
 
+#include "ListingRows.h"
 #include "storage/Database.h"
 #include "storage/ReadConnection.h"
 #include "storage/Statements.h"
@@ -40,13 +42,12 @@ constexpr quint64 kGotoPage = 24999; // "go to page 25,000", zero-based
 
 int rowCount()
 {
-    const int rows = qEnvironmentVariableIntValue("VORLENT_BENCH_ROWS");
-    return rows > 0 ? rows : 1000000;
+    return benchrows::rowCount();
 }
 
 QString key()
 {
-    return Database::databaseKey(QStringLiteral("bench-machine"));
+    return benchrows::key();
 }
 
 QString statement(const char* text)
@@ -65,49 +66,12 @@ bool exec(QSqlDatabase db, const QString& text)
 
 qint64 storedRows(QSqlDatabase db)
 {
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("SELECT max(`id`) FROM `as_reviews`;")) || !query.next())
-        return -1;
-    return query.value(0).toLongLong();
+    return benchrows::storedRows(db);
 }
 
 bool fill(QSqlDatabase db, int rows)
 {
-    static const char* const words[] = {"great", "poor",  "battery", "screen", "fast", "slow",   "cable", "sound",
-                                        "cheap", "solid", "broke",   "works",  "love", "return", "size",  "color"};
-    QRandomGenerator random(42);
-    if (!db.transaction())
-        return false;
-    QSqlQuery insert(db);
-    if (!insert.prepare(statement("INSERT INTO `%1_reviews` (`task_id`,`request_id`,`asin`,`reviewer_name`,"
-                                  "`publish_time`,`size`,`color`,`is_verified_purchase`,`review_content`,"
-                                  "`reviewer_url`,`product_score`,`status`,`create_time`,`update_time`) "
-                                  "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?);")))
-        return false;
-    const QDateTime base = QDateTime::fromString("2024-01-01 00:00:00", "yyyy-MM-dd hh:mm:ss");
-    for (int i = 0; i < rows; ++i) {
-        QString content;
-        for (int w = 0; w < 18; ++w)
-            content += QLatin1String(words[random.bounded(16)]) + QLatin1Char(' ');
-        const QString time = base.addSecs(i).toString("yyyy-MM-dd hh:mm:ss");
-        insert.addBindValue(quint64(1700000000000ULL + quint64(i / 500)));
-        insert.addBindValue(quint64(1700000000000ULL + quint64(i / 10)));
-        insert.addBindValue(QStringLiteral("B0%1").arg(i / 200, 8, 10, QLatin1Char('0')));
-        insert.addBindValue(QStringLiteral("Reviewer %1").arg(i));
-        insert.addBindValue(time);
-        insert.addBindValue(QStringLiteral("Large"));
-        insert.addBindValue(QStringLiteral("Black"));
-        insert.addBindValue(i % 3 ? 1 : 0);
-        insert.addBindValue(content);
-        insert.addBindValue(QStringLiteral("https://127.0.0.1/profile/%1").arg(i));
-        insert.addBindValue(double(random.bounded(50)) / 10.0);
-        insert.addBindValue(1);
-        insert.addBindValue(time);
-        insert.addBindValue(time);
-        if (!insert.exec())
-            return false;
-    }
-    return db.commit();
+    return benchrows::fill(db, rows);
 }
 
 void printPlan(const char* name, const QString& select)
@@ -129,7 +93,7 @@ struct Files
     {
         QStandardPaths::setTestModeEnabled(true);
         const int rows = rowCount();
-        const QString folder = QStringLiteral(VORLENT_BENCH_CACHE);
+        const QString folder = benchrows::folder();
         if (!QDir().mkpath(folder))
             return;
         for (int f = 0; f < 3; ++f)
@@ -263,6 +227,8 @@ struct Page
     void show(quint64 page)
     {
         listing->list(&model, query, state, kPageSize, page);
+        // Pages of a large table arrive from the listing's worker.
+        listing->waitForPage(state);
         benchmark::DoNotOptimize(model.index(0, 9).data());
     }
 
@@ -499,5 +465,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The connections close before their files go.
+    for (int f = 0; f < 3; ++f)
+        files().disconnect(f);
+    benchrows::removeAtEnd();
     return 0;
 }

@@ -1,3 +1,5 @@
-vorlent_add_bench(BenchListing SOURCES ${CMAKE_CURRENT_LIST_DIR}/BenchListing.cpp LIBS vorlent_views vorlent_storage Qt5::Sql)
-# The generated million-row files are kept here between runs.
-target_compile_definitions(BenchListing PRIVATE VORLENT_BENCH_CACHE="${CMAKE_BINARY_DIR}/bench-data")
+vorlent_add_bench(BenchListing SOURCES ${CMAKE_CURRENT_LIST_DIR}/BenchListing.cpp ${CMAKE_CURRENT_LIST_DIR}/ListingRows.h LIBS vorlent_views vorlent_storage Qt5::Sql)
+# The window's Data page listing while a keyword is typed, under a keyword and under the date filter.
+vorlent_add_bench(BenchListingWindow SOURCES ${CMAKE_CURRENT_LIST_DIR}/BenchListingWindow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ListingRows.h ${CMAKE_CURRENT_LIST_DIR}/ListingWindowPage.h
+    LIBS vorlent_views vorlent_storage Qt5::Sql Qt5::Widgets)

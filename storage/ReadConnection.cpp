@@ -2,7 +2,17 @@
 
 #include "storage/CipherDriver.h"
 
+#include <sqlcipher/sqlite3.h>
+
+#include <QSqlDriver>
 #include <QSqlQuery>
+
+namespace {
+int cancelled(void* flag)
+{
+    return static_cast<const std::atomic<bool>*>(flag)->load(std::memory_order_relaxed) ? 1 : 0;
+}
+} // namespace
 
 ReadConnection::ReadConnection(const File& file, const QString& connectionName) : m_name(connectionName)
 {
@@ -42,4 +52,17 @@ ReadConnection::~ReadConnection()
 QSqlDatabase ReadConnection::database() const
 {
     return QSqlDatabase::database(m_name, false);
+}
+
+void ReadConnection::watchCancel(const std::atomic<bool>* flag)
+{
+    QSqlDatabase db = database();
+    if (!db.isOpen() || !db.driver())
+        return;
+    auto* handle = static_cast<sqlite3*>(db.driver()->handle().value<void*>());
+    if (!handle)
+        return;
+    m_cancel = flag;
+    sqlite3_progress_handler(handle, flag ? 2000 : 0, flag ? cancelled : nullptr,
+                             const_cast<void*>(static_cast<const void*>(flag)));
 }

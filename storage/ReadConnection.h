@@ -3,6 +3,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <atomic>
+
 // A second connection to the program's file, for reads that run off the GUI thread (the count of
 // a large listing). Opened on the thread that uses it, keyed like the program's own connection
 // (SQLCipher keys each connection) and read with the file's page size; closed and removed with
@@ -25,7 +27,13 @@ public:
     bool isOpen() const { return m_open; }
     QSqlDatabase database() const;
 
+    // While `*flag` is true, the statement running on this connection stops (it fails as
+    // interrupted) within a few thousand steps, so a read nobody waits for any more ends early.
+    // The flag is read from the connection's own thread; null stops watching.
+    void watchCancel(const std::atomic<bool>* flag);
+
 private:
     QString m_name;
     bool m_open = false;
+    const std::atomic<bool>* m_cancel = nullptr;
 };

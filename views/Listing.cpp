@@ -2,12 +2,14 @@
 
 #include "storage/CipherDriver.h"
 #include "views/KeywordCondition.h"
+#include "views/SearchIndex.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -16,9 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
+#include <chrono>
 #include <optional>
 #include <thread>
 
@@ -30,10 +30,6 @@ QString tr(const char* text)
 
 const char* const kTimeFormat = "yyyy-MM-dd hh:mm:ss";
 const char* const kCounting = QT_TRANSLATE_NOOP("Listing", "counting…");
-
-// A count off the GUI thread reads this many ids per statement, so the program's own writes wait
-// at most for one of them.
-constexpr qint64 kCountChunkIds = 16384;
 
 // How often rows of the table changed; nothing when the connection cannot tell (the count is then
 // made again at every listing).
@@ -57,41 +53,6 @@ std::optional<std::pair<qint64, qint64>> idRange(QSqlDatabase db, const QString&
     return std::make_pair(query.value(0).toLongLong() - 1, query.value(1).toLongLong());
 }
 
-// The count of a large listing on the second connection, a slice of ids at a time.
-bool countSlices(QSqlDatabase db, const QString& table, const QString& where, const QVariantList& values,
-                 const std::atomic<bool>& stop, quint64* count)
-{
-    const auto ids = idRange(db, table);
-    if (!ids)
-        return false;
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(
-            QStringLiteral("SELECT count(*) FROM %1 WHERE %2 AND `id` > ? AND `id` <= ?;").arg(table, where)))
-        return false;
-    quint64 total = 0;
-    for (qint64 low = ids->first; low < ids->second; low += kCountChunkIds) {
-        if (stop.load())
-            return false;
-        int index = 0;
-        for (const QVariant& value : values)
-            query.bindValue(index++, value);
-        query.bindValue(index++, low);
-        query.bindValue(index++, std::min(low + kCountChunkIds, ids->second));
-        if (!query.exec() || !query.next())
-            return false;
-        total += query.value(0).toULongLong();
-        query.finish();
-    }
-    *count = total;
-    return true;
-}
-
-bool sameFile(const ReadConnection::File& a, const ReadConnection::File& b)
-{
-    return a.path == b.path && a.key == b.key && a.pageSize == b.pageSize;
-}
-
 // Prepares the statement, binds the values in order and runs it.
 bool execBound(QSqlQuery& query, const QString& statement, const QVariantList& values)
 {
@@ -104,12 +65,15 @@ bool execBound(QSqlQuery& query, const QString& statement, const QVariantList& v
 
 // The counts of the listings: kept per filter with the table's change count they were made at,
 // and the ones being made off the GUI thread.
+// The counts of the listings, kept per filter with the table's change count they were made at,
+// and the reads running on the listing's worker.
 struct Listing::Counts
 {
     struct Entry
     {
         quint64 count = 0;
         quint64 changes = 0;
+        ListingPlan::Marks marks; // null for a count made on the GUI thread
     };
     struct Waiting
     {
@@ -117,120 +81,44 @@ struct Listing::Counts
         int pageSize;
     };
 
-    // One count for the worker: the filter it is for and the table's change count at the start.
-    struct Job
-    {
-        QString key;
-        QString table;
-        QString where;
-        QVariantList values;
-        quint64 changes = 0;
-        ReadConnection::File file;
-    };
-
     Listing* owner = nullptr;
     QHash<QString, Entry> cache;
     QHash<QString, QVector<Waiting>> waiting;
-    QSet<QString> running; // queued or being made (GUI thread only)
-    QObject context;       // results arrive through its events, on the GUI thread
+    QHash<QString, ListingReader::Cancel> running;  // counts queued or being made (GUI thread only)
+    QHash<PageState*, ListingReader::Cancel> pages; // the page each state waits for
+    QObject context;                                // results arrive through its events, on the GUI thread
     ReadFile readFile;
     qint64 scanLimit = 5000;
     qint64 indexLimit = 100000;
+    qint64 pageLimit = 20000;
     std::function<void(PageState&)> relist;
+    std::function<void(PageState&, bool)> busy;
     int started = 0;
+    int stopped = 0;
+    // Last: stopped before the rest goes. Pages and counts have a worker each, so a page never
+    // waits for a count of a million rows.
+    ListingReader pageReader;
+    ListingReader countReader;
 
-    // The worker: one thread with its own connection, kept open between counts (keying a
-    // connection costs as much as a count of a small table).
-    std::mutex mutex;
-    std::condition_variable wake; // a job, or the end
-    std::condition_variable idle; // nothing queued and nothing being made
-    std::deque<Job> jobs;
-    bool busy = false;
-    std::atomic<bool> stop{false};
-    std::thread worker;
-
-    void post(Job job)
+    // No state waits for this count any more: it is stopped.
+    void forget(PageState* state, const QString& except)
     {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            jobs.push_back(std::move(job));
-        }
-        if (!worker.joinable())
-            worker = std::thread([this] { run(); });
-        wake.notify_one();
-    }
-
-    void run()
-    {
-        const QString name = QStringLiteral("vorlent-count-%1").arg(quintptr(this), 0, 16);
-        std::unique_ptr<ReadConnection> reader;
-        ReadConnection::File opened;
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                wake.wait(lock, [this] { return stop.load() || !jobs.empty(); });
-                if (stop.load())
-                    break;
-                job = std::move(jobs.front());
-                jobs.pop_front();
-                busy = true;
+        for (auto it = waiting.begin(); it != waiting.end();) {
+            if (it.key() != except) {
+                QVector<Waiting>& list = it.value();
+                list.erase(
+                    std::remove_if(list.begin(), list.end(), [state](const Waiting& w) { return w.state == state; }),
+                    list.end());
+                if (list.isEmpty()) {
+                    if (const ListingReader::Cancel cancel = running.take(it.key()))
+                        cancel->store(true);
+                    it = waiting.erase(it);
+                    continue;
+                }
             }
-            if (!reader || !sameFile(opened, job.file)) {
-                reader.reset();
-                reader = std::make_unique<ReadConnection>(job.file, name);
-                opened = job.file;
-            }
-            quint64 count = 0;
-            const bool ok =
-                reader->isOpen() && countSlices(reader->database(), job.table, job.where, job.values, stop, &count);
-            // A connection that failed is opened afresh for the next count.
-            if (!ok)
-                reader.reset();
-            QMetaObject::invokeMethod(
-                &context,
-                [this, key = job.key, changes = job.changes, ok, count] {
-                    owner->countArrived(key, changes, ok, count);
-                },
-                Qt::QueuedConnection);
-            std::lock_guard<std::mutex> lock(mutex);
-            busy = false;
-            if (jobs.empty())
-                idle.notify_all();
+            ++it;
         }
-        reader.reset(); // closed on the thread that used it
     }
-
-    void waitIdle()
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        idle.wait(lock, [this] { return jobs.empty() && !busy; });
-    }
-
-    void shutdown()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            stop = true;
-        }
-        wake.notify_all();
-        if (worker.joinable())
-            worker.join();
-    }
-};
-
-// The conditions of one listing: the count's and the page's (with "+" so a page walks the rows in
-// id order rather than the status index), their values and what reads them cheaply.
-struct Listing::Conditions
-{
-    QString where;
-    QString pageWhere;
-    QVariantList values;
-    qint32 from = 0;
-    qint32 to = 0;
-    bool scans = false;   // every row is read: keywords, task id or dates
-    bool byIndex = false; // one status and nothing else: the status index alone answers
-    QString key;          // the filter, for the count kept of it
 };
 
 Listing::Listing(Connection connection, EnsureOpen ensureOpen, Warn warn, ShowStatus showStatus)
@@ -242,7 +130,8 @@ Listing::Listing(Connection connection, EnsureOpen ensureOpen, Warn warn, ShowSt
 
 Listing::~Listing()
 {
-    m_counts->shutdown();
+    m_counts->pageReader.shutdown();
+    m_counts->countReader.shutdown();
 }
 
 void Listing::setReadFile(ReadFile file)
@@ -261,15 +150,45 @@ void Listing::setRelist(std::function<void(PageState&)> relist)
     m_counts->relist = std::move(relist);
 }
 
+void Listing::setSyncPageLimit(qint64 rows)
+{
+    m_counts->pageLimit = rows;
+}
+
+void Listing::setBusyChanged(std::function<void(PageState& state, bool busy)> busy)
+{
+    m_counts->busy = std::move(busy);
+}
+
 int Listing::backgroundCounts() const
 {
     return m_counts->started;
 }
 
+int Listing::stoppedReads() const
+{
+    return m_counts->stopped;
+}
+
 void Listing::waitForCounts()
 {
-    m_counts->waitIdle();
-    QCoreApplication::sendPostedEvents(&m_counts->context, QEvent::MetaCall);
+    // A result may ask for another read (a page listed again): wait until none is left.
+    for (int round = 0; round < 8; ++round) {
+        m_counts->pageReader.waitIdle();
+        m_counts->countReader.waitIdle();
+        QCoreApplication::sendPostedEvents(&m_counts->context, QEvent::MetaCall);
+        if (m_counts->pages.isEmpty() && m_counts->running.isEmpty())
+            break;
+    }
+}
+
+void Listing::waitForPage(const PageState& state)
+{
+    while (state.busy) {
+        QCoreApplication::sendPostedEvents(&m_counts->context, QEvent::MetaCall);
+        if (state.busy)
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
 }
 
 const QStringList& Listing::tableNames()
@@ -500,44 +419,138 @@ void Listing::list(QSqlQueryModel* model, const Query& query, PageState& state, 
     state.currentPage = page;
     const bool counted = applyCount(query, state, pageSize);
     showStatus(state);
-    showPage(model, query, state, pageSize, state.currentPage, counted);
+    if (!readsOffThread(query.table, m_counts->pageLimit)) {
+        showPage(model, query, state, pageSize, state.currentPage, counted);
+        return;
+    }
+    // The page is read on the worker; the rows on screen stay (greyed) until it arrives, and a
+    // page asked for before then replaces this one.
+    const ListingPlan::Conditions c = conditions(query, state.statusFrom, state.statusTo);
+    const ListingPlan::PageRequest request = pageRequest(query, c, state, pageSize, state.currentPage, counted);
+    if (const ListingReader::Cancel older = m_counts->pages.take(&state))
+        older->store(true);
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    m_counts->pages.insert(&state, cancel);
+    const bool wasBusy = state.busy;
+    state.busy = true;
+    if (!wasBusy && m_counts->busy)
+        m_counts->busy(state, true);
+    ListingReader::Job job;
+    job.file = m_counts->readFile();
+    job.cancel = cancel;
+    job.urgent = true;
+    QObject* context = &m_counts->context;
+    QPointer<QSqlQueryModel> target(model);
+    PageState* at = &state;
+    job.run = [this, context, c, request, cancel, target, at](QSqlDatabase db, bool open,
+                                                              const std::atomic<bool>& stop) {
+        QVector<qint64> ids;
+        bool ok = false;
+        if (open) {
+            ListingPlan::Conditions resolved = c;
+            resolved.resolve(db);
+            ok = ListingPlan::pageIds(db, resolved, request, &ids);
+        }
+        const bool stopped = stop.load();
+        QMetaObject::invokeMethod(
+            context,
+            [this, c, request, cancel, target, at, ok, stopped, ids] {
+                pageArrived(at, target, c, request, cancel, ok && !stopped, ids);
+            },
+            Qt::QueuedConnection);
+    };
+    m_counts->pageReader.post(std::move(job));
 }
 
-Listing::Conditions Listing::conditions(const Query& query, qint32 statusFrom, qint32 statusTo) const
+bool Listing::readsOffThread(const QString& table, qint64 limit) const
 {
-    Conditions c;
+    if (!m_counts->readFile)
+        return false;
+    QSqlDatabase db = m_connection();
+    if (!tableChanges(db, table))
+        return false;
+    const auto ids = idRange(db, table);
+    return ids && ids->second - ids->first > limit;
+}
+
+ListingPlan::PageRequest Listing::pageRequest(const Query& query, const ListingPlan::Conditions& c,
+                                              const PageState& state, int pageSize, quint64 page, bool counted) const
+{
+    ListingPlan::PageRequest r;
+    r.newestFirst = !query.filtered;
+    r.pageSize = pageSize;
+    r.page = page;
+    r.counted = counted;
+    r.totalRows = state.totalRows;
+    if (counted)
+        r.marks = m_counts->cache.value(c.key).marks;
+    const QString shownKey = c.key + (r.newestFirst ? QStringLiteral("|newest") : QStringLiteral("|oldest"));
+    r.anchored = state.shownKey == shownKey && state.shownPageSize == pageSize && state.shownRows > 0;
+    r.shownPage = state.shownPage;
+    r.shownRows = state.shownRows;
+    r.firstId = state.firstId;
+    r.lastId = state.lastId;
+    return r;
+}
+
+void Listing::pageArrived(PageState* state, QPointer<QSqlQueryModel> model, const ListingPlan::Conditions& c,
+                          const ListingPlan::PageRequest& request, const ListingReader::Cancel& cancel, bool ok,
+                          const QVector<qint64>& ids)
+{
+    // A newer page was asked for meanwhile: it replaces this one.
+    if (m_counts->pages.value(state) != cancel) {
+        ++m_counts->stopped;
+        return;
+    }
+    m_counts->pages.remove(state);
+    if (model)
+        fillModel(model, c, *state, request, ok, ids);
+    state->busy = false;
+    if (m_counts->busy)
+        m_counts->busy(*state, false);
+}
+
+void Listing::fillModel(QSqlQueryModel* model, const ListingPlan::Conditions& c, PageState& state,
+                        const ListingPlan::PageRequest& request, bool ok, const QVector<qint64>& ids)
+{
+    QSqlQuery sql(m_connection());
+    // A failed read leaves the view empty without a message.
+    ok = execBound(sql, ListingPlan::rowsStatement(c.table, ok ? ids : QVector<qint64>{}, request.newestFirst), {}) &&
+         ok;
+    model->setQuery(sql);
+    // Where the next press of Next or Previous starts from.
+    while (model->canFetchMore())
+        model->fetchMore();
+    state.shownKey = c.key + (request.newestFirst ? QStringLiteral("|newest") : QStringLiteral("|oldest"));
+    state.shownPageSize = request.pageSize;
+    state.shownPage = request.page;
+    state.shownRows = ok ? model->rowCount() : 0;
+    const int idColumn = model->record().indexOf(QStringLiteral("id"));
+    if (state.shownRows > 0 && idColumn >= 0) {
+        state.firstId = model->record(0).value(idColumn).toLongLong();
+        state.lastId = model->record(state.shownRows - 1).value(idColumn).toLongLong();
+    } else {
+        state.shownRows = 0;
+    }
+}
+
+ListingPlan::Conditions Listing::conditions(const Query& query, qint32 statusFrom, qint32 statusTo) const
+{
+    ListingPlan::Conditions c;
+    c.table = query.table;
     c.from = std::min(statusFrom, statusTo);
     c.to = std::max(statusFrom, statusTo);
+    c.keywords = query.keywords;
     const KeywordCondition keyword = KeywordCondition::build(query.table, query.keywords);
+    c.keyword.text = keyword.text;
+    c.keyword.values = keyword.values;
     const Extra extra = query.filtered ? extraCondition(query.taskId, query.start, query.end) : Extra{};
-    QString rest;
-    if (!keyword.isEmpty()) {
-        rest += QStringLiteral(" AND (%1)").arg(keyword.text);
-        c.values += keyword.values;
-    }
-    if (!extra.text.isEmpty()) {
-        rest += QLatin1Char(' ') + extra.text;
-        c.values += extra.values;
-    }
-    c.scans = !rest.isEmpty();
+    c.extraText = extra.text;
+    c.extraValues = extra.values;
+    c.scans = !keyword.isEmpty() || !extra.text.isEmpty();
     c.byIndex = !c.scans && c.from == c.to;
-    // The count on the second connection goes by slices of ids: each status is an equality there,
-    // so every slice reads only its own part of the status index (a range of statuses would read
-    // the whole range again for each slice).
-    QString statuses;
-    if (qint64(c.to) - c.from <= 16) {
-        QStringList values;
-        for (qint32 status = c.from; status <= c.to; ++status)
-            values << QString::number(status);
-        statuses = values.size() == 1 ? QStringLiteral("`status` = %1").arg(values.first())
-                                      : QStringLiteral("`status` IN (%1)").arg(values.join(QLatin1Char(',')));
-    } else {
-        statuses = QStringLiteral("+`status` BETWEEN %1 AND %2").arg(c.from).arg(c.to);
-    }
-    c.where = statuses + rest;
-    c.pageWhere = QStringLiteral("+`status` BETWEEN %1 AND %2").arg(c.from).arg(c.to) + rest;
-    QStringList key{query.table, QString::number(c.from), QString::number(c.to), rest};
-    for (const QVariant& value : c.values)
+    QStringList key{query.table, QString::number(c.from), QString::number(c.to), keyword.text, extra.text};
+    for (const QVariant& value : keyword.values + extra.values)
         key << value.toString();
     c.key = key.join(QChar(0x1f));
     return c;
@@ -547,38 +560,34 @@ Listing::Conditions Listing::conditions(const Query& query, qint32 statusFrom, q
 // new one, made at once when the table is small and off the GUI thread when it is large.
 bool Listing::applyCount(const Query& query, PageState& state, int pageSize)
 {
-    const Conditions c = conditions(query, state.statusFrom, state.statusTo);
+    const ListingPlan::Conditions c = conditions(query, state.statusFrom, state.statusTo);
     state.countKey = c.key;
     QSqlDatabase db = m_connection();
     const std::optional<quint64> changes = tableChanges(db, query.table);
     if (changes) {
         const auto kept = m_counts->cache.constFind(c.key);
         if (kept != m_counts->cache.constEnd() && kept->changes == *changes) {
+            m_counts->forget(&state, QString());
             state.counting = false;
             state.applyCount(qint64(kept->count), pageSize);
             return true;
         }
     }
-    if (changes && m_counts->readFile) {
-        const auto ids = idRange(db, query.table);
-        const qint64 limit = c.scans ? m_counts->scanLimit : m_counts->indexLimit;
-        if (ids && ids->second - ids->first > limit) {
-            state.counting = true;
-            QVector<Counts::Waiting>& waiting = m_counts->waiting[c.key];
-            const auto same = std::find_if(waiting.begin(), waiting.end(),
-                                           [&state](const Counts::Waiting& w) { return w.state == &state; });
-            if (same == waiting.end())
-                waiting.append({&state, pageSize});
-            else
-                same->pageSize = pageSize;
-            if (!m_counts->running.contains(c.key)) {
-                m_counts->running.insert(c.key);
-                ++m_counts->started;
-                m_counts->post({c.key, query.table, c.where, c.values, *changes, m_counts->readFile()});
-            }
-            return false;
-        }
+    if (changes && readsOffThread(query.table, c.scans ? m_counts->scanLimit : m_counts->indexLimit)) {
+        state.counting = true;
+        m_counts->forget(&state, c.key);
+        QVector<Counts::Waiting>& waiting = m_counts->waiting[c.key];
+        const auto same = std::find_if(waiting.begin(), waiting.end(),
+                                       [&state](const Counts::Waiting& w) { return w.state == &state; });
+        if (same == waiting.end())
+            waiting.append({&state, pageSize});
+        else
+            same->pageSize = pageSize;
+        if (!m_counts->running.contains(c.key))
+            postCount(c, *changes);
+        return false;
     }
+    m_counts->forget(&state, QString());
     quint64 count = 0;
     const bool counted = query.filtered
                              ? countFilteredRows(query.table, query.keywords, state.statusFrom, state.statusTo,
@@ -590,16 +599,52 @@ bool Listing::applyCount(const Query& query, PageState& state, int pageSize)
     state.counting = false;
     state.applyCount(qint64(count), pageSize);
     if (changes)
-        m_counts->cache.insert(c.key, {count, *changes});
+        m_counts->cache.insert(c.key, {count, *changes, {}});
     return true;
 }
 
-void Listing::countArrived(const QString& key, quint64 changes, bool ok, quint64 count)
+void Listing::postCount(const ListingPlan::Conditions& c, quint64 changes)
 {
-    m_counts->running.remove(key);
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    m_counts->running.insert(c.key, cancel);
+    ++m_counts->started;
+    ListingReader::Job job;
+    job.file = m_counts->readFile();
+    job.cancel = cancel;
+    QObject* context = &m_counts->context;
+    job.run = [this, context, c, changes, cancel](QSqlDatabase db, bool open, const std::atomic<bool>& stop) {
+        quint64 count = 0;
+        ListingPlan::Marks marks;
+        bool ok = false;
+        if (open) {
+            ListingPlan::Conditions resolved = c;
+            resolved.resolve(db);
+            ok = ListingPlan::count(db, resolved, stop, &count, &marks);
+        }
+        const bool stopped = stop.load();
+        QMetaObject::invokeMethod(
+            context,
+            [this, key = c.key, changes, cancel, ok, stopped, count, marks] {
+                countArrived(key, changes, cancel, ok && !stopped, stopped, count, marks);
+            },
+            Qt::QueuedConnection);
+    };
+    m_counts->countReader.post(std::move(job));
+}
+
+void Listing::countArrived(const QString& key, quint64 changes, const ListingReader::Cancel& cancel, bool ok,
+                           bool stopped, quint64 count, const ListingPlan::Marks& marks)
+{
+    if (m_counts->running.value(key) == cancel)
+        m_counts->running.remove(key);
+    // Nobody waits for a count that was stopped.
+    if (stopped) {
+        ++m_counts->stopped;
+        return;
+    }
     // Rows changed meanwhile: the count is shown all the same, and the next listing makes it again.
     if (ok)
-        m_counts->cache.insert(key, {count, changes});
+        m_counts->cache.insert(key, {count, changes, marks});
     else if (m_warn)
         m_warn(tr("Get results count failed!"));
     const QVector<Counts::Waiting> waiting = m_counts->waiting.take(key);
@@ -617,87 +662,19 @@ void Listing::countArrived(const QString& key, quint64 changes, bool ok, quint64
     }
 }
 
-// The page's rows, the same as the OFFSET statements give, reached from the nearest place known.
+// The page's rows on the GUI thread's connection, reached from the nearest place known.
 bool Listing::showPage(QSqlQueryModel* model, const Query& query, PageState& state, int pageSize, quint64 page,
                        bool counted)
 {
     if (!m_ensureOpen())
         return false;
-    const Conditions c = conditions(query, state.statusFrom, state.statusTo);
-    const bool newestFirst = !query.filtered;
-    const QString order = newestFirst ? QStringLiteral("DESC") : QStringLiteral("ASC");
-    const QString reverse = newestFirst ? QStringLiteral("ASC") : QStringLiteral("DESC");
-    const QString before = newestFirst ? QStringLiteral("<") : QStringLiteral(">");
-    const QString after = newestFirst ? QStringLiteral(">") : QStringLiteral("<");
-    const QString shownKey = c.key + (newestFirst ? QStringLiteral("|newest") : QStringLiteral("|oldest"));
-    const bool anchored = state.shownKey == shownKey && state.shownPageSize == pageSize && state.shownRows > 0;
-    // The figures are this filter's own and up to date (not those of a count that failed).
-    const bool lastKnown = counted && state.totalPages > 0;
-    const QString base = QStringLiteral("SELECT * FROM %1 WHERE %2").arg(query.table, c.pageWhere);
-
-    QString statement;
-    QVariantList values = c.values;
-    if (counted && state.totalRows == 0) {
-        // Nothing matches: no walk through the table to find so.
-        statement = QStringLiteral("SELECT * FROM %1 WHERE 0;").arg(query.table);
-        values.clear();
-    } else if (page == 0) {
-        statement = QStringLiteral("%1 ORDER BY `id` %2 LIMIT %3;").arg(base, order).arg(pageSize);
-    } else if (lastKnown && page == quint64(state.totalPages - 1)) {
-        // The last page from the other end, shown in the listing's order.
-        const qint64 rows = state.totalRows - qint64(page) * pageSize;
-        statement = QStringLiteral("SELECT * FROM (%1 ORDER BY `id` %2 LIMIT %3) ORDER BY `id` %4;")
-                        .arg(base, reverse)
-                        .arg(std::max<qint64>(rows, 0))
-                        .arg(order);
-    } else if (anchored && page == state.shownPage + 1 && state.shownRows == pageSize) {
-        statement =
-            QStringLiteral("%1 AND `id` %2 ? ORDER BY `id` %3 LIMIT %4;").arg(base, before, order).arg(pageSize);
-        values << state.lastId;
-    } else if (anchored && page + 1 == state.shownPage) {
-        statement = QStringLiteral("SELECT * FROM (%1 AND `id` %2 ? ORDER BY `id` %3 LIMIT %4) ORDER BY `id` %5;")
-                        .arg(base, after, reverse)
-                        .arg(pageSize)
-                        .arg(order);
-        values << state.firstId;
-    } else if (c.byIndex && !query.table.contains(QLatin1String("reviews_count"))) {
-        // Any other page: its ids by position in the status index, then only those rows.
-        statement = QStringLiteral("SELECT * FROM %1 WHERE `id` IN (SELECT `id` FROM %1 WHERE `status` = %2 "
-                                   "ORDER BY `id` %3 LIMIT %4 OFFSET %5) ORDER BY `id` %3;")
-                        .arg(query.table)
-                        .arg(c.from)
-                        .arg(order)
-                        .arg(pageSize)
-                        .arg(quint64(pageSize) * page);
-    }
-
-    bool ok = false;
-    if (!statement.isEmpty()) {
-        QSqlQuery sql(m_connection());
-        ok = execBound(sql, statement, values);
-        model->setQuery(sql);
-    } else if (query.filtered) {
-        ok = queryFilteredPage(model, query.table, pageSize, quint64(pageSize) * page, state.statusFrom, state.statusTo,
-                               query.keywords, query.taskId, query.start, query.end);
-    } else {
-        ok = queryPage(model, query.table, pageSize, quint64(pageSize) * page, state.statusFrom, state.statusTo,
-                       query.keywords);
-    }
-
-    // Where the next press of Next or Previous starts from.
-    while (model->canFetchMore())
-        model->fetchMore();
-    state.shownKey = shownKey;
-    state.shownPageSize = pageSize;
-    state.shownPage = page;
-    state.shownRows = ok ? model->rowCount() : 0;
-    const int idColumn = model->record().indexOf(QStringLiteral("id"));
-    if (state.shownRows > 0 && idColumn >= 0) {
-        state.firstId = model->record(0).value(idColumn).toLongLong();
-        state.lastId = model->record(state.shownRows - 1).value(idColumn).toLongLong();
-    } else {
-        state.shownRows = 0;
-    }
+    ListingPlan::Conditions c = conditions(query, state.statusFrom, state.statusTo);
+    const ListingPlan::PageRequest request = pageRequest(query, c, state, pageSize, page, counted);
+    QSqlDatabase db = m_connection();
+    c.resolve(db);
+    QVector<qint64> ids;
+    const bool ok = ListingPlan::pageIds(db, c, request, &ids);
+    fillModel(model, c, state, request, ok, ids);
     return ok;
 }
 
@@ -714,11 +691,11 @@ bool Listing::createListingIndexes(QSqlDatabase db)
     return true;
 }
 
-bool Listing::prepareConnection(QSqlDatabase db)
+bool Listing::prepareConnection(QSqlDatabase db, const std::function<void(qint64, qint64)>& progress, bool keywordIndex)
 {
     QSqlQuery cache(db);
     const bool cached = cache.exec(QStringLiteral("PRAGMA cache_size = -%1;").arg(kCacheKiB));
-    return createListingIndexes(db) && cached;
+    return createListingIndexes(db) && (!keywordIndex || SearchIndex::ensure(db, progress)) && cached;
 }
 
 bool Listing::setInitialQuery(QSqlQueryModel* model, const QString& statement)

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "storage/ReadConnection.h"
+#include "views/ListingPlan.h"
+#include "views/ListingReader.h"
 #include "views/PageState.h"
 
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -58,10 +61,20 @@ public:
     // A count made off the GUI thread has arrived and moved the state's page (it lay beyond the
     // last page): the owner lists the page again.
     void setRelist(std::function<void(PageState& state)> relist);
-    // Waits for the counts running off the GUI thread and applies their results.
+    // Pages of a table whose ids reach further than this are read on the worker too (with a read
+    // file): the call returns at once, the state is busy and the model keeps its rows until the page
+    // arrives; a page asked for meanwhile for the same state stops and replaces the older one.
+    void setSyncPageLimit(qint64 rows);
+    // Told when a state starts waiting for its page read on the worker and when the page is shown.
+    void setBusyChanged(std::function<void(PageState& state, bool busy)> busy);
+    // Waits for the reads running off the GUI thread (counts and pages) and applies their results.
     void waitForCounts();
+    // Waits until the state's page has arrived and is shown (counts may still run).
+    void waitForPage(const PageState& state);
     // Counts made off the GUI thread so far (tests).
     int backgroundCounts() const;
+    // Reads off the GUI thread stopped or dropped because a newer listing replaced them (tests).
+    int stoppedReads() const;
 
     // The three status-bar texts of a page state, "counting…" while its count is being made.
     static QStringList pageStatusTexts(const PageState& state);
@@ -94,8 +107,11 @@ public:
     // Indexes the listings need beside the schema's own: the status column the counts read, so a
     // count walks a small index instead of decrypting every page of the table.
     static bool createListingIndexes(QSqlDatabase db);
-    // Indexes plus a page cache large enough to keep those indexes decrypted between listings.
-    static bool prepareConnection(QSqlDatabase db);
+    // Indexes plus a page cache large enough to keep those indexes decrypted between listings, and
+    // the keyword index (SearchIndex, unless `keywordIndex` is false: the window makes it once it is
+    // on screen), made from the stored rows when missing (`progress`: rows done, rows to do).
+    static bool prepareConnection(QSqlDatabase db, const std::function<void(qint64, qint64)>& progress = {},
+                                  bool keywordIndex = true);
     static constexpr int kCacheKiB = 32768;
 
     // Gives a model its first query (view set-up), once the connection is open.
@@ -115,13 +131,24 @@ public:
 
 private:
     struct Counts;
-    struct Conditions;
-    Conditions conditions(const Query& query, qint32 statusFrom, qint32 statusTo) const;
+    ListingPlan::Conditions conditions(const Query& query, qint32 statusFrom, qint32 statusTo) const;
     // True when the state holds the filter's count, up to date.
     bool applyCount(const Query& query, PageState& state, int pageSize);
     bool showPage(QSqlQueryModel* model, const Query& query, PageState& state, int pageSize, quint64 page,
                   bool counted);
-    void countArrived(const QString& key, quint64 generation, bool ok, quint64 count);
+    // True when reads of the table go to the worker: a read file and more ids than `limit`.
+    bool readsOffThread(const QString& table, qint64 limit) const;
+    ListingPlan::PageRequest pageRequest(const Query& query, const ListingPlan::Conditions& c, const PageState& state,
+                                         int pageSize, quint64 page, bool counted) const;
+    void postCount(const ListingPlan::Conditions& c, quint64 changes);
+    void countArrived(const QString& key, quint64 changes, const ListingReader::Cancel& cancel, bool ok, bool stopped,
+                      quint64 count, const ListingPlan::Marks& marks);
+    void pageArrived(PageState* state, QPointer<QSqlQueryModel> model, const ListingPlan::Conditions& c,
+                     const ListingPlan::PageRequest& request, const ListingReader::Cancel& cancel, bool ok,
+                     const QVector<qint64>& ids);
+    // The page's rows by id on the GUI thread's connection, and where Next and Previous go from.
+    void fillModel(QSqlQueryModel* model, const ListingPlan::Conditions& c, PageState& state,
+                   const ListingPlan::PageRequest& request, bool ok, const QVector<qint64>& ids);
 
     bool runCount(const QString& statement, const QVariantList& values, quint64* count);
     bool runPage(QSqlQueryModel* model, const QString& statement, const QVariantList& values);

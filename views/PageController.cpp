@@ -7,13 +7,19 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QGraphicsOpacityEffect>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QSqlQueryModel>
 #include <QTableView>
 
+#include <utility>
+
 namespace {
+const char* const kBusyText = QT_TRANSLATE_NOOP("Listing", "Listing…");
+
 // Sets a flag for the length of a scope, and puts back what it was.
 class Flag
 {
@@ -184,13 +190,23 @@ void PageController::findFromWidgets()
 void PageController::filter(quint64 taskId, const QString& keywords, int size, const quint64* page)
 {
     Flag layingOut(m_layingOut);
+    const bool wasFiltered = m_mode == Mode::Filter;
     m_mode = Mode::Filter;
     attach();
     const Source& s = m_sources[m_index];
-    if (page)
-        state().currentPage = *page;
     const qint64 start = m_widgets.start ? ListingCursor::dayStart(m_widgets.start->date()) : 0;
     const qint64 end = m_widgets.end ? ListingCursor::dayEnd(m_widgets.end->date()) : 0;
+    // Filter pressed again with other conditions starts on the first page of the new rows (the
+    // page of the rows before means nothing for them); Filter pressed from the plain list keeps
+    // the page, and paging names its page.
+    const QString conditions = QStringList{QString::number(m_index), QString::number(taskId), keywords.simplified(),
+                                           QString::number(start), QString::number(end)}
+                                   .join(QChar(0x1f));
+    if (page)
+        state().currentPage = *page;
+    else if (wasFiltered && conditions != m_filterShown)
+        state().currentPage = 0;
+    m_filterShown = conditions;
     m_listing.listFilteredPage(s.model, s.table, state(), keywords, size, taskId, start, end);
     m_listed = true;
     decorate();
@@ -240,6 +256,57 @@ bool PageController::navigate(PageNavigation::Action action, quint64* page)
     if (result.go && page)
         *page = result.page;
     return result.go;
+}
+
+void PageController::whenShown(std::function<void()> then)
+{
+    if (state().busy) {
+        m_whenShown = std::move(then);
+        return;
+    }
+    m_whenShown = nullptr;
+    if (then)
+        then();
+}
+
+void PageController::showBusy(bool busy)
+{
+    if (!busy) {
+        Flag layingOut(m_layingOut);
+        decorate();
+        if (auto then = std::exchange(m_whenShown, nullptr))
+            then();
+        if (m_afterListing)
+            m_afterListing();
+    }
+    if (!m_widgets.view)
+        return;
+    QWidget* viewport = m_widgets.view->viewport();
+    if (!busy) {
+        viewport->setGraphicsEffect(nullptr);
+        if (m_busyMark)
+            m_busyMark->hide();
+        return;
+    }
+    auto* grey = new QGraphicsOpacityEffect(viewport);
+    grey->setOpacity(0.45);
+    viewport->setGraphicsEffect(grey);
+    if (!m_busyMark) {
+        m_busyMark = new QLabel(m_widgets.view);
+        m_busyMark->setObjectName(QStringLiteral("lblListingBusy"));
+        m_busyMark->setText(QCoreApplication::translate("Listing", kBusyText));
+        m_busyMark->setFrameShape(QFrame::StyledPanel);
+        m_busyMark->setMargin(3);
+        m_busyMark->setAutoFillBackground(true);
+        m_busyMark->setBackgroundRole(QPalette::ToolTipBase);
+        m_busyMark->setForegroundRole(QPalette::ToolTipText);
+    }
+    // In the corner of the rows, clear of the headers.
+    m_busyMark->adjustSize();
+    const QRect rows = viewport->geometry();
+    m_busyMark->move(rows.right() - m_busyMark->width() - 6, rows.bottom() - m_busyMark->height() - 6);
+    m_busyMark->show();
+    m_busyMark->raise();
 }
 
 quint64 PageController::taskIdFromWidget() const

@@ -4,6 +4,7 @@
 #include "views/PageState.h"
 
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -13,6 +14,7 @@
 class Listing;
 class QDate;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QSpinBox;
 class QSqlQueryModel;
@@ -82,7 +84,8 @@ public:
     void setWidthMemory(WidthMemory memory);
     QString widthKey(int source) const;
 
-    // Called after every listing of this page (whatever filter or mode).
+    // Called after every listing of this page (whatever filter or mode), and again when a page read
+    // off the GUI thread arrives.
     void setAfterListing(std::function<void()> afterListing) { m_afterListing = std::move(afterListing); }
 
     // Makes a source the one in force and shows its model.
@@ -95,7 +98,8 @@ public:
     // Find with the keyword box: an empty box warns and takes the focus.
     void findFromWidgets();
     // Filtered listing (task id, keywords, the two date boxes), oldest first; without a page the
-    // page the state remembers is kept.
+    // page the state remembers is kept, unless a filtered listing with other conditions is on
+    // screen (then page 1).
     void filter(quint64 taskId, const QString& keywords, int pageSize, const quint64* page = nullptr);
     void filterFromWidgets();
     // Shows a zero-based page of what the page lists now.
@@ -106,6 +110,13 @@ public:
     bool navigate(PageNavigation::Action action, quint64* page);
 
     quint64 taskIdFromWidget() const;
+
+    // While the page is read off the GUI thread the rows on screen (the previous page's) are
+    // greyed with a small mark in the view's corner; when it arrives the headers are set again.
+    void showBusy(bool busy);
+    // Runs `then` once the page asked for last is on screen: at once, or when it arrives (a later
+    // call replaces a `then` still waiting).
+    void whenShown(std::function<void()> then);
     // The day bounds of the date boxes: start at 00:00:00, end at 23:59:59, local time, in ms.
 
 private:
@@ -127,4 +138,7 @@ private:
     // header reports then is no width the user chose.
     bool m_layingOut = false;
     std::function<void()> m_afterListing;
+    QPointer<QLabel> m_busyMark;
+    std::function<void()> m_whenShown;
+    QString m_filterShown; // the conditions of the last filtered listing
 };

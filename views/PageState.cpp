@@ -11,7 +11,11 @@ void PageState::applyCount(qint64 rows, int pageSize)
 {
     totalRows = rows;
     totalPages = pageCount(rows, pageSize);
-    if (totalPages > 0 && currentPage > quint64(totalPages - 1))
+    // No rows: the first page, so that the figures read "Current Page: 1" of none and a wider
+    // filter later starts from a page that exists.
+    if (totalPages == 0)
+        currentPage = 0;
+    else if (currentPage > quint64(totalPages - 1))
         currentPage = quint64(totalPages - 1);
 }
 

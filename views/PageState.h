@@ -18,6 +18,8 @@ struct PageState
     // not known yet (the status bar says so), and countKey names the filter it is made for.
     bool counting = false;
     QString countKey;
+    // The page is being read off the GUI thread; the rows on screen are the previous page's.
+    bool busy = false;
 
     // The page on screen, for paging from it by id instead of by position: the listing it belongs
     // to (filter and page size), its page, the ids of its first and last rows as shown and how
@@ -30,7 +32,7 @@ struct PageState
     int shownRows = 0;
 
     // Stores the count of a new listing, recomputes the page count (rounded up) and keeps the
-    // current page on the last page when the rows shrank.
+    // current page on the last page when the rows shrank (page 0 when nothing is left).
     void applyCount(qint64 rows, int pageSize);
 };
 

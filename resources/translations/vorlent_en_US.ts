@@ -794,6 +794,10 @@
         <source>Page number fall outside of range</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Listing…</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Logger</name>
@@ -2997,6 +3001,10 @@
     </message>
     <message>
         <source>Variant Style</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Indexing keywords: %1%</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

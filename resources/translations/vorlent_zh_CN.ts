@@ -793,6 +793,10 @@
         <source>Page number fall outside of range</source>
         <translation>页码超出范围</translation>
     </message>
+    <message>
+        <source>Listing…</source>
+        <translation>正在列出…</translation>
+    </message>
 </context>
 <context>
     <name>Logger</name>
@@ -2995,6 +2999,10 @@
     <message>
         <source>Variant Style</source>
         <translation>变体款式</translation>
+    </message>
+    <message>
+        <source>Indexing keywords: %1%</source>
+        <translation>正在建立关键词索引：%1%</translation>
     </message>
 </context>
 <context>

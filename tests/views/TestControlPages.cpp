@@ -4,6 +4,7 @@
 #include "tests/support/LoopbackStorefront.h"
 #include "tests/support/RecordingNotifier.h"
 #include "views/ListingPages.h"
+#include "views/SearchIndex.h"
 
 #include "ui_Widget.h"
 
@@ -31,6 +32,7 @@ private slots:
     void init();
     void cleanup();
 
+    void keywordIndexMadeAfterStart();
     void taskButtons_data();
     void taskButtons();
     void requestButtons_data();
@@ -482,6 +484,14 @@ void TestControlPages::screenshots()
     const QImage data = m_window->grab().toImage();
     QVERIFY(data.save(folder + "/views-data-page.png"));
     QVERIFY(tasks != data);
+}
+
+void TestControlPages::keywordIndexMadeAfterStart()
+{
+    // The window makes the keyword index of its file once it is on screen.
+    QSqlDatabase db = m_window->database().connection();
+    QTRY_VERIFY_WITH_TIMEOUT(SearchIndex::exists(db, "as_reviews") && SearchIndex::exists(db, "as_tasks"), 30000);
+    QVERIFY(SearchIndex::exists(db, "as_search"));
 }
 
 void TestControlPages::restoreFromTrash_data()

@@ -6,6 +6,8 @@
 #include "views/PageController.h"
 
 #include <QDateEdit>
+#include <QGraphicsEffect>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QSqlQueryModel>
@@ -37,6 +39,8 @@ private slots:
     void dateBoundsCoverWholeDays();
     void headersAndWidthsSurviveRelisting();
     void navigationWhileCounting();
+    void pageReadOffThreadGreysOldRows();
+    void otherFilterStartsOnFirstPage();
 
 private:
     QList<qint64> shownTaskIds(const QSqlQueryModel* model);
@@ -329,6 +333,81 @@ void TestPageController::navigationWhileCounting()
     QVERIFY(m_data->navigate(Action::Goto, &page));
     QCOMPARE(page, quint64(1));
     QVERIFY(m_warnings.isEmpty());
+}
+
+void TestPageController::pageReadOffThreadGreysOldRows()
+{
+    // A large table's page is read on the listing's worker: until it arrives the view keeps the
+    // rows it had, greyed, with the busy mark; then the new rows show under their headers.
+    for (int i = 1; i <= 60; ++i)
+        QVERIFY(
+            T::insertReview(m_name, quint64(i), "B000000001", i % 2 ? "battery" : "cable", 1, "2024-03-01 10:00:00"));
+    m_listing->setReadFile([this] {
+        return ReadConnection::File{m_db->filePath(), m_db->database().key(), m_db->database().cipherPageSize()};
+    });
+    m_listing->setSyncCountLimits(10, 10);
+    m_listing->setSyncPageLimit(10);
+    m_listing->setBusyChanged([this](PageState& state, bool busy) {
+        if (&state == &m_data->state())
+            m_data->showBusy(busy);
+    });
+    m_window->show();
+    m_data->select(0);
+    m_data->listPlain();
+    QTRY_COMPARE_WITH_TIMEOUT(m_reviewModel->rowCount(), 20, 30000);
+    QCOMPARE(shownTaskIds(m_reviewModel).first(), qint64(60));
+    bool called = false;
+    m_data->whenShown([&] { called = true; });
+    QVERIFY(called); // nothing in flight: at once
+
+    m_dataKeywords->setText("cable");
+    m_data->find("cable", 0, 20);
+    QVERIFY(m_data->state().busy);
+    QCOMPARE(shownTaskIds(m_reviewModel).first(), qint64(60)); // the rows before, still there
+    QVERIFY(m_dataView->viewport()->graphicsEffect());
+    auto* mark = m_dataView->findChild<QLabel*>("lblListingBusy");
+    QVERIFY(mark && mark->isVisible());
+    called = false;
+    m_data->whenShown([&] { called = true; });
+    QVERIFY(!called);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!m_data->state().busy, 30000);
+    QVERIFY(called);
+    QCOMPARE(shownTaskIds(m_reviewModel).first(), qint64(60));
+    QCOMPARE(shownTaskIds(m_reviewModel).at(1), qint64(58)); // only the cable rows
+    QVERIFY(!m_dataView->viewport()->graphicsEffect());
+    QVERIFY(!mark->isVisible());
+    QCOMPARE(m_reviewModel->headerData(3, Qt::Horizontal).toString(), ListingHeaders::data(4).at(3));
+    m_listing->waitForCounts();
+    QCOMPARE(m_data->state().totalRows, qint64(30));
+}
+
+void TestPageController::otherFilterStartsOnFirstPage()
+{
+    for (int i = 1; i <= 100; ++i) // 5 pages, every third one a cable
+        QVERIFY(
+            T::insertReview(m_name, quint64(i), "B000000001", i % 3 ? "battery" : "cable", 1, "2024-03-01 10:00:00"));
+    m_data->select(0);
+    m_data->filterFromWidgets();
+    m_data->gotoPage(3);
+    QCOMPARE(m_states[ListingFilter::DataReviews].currentPage, quint64(3));
+    // The same conditions again: the page stays.
+    m_data->filterFromWidgets();
+    QCOMPARE(m_states[ListingFilter::DataReviews].currentPage, quint64(3));
+    // Other conditions: page 1 of the new rows, the figures theirs.
+    m_dataKeywords->setText("cable");
+    m_data->filterFromWidgets();
+    QCOMPARE(m_states[ListingFilter::DataReviews].currentPage, quint64(0));
+    QCOMPARE(m_status, (QStringList{"Total Results: 33", "Current Page: 1", "Total Pages: 2"}));
+    QCOMPARE(shownTaskIds(m_reviewModel).first(), qint64(3));
+    // Nothing matches: page 1 of none; cleared again: page 1 of all.
+    m_dataKeywords->setText("nowhere");
+    m_data->filterFromWidgets();
+    QCOMPARE(m_status, (QStringList{"Total Results: 0", "Current Page: 1", "Total Pages: 0"}));
+    m_dataKeywords->clear();
+    m_data->filterFromWidgets();
+    QCOMPARE(m_status, (QStringList{"Total Results: 100", "Current Page: 1", "Total Pages: 5"}));
+    QCOMPARE(m_reviewModel->rowCount(), 20);
 }
 
 QTEST_MAIN(TestPageController)
