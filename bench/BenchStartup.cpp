@@ -52,7 +52,7 @@ public:
         return false;
     }
     qint64 frameNs = 0;
-    bool waitFor(QWidget& window)
+    bool waitFor()
     {
         if (!painted) {
             QTimer::singleShot(30000, &loop, &QEventLoop::quit);
@@ -85,7 +85,7 @@ void BM_MinimalWindowFirstFrame(benchmark::State& state)
         layout->addWidget(new QLabel(QStringLiteral("minimal window")));
         window.resize(1024, 700);
         window.show();
-        if (!paint.waitFor(window))
+        if (!paint.waitFor())
             return state.SkipWithError("the minimal window never painted");
         state.SetIterationTime(paint.frameNs / 1e9);
     }
@@ -112,7 +112,7 @@ void programWindow(benchmark::State& state, bool untilOpen)
         window->installEventFilter(&paint);
         window->resize(1024, 700);
         window->show();
-        if (!paint.waitFor(*window))
+        if (!paint.waitFor())
             return state.SkipWithError("the window never painted");
         qint64 spentNs = paint.frameNs;
         if (untilOpen) {
