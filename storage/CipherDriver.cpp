@@ -101,6 +101,7 @@ bool CipherDriver::open(const QString& db, const QString&, const QString&, const
     }
     if (busyTimeoutMs > 0)
         sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    m_readOnly = flags == SQLITE_OPEN_READONLY;
     m_tableChanges.clear();
     sqlite3_update_hook(m_db, &CipherDriver::rowChanged, this);
     setOpen(true);
@@ -166,7 +167,10 @@ bool CipherDriver::runSimple(const char* statement, const QString& failureText)
 
 bool CipherDriver::beginTransaction()
 {
-    return runSimple("BEGIN", tr("Unable to begin transaction"));
+    // A writing connection takes the write lock at the start (waiting while another connection
+    // to the file writes): a transaction that first reads and then wants to write while another
+    // connection commits would otherwise fail at once instead of waiting.
+    return runSimple(m_readOnly ? "BEGIN" : "BEGIN IMMEDIATE", tr("Unable to begin transaction"));
 }
 
 bool CipherDriver::commitTransaction()

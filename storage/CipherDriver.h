@@ -52,6 +52,7 @@ private:
     static void rowChanged(void* driver, int operation, const char* database, const char* table, long long rowId);
 
     sqlite3* m_db = nullptr;
+    bool m_readOnly = false;
     // Live results: their statements are finalized before the connection closes.
     mutable QSet<CipherResult*> m_results;
     QHash<QByteArray, quint64> m_tableChanges;
