@@ -38,6 +38,7 @@ void IndexBuilder::run(ReadConnection::File file, qint64 batchRows)
             SearchIndex::BuildOptions options;
             options.batchRows = batchRows;
             options.stop = &m_stop;
+            options.pauseMs = 3;
             complete = SearchIndex::build(
                            connection.database(), [this](qint64 done, qint64 total) { emit progress(done, total); },
                            options) == SearchIndex::BuildResult::Done;

@@ -21,7 +21,7 @@ public:
     ~IndexBuilder() override;
 
     // Starts a build of the file's missing indexes unless one runs already.
-    void start(const ReadConnection::File& file, qint64 batchRows = 2000);
+    void start(const ReadConnection::File& file, qint64 batchRows = 1000);
     void stop();
     bool isRunning() const { return m_thread.joinable() && !m_ended.load(); }
 

@@ -29,8 +29,10 @@ constexpr int kMaxWords = 200;
 using Progress = std::function<void(qint64 done, qint64 total)>;
 struct BuildOptions
 {
-    qint64 batchRows = 2000;
+    qint64 batchRows = 1000;
     const std::atomic<bool>* stop = nullptr;
+    // A pause after each batch, so a write of another connection waiting for the lock gets it.
+    int pauseMs = 0;
 };
 enum class BuildResult
 {

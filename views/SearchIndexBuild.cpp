@@ -5,6 +5,9 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <chrono>
+#include <thread>
+
 using namespace SearchIndexNames;
 
 namespace {
@@ -211,6 +214,8 @@ BuildResult build(QSqlDatabase db, const Progress& progress, const BuildOptions&
             if (!step(db, table, std::max<qint64>(options.batchRows, 1), &read, &finished))
                 return stopped(options) ? BuildResult::Stopped : BuildResult::Failed;
             doneRows += read;
+            if (options.pauseMs > 0 && !finished)
+                std::this_thread::sleep_for(std::chrono::milliseconds(options.pauseMs));
             if (progress)
                 progress(std::min(doneRows, total), total);
         }
