@@ -81,6 +81,7 @@ bool CipherDriver::open(const QString& db, const QString&, const QString&, const
 
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     int busyTimeoutMs = 0;
+    m_immediate = false;
     const QStringList optionList = options.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString& raw : optionList) {
         const QString option = raw.trimmed();
@@ -88,6 +89,8 @@ bool CipherDriver::open(const QString& db, const QString&, const QString&, const
             flags = SQLITE_OPEN_READONLY;
         else if (option.startsWith(QLatin1String("BUSY_TIMEOUT=")))
             busyTimeoutMs = option.mid(13).toInt();
+        else if (option == QLatin1String("IMMEDIATE"))
+            m_immediate = true;
     }
 
     const QByteArray path = db.toUtf8();
@@ -102,7 +105,6 @@ bool CipherDriver::open(const QString& db, const QString&, const QString&, const
     m_busyTimeoutMs = busyTimeoutMs;
     if (busyTimeoutMs > 0)
         sqlite3_busy_handler(m_db, &CipherDriver::waitForLock, &m_busyTimeoutMs);
-    m_readOnly = flags == SQLITE_OPEN_READONLY;
     m_tableChanges.clear();
     sqlite3_update_hook(m_db, &CipherDriver::rowChanged, this);
     setOpen(true);
@@ -179,10 +181,9 @@ int CipherDriver::waitForLock(void* timeoutMs, int tries)
 
 bool CipherDriver::beginTransaction()
 {
-    // A writing connection takes the write lock at the start (waiting while another connection
-    // to the file writes): a transaction that first reads and then wants to write while another
-    // connection commits would otherwise fail at once instead of waiting.
-    return runSimple(m_readOnly ? "BEGIN" : "BEGIN IMMEDIATE", tr("Unable to begin transaction"));
+    // IMMEDIATE: the write lock is taken (or waited for) at the start, so a transaction that read
+    // first never finds another connection's write in its way when it writes.
+    return runSimple(m_immediate ? "BEGIN IMMEDIATE" : "BEGIN", tr("Unable to begin transaction"));
 }
 
 bool CipherDriver::commitTransaction()

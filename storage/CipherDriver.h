@@ -54,10 +54,10 @@ private:
     static int waitForLock(void* timeoutMs, int tries);
 
     sqlite3* m_db = nullptr;
-    bool m_readOnly = false;
     int m_busyTimeoutMs = 0;
     // Live results: their statements are finalized before the connection closes.
     mutable QSet<CipherResult*> m_results;
     QHash<QByteArray, quint64> m_tableChanges;
     mutable quint64 m_prepared = 0;
+    bool m_immediate = false; // transactions begin IMMEDIATE (connect option "IMMEDIATE")
 };

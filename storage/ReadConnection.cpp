@@ -22,7 +22,7 @@ ReadConnection::ReadConnection(const File& file, const QString& connectionName, 
         db.setDatabaseName(file.path);
         // A write of the program's connection in progress makes a read wait, not fail.
         db.setConnectOptions(access == Access::Read ? QStringLiteral("READONLY;BUSY_TIMEOUT=10000")
-                                                    : QStringLiteral("BUSY_TIMEOUT=10000"));
+                                                    : QStringLiteral("BUSY_TIMEOUT=10000;IMMEDIATE"));
         if (!db.open())
             return;
         QSqlQuery query(db);
