@@ -2,8 +2,10 @@
 // rows of the program's encrypted file (the window's listing bench file), each figure beside its
 // reference measured in the same run:
 // - the longest GUI-thread stall while the index is built on its own thread (a timer pinging the
-//   event loop every millisecond, the progress shown in a label, and a row saved on the GUI
-//   thread's connection every 100 ms, the longest save kept), against the same ping with no build;
+//   event loop every millisecond, the progress shown in a label), against the same ping with no
+//   build for as long;
+// - the same with a row saved on the GUI thread's connection every 100 ms (the longest save
+//   kept: how long a write waits for the build's batch), against the same saves with no build;
 // - the build as it ran before, on the GUI thread in one call: its stall is its whole length.
 //
 // Run: bench/BenchIndexBuild. The file is written under TMPDIR and removed at the end
@@ -116,7 +118,7 @@ void report(benchmark::State& bench, const Stall& stall)
     bench.counters["saves"] = stall.saves;
 }
 
-void BM_IndexBuildOffGuiThread(benchmark::State& bench)
+void runBuild(benchmark::State& bench, bool saves)
 {
     if (!file().ok) {
         bench.SkipWithError("the generated file could not be written");
@@ -146,7 +148,7 @@ void BM_IndexBuildOffGuiThread(benchmark::State& bench)
             ended = true;
         });
         builder.start(file().readFile());
-        stall = ping([&] { return ended; }, true);
+        stall = ping([&] { return ended; }, saves);
         buildLength() = timer.elapsed();
     }
     report(bench, stall);
@@ -156,15 +158,35 @@ void BM_IndexBuildOffGuiThread(benchmark::State& bench)
         bench.SkipWithError("the build did not complete");
 }
 
-void BM_EventLoopAloneAsLong(benchmark::State& bench)
+void BM_IndexBuildOffGuiThread(benchmark::State& bench)
+{
+    runBuild(bench, false);
+}
+
+void BM_IndexBuildOffGuiThreadWithSaves(benchmark::State& bench)
+{
+    runBuild(bench, true);
+}
+
+void runAlone(benchmark::State& bench, bool saves)
 {
     Stall stall;
     for (auto _ : bench) {
         QElapsedTimer timer;
         timer.start();
-        stall = ping([&] { return timer.elapsed() >= buildLength(); }, true);
+        stall = ping([&] { return timer.elapsed() >= buildLength(); }, saves);
     }
     report(bench, stall);
+}
+
+void BM_EventLoopAloneAsLong(benchmark::State& bench)
+{
+    runAlone(bench, false);
+}
+
+void BM_EventLoopAloneAsLongWithSaves(benchmark::State& bench)
+{
+    runAlone(bench, true);
 }
 
 void BM_IndexBuildOnGuiThreadBefore(benchmark::State& bench)
@@ -188,6 +210,8 @@ void BM_IndexBuildOnGuiThreadBefore(benchmark::State& bench)
 
 BENCHMARK(BM_IndexBuildOffGuiThread)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
 BENCHMARK(BM_EventLoopAloneAsLong)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
+BENCHMARK(BM_IndexBuildOffGuiThreadWithSaves)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
+BENCHMARK(BM_EventLoopAloneAsLongWithSaves)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
 BENCHMARK(BM_IndexBuildOnGuiThreadBefore)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
