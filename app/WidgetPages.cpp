@@ -12,7 +12,6 @@
 #include "views/RepeatTexts.h"
 #include "views/RequestSqlModel.h"
 #include "views/ReturnKeyWatcher.h"
-#include "views/SearchIndex.h"
 #include "views/TaskSqlModel.h"
 
 #include <QHeaderView>
@@ -78,17 +77,18 @@ void Widget::setupListingModels()
     // Counts over large tables read the status indexes; without them a count decrypts every page.
     if (ensureDatabaseOpen())
         Listing::prepareConnection(m_database.connection(), {}, false);
-    // The keyword index of a file from before it is made once, after the window is on screen, the
-    // status bar telling how far (keyword listings read every row until it is there).
+    // The keyword index of a file from before it is made once, after the window is on screen, on
+    // a thread of its own, the status bar telling how far (keyword listings of a table scan it
+    // until its index is complete).
+    connect(&p.keywordIndex, &IndexBuilder::progress, this, [this](qint64 done, qint64 total) {
+        ui->lblStatusBarColFirst->setText(tr("Indexing keywords: %1%").arg(total > 0 ? done * 100 / total : 100));
+    });
+    // The index is there (or the build ended): the column shows the page's own figures again.
+    connect(&p.keywordIndex, &IndexBuilder::finished, this, [this] { showPageFigures(); });
     QTimer::singleShot(200, this, [this] {
         if (!ensureDatabaseOpen())
             return;
-        SearchIndex::ensure(m_database.connection(), [this](qint64 done, qint64 total) {
-            ui->lblStatusBarColFirst->setText(tr("Indexing keywords: %1%").arg(total > 0 ? done * 100 / total : 100));
-            ui->lblStatusBarColFirst->repaint();
-        });
-        // The index is there: the column shows the page's own figures again.
-        showPageFigures();
+        pages->keywordIndex.start({m_database.path(), m_database.key(), m_database.cipherPageSize()});
     });
 
     auto warn = [this](const QString& text) { notifier()->warning(text); };

@@ -102,8 +102,9 @@ bool CipherDriver::open(const QString& db, const QString&, const QString&, const
         setOpenError(true);
         return false;
     }
+    m_busyTimeoutMs = busyTimeoutMs;
     if (busyTimeoutMs > 0)
-        sqlite3_busy_timeout(m_db, busyTimeoutMs);
+        sqlite3_busy_handler(m_db, &CipherDriver::waitForLock, &m_busyTimeoutMs);
     m_tableChanges.clear();
     sqlite3_update_hook(m_db, &CipherDriver::rowChanged, this);
     setOpen(true);
@@ -165,6 +166,17 @@ bool CipherDriver::runSimple(const char* statement, const QString& failureText)
         return false;
     }
     return true;
+}
+
+int CipherDriver::waitForLock(void* timeoutMs, int tries)
+{
+    // Tried again every millisecond: a connection that writes in short batches with brief gaps
+    // (the keyword index's build) lets a waiting write in at its next gap, where SQLite's own
+    // timeout backs off to sleeps of up to 100 ms and can miss one gap after another.
+    if (tries >= *static_cast<const int*>(timeoutMs))
+        return 0;
+    sqlite3_sleep(1);
+    return 1;
 }
 
 bool CipherDriver::beginTransaction()

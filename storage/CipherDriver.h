@@ -50,8 +50,11 @@ private:
     friend class CipherResult;
     bool runSimple(const char* statement, const QString& failureText);
     static void rowChanged(void* driver, int operation, const char* database, const char* table, long long rowId);
+    // The busy handler of a connection opened with BUSY_TIMEOUT: `tries` of about a millisecond each.
+    static int waitForLock(void* timeoutMs, int tries);
 
     sqlite3* m_db = nullptr;
+    int m_busyTimeoutMs = 0;
     // Live results: their statements are finalized before the connection closes.
     mutable QSet<CipherResult*> m_results;
     QHash<QByteArray, quint64> m_tableChanges;

@@ -72,8 +72,10 @@ AS_REQUEST requestOf(const QSqlRecord& row)
 const char* const kCipherPageSize = "PRAGMA cipher_page_size = %1;";
 
 // A connection whose statement waits for another connection's read (the listings count on their
-// own connection) rather than failing at once.
-const char* const kBusyTimeout = "BUSY_TIMEOUT=2000";
+// own connection) rather than failing at once; IMMEDIATE: its writes wait for the lock at their
+// start rather than fail half-way when another connection (the writer, the keyword index's
+// build) holds it.
+const char* const kBusyTimeout = "BUSY_TIMEOUT=2000;IMMEDIATE";
 
 // Statements told apart only by a formatted id are not kept; this bounds the rest.
 constexpr std::size_t kMaxCachedStatements = 128;

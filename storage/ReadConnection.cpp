@@ -14,14 +14,15 @@ int cancelled(void* flag)
 }
 } // namespace
 
-ReadConnection::ReadConnection(const File& file, const QString& connectionName) : m_name(connectionName)
+ReadConnection::ReadConnection(const File& file, const QString& connectionName, Access access) : m_name(connectionName)
 {
     CipherDriver::registerDriver();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QLatin1String(CipherDriver::kName), m_name);
         db.setDatabaseName(file.path);
         // A write of the program's connection in progress makes a read wait, not fail.
-        db.setConnectOptions(QStringLiteral("READONLY;BUSY_TIMEOUT=10000"));
+        db.setConnectOptions(access == Access::Read ? QStringLiteral("READONLY;BUSY_TIMEOUT=10000")
+                                                    : QStringLiteral("BUSY_TIMEOUT=10000;IMMEDIATE"));
         if (!db.open())
             return;
         QSqlQuery query(db);

@@ -19,7 +19,15 @@ public:
         int pageSize = 4096;
     };
 
-    ReadConnection(const File& file, const QString& connectionName);
+    // `Write`: a connection that may also write (the keyword index's build), waiting out the
+    // program's own writes rather than failing.
+    enum class Access
+    {
+        Read,
+        Write
+    };
+
+    ReadConnection(const File& file, const QString& connectionName, Access access = Access::Read);
     ~ReadConnection();
     ReadConnection(const ReadConnection&) = delete;
     ReadConnection& operator=(const ReadConnection&) = delete;

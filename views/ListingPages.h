@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/IndexBuilder.h"
 #include "views/Listing.h"
 #include "views/PageController.h"
 #include "views/PageState.h"
@@ -27,4 +28,6 @@ public:
     std::unique_ptr<PageController> requests;
     std::unique_ptr<PageController> data;
     std::unique_ptr<PageController> images;
+    // Last, so it is stopped first: its thread ends before the pages go.
+    IndexBuilder keywordIndex;
 };

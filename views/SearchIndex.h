@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 // The keyword index of the listed tables. Each table's searched columns are held in a full-text
@@ -19,12 +20,31 @@ namespace SearchIndex {
 constexpr int kMaxWords = 200;
 
 // Makes the index of every listed table that has none (or lost its triggers, as a table rebuilt
-// at start-up does), from the rows already stored, in one transaction per table. `progress` is
-// told the rows done and the rows to do, every few thousand rows.
+// at start-up does), from the rows already stored, and finishes one an earlier run left half
+// made. The triggers come first, so rows saved meanwhile are indexed as they arrive; the stored
+// rows are then read in by id, `batchRows` at a time, each batch its own short transaction that
+// also records how far the build is (a stop or a kill loses at most the batch in progress, and
+// the next build goes on from there). `progress` is told the rows done and the rows to do after
+// each batch. While `*stop` is true the build ends after (or inside) the batch in progress.
 using Progress = std::function<void(qint64 done, qint64 total)>;
+struct BuildOptions
+{
+    qint64 batchRows = 1000;
+    const std::atomic<bool>* stop = nullptr;
+    // A pause after each batch, so a write of another connection waiting for the lock gets it.
+    int pauseMs = 0;
+};
+enum class BuildResult
+{
+    Done,
+    Stopped,
+    Failed
+};
+BuildResult build(QSqlDatabase db, const Progress& progress, const BuildOptions& options);
+// The whole build in one call; true when every index is complete.
 bool ensure(QSqlDatabase db, const Progress& progress = {});
 
-// True when the table's index is complete (its triggers in place).
+// True when the table's index is complete (its triggers in place, every stored row read in).
 bool exists(QSqlDatabase db, const QString& table);
 
 // The keyword terms of a listing of `table`: the LIKE terms (`text`, `values`), "0" when no
