@@ -2,7 +2,7 @@
 
 #include "storage/WatchTables.h"
 
-#include <QDialog>
+#include <QWidget>
 
 class Engine;
 class Notifier;
@@ -15,17 +15,20 @@ class QTableWidget;
 class WatchMonitor;
 class Widget;
 
-// The watches: the list of what is watched with its rules, the form that adds a watch, the
-// alerts raised (newest first) and the webhook they are sent to. Not modal; it follows the
-// monitor's changes while it is open.
-class WatchDialog : public QDialog
+// The watches: the list of what is watched with its rules, the alerts raised (newest first),
+// and beside them the form that adds a watch and the webhook the alerts are sent to. The
+// content of the window's Watches page; it follows the monitor's changes.
+class WatchPanel : public QWidget
 {
     Q_OBJECT
 
 public:
     // `engine` (may be null) starts a new watch's task at once; `codes` are the storefronts.
-    WatchDialog(WatchMonitor& monitor, Engine* engine, Notifier& notifier, const QStringList& codes,
-                const QString& defaultSite, bool dark, QWidget* parent = nullptr);
+    WatchPanel(WatchMonitor& monitor, Engine* engine, Notifier& notifier, const QStringList& codes,
+               const QString& defaultSite, bool dark, QWidget* parent = nullptr);
+
+    // The Rank window takes the theme in force.
+    void setDark(bool dark) { m_dark = dark; }
 
     QTableWidget* watchTable() const { return m_watches; }
     QTableWidget* alertTable() const { return m_alerts; }
@@ -41,6 +44,7 @@ public slots:
     void saveWebhook();
 
 private:
+    QWidget* buildLists();
     QWidget* buildForm(const QStringList& codes, const QString& defaultSite);
     QWidget* buildWebhook();
     quint64 selectedWatch() const;
@@ -71,8 +75,13 @@ private:
 
 // The window's way to the watches (WidgetWatch.cpp).
 namespace watchwindow {
-// Puts "Watches" in the options and tray menus and says each alert as it comes.
+// Fills the Watches page, binds its navigation button, puts "Watches" in the options and tray
+// menus (they open the page) and says each alert as it comes.
 void install(Widget& window);
-// Opens the dialog (the one already open, raised); null without watches.
-WatchDialog* show(Widget& window);
+// Shows the Watches page, the window raised; its panel (null without watches).
+WatchPanel* show(Widget& window);
+// The page's panel; null without watches.
+WatchPanel* panel(Widget& window);
+// Lists the watches and the alerts again.
+void refresh(Widget& window);
 } // namespace watchwindow
