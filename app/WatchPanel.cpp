@@ -57,7 +57,7 @@ QSpinBox* counter(QWidget* parent, int maximum)
 } // namespace
 
 WatchPanel::WatchPanel(WatchMonitor& monitor, Engine* engine, Notifier& notifier, const QStringList& codes,
-                       const QString& defaultSite, bool dark, QWidget* parent)
+                       const QString& defaultSite, bool dark, QWidget* parent, const QStringList& names)
     : QWidget(parent), m_monitor(monitor), m_engine(engine), m_notifier(notifier), m_dark(dark)
 {
     setObjectName(QStringLiteral("WatchPanel"));
@@ -67,7 +67,7 @@ WatchPanel::WatchPanel(WatchMonitor& monitor, Engine* engine, Notifier& notifier
     auto* side = new QWidget;
     auto* sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(0, 0, 0, 0);
-    sideLayout->addWidget(buildForm(codes, defaultSite));
+    sideLayout->addWidget(buildForm(codes, names, defaultSite));
     sideLayout->addWidget(buildWebhook());
     sideLayout->addStretch(1);
     auto* scroll = new QScrollArea(this);
@@ -125,7 +125,7 @@ QWidget* WatchPanel::buildLists()
     return lists;
 }
 
-QWidget* WatchPanel::buildForm(const QStringList& codes, const QString& defaultSite)
+QWidget* WatchPanel::buildForm(const QStringList& codes, const QStringList& names, const QString& defaultSite)
 {
     auto* box = new QGroupBox(tr("New watch"));
     m_kind = new QComboBox(box);
@@ -133,8 +133,9 @@ QWidget* WatchPanel::buildForm(const QStringList& codes, const QString& defaultS
     m_kind->addItems({tr("Product (ASIN)"), tr("Keyword")});
     m_site = new QComboBox(box);
     m_site->setObjectName(QStringLiteral("cmbWatchSite"));
-    m_site->addItems(codes);
-    m_site->setCurrentText(defaultSite);
+    for (int i = 0; i < codes.size(); ++i)
+        m_site->addItem(names.value(i, codes.at(i)), codes.at(i));
+    m_site->setCurrentIndex(qMax(0, int(codes.indexOf(defaultSite))));
     m_subject = new QLineEdit(box);
     m_subject->setObjectName(QStringLiteral("txtWatchSubject"));
     m_subject->setPlaceholderText(tr("an ASIN, or the keyword"));
@@ -270,7 +271,7 @@ void WatchPanel::addWatch()
 {
     WatchRow w;
     w.kind = m_kind->currentIndex() == 1 ? WatchRow::Keyword : WatchRow::Product;
-    w.site = m_site->currentText();
+    w.site = m_site->currentData().toString();
     w.subject = w.kind == WatchRow::Product ? m_subject->text().trimmed().toUpper() : m_subject->text().simplified();
     for (const QString& asin : m_tracked->text().split(QLatin1Char(','), Qt::SkipEmptyParts))
         w.asins << asin.trimmed().toUpper();

@@ -23,9 +23,10 @@ class WatchPanel : public QWidget
     Q_OBJECT
 
 public:
-    // `engine` (may be null) starts a new watch's task at once; `codes` are the storefronts.
+    // `engine` (may be null) starts a new watch's task at once; `codes` are the storefronts,
+    // shown by their `names` where given (the input bar's names, in the window's language).
     WatchPanel(WatchMonitor& monitor, Engine* engine, Notifier& notifier, const QStringList& codes,
-               const QString& defaultSite, bool dark, QWidget* parent = nullptr);
+               const QString& defaultSite, bool dark, QWidget* parent = nullptr, const QStringList& names = {});
 
     // The Rank window takes the theme in force.
     void setDark(bool dark) { m_dark = dark; }
@@ -45,7 +46,7 @@ public slots:
 
 private:
     QWidget* buildLists();
-    QWidget* buildForm(const QStringList& codes, const QString& defaultSite);
+    QWidget* buildForm(const QStringList& codes, const QStringList& names, const QString& defaultSite);
     QWidget* buildWebhook();
     quint64 selectedWatch() const;
 

@@ -43,9 +43,13 @@ void fill(Widget& window)
         return;
     }
     const Sites& sites = window.session().sites();
+    // The storefronts by the names the input bar gives them, in the window's language.
+    QStringList names;
+    for (int i = 0; i < ui->listSites->count(); ++i)
+        names << ui->listSites->itemText(i);
     layout->addWidget(new WatchPanel(*monitor, window.session().engine(), *window.notifier(), sites.codes(),
                                      sites.code(window.session().defaultSiteIndex()),
-                                     Themes::usesWhiteIcons(window.currentTheme()), ui->pageWatches));
+                                     Themes::usesWhiteIcons(window.currentTheme()), ui->pageWatches, names));
 }
 
 // The menu entry and the page take the language the window changes to (the page is built again:

@@ -15,7 +15,7 @@
 #include <QtTest>
 
 // The watch's windows: the Rank window of a keyword watch crawled five times, its CSV file, and
-// the Watches dialog's form, list and webhook.
+// the Watches page's panel: its form, list and webhook.
 class TestWatchWindows : public QObject
 {
     Q_OBJECT
@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(ad->pen().style(), Qt::DashLine);
     }
 
-    void watchDialogAddsListsAndRemoves()
+    void watchPanelAddsListsAndRemoves()
     {
         WatchPanel dialog(*w->monitor, nullptr, w->notifier, w->sites.codes(), QStringLiteral("US"), false);
         dialog.findChild<QLineEdit*>(QStringLiteral("txtWatchSubject"))->setText(QStringLiteral("b0watch001"));
