@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 
+#include <QNetworkProxy>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 
@@ -18,6 +19,42 @@ bool isSendableHeader(const QByteArray& name, const QByteArray& value)
         return text.contains('\r') || text.contains('\n') || text.contains('\0');
     };
     return !name.trimmed().isEmpty() && !name.contains(':') && !unsafe(name) && !unsafe(value);
+}
+} // namespace
+
+namespace {
+// What failed, in the program's words, for the failures a user can act on (the address, the
+// proxy, the secure connection); other failures keep the network layer's words.
+QString networkFailure(QNetworkReply::NetworkError error, const QString& networkText, bool proxied)
+{
+    const auto said = [](const char* text) { return QCoreApplication::translate("Engine", text); };
+    // Through a proxy the one connection made is to the proxy: a refusal is the proxy's.
+    if (proxied && error == QNetworkReply::ConnectionRefusedError)
+        error = QNetworkReply::ProxyConnectionRefusedError;
+    if (proxied && error == QNetworkReply::RemoteHostClosedError)
+        error = QNetworkReply::ProxyConnectionClosedError;
+    switch (error) {
+    case QNetworkReply::HostNotFoundError:
+        return said(QT_TRANSLATE_NOOP("Engine", "the storefront's address was not found (DNS)"));
+    case QNetworkReply::ConnectionRefusedError:
+        return said(QT_TRANSLATE_NOOP("Engine", "the storefront refused the connection"));
+    case QNetworkReply::RemoteHostClosedError:
+        return said(QT_TRANSLATE_NOOP("Engine", "the storefront closed the connection"));
+    case QNetworkReply::SslHandshakeFailedError:
+        return said(QT_TRANSLATE_NOOP("Engine", "the secure connection failed (TLS): %1")).arg(networkText);
+    case QNetworkReply::ProxyConnectionRefusedError:
+        return said(QT_TRANSLATE_NOOP("Engine", "the proxy refused the connection"));
+    case QNetworkReply::ProxyConnectionClosedError:
+        return said(QT_TRANSLATE_NOOP("Engine", "the proxy closed the connection"));
+    case QNetworkReply::ProxyNotFoundError:
+        return said(QT_TRANSLATE_NOOP("Engine", "the proxy's address was not found (DNS)"));
+    case QNetworkReply::ProxyTimeoutError:
+        return said(QT_TRANSLATE_NOOP("Engine", "the proxy did not answer in time"));
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return said(QT_TRANSLATE_NOOP("Engine", "the proxy refused the user and password"));
+    default:
+        return QString();
+    }
 }
 } // namespace
 
@@ -191,8 +228,24 @@ void Downloader::onFinished(QNetworkReply* reply)
         result.code = 0;
     result.contentEncoding = reply->rawHeader("Content-Encoding");
     result.retryAfter = reply->rawHeader("Retry-After");
-    if (result.error != QNetworkReply::NoError)
-        result.errorText = reply->errorString();
+    if (result.error != QNetworkReply::NoError) {
+        const QNetworkProxy::ProxyType proxy = m_manager->proxy().type();
+        const bool proxied = proxy == QNetworkProxy::HttpProxy || proxy == QNetworkProxy::Socks5Proxy;
+        result.errorText = networkFailure(result.error, reply->errorString(), proxied);
+        result.named = !result.errorText.isEmpty();
+        if (!result.named)
+            result.errorText = reply->errorString();
+    } else if (result.code >= 300 && result.code < 400 && result.code != 304) {
+        // Redirects are not followed (a sign-in or another product's page would be read as this
+        // one's); the request fails saying where the storefront sent it.
+        result.error = QNetworkReply::ProtocolUnknownError;
+        result.redirected = true;
+        result.named = true;
+        const QUrl target = reply->url().resolved(QUrl(QString::fromLatin1(reply->rawHeader("Location"))));
+        result.errorText = QCoreApplication::translate("Engine", "the storefront sent the page elsewhere (HTTP %1): %2")
+                               .arg(result.code)
+                               .arg(target.toString(QUrl::RemoveUserInfo));
+    }
     if (reply->isOpen() && m_file.isOpen() && m_streamToFile) {
         const QByteArray bytes = reply->readAll();
         m_streamed += bytes.size();

@@ -30,8 +30,10 @@ struct DownloadResult
     QString errorText;          // the network layer's words for the error, or the downloader's own
     bool cutShort = false;      // fewer bytes came than the "Content-Length" said: a failed download
     bool tooLarge = false;      // the body passed the limit: aborted, and not worth another try
-    bool named = false;         // the downloader ended it and errorText says why (cut short, too
-                                // large, too slow, silent)
+    bool named = false;         // errorText is the program's own name of the failure (cut short,
+                                // too large, too slow, silent, a refused connection, a redirect)
+    bool redirected = false;    // the storefront sent the page elsewhere (3xx): not followed, and
+                                // not worth another try
     bool ok() const { return error == QNetworkReply::NoError; }
     // The reason a failed download ends with: the downloader's own words where it named the
     // failure (a page cut short), else "HTTP n" when the storefront answered, else the network's.

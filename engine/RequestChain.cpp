@@ -325,8 +325,8 @@ void RequestChain::onReplyFinished(const DownloadResult& result)
             failCurrentRequest(text(QT_TRANSLATE_NOOP("Engine", "the page does not exist")));
             return;
         }
-        // Nor does a page past the size limit grow smaller.
-        if (result.tooLarge) {
+        // Nor does a page past the size limit grow smaller, or a redirect lead elsewhere.
+        if (result.tooLarge || result.redirected) {
             failCurrentRequest(reason);
             return;
         }

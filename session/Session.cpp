@@ -78,7 +78,8 @@ void Session::open(Notifier& notifier, const Face& face)
     }
 }
 
-// A store without "LogsPath" is a first start: the defaults are written, whichever face starts.
+// A store holding none of the settings is a first start: the defaults are written, whichever face
+// starts. A store holding some of them is read as it is, each missing key taking its default.
 void Session::openSettings(const Face& face)
 {
     m_settings.setSiteNames(m_sites.countryNames());
@@ -86,7 +87,7 @@ void Session::openSettings(const Face& face)
     m_settings.setDefaultFolders(platform::defaultImagesFolder(), platform::defaultLogsFolder());
     m_settings.setWarningSink(face.settingsWarning);
     m_settings.openStore();
-    if (!m_settings.storedLogsPath().isEmpty()) {
+    if (m_settings.storeHoldsSettings()) {
         m_settings.load(face.languageRead);
     } else {
         m_settingsWereRestored = true;

@@ -197,8 +197,8 @@ int Settings::take(const SettingRow& row, const QVariant& candidate)
         return Accepted;
     }
     case Type::Path: {
-        // A lone "/" would leave an empty path; an empty "LogsPath" reads as a first start and
-        // would reset every setting at the next start, so such a text changes nothing either.
+        // A lone "/" would leave an empty path, which names no folder: such a text changes
+        // nothing either.
         const QString path = normalisedPath(candidate.toString());
         if (!path.isEmpty())
             assign(row.key, path);

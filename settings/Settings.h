@@ -202,8 +202,10 @@ public:
     // Opens the native per-user store of "Korvane" / "VORLENT".
     void openStore();
     QSettings* store() const { return m_store.get(); }
-    // "LogsPath" as stored; empty at the first start.
+    // "LogsPath" as stored; empty when the store lacks it.
     QString storedLogsPath() const;
+    // Whether the store holds any key of the table: a store holding none is a first start.
+    bool storeHoldsSettings() const;
     // Reads every key in order through the setters; warnings go to the sink. Never writes.
     // languageRead runs right after the language is taken, before the later keys' warnings.
     void load(const std::function<void()>& languageRead = {});

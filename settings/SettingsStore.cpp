@@ -29,11 +29,22 @@ QString Settings::storedLogsPath() const
     return m_store ? m_store->value(keyName(Key::LogsPath)).toString() : QString();
 }
 
-// A missing key reads as an empty text, false or 0, and goes through the row's setter.
+bool Settings::storeHoldsSettings() const
+{
+    if (!m_store)
+        return false;
+    for (const SettingRow& row : settingstable::rows())
+        if (m_store->contains(QString::fromLatin1(row.storedName)))
+            return true;
+    return false;
+}
+
+// A key the store lacks (a file written by an older version, by hand, or cut short) reads as
+// its default, silently; a key that is there goes through the row's setter and its checks.
 void Settings::read(const SettingRow& row)
 {
     const QString name = QString::fromLatin1(row.storedName);
-    if (row.missingReadsAsDefault && !m_store->contains(name)) {
+    if (!m_store->contains(name)) {
         assign(row.key, defaultValue(row));
         return;
     }

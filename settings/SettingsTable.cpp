@@ -208,14 +208,11 @@ QVector<SettingRow> makeRows()
     // that could never be kept.
     coolDown.maximum = Settings::MaxWallCoolDown;
     coolDown.aboveText = QT_TRANSLATE_NOOP("Settings", "Wall Cool-down should not higher than");
-    coolDown.missingReadsAsDefault = true;
     rows[int(K::ProxyType)].nameList = L::ProxyTypes;
     rows[int(K::UserAgentList)].refusedText = QT_TRANSLATE_NOOP(
         "Settings", "User agent not well formed: %1 (a browser writes it as Name/version tokens and comments in "
                     "parentheses)");
-    // A store from before delivery places reads as none chosen, silently.
     SettingRow& places = rows[int(K::DeliveryPlaces)];
-    places.missingReadsAsDefault = true;
     places.refusedText = QT_TRANSLATE_NOOP(
         "Settings", "Delivery place not understood: %1 (a line is a storefront code, a colon and a ZIP code, a "
                     "postcode or a country)");

@@ -46,9 +46,6 @@ struct SettingRow
     // The sentence of a refused text ("%1": what was refused).
     const char* refusedText = nullptr;
     List nameList = List::None;
-    // A store written before this setting existed lacks the key: it reads as the default, silently.
-    bool missingReadsAsDefault = false;
-
     // The settings page: the field of SettingsPageValues that shows the value (exactly one is set
     // for a key on the page), and applyPage()'s result when the page's value is refused.
     int SettingsPageValues::*pageIndex = nullptr;

@@ -553,6 +553,42 @@
         <source>the page&apos;s address is not allowed</source>
         <translation>页面的地址不被允许</translation>
     </message>
+    <message>
+        <source>the storefront&apos;s address was not found (DNS)</source>
+        <translation>找不到店铺的地址 (DNS)</translation>
+    </message>
+    <message>
+        <source>the storefront refused the connection</source>
+        <translation>店铺拒绝了连接</translation>
+    </message>
+    <message>
+        <source>the storefront closed the connection</source>
+        <translation>店铺关闭了连接</translation>
+    </message>
+    <message>
+        <source>the secure connection failed (TLS): %1</source>
+        <translation>安全连接失败 (TLS)：%1</translation>
+    </message>
+    <message>
+        <source>the proxy refused the connection</source>
+        <translation>代理拒绝了连接</translation>
+    </message>
+    <message>
+        <source>the proxy closed the connection</source>
+        <translation>代理关闭了连接</translation>
+    </message>
+    <message>
+        <source>the proxy&apos;s address was not found (DNS)</source>
+        <translation>找不到代理的地址 (DNS)</translation>
+    </message>
+    <message>
+        <source>the proxy did not answer in time</source>
+        <translation>代理未及时应答</translation>
+    </message>
+    <message>
+        <source>the storefront sent the page elsewhere (HTTP %1): %2</source>
+        <translation>店铺把页面转到了别处 (HTTP %1)：%2</translation>
+    </message>
 </context>
 <context>
     <name>ExcelExport</name>

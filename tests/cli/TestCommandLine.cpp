@@ -36,7 +36,7 @@ private slots:
     void crawlStoresTheRows();
     void crawlSendsTheHeadersKeptInTheDatabase();
     void crawlMovesPastedCookiesOutOfTheSettingsFile();
-    void settingsWithoutLogsPathStartAfreshAsInTheWindow();
+    void settingsWithoutLogsPathAreReadAsTheyAre();
     void inputFileGivesOneTaskPerLine();
     void bestsellerThroughThePageLoaderHeadless();
     void failedCrawlExitsOne_data();
@@ -275,16 +275,17 @@ void TestCommandLine::crawlMovesPastedCookiesOutOfTheSettingsFile()
     QVERIFY2(storedSecret("Headers").contains("session-id=pasted-7"), qPrintable(storedSecret("Headers")));
 }
 
-// A settings file without "LogsPath" is a first start for the command line as for the window:
-// the defaults are written, and a Cookie kept from before does not come back with them.
-void TestCommandLine::settingsWithoutLogsPathStartAfreshAsInTheWindow()
+// A settings file without "LogsPath" is read as it is, by the command line as by the window: the
+// missing key takes its default and the others keep their values (a first start wrote the
+// defaults over them, and the pasted Cookie and a proxy went with them, without a word).
+void TestCommandLine::settingsWithoutLogsPathAreReadAsTheyAre()
 {
     QCOMPARE(cli({"list", "tasks"}).exitCode, 0); // makes the database
-    QVERIFY(saveSecret(QStringLiteral("Headers"), QStringLiteral("{\"Cookie\":\"session-id=stale-9\"}")));
+    QVERIFY(saveSecret(QStringLiteral("Headers"), QStringLiteral("{\"Cookie\":\"session-id=kept-9\"}")));
     {
         QSettings raw(QSettings::NativeFormat, QSettings::UserScope, "Korvane", "VORLENT");
         raw.remove("LogsPath");
-        raw.setValue("RequestsInterval", 900);
+        raw.setValue("MaxCrawlDepth", 4);
         raw.sync();
     }
 
@@ -293,12 +294,13 @@ void TestCommandLine::settingsWithoutLogsPathStartAfreshAsInTheWindow()
     QCOMPARE(crawl.exitCode, 0);
     QVERIFY(!m_store.hits().isEmpty());
     for (const LoopbackStorefront::Hit& hit : m_store.hits())
-        QVERIFY2(!hit.headers.contains("cookie"), hit.headers.value("cookie").constData());
+        QVERIFY2(hit.headers.value("cookie").contains("session-id=kept-9"), hit.headers.value("cookie").constData());
 
     QSettings raw(QSettings::NativeFormat, QSettings::UserScope, "Korvane", "VORLENT");
-    QCOMPARE(raw.value("LogsPath").toString(), m_sandbox->filePath("home/Documents/VORLENT/logs"));
-    QCOMPARE(raw.value("RequestsInterval").toInt(), 20);
-    QCOMPARE(storedSecret("Headers"), QString());
+    QVERIFY(!raw.contains("LogsPath")); // reading never writes
+    QCOMPARE(raw.value("MaxCrawlDepth").toInt(), 4);
+    QVERIFY(storedSecret("Headers").contains("session-id=kept-9"));
+    QVERIFY(QDir(m_sandbox->filePath("home/Documents/VORLENT/logs")).exists()); // the default folder
 }
 
 void TestCommandLine::crawlStoresTheRows()

@@ -264,9 +264,13 @@ private slots:
         const quint64 request = lastQueuedId();
         QVERIFY(runUntilIdle());
         QCOMPARE(f->store.hitCount("/new"), 0);
+        QCOMPARE(f->store.hitCount("/old"), 1); // another try would be sent the same way
         QCOMPARE(requestRow(request).status_code, 302u);
-        QCOMPARE(requestRow(request).status, qint32(Status::ParseFailed));
-        QCOMPARE(taskStatus(task), int(Status::ParseFailed));
+        // The reason says where the page went, not "no results on this page".
+        QCOMPARE(db().failReason(request).value,
+                 QStringLiteral("the storefront sent the page elsewhere (HTTP 302): %1").arg(f->store.url("/new")));
+        QCOMPARE(requestRow(request).status, qint32(Status::DownloadFailed));
+        QCOMPARE(taskStatus(task), int(Status::DownloadFailed));
     }
 
     void requestsToOtherHostsAreRefused()

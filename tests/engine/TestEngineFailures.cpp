@@ -1,5 +1,6 @@
 #include "engine/Downloader.h"
 #include "engine/Engine.h"
+#include "engine/GuardedNetworkAccessManager.h"
 #include "engine/Ids.h"
 #include "logging/Logger.h"
 #include "settings/Settings.h"
@@ -13,7 +14,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkProxy>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTextCodec>
 #include <QtTest>
 
@@ -385,6 +388,34 @@ private slots:
         QCOMPARE(f->store.hitCount("/dp/B0KETTLE01"), 3); // Max Retry Count 1
         QCOMPARE(taskStatus(task), int(Status::DownloadFailed));
         QCOMPARE(rows("product"), 0);
+    }
+
+    // A connection that fails is named for what failed, the same words in the row, the log
+    // and the command line: a closed port on loopback, with and without a proxy in the way.
+    void refusedConnectionsAreNamed_data()
+    {
+        QTest::addColumn<bool>("throughProxy");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("storefront") << false << "the storefront refused the connection";
+        QTest::newRow("proxy") << true << "the proxy refused the connection";
+    }
+    void refusedConnectionsAreNamed()
+    {
+        QFETCH(bool, throughProxy);
+        QFETCH(QString, reason);
+        QTcpServer closed; // a port nothing listens on once the server is gone
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        if (throughProxy)
+            m_downloader.manager()->setProxy(
+                QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), port));
+        const QString url = throughProxy ? f->store.url("/dp/B0KETTLE01")
+                                         : QStringLiteral("http://127.0.0.1:%1/dp/B0KETTLE01").arg(port);
+        const DownloadResult result = download(url, false);
+        m_downloader.manager()->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        QVERIFY(!result.ok());
+        QCOMPARE(result.reason(), reason);
     }
 
     // What the downloader hands on for a cut page: a failure named for what happened; a whole

@@ -30,6 +30,7 @@ private slots:
     void formerDefaultAgentsAreReplaced_data();
     void formerDefaultAgentsAreReplaced();
     void firstStartHasNoStoredLogsPath();
+    void storeWithMissingKeys_data();
     void storeWithMissingKeys();
     void storeWithNonsense();
     void wallCoolDownFromTheStore_data();
@@ -397,33 +398,46 @@ void TestSettings::firstStartHasNoStoredLogsPath()
     Settings s = makeSettings();
     s.openStore();
     QVERIFY(s.storedLogsPath().isEmpty());
+    QVERIFY(!s.storeHoldsSettings());
     s.load(); // reading never writes
     QVERIFY(s.store()->allKeys().isEmpty());
 }
 
+void TestSettings::storeWithMissingKeys_data()
+{
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::newRow("only the logs folder") << QVariantMap{{"LogsPath", "/tmp/logs"}};
+    // A file without "LogsPath" once read as a first start and was written over with the
+    // defaults, its proxy with it, so the traffic went straight without a word.
+    QTest::newRow("a proxy and no logs folder")
+        << QVariantMap{{"ProxyType", "HTTP"}, {"ProxyHost", "proxy.example"}, {"ProxyPort", 3128}};
+    QTest::newRow("a crawl depth and a language")
+        << QVariantMap{{"MaxCrawlDepth", 5}, {"Language", "English"}, {"Theme", "Dark"}};
+}
+
 void TestSettings::storeWithMissingKeys()
 {
+    QFETCH(QVariantMap, stored);
     {
         QSettings raw(QSettings::NativeFormat, QSettings::UserScope, "Korvane", "VORLENT");
-        raw.setValue("LogsPath", "/tmp/logs");
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            raw.setValue(it.key(), it.value());
     }
     Settings s = makeSettings();
     s.openStore();
+    QVERIFY(s.storeHoldsSettings());
     s.load();
-    QCOMPARE(m_warnings, QStringList({"Max Crawl Depth should not lower than 3 !",
-                                      "Requests Interval should not lower than 20 !", "Parse headers failed!"}));
-    QCOMPARE(s.maxRetryCounts(), 0);
-    QCOMPARE(s.maxCrawlDepth(), 3);
-    QCOMPARE(s.requestsInterval(), 20);
-    // A store from before the cool-down was a setting: its default, without a warning.
-    QCOMPARE(s.wallCoolDown(), Settings::DefaultWallCoolDown);
-    QVERIFY(s.headers().isEmpty());
-    QVERIFY(s.defaultWebsite().isEmpty());
-    QVERIFY(s.theme().isEmpty());
-    QVERIFY(!s.startupAutorun());
-    QCOMPARE(s.logsPath(), QString("/tmp/logs"));
-    QCOMPARE(s.imagesPath(), s.defaultImagesPath());
-    QVERIFY(!s.userAgentList().isEmpty());
+    QCOMPARE(m_warnings, QStringList());
+    const Settings defaults = Settings::defaults();
+    for (int k = 0; k < Settings::KeyCount; ++k) {
+        const auto key = Settings::Key(k);
+        const QString name = Settings::keyName(key);
+        if (stored.contains(name))
+            QCOMPARE(s.value(key).toString(), stored.value(name).toString());
+        else
+            QVERIFY2(s.value(key) == defaults.value(key), qPrintable(name));
+    }
+    QCOMPARE(s.store()->allKeys().size(), stored.size()); // reading never writes
 }
 
 void TestSettings::storeWithNonsense()

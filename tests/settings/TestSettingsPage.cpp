@@ -23,7 +23,7 @@ private slots:
     void cleanup();
 
     void firstStartWritesAndShowsDefaults();
-    void storeLackingNumbersWarnsAtStart();
+    void storeLackingNumbersTakesTheDefaults();
     void okStopsAtTheRejectedField();
     void emptiedNumberFields_data();
     void emptiedNumberFields();
@@ -85,6 +85,8 @@ QSettings& TestSettingsPage::store()
     return *m_store;
 }
 
+// The stores these tests write lack "Language", which reads as its default, English: the
+// refusals show in English as corrected.
 void TestSettingsPage::start()
 {
     m_window.reset(); // one window at a time, as in the program
@@ -122,7 +124,9 @@ void TestSettingsPage::firstStartWritesAndShowsDefaults()
     QVERIFY(QFileInfo(m_window->settings().imagesPath()).isDir());
 }
 
-void TestSettingsPage::storeLackingNumbersWarnsAtStart()
+// A store lacking keys (an older file, or one cut short) is no first start: what it holds is
+// shown as it is, and each missing key shows its default without a box.
+void TestSettingsPage::storeLackingNumbersTakesTheDefaults()
 {
     QTemporaryDir logs;
     QVERIFY(logs.isValid());
@@ -130,12 +134,13 @@ void TestSettingsPage::storeLackingNumbersWarnsAtStart()
     store().setValue("Theme", "Neon");
     store().sync();
     start();
-    QCOMPARE(settingsBoxes(), QStringList({"Max Crawl Depth should not lower than 3 !",
-                                           "Requests Interval should not lower than 20 !", "Parse headers failed!"}));
-    QCOMPARE(ui()->txtMaxCrawlDepth->text(), QString("3"));
-    QCOMPARE(ui()->txtRequestInterval->text(), QString("20"));
-    QVERIFY(m_window->settings().headers().isEmpty());
-    QVERIFY(m_window->settings().theme().isEmpty());
+    QCOMPARE(settingsBoxes(), QStringList());
+    const Settings defaults = Settings::defaults();
+    QCOMPARE(ui()->txtMaxCrawlDepth->text(), QString::number(defaults.maxCrawlDepth()));
+    QCOMPARE(ui()->txtRequestInterval->text(), QString::number(defaults.requestsInterval()));
+    QCOMPARE(m_window->settings().headers(), defaults.headers());
+    QCOMPARE(m_window->settings().logsPath(), logs.path());
+    QVERIFY(m_window->settings().theme().isEmpty()); // a name outside the list is none
     QVERIFY(QFileInfo(m_window->settings().imagesPath()).isDir());
     // Reading never writes: the store still lacks what it lacked.
     QVERIFY(!store().contains("MaxCrawlDepth"));
@@ -157,7 +162,7 @@ void TestSettingsPage::okStopsAtTheRejectedField()
     boxes()->clear();
 
     QTest::mouseClick(ui()->btnSettingsOK, Qt::LeftButton);
-    QCOMPARE(settingsBoxes(), QStringList{"Max Crawl Depth should not lower than 3 !"});
+    QCOMPARE(settingsBoxes(), QStringList{"Max Crawl Depth (pages) must be at least 3."});
     QCOMPARE(ui()->stackedWidget->currentIndex(), 5);
     QCOMPARE(ui()->txtMaxCrawlDepth->text(), QString("10"));
     QTRY_VERIFY(ui()->txtMaxCrawlDepth->hasFocus());
@@ -188,10 +193,10 @@ void TestSettingsPage::emptiedNumberFields_data()
                                                << ""
                                                << "0";
     QTest::newRow("crawl depth rejected") << "txtMaxCrawlDepth"
-                                          << "Max Crawl Depth should not lower than 3 !"
+                                          << "Max Crawl Depth (pages) must be at least 3."
                                           << "10";
     QTest::newRow("interval rejected") << "txtRequestInterval"
-                                       << "Requests Interval should not lower than 20 !"
+                                       << "Requests Interval (seconds) must be at least 20."
                                        << "20";
 }
 
@@ -256,10 +261,10 @@ void TestSettingsPage::wallCoolDownThroughThePage()
     // The field takes digits only; what gets through out of range is refused and shown again.
     QTest::keyClicks(ui()->txtWallCoolDown, "-");
     QCOMPARE(ui()->txtWallCoolDown->text(), QString("25"));
-    const QList<QPair<QString, QString>> refused{{"0", "Wall Cool-down should not lower than 1 !"},
-                                                 {"", "Wall Cool-down should not lower than 1 !"},
-                                                 {"121", "Wall Cool-down should not higher than 120 !"},
-                                                 {"99999999999", "Wall Cool-down should not higher than 120 !"}};
+    const QList<QPair<QString, QString>> refused{{"0", "Wall Cool-down (minutes) must be at least 1."},
+                                                 {"", "Wall Cool-down (minutes) must be at least 1."},
+                                                 {"121", "Wall Cool-down (minutes) must be at most 120."},
+                                                 {"99999999999", "Wall Cool-down (minutes) must be at most 120."}};
     for (const auto& [text, warning] : refused) {
         ui()->txtWallCoolDown->setText(text);
         boxes()->clear();
