@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -76,7 +77,9 @@ WatchPanel::WatchPanel(WatchMonitor& monitor, Engine* engine, Notifier& notifier
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(side);
-    scroll->setMinimumWidth(side->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
+    m_formScroll = scroll;
+    fitFormColumn();
+    side->installEventFilter(this);
 
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->setChildrenCollapsible(false);
@@ -92,6 +95,22 @@ WatchPanel::WatchPanel(WatchMonitor& monitor, Engine* engine, Notifier& notifier
     connect(&m_monitor, &WatchMonitor::alertRaised, this, &WatchPanel::listAlerts);
     listWatches();
     listAlerts();
+}
+
+void WatchPanel::fitFormColumn()
+{
+    QWidget* side = m_formScroll->widget();
+    const int width = side->minimumSizeHint().width() + m_formScroll->verticalScrollBar()->sizeHint().width();
+    if (m_formScroll->minimumWidth() != width)
+        m_formScroll->setMinimumWidth(width);
+}
+
+bool WatchPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_formScroll && watched == m_formScroll->widget() &&
+        (event->type() == QEvent::LayoutRequest || event->type() == QEvent::StyleChange))
+        fitFormColumn();
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget* WatchPanel::buildLists()

@@ -44,7 +44,12 @@ public slots:
     void showRanks();
     void saveWebhook();
 
+protected:
+    // The form's column follows what its fields need (another theme or font).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void fitFormColumn();
     QWidget* buildLists();
     QWidget* buildForm(const QStringList& codes, const QStringList& names, const QString& defaultSite);
     QWidget* buildWebhook();
@@ -54,6 +59,7 @@ private:
     Engine* m_engine;
     Notifier& m_notifier;
     bool m_dark;
+    class QScrollArea* m_formScroll = nullptr;
     QTableWidget* m_watches = nullptr;
     QTableWidget* m_alerts = nullptr;
     QComboBox* m_kind = nullptr;
