@@ -13,6 +13,11 @@
 #include "engine/Engine.h"
 #include "engine/Notifier.h"
 
+#include <QEvent>
+#include <QTimer>
+
+#include <functional>
+
 namespace {
 Widget::NotifierFactory& notifierFactory()
 {
@@ -55,6 +60,61 @@ Widget::Widget(Session& session, const WidgetOptions& options, QWidget* parent)
 
     ui->setupUi(this);
     buildStyleSheets();
+    if (m_options.openAfterFirstFrame)
+        openAfterFirstFrame();
+    else
+        open();
+}
+
+namespace {
+
+// Runs `then` once, from the event loop, after the watched window's first paint.
+class FirstFrame : public QObject
+{
+public:
+    FirstFrame(QWidget* window, std::function<void()> then) : QObject(window), m_then(std::move(then))
+    {
+        window->installEventFilter(this);
+        // A window that never paints (started minimised, hidden to the tray) opens all the same.
+        QTimer::singleShot(kLatestMs, this, [this] { fire(); });
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, this, [this] { fire(); });
+        return false;
+    }
+
+private:
+    static constexpr int kLatestMs = 1000;
+    void fire()
+    {
+        if (!m_then)
+            return;
+        const std::function<void()> then = std::move(m_then);
+        m_then = nullptr;
+        parent()->removeEventFilter(this);
+        deleteLater();
+        then();
+    }
+    std::function<void()> m_then;
+};
+
+} // namespace
+
+// The window shows at once and takes no input until the session is open: nothing may act on a
+// database that is not open yet.
+void Widget::openAfterFirstFrame()
+{
+    setEnabled(false);
+    new FirstFrame(this, [this] {
+        open();
+        setEnabled(true);
+    });
+}
+
+void Widget::open()
+{
     initialise();
     setupLogger();
     setupTray();
@@ -71,6 +131,7 @@ Widget::Widget(Session& session, const WidgetOptions& options, QWidget* parent)
     writeStartupEntry();
     // From here on each failure is the user's next step, and is shown.
     m_gate->hold(false);
+    m_open = true;
 }
 
 // The steps of the window's initialisation, in the order later steps rely on.

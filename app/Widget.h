@@ -34,6 +34,9 @@ public:
     ~Widget() override;
 
     Session& session() { return m_session; }
+    // True once the session is open and the window set up over it (at once, unless the window
+    // waits for its first frame: WidgetOptions::openAfterFirstFrame).
+    bool isOpen() const { return m_open; }
 
     Ui::Widget* form() const { return ui; }
     Notifier* notifier() const { return m_notifier.get(); }
@@ -49,6 +52,8 @@ protected:
 
 private:
     // Construction steps, in the fixed order the constructor runs them (Widget.cpp).
+    void open();
+    void openAfterFirstFrame();
     void initialise();
     void openSession();
 
@@ -66,6 +71,7 @@ private:
     // The engine, the listings and the database speak through it; it holds their warnings while
     // start-up has already said the database cannot be used.
     std::unique_ptr<class StartupGate> m_gate;
+    bool m_open = false;
 
     // ---- shell: window frame, tray, menus, themes, about, help (WidgetShell.cpp) ----
 public slots:

@@ -18,4 +18,9 @@ struct WidgetOptions
     // The message boxes of the window (empty: the real ones, or the factory set for the process).
     using NotifierFactory = std::function<std::unique_ptr<Notifier>(QWidget* parent)>;
     NotifierFactory notifierFactory;
+
+    // The window is built and shown before the session opens (key, schema, engine, resumption):
+    // the stores open once it has painted its first frame, and the window takes no input until
+    // they are open. The program's own start sets it; tests get a window that is open when made.
+    bool openAfterFirstFrame = false;
 };

@@ -70,7 +70,10 @@ int main(int argc, char* argv[])
     {
         // The window is a face over the session, which outlives it.
         Session session;
-        Widget window(session);
+        // The window's first frame comes before the key, the schema and the resumption.
+        WidgetOptions options;
+        options.openAfterFirstFrame = true;
+        Widget window(session, options);
         window.setWindowIcon(QIcon(QString::fromLatin1(identity::kApplicationIcon)));
         instance.onRaise([&window] {
             window.restoreWindowAction();

@@ -78,25 +78,27 @@ bool fill(QSqlDatabase db, int rows)
         for (int w = 0; w < 12; ++w)
             title += QLatin1String(words[random.bounded(16)]) + QLatin1String(w % 5 == 4 ? ", " : " ");
         const QString time = base.addSecs(i).toString("yyyy-MM-dd hh:mm:ss");
-        const QVariantList values{quint64(1700000000000ULL + quint64(i / 1000)),
-                                  quint64(1700000000000ULL + quint64(i / 48)),
-                                  QStringLiteral("wireless mouse"),
-                                  i % 48 + 1,
-                                  QStringLiteral("B0%1").arg(i, 8, 10, QLatin1Char('0')),
-                                  title,
-                                  QStringLiteral("$"),
-                                  double(random.bounded(100000)) / 100.0,
-                                  double(random.bounded(50)) / 10.0,
-                                  int(random.bounded(20000)),
-                                  i % 7 == 0 ? 1 : 0,
-                                  i % 11 == 0 ? 1 : 0,
-                                  i % 13 == 0 ? 1 : 0,
-                                  i / 48 + 1,
-                                  i % 48 + 1,
-                                  50000,
-                                  1,
-                                  time,
-                                  time};
+        // Made as the parser makes a row, so the statement has every column the table has.
+        AS_SEARCH_ITEM item;
+        item.task_id = quint64(1700000000000ULL + quint64(i / 1000));
+        item.request_id = quint64(1700000000000ULL + quint64(i / 48));
+        item.keywords = QStringLiteral("wireless mouse");
+        item.rank = quint32(i % 48 + 1);
+        item.asin = QStringLiteral("B0%1").arg(i, 8, 10, QLatin1Char('0'));
+        item.title = title;
+        item.currency = QStringLiteral("$");
+        item.price = double(random.bounded(100000)) / 100.0;
+        item.product_score = float(random.bounded(50)) / 10.0f;
+        item.reviews_count = quint32(random.bounded(20000));
+        item.is_sponsor = i % 7 == 0 ? 1 : 0;
+        item.is_amazon_choice = i % 11 == 0 ? 1 : 0;
+        item.is_bestseller = i % 13 == 0 ? 1 : 0;
+        item.page = quint32(i / 48 + 1);
+        item.rank_in_page = quint32(i % 48 + 1);
+        item.results_count = 50000;
+        item.status = 1;
+        item.create_time = item.update_time = QDateTime::fromString(time, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        const QVariantList values = records::insertValues(item);
         for (const QVariant& v : values)
             insert.addBindValue(v);
         if (!insert.exec())

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QMap>
 #include <QString>
 
 #include <cstdio>
@@ -36,6 +37,32 @@ inline QByteArray fixtureOr(const QString& relativePath, QByteArray (*generated)
     std::fprintf(stderr, "page: %s is missing (VORLENT_BENCH_GENERATED=1 times a generated page instead)\n",
                  qPrintable(path));
     std::exit(2);
+}
+
+// A saved page below the shared fixtures folder (../shared/fixtures from the source folder, wherever
+// the build folder is), read once; empty, with a line that says so, when it is not there.
+inline QByteArray sharedFixture(const QString& relativePath)
+{
+    const QString path = QStringLiteral(VORLENT_SHARED_FIXTURES "/") + relativePath;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "page: %s is missing; the benchmarks that read it are skipped\n", qPrintable(path));
+        return {};
+    }
+    const QByteArray bytes = f.readAll();
+    std::fprintf(stderr, "page: %s (%lld bytes)\n", qPrintable(path), static_cast<long long>(bytes.size()));
+    return bytes;
+}
+
+// True (and the benchmark marked skipped, with the reason) when its page could not be read.
+inline bool skipWithoutFixture(benchmark::State& state, const QByteArray& bytes)
+{
+    if (!bytes.isEmpty())
+        return false;
+    state.SkipWithError("skipped: the saved page is not there (../shared/fixtures beside the source folder)");
+    for (auto _ : state) {
+    }
+    return true;
 }
 
 inline void timeBareHtmlRead(benchmark::State& state, const QByteArray& bytes)

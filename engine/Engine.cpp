@@ -63,6 +63,8 @@ Engine::Engine(Database& database, const Settings& settings, Logger& logger, Not
     // A task meets three walls in a row before it ends Parse Failed; the first two pause the queue.
     d->dispatcher.setWallsBeforeFailure(3);
     d->dispatcher.setSignInPausesTask(true);
+    // A page's writes wait for the disk on a thread of their own, not on the window's.
+    d->dispatcher.setSavesOffThread(true);
     // The parser warms up on its own thread once the event loop runs (the window is on screen by
     // then, so even a machine with one core shows it as soon as before), not on the first page.
     QTimer::singleShot(0, this, [this] { d->dispatcher.warmUp(); });

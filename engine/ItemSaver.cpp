@@ -114,6 +114,7 @@ ItemSaver::ItemSaver(Database& database, Notifier& notifier, Logger& logger)
 
 void ItemSaver::queue(const PageRecords& records)
 {
+    QMutexLocker lock(&m_mutex);
     m_search.append(records.search.toList());
     m_bestseller.append(records.bestseller.toList());
     m_product.append(records.product.toList());
@@ -124,19 +125,24 @@ void ItemSaver::queue(const PageRecords& records)
 
 void ItemSaver::on_parseFinished(uint entry)
 {
+    on_parseFinished(entry, m_database, m_notifier, m_logger);
+}
+
+void ItemSaver::on_parseFinished(uint entry, Database& database, Notifier& notifier, Logger& logger)
+{
     switch (entry) {
     case Entry::Search:
-        return save(m_search);
+        return save(m_search, database, notifier, logger);
     case Entry::Bestseller:
-        return save(m_bestseller);
+        return save(m_bestseller, database, notifier, logger);
     case Entry::Product:
-        return save(m_product);
+        return save(m_product, database, notifier, logger);
     case Entry::Advertisement:
-        return save(m_advertisement);
+        return save(m_advertisement, database, notifier, logger);
     case Entry::Reviews:
-        return save(m_reviews);
+        return save(m_reviews, database, notifier, logger);
     case Entry::Questions:
-        return save(m_questions);
+        return save(m_questions, database, notifier, logger);
     default:
         return; // images have no pending list: their rows are written by the engine
     }
@@ -144,6 +150,7 @@ void ItemSaver::on_parseFinished(uint entry)
 
 int ItemSaver::pendingCount(uint entry) const
 {
+    QMutexLocker lock(&m_mutex);
     switch (entry) {
     case Entry::Search:
         return m_search.size();
@@ -164,25 +171,32 @@ int ItemSaver::pendingCount(uint entry) const
 
 void ItemSaver::count(quint64 taskId)
 {
-    m_saved[taskId] += 1;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_saved[taskId] += 1;
+    }
     if (m_observer)
         m_observer(taskId);
 }
 
 // typename rather than class: lupdate reads "class Item" as a class of that name and would file
 // the tr() texts below under it.
-template <typename Item> void ItemSaver::save(QList<Item>& pending)
+template <typename Item>
+void ItemSaver::save(QList<Item>& pending, Database& database, Notifier& notifier, Logger& logger)
 {
     const SaveRules& rules = kRules[kindOf<Item>()];
     // A warning box may run an event loop, so another page may be applied and saved while one
     // is open: this call drains its own copy and leaves whatever arrives meanwhile to the call
     // that queued it.
     QList<Item> items;
-    items.swap(pending);
+    {
+        QMutexLocker lock(&m_mutex);
+        items.swap(pending);
+    }
     if (items.isEmpty())
         return;
     // The rows of a page are one commit, not one each (inside the page's own unit this joins it).
-    Database::Transaction unit(m_database);
+    Database::Transaction unit(database);
 
     quint64 firstTask = 0;
     quint64 firstRequest = 0;
@@ -219,27 +233,30 @@ template <typename Item> void ItemSaver::save(QList<Item>& pending)
         if (!parsers::isStorable(item)) {
             const QString gone = tr("this item is no longer available");
             if (rules.rejected == SaveRules::Rejected::Ranked)
-                m_notifier.warning(QStringLiteral("#%1, %2.").arg(rankOf(item)).arg(gone));
+                notifier.warning(QStringLiteral("#%1, %2.").arg(rankOf(item)).arg(gone));
             else if (rules.rejected == SaveRules::Rejected::Plain)
-                m_notifier.warning(gone);
+                notifier.warning(gone);
             continue;
         }
-        if (m_database.saveItem(item)) {
+        if (database.saveItem(item)) {
             if (!rules.ranksEveryRecord)
                 count(item.task_id);
             ++stored;
         } else if (rules.failureRanked) {
-            m_notifier.warning(QStringLiteral("#%1, %2!").arg(rankOf(item)).arg(tr(rules.failure)));
+            notifier.warning(QStringLiteral("#%1, %2!").arg(rankOf(item)).arg(tr(rules.failure)));
         } else {
-            m_notifier.warning(tr(rules.failure));
+            notifier.warning(tr(rules.failure));
         }
     }
 
     unit.commit();
     // What this page stored and what the task holds so far, both: a task's running total alone
     // reads as if the page had stored it all.
-    quint32& total = m_stored[firstTask];
-    total += stored;
+    quint32 total = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        total = m_stored[firstTask] += stored;
+    }
     if (stored == 0 && total == 0)
         return;
     QString line = QStringLiteral("%1 %2, %3:%4")
@@ -247,5 +264,5 @@ template <typename Item> void ItemSaver::save(QList<Item>& pending)
     if (rules.logsRequest)
         line += QStringLiteral(", %1:%2").arg(tr("RequestID"), QString::number(firstRequest));
     const QString counts = stored == 1 ? tr("%1 row stored, %2 in all") : tr("%1 rows stored, %2 in all");
-    m_logger.write(QtInfoMsg, line + QStringLiteral(", ") + counts.arg(stored).arg(total));
+    logger.write(QtInfoMsg, line + QStringLiteral(", ") + counts.arg(stored).arg(total));
 }

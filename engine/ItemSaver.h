@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QList>
+#include <QMutex>
 
 class Database;
 class Logger;
@@ -24,18 +25,22 @@ public:
     void queue(const PageRecords& records);
     // Runs the save step of a kind (nothing for images and unknown kinds).
     void on_parseFinished(uint entry);
+    // The same on another connection, its messages and lines to these: a writer thread's save of
+    // a page (the counts are kept under a lock, so the engine may read them meanwhile).
+    void on_parseFinished(uint entry, Database& database, Notifier& notifier, Logger& logger);
 
     int pendingCount(uint entry) const;
-    quint32 savedItemCount(quint64 taskId) const { return m_saved.value(taskId, 0); }
-    // A new task: its count starts at 0.
-    void resetTask(quint64 taskId)
+    quint32 savedItemCount(quint64 taskId) const
     {
-        m_saved[taskId] = 0;
-        m_stored[taskId] = 0;
+        QMutexLocker lock(&m_mutex);
+        return m_saved.value(taskId, 0);
     }
+    // A new task: its count starts at 0.
+    void resetTask(quint64 taskId) { setSavedItemCount(taskId, 0); }
     // A resumed task: the count its stored rows show.
     void setSavedItemCount(quint64 taskId, quint32 count)
     {
+        QMutexLocker lock(&m_mutex);
         m_saved[taskId] = count;
         m_stored[taskId] = count;
     }
@@ -43,7 +48,7 @@ public:
     void setCountObserver(std::function<void(quint64 taskId)> observer) { m_observer = std::move(observer); }
 
 private:
-    template <class Item> void save(QList<Item>& pending);
+    template <class Item> void save(QList<Item>& pending, Database& database, Notifier& notifier, Logger& logger);
     void count(quint64 taskId);
 
     Database& m_database;
@@ -59,4 +64,6 @@ private:
     // The rows each task has stored (a search result no longer available takes a rank, no row).
     QHash<quint64, quint32> m_stored;
     std::function<void(quint64)> m_observer;
+    // Guards the pending lists and the counts: a writer thread saves while the engine reads.
+    mutable QMutex m_mutex;
 };

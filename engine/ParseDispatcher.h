@@ -2,6 +2,7 @@
 
 #include "engine/ItemSaver.h"
 #include "engine/ParseOutcome.h"
+#include "engine/RequestQueue.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -17,6 +18,8 @@
 #include <optional>
 
 class Database;
+class PageEffects;
+class PageWriter;
 class QThreadPool;
 class Logger;
 class Notifier;
@@ -90,6 +93,13 @@ public:
     void parsePage(quint64 taskId, quint64 requestId, uint entry, const char* buffer, quint32 downloadedPages,
                    Done done);
 
+    // A page's unit of writes (its rows, follow-up requests and statuses) goes to a writer thread
+    // with a connection of its own, and the outcome's effects are played back here once the unit
+    // is durable: the engine's thread never waits for the disk. Off (tests of the dispatcher
+    // alone, and a database that is not a file): the unit is written on this thread.
+    void setSavesOffThread(bool on);
+    bool savesOffThread() const { return m_writer != nullptr; }
+
     ItemSaver& saver() { return m_saver; }
     // Called when a page is parsed and its outcome not yet applied (the request is Parsing): the
     // kill test ends the program there.
@@ -102,7 +112,6 @@ private:
     // ---- reads (each failure shows its warning) ----
     std::optional<parsers::TaskRow> lookupTask(quint64 taskId);
     std::optional<QString> requestUrl(quint64 taskId, quint64 requestId);
-    void noteShortfall(const ParseOutcome& outcome, quint64 taskId, quint64 requestId);
     parsers::IncrementalInput incrementalInput(quint64 taskId, quint64 requestId, const QString& asin,
                                                const QString& site, const QString& startUrl, bool questions);
     std::optional<ParseInput> readInput(quint64 taskId, quint64 requestId, uint entry, const QByteArray& page,
@@ -112,20 +121,43 @@ private:
     // arrives, or the page is given up when the limit comes first.
     void runParse(const ParseInput& input, quint64 taskId, quint64 requestId, Result result, Done done);
     void giveUp(quint64 taskId, quint64 requestId);
-    void discard(quint64 taskId, quint64 requestId);
 
-    // ---- the one place an outcome is applied ----
-    Result apply(const ParseOutcome& outcome, quint64 taskId, quint64 requestId, Result result);
-    Result applyWrites(const ParseOutcome& outcome, quint64 taskId, quint64 requestId, Result result);
+    // ---- the one place an outcome is applied (ParseUnit.cpp) ----
+    // Where the writes and the effects of one page go: this thread's connection, book, notifier,
+    // log and queue, or the writer thread's connection and stand-ins that keep the effects.
+    struct Unit
+    {
+        Database& db;
+        StatusBook& statuses;
+        Notifier& notifier;
+        Logger& logger;
+        std::function<bool(const NewRequest&)> create;
+        std::function<bool()> failureShown; // the last failed create has shown its box
+        std::function<void()> undoCreated;  // the unit was rolled back
+        bool committed = false;
+    };
+    void finishPage(const ParseOutcome& outcome, quint64 taskId, quint64 requestId, Result result, Done done);
+    void finishOnWriter(const ParseOutcome& outcome, quint64 taskId, quint64 requestId, Result result, Done done);
+    // Runs `body` on the writer thread with the writer's unit (null when its connection could not
+    // be opened, `lines` still the writer's log), then plays the effects back here and runs `after`.
+    void onWriter(std::shared_ptr<QList<RequestQueue::Made>> made, std::function<void(Unit*, Logger&)> body,
+                  std::function<void()> after);
+    void markParsing(quint64 taskId, quint64 requestId, std::function<void()> then);
+    Result apply(const ParseOutcome& outcome, quint64 taskId, quint64 requestId, Result result, Unit& u);
+    Result applyWrites(const ParseOutcome& outcome, quint64 taskId, quint64 requestId, Result result, Unit& u);
     void setTaskStatus(quint64 taskId, qint32 status);
-    void endFailedPage(const ParseOutcome& outcome, quint64 taskId, quint64 requestId);
-    void logFailedPage(const ParseOutcome& outcome, quint64 taskId, quint64 requestId);
-    void setStatuses(const ParseOutcome::Statuses& statuses, quint64 taskId, quint64 requestId);
     void setRequestStatus(quint64 requestId, qint32 status);
-    bool createRequest(const NewRequest& request);
+    void endFailedPage(const ParseOutcome& outcome, quint64 taskId, quint64 requestId, Unit& u);
+    void logFailedPage(const ParseOutcome& outcome, quint64 taskId, quint64 requestId, Unit& u);
+    void noteShortfall(const ParseOutcome& outcome, quint64 taskId, quint64 requestId, Unit& u);
+    void setStatuses(const ParseOutcome::Statuses& statuses, quint64 taskId, quint64 requestId, Unit& u);
+    void discard(quint64 taskId, quint64 requestId, Logger& logger);
+    void logUnitFailed(const ParseOutcome& outcome, quint64 taskId, quint64 requestId, Logger& logger);
+    std::optional<QString> requestUrl(quint64 taskId, quint64 requestId, Unit& u);
 
     void warnTask(quint64 taskId, const QString& reason);
-    void noteDelivery(const ParseOutcome& outcome, quint64 taskId);
+    void warnTask(quint64 taskId, const QString& reason, Notifier& notifier);
+    void noteDelivery(const ParseOutcome& outcome, quint64 taskId, Logger& logger);
     void log(const QString& message);
 
     Database& m_db;
@@ -142,6 +174,7 @@ private:
     int m_parseTimeoutMs = 30000;
     QThreadPool* m_pool;
     QFuture<void> m_warmUp;
+    std::unique_ptr<PageWriter> m_writer;
 
     std::function<void(quint64)> m_parsedObserver;
     int m_wallsBeforeFailure = 1;

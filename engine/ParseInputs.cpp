@@ -26,7 +26,12 @@ bool anyNonEmpty(const QStringList& fields)
 
 void ParseDispatcher::warnTask(quint64 taskId, const QString& reason)
 {
-    m_notifier.warning(QStringLiteral("%1 : %2, %3!").arg(tr("Task"), QString::number(taskId), reason));
+    warnTask(taskId, reason, m_notifier);
+}
+
+void ParseDispatcher::warnTask(quint64 taskId, const QString& reason, Notifier& notifier)
+{
+    notifier.warning(QStringLiteral("%1 : %2, %3!").arg(tr("Task"), QString::number(taskId), reason));
 }
 
 void ParseDispatcher::log(const QString& message)

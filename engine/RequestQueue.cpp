@@ -85,15 +85,19 @@ QString RequestQueue::requestFilePath(const QString& url, const QString& inputSt
 
 bool RequestQueue::createRequest(const QString& url, quint64 taskId, quint32 entry, const QString& inputStr)
 {
-    // Every way this fails shows its own box: the warning below, or the database's message.
-    m_failureShown = false;
-    if (url.isEmpty() || taskId == 0 || entry >= Entry::Count) {
-        m_notifier.warning(tr("Create request failed!"));
-        m_failureShown = true;
-        return false;
-    }
+    return storeRequest(
+        m_database, m_notifier, makeRequest(url, taskId, entry, inputStr),
+        [this](const AS_REQUEST& request) { m_queue.append(request); }, m_failureShown);
+}
 
-    AS_REQUEST request;
+RequestQueue::Made RequestQueue::makeRequest(const QString& url, quint64 taskId, quint32 entry,
+                                             const QString& inputStr) const
+{
+    Made made;
+    if (url.isEmpty() || taskId == 0 || entry >= Entry::Count)
+        return made;
+    made.valid = true;
+    AS_REQUEST& request = made.request;
     request.task_id = taskId;
     request.request_id = nextId();
     request.entry = entry;
@@ -101,31 +105,46 @@ bool RequestQueue::createRequest(const QString& url, quint64 taskId, quint32 ent
     request.url = url;
     request.status = Status::Pending;
     request.create_time = Clock::now();
+    if (Sites::isImageUrl(url))
+        made.filePath = requestFilePath(url, inputStr);
+    return made;
+}
 
+bool RequestQueue::storeRequest(Database& database, Notifier& notifier, const Made& made,
+                                const std::function<void(const AS_REQUEST&)>& queue, bool& failureShown) const
+{
+    // Every way this fails shows its own box: the warning below, or the database's message.
+    failureShown = false;
+    if (!made.valid) {
+        notifier.warning(tr("Create request failed!"));
+        failureShown = true;
+        return false;
+    }
     // The row comes first: a request the database does not know of could never be resumed,
     // stopped or shown, so it is not downloaded either. The database has said so already: one box
     // for one failed save.
-    if (!m_database.saveRequest(request)) {
-        m_failureShown = true;
+    if (!database.saveRequest(made.request)) {
+        failureShown = true;
         return false;
     }
-    m_queue.append(request);
-    if (Sites::isImageUrl(url) && !storeImageRow(request)) {
-        m_failureShown = true;
+    queue(made.request);
+    if (Sites::isImageUrl(made.request.url) && !storeImageRow(database, notifier, made)) {
+        failureShown = true;
         return false;
     }
     return true;
 }
 
 // The image row of a new image request, in the folder of the task's product.
-bool RequestQueue::storeImageRow(const AS_REQUEST& request)
+bool RequestQueue::storeImageRow(Database& database, Notifier& notifier, const Made& made) const
 {
-    if (!m_database.isOpen() && !m_database.ensureDatabaseOpen())
+    const AS_REQUEST& request = made.request;
+    if (!database.isOpen() && !database.ensureDatabaseOpen())
         return false;
-    const Database::Read<std::optional<AS_TASK>> task = m_database.task(request.task_id);
+    const Database::Read<std::optional<AS_TASK>> task = database.task(request.task_id);
     if (!task.ok) {
-        m_notifier.warning(QStringLiteral("%1 : %2, %3!")
-                               .arg(tr("Task"), QString::number(request.task_id), tr("query task info failed")));
+        notifier.warning(QStringLiteral("%1 : %2, %3!")
+                             .arg(tr("Task"), QString::number(request.task_id), tr("query task info failed")));
         return false;
     }
     const QString taskInput = task.value ? task.value->input_str : QString();
@@ -136,11 +155,11 @@ bool RequestQueue::storeImageRow(const AS_REQUEST& request)
     else if (startUrl.contains(QLatin1String("/dp/")))
         asin = startUrl.mid(startUrl.indexOf(QLatin1String("/dp/")) + 4, 10);
 
-    const QString path = requestFilePath(request.url, request.input_str);
+    const QString& path = made.filePath;
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     const QString folder = path.left(slash);
     if (!QDir().mkpath(folder))
-        m_notifier.error(tr("Create directory %1 failed!").arg(folder));
+        notifier.error(tr("Create directory %1 failed!").arg(folder));
 
     AS_IMAGE_ITEM image;
     image.task_id = request.task_id;
@@ -150,7 +169,7 @@ bool RequestQueue::storeImageRow(const AS_REQUEST& request)
     image.path = folder;
     image.filename = path.mid(slash + 1);
     image.create_time = Clock::now();
-    return m_database.saveImage(image);
+    return database.saveImage(image);
 }
 
 bool RequestQueue::isQueued(quint64 requestId) const

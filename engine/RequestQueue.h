@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class Database;
 class Notifier;
 class Settings;
@@ -26,6 +28,21 @@ public:
 
     // Stores and queues a request; a request whose row could not be stored is not queued.
     virtual bool createRequest(const QString& url, quint64 taskId, quint32 entry, const QString& inputStr);
+
+    // A request made ready to be stored: its record (its id taken now) and, for an image, the file
+    // it is written to. `valid` is false when the URL, task or entry cannot make a request.
+    struct Made
+    {
+        AS_REQUEST request;
+        QString filePath;
+        bool valid = false;
+    };
+    Made makeRequest(const QString& url, quint64 taskId, quint32 entry, const QString& inputStr) const;
+    // The steps of createRequest on any connection: the row (and an image's row and folder) stored
+    // on `database`, `queue` handed the request once its row is; failures shown through `notifier`.
+    // It reads no member that changes, so a writer thread may run it. `failureShown` as below.
+    bool storeRequest(Database& database, Notifier& notifier, const Made& made,
+                      const std::function<void(const AS_REQUEST&)>& queue, bool& failureShown) const;
     // True when the last failed createRequest has already told the user why (its box was shown),
     // so that a caller does not show a second box for the same failed save.
     bool failureShown() const { return m_failureShown; }
@@ -50,7 +67,7 @@ public:
     static QString plainName(const QString& text);
 
 private:
-    bool storeImageRow(const AS_REQUEST& request);
+    bool storeImageRow(Database& database, Notifier& notifier, const Made& made) const;
 
     Database& m_database;
     Notifier& m_notifier;

@@ -54,6 +54,10 @@ public:
     // The task, and the requests deleted with it.
     bool restoreTask(quint64 taskId);
 
+    // Says a move made on another connection (a writer's book), once it is durable.
+    void announceRequest(quint64 requestId, qint32 from, qint32 to) { emit requestMoved(requestId, from, to); }
+    void announceTask(quint64 taskId, qint32 from, qint32 to) { emit taskMoved(taskId, from, to); }
+
 signals:
     void requestMoved(quint64 requestId, qint32 from, qint32 to);
     void taskMoved(quint64 taskId, qint32 from, qint32 to);

@@ -1,5 +1,6 @@
 #include "export/WorkbookCells.h"
 #include "export/XlsxEditor.h"
+#include "export/XlsxReplacedSheet.h"
 #include "export/XlsxWriter.h"
 #include "export/ZipWriter.h"
 
@@ -14,6 +15,7 @@
 
 #include <list>
 #include <memory>
+#include <optional>
 
 // Editing an existing .xlsx: only the cells the export writes change; every other part of the
 // package is copied as it is stored.
@@ -397,8 +399,9 @@ using namespace workbook;
 
 struct XlsxEditor::State
 {
-    // Declared first, so it is closed after the reader that reads from it.
+    // Declared first, so they are closed after the reader that reads from them.
     Archive archive;
+    QByteArray keptSheet; // of a replaced sheet, what it keeps (replacedSheetKept)
     Package pkg;
     xmlTextReader* reader = nullptr;
     ZipWriter zip;     // the edited workbook
@@ -591,15 +594,28 @@ bool XlsxEditor::open(const QString& source, const QString& output, bool clearRe
     }
     if (!locateFirstSheet(d->archive.get(), &d->pkg, error))
         return false;
-    zip_file_t* file = zip_fopen(d->archive.get(), d->pkg.sheetPath.toUtf8().constData(), 0);
-    if (!file)
-        return d->unreadable(error);
     // No network, no entity expansion: the workbook is outside input.
-    d->reader = xmlReaderForIO(readZip, closeZip, file, nullptr, nullptr,
-                               XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOWARNING | XML_PARSE_NOERROR);
+    constexpr int kReaderOptions = XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
+    // A replaced sheet keeps its head, its header row and its tail; its other rows are passed over
+    // unread, and the export's rows written as a new workbook writes them.
+    if (clearRest) {
+        if (std::optional<QByteArray> kept = replacedSheetKept(d->archive.get(), d->pkg.sheetPath)) {
+            d->keptSheet = std::move(*kept);
+            d->reader =
+                xmlReaderForMemory(d->keptSheet.constData(), d->keptSheet.size(), nullptr, nullptr, kReaderOptions);
+            if (!d->reader)
+                return d->unreadable(error);
+        }
+    }
     if (!d->reader) {
-        zip_fclose(file);
-        return d->unreadable(error);
+        zip_file_t* file = zip_fopen(d->archive.get(), d->pkg.sheetPath.toUtf8().constData(), 0);
+        if (!file)
+            return d->unreadable(error);
+        d->reader = xmlReaderForIO(readZip, closeZip, file, nullptr, nullptr, kReaderOptions);
+        if (!d->reader) {
+            zip_fclose(file);
+            return d->unreadable(error);
+        }
     }
     if (!d->zip.open(output) || !d->copyParts(error))
         return d->zip.errorString().isEmpty() ? false : d->zipFailed(error);

@@ -10,7 +10,9 @@
 // is read as a stream next to the new rows (both in ascending row order), and a new workbook is
 // written as they come: the other parts copied as they are stored, then the merged sheet.
 // Cells the export writes keep their old style; every other cell, sheet and part stays, unless
-// `clearRest` asks that no old cell outside the written rows and columns survive.
+// `clearRest` asks that no old cell outside the written rows and columns survive. A sheet replaced
+// so (`clearRest`) keeps its head, its header row and what follows its rows; its other rows are
+// passed over unread and the new ones written as a new workbook writes them.
 class XlsxEditor
 {
 public:

@@ -88,6 +88,10 @@ QString Logger::formatLine(const QString& time, const QString& level, const QStr
 
 void Logger::write(QtMsgType type, const QString& message)
 {
+    if (m_relay) {
+        m_relay(type, message);
+        return;
+    }
     // The logs page turns "\r\n" into one paragraph break; written as "\n" the page and the buffer
     // keep the same positions, and a read-back in text mode gives the same text anyway.
     QString text = message;

@@ -40,6 +40,9 @@ public:
 
     // Writes "%1 [%2] %3\n" to the file (flushed at once) and to the buffer.
     void write(QtMsgType type, const QString& message);
+    // A logger with a relay writes nothing itself: each line goes to the relay as it was given,
+    // for work on another thread whose lines the program's own log writes when that work is done.
+    void setRelay(std::function<void(QtMsgType, const QString&)> relay) { m_relay = std::move(relay); }
 
     // "DEBUG", "INFO", "WARNING", "CRITICAL", "FATAL" (translated at setup); empty for other kinds.
     QString levelName(QtMsgType type) const;
@@ -66,4 +69,5 @@ private:
     // Held around every write; whoever handles lineWritten must not log again.
     QMutex m_mutex;
     std::function<QDateTime()> m_now;
+    std::function<void(QtMsgType, const QString&)> m_relay;
 };

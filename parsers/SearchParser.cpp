@@ -1,4 +1,5 @@
 #include "parsers/DeliveryLine.h"
+#include "parsers/ElementIndex.h"
 #include "parsers/PageCurrency.h"
 #include "parsers/Parsers.h"
 #include "parsers/ProductFields.h"
@@ -13,8 +14,12 @@ namespace parsers {
 
 namespace {
 
-const QString kResultList = QStringLiteral("//div[contains(@class,'s-main-slot s-result-list')]"
-                                           "//div[contains(@data-component-type, 's-search-result')]/@data-asin");
+// The results: the ASIN attribute of every result card below a result list. Evaluated as one
+// expression from the root, each list's descendants would be gathered once per list and merged
+// into one set by comparing every node with every other, which grows with the square of the page;
+// the lists are found first and each is read on its own (resultList below).
+const QString kResultSlot = QStringLiteral("//div[contains(@class,'s-main-slot s-result-list')]");
+const QString kResultInSlot = QStringLiteral(".//div[contains(@data-component-type, 's-search-result')]/@data-asin");
 const QString kResultElement = QStringLiteral("//div[@data-asin='%s']");
 
 enum Field
@@ -128,12 +133,15 @@ constexpr int kExpressionCount = int(sizeof(kExpressions) / sizeof(kExpressions[
 
 // The page-wide expressions, each with its fallbacks after it.
 const QString kResultsCount = QStringLiteral("//h1[contains(@class,'s-desktop-toolbar')]//span/text()");
+const QString kResultsCountTail = QStringLiteral(".//span/text()");
 // 2023-2026 page: "1-48 of over 100,000 results for" in the breadcrumb's h2 (inside the toolbar, or in
 // its own header), in the storefront's language
-const QString kResultsCountHeader = QStringLiteral("//div[contains(@class,'s-breadcrumb')]//h2/span");
+const QString kBreadcrumb = QStringLiteral("//div[contains(@class,'s-breadcrumb')]");
+const QString kResultsCountHeaderTail = QStringLiteral(".//h2/span");
 // 2021-2022 page: the same line in the breadcrumb's first span, without a heading
-const QString kResultsCountSpan = QStringLiteral("//div[contains(@class,'s-breadcrumb')]//span");
+const QString kResultsCountSpanTail = QStringLiteral(".//span");
 const QString kSelectedPage = QStringLiteral("//li[@class='a-selected']/a/@href");
+const QString kLinkTail = QStringLiteral("./a/@href"); // of kSelectedPage and kNextLink
 // 2021-2026 pagination: the selected page is a span holding its number
 const QString kSelectedPageSpan = QStringLiteral("//span[contains(@class,'s-pagination-selected')]");
 const QString kNextLink = QStringLiteral("//li[@class='a-last']/a/@href");
@@ -255,15 +263,16 @@ QString storefrontPath(const QString& link)
 class ResultLookup
 {
 public:
-    ResultLookup(const HtmlDocument& doc, bool literal) : m_doc(doc), m_literal(literal)
+    // `elements`: the page's "//div[@data-asin]", in document order.
+    ResultLookup(const HtmlDocument& doc, bool literal, const QVector<xmlNodePtr>& elements)
+        : m_doc(doc), m_literal(literal)
     {
         if (literal)
             return;
-        m_elements = doc.eval(QStringLiteral("//div[@data-asin]"));
-        const int n = m_elements.size();
+        const int n = elements.size();
         m_byAsin.reserve(n);
         for (int i = 0; i < n; ++i) {
-            xmlNodePtr node = m_elements.node(i);
+            xmlNodePtr node = elements.at(i);
             xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>("data-asin"));
             if (!value)
                 continue;
@@ -315,10 +324,58 @@ private:
 
     const HtmlDocument& m_doc;
     bool m_literal;
-    XPathResult m_elements;
     QHash<QString, QVector<xmlNodePtr>> m_byAsin;
     QHash<QString, Texts> m_texts;
 };
+
+// What the parse reads from the whole page, found in one walk (ElementIndex); each entry is the
+// start of the whole-page expression beside it.
+enum PageElement
+{
+    ResultSlot,   // kResultSlot
+    AsinElement,  // "//div[@data-asin]"
+    Toolbar,      // kResultsCount
+    Breadcrumb,   // kBreadcrumb, the fallbacks of the results count
+    SelectedItem, // kSelectedPage
+    SelectedSpan, // kSelectedPageSpan
+    LastItem,     // kNextLink
+    NextButton,   // kNextLinkButton
+};
+
+ElementIndex pageElements(const HtmlDocument& doc)
+{
+    return ElementIndex(doc, {
+                                 {"div", "class", "s-main-slot s-result-list"},
+                                 {"div", "data-asin"},
+                                 {"h1", "class", "s-desktop-toolbar"},
+                                 {"div", "class", "s-breadcrumb"},
+                                 {"li", "class", "a-selected", true},
+                                 {"span", "class", "s-pagination-selected"},
+                                 {"li", "class", "a-last", true},
+                                 {"a", "class", "s-pagination-next"},
+                             });
+}
+
+// The nodes "//div[contains(@class,'s-main-slot s-result-list')]//div[contains(@data-component-type,
+// 's-search-result')]/@data-asin" selects, in document order: the cards of each list, a list inside
+// another counted with the outer one only.
+QVector<xmlNodePtr> resultList(const HtmlDocument& doc, const ElementIndex& index)
+{
+    QVector<xmlNodePtr> attributes;
+    xmlNodePtr outer = nullptr;
+    for (xmlNodePtr slot : index.elements(ResultSlot)) {
+        bool inside = false;
+        for (xmlNodePtr up = slot->parent; up && outer && !inside; up = up->parent)
+            inside = up == outer;
+        if (inside)
+            continue; // its cards are among the outer list's, in their order
+        outer = slot;
+        const XPathResult cards = doc.eval(slot, kResultInSlot);
+        for (int k = 0; k < cards.size(); ++k)
+            attributes.append(cards.node(k));
+    }
+    return attributes;
+}
 
 // Applies an expression's rule to its text; true when the field now holds a value (a text, a
 // number other than 0, a flag set), which ends the field's fallbacks.
@@ -409,37 +466,38 @@ ListParse<AS_SEARCH_ITEM> parse(const QByteArray& page, const ParseContext& ctx,
     out.state = doc.state();
     if (out.state != PageState::Ok)
         return out;
-    const XPathResult list = doc.eval(kResultList);
-    out.state = listState(list);
+    const ElementIndex index = pageElements(doc);
+    const QVector<xmlNodePtr> list = resultList(doc, index);
+    out.state = list.isEmpty() ? PageState::NoResults : PageState::Ok;
     if (out.state != PageState::Ok)
         return out;
 
     const QDateTime now = parseTime(ctx);
     const QString& site = ctx.task.site;
-    ResultLookup lookup(doc, literal);
+    ResultLookup lookup(doc, literal, index.elements(AsinElement));
     const DeliveryLine delivery = deliveryLine(doc, site);
     out.delivery = delivery.text;
     out.deliveryAbroad = delivery.abroad;
 
     // The same for every result of the page.
     quint32 resultsCount = 0;
-    if (const auto text = firstNodeText(doc.eval(kResultsCount))) {
+    if (const auto text = index.firstText(Toolbar, kResultsCountTail, kResultsCount)) {
         const QString before = splitPart(simplified(*text), QStringLiteral(" results"), 0);
         resultsCount = unsignedNumber(commasRemoved(lastSplitPart(before, QStringLiteral(" "))));
     }
     if (resultsCount == 0 && ctx.fallbacks) {
-        for (const QString& expression : {kResultsCountHeader, kResultsCountSpan}) {
-            if (const auto text = firstNodeText(doc.eval(expression)))
+        for (const QString& tail : {kResultsCountHeaderTail, kResultsCountSpanTail}) {
+            if (const auto text = index.firstText(Breadcrumb, tail, kBreadcrumb + tail.mid(1)))
                 resultsCount = resultsTotal(*text, site);
             if (resultsCount != 0)
                 break;
         }
     }
     quint32 pageNumber = 0;
-    if (const auto text = firstNodeText(doc.eval(kSelectedPage)))
+    if (const auto text = index.firstText(SelectedItem, kLinkTail, kSelectedPage))
         pageNumber = unsignedNumber(splitPart(simplified(*text), QStringLiteral("sr_pg_"), 1));
     if (pageNumber == 0 && ctx.fallbacks) {
-        if (const auto text = firstNodeText(doc.eval(kSelectedPageSpan)))
+        if (const auto text = index.firstText(SelectedSpan, QStringLiteral("."), kSelectedPageSpan))
             pageNumber = unsignedNumber(simplified(*text));
     }
 
@@ -450,9 +508,9 @@ ListParse<AS_SEARCH_ITEM> parse(const QByteArray& page, const ParseContext& ctx,
         item.task_id = ctx.taskId;
         item.request_id = ctx.requestId;
         item.keywords = ctx.task.input_str;
-        item.asin = simplified(nodeText(list.node(i)));
+        item.asin = simplified(nodeText(list.at(i)));
         // the result card: the element the list's ASIN attribute belongs to
-        const xmlNodePtr card = list.node(i)->parent;
+        const xmlNodePtr card = list.at(i)->parent;
 
         // Fields in table order (the price reads the currency found before it). A field's first
         // expression is always read; its fallbacks only while the field has no value.
@@ -493,9 +551,9 @@ ListParse<AS_SEARCH_ITEM> parse(const QByteArray& page, const ParseContext& ctx,
         out.items.append(item);
     }
 
-    std::optional<QString> next = firstNodeText(doc.eval(kNextLink));
+    std::optional<QString> next = index.firstText(LastItem, kLinkTail, kNextLink);
     if ((!next || next->isEmpty()) && ctx.fallbacks) {
-        next = firstNodeText(doc.eval(kNextLinkButton));
+        next = index.firstText(NextButton, QStringLiteral("./@href"), kNextLinkButton);
         if (next)
             next = storefrontPath(trimmed(*next));
     }

@@ -326,6 +326,10 @@ HtmlDocument::HtmlDocument(const QByteArray& page)
         return;
     if (xmlNodePtr root = xmlDocGetRootElement(m_doc.get()))
         pruneDeeperThan(root, kMaxDepth);
+    // Numbers every element in document order, once: without it each comparison of two nodes (the
+    // sort of every node set an expression returns, the earliest of a result's texts) walks the
+    // tree between them, so a page of many results costs far more than its size.
+    xmlXPathOrderDocElems(m_doc.get());
     m_ctx.reset(xmlXPathNewContext(m_doc.get()));
     if (m_ctx)
         m_ctx->error = ignoreXPathError;

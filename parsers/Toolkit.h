@@ -72,6 +72,8 @@ public:
 
     XPathResult eval(const QString& expression) const;                  // whole document
     XPathResult eval(xmlNodePtr node, const QString& expression) const; // relative to node
+    // The document node, whose children the whole document's expressions start from.
+    xmlNodePtr documentNode() const { return reinterpret_cast<xmlNodePtr>(m_doc.get()); }
 
     // The storefront's robot check: a form whose action contains "/errors/validateCaptcha".
     bool isCaptcha() const;

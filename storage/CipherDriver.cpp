@@ -81,6 +81,7 @@ bool CipherDriver::open(const QString& db, const QString&, const QString&, const
 
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     int busyTimeoutMs = 0;
+    m_immediate = false;
     const QStringList optionList = options.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString& raw : optionList) {
         const QString option = raw.trimmed();
@@ -88,6 +89,8 @@ bool CipherDriver::open(const QString& db, const QString&, const QString&, const
             flags = SQLITE_OPEN_READONLY;
         else if (option.startsWith(QLatin1String("BUSY_TIMEOUT=")))
             busyTimeoutMs = option.mid(13).toInt();
+        else if (option == QLatin1String("IMMEDIATE"))
+            m_immediate = true;
     }
 
     const QByteArray path = db.toUtf8();
@@ -166,7 +169,9 @@ bool CipherDriver::runSimple(const char* statement, const QString& failureText)
 
 bool CipherDriver::beginTransaction()
 {
-    return runSimple("BEGIN", tr("Unable to begin transaction"));
+    // IMMEDIATE: the write lock is taken (or waited for) at the start, so a transaction that read
+    // first never finds another connection's write in its way when it writes.
+    return runSimple(m_immediate ? "BEGIN IMMEDIATE" : "BEGIN", tr("Unable to begin transaction"));
 }
 
 bool CipherDriver::commitTransaction()

@@ -56,4 +56,5 @@ private:
     mutable QSet<CipherResult*> m_results;
     QHash<QByteArray, quint64> m_tableChanges;
     mutable quint64 m_prepared = 0;
+    bool m_immediate = false; // transactions begin IMMEDIATE (connect option "IMMEDIATE")
 };

@@ -68,12 +68,31 @@ public:
     static bool isFolderError(const QString& nativeCode);
 
     void setWarn(Warn warn) { m_warn = std::move(warn); }
+    const Warn& warnCallback() const { return m_warn; }
     // Key used by initDatabase/ensureDatabaseOpen; defaults to databaseKey(machineIdentity()).
     void setKey(const QString& key) { m_key = key; }
     QString key() const { return m_key; }
     // Driver of the connection made by the next connectDatabase (default "QSQLCIPHER"); tests use
     // a plain SQLite driver to check that a connection without encryption is refused.
     void setDriverName(const QString& driverName) { m_driverName = driverName; }
+    QString driverName() const { return m_driverName; }
+
+    // Opens a second connection to the file `main` has open, keyed and paged like it, without the
+    // schema steps (main has made them): the connection of a writer on another thread. Call it
+    // on the thread that uses the connection. Its statements wait up to `busyTimeoutMs` for a
+    // lock the other connection holds, and its transactions take the write lock when they begin,
+    // so two writing connections never stand in each other's way (DatabaseBeside.cpp).
+    struct FileOf
+    {
+        QString path;
+        QString key;
+        QString prefix;
+        QString driverName;
+        int pageSize = kNewPageSize;
+        bool open = false;
+    };
+    FileOf fileOf() const;
+    bool openBeside(const FileOf& file, const QString& connectionName, int busyTimeoutMs);
 
     bool connectDatabase(const QString& connectionName, const QString& filePath);
     bool initDatabase(const QString& connectionName, const QString& filePath, const QString& prefix);

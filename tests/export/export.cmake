@@ -13,3 +13,6 @@ vorlent_add_test(TestDataExport SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestDataExport
 # The zip writer under the workbooks, read back by libzip.
 vorlent_add_test(TestZipWriter SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestZipWriter.cpp
     LIBS vorlent_export PkgConfig::LIBZIP)
+vorlent_add_test(TestXlsxReplace SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestXlsxReplace.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WorkbookReaders.cpp ${CMAKE_CURRENT_LIST_DIR}/WorkbookReaders.h
+    LIBS vorlent_export PkgConfig::XLSXWRITER PkgConfig::LIBZIP PkgConfig::GSF PkgConfig::LIBXML2)

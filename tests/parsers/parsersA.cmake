@@ -14,3 +14,4 @@ vorlent_add_test(TestPageCurrency SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestPageCurr
 target_include_directories(TestPageCurrency PRIVATE ${CMAKE_SOURCE_DIR}/tools)
 vorlent_add_test(TestForeignPricePages SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestForeignPricePages.cpp LIBS vorlent_parsers vorlent_sites)
 target_include_directories(TestForeignPricePages PRIVATE ${CMAKE_SOURCE_DIR}/tools)
+vorlent_add_test(TestElementIndex SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestElementIndex.cpp LIBS vorlent_parsers)
