@@ -167,11 +167,15 @@ QList<Line> fromFile(const QByteArray& bytes, const QString& fileName)
 }
 
 Outcome createAll(const QList<Line>& lines, const std::function<QString(const QString& input)>& reason,
-                  const std::function<quint64(const QString& input)>& create, const QString& notStoredReason)
+                  const std::function<quint64(const QString& input)>& create, const QString& notStoredReason,
+                  const std::function<bool(int handled)>& goOn)
 {
     Outcome outcome;
     bool storing = true;
     for (const Line& line : lines) {
+        if (goOn && outcome.handled > 0 && !goOn(outcome.handled))
+            break;
+        ++outcome.handled;
         if (!storing) {
             outcome.failures.append({line, notStoredReason});
             continue;
@@ -189,6 +193,8 @@ Outcome createAll(const QList<Line>& lines, const std::function<QString(const QS
         }
         outcome.created.append(id);
     }
+    if (goOn && outcome.handled == lines.size())
+        goOn(outcome.handled);
     return outcome;
 }
 

@@ -41,13 +41,16 @@ struct Outcome
 {
     QList<quint64> created;
     QList<Failure> failures;
+    int handled = 0; // inputs gone through; fewer than the lines when the user cancelled
 };
 
 // Creates the tasks in order. `reason` returns the rejection of an input ("" when its start URL
 // is accepted); `create` stores the task and returns its id, 0 when it could not be stored:
-// storage is then failing, and the inputs after it are listed as not created.
+// storage is then failing, and the inputs after it are listed as not created. `goOn`, when
+// given, hears after each input how many were gone through; false stops before the next one.
 Outcome createAll(const QList<Line>& lines, const std::function<QString(const QString& input)>& reason,
-                  const std::function<quint64(const QString& input)>& create, const QString& notStoredReason);
+                  const std::function<quint64(const QString& input)>& create, const QString& notStoredReason,
+                  const std::function<bool(int handled)>& goOn = {});
 
 // The one box at the end: how many inputs did not become tasks, then one line per input (at most
 // `shown`; the number of the others after them).

@@ -124,6 +124,8 @@ void Widget::open()
     history::install(*this);
     on_btnTaskAll_clicked();
     connectEngineSignals();
+    initProgress();
+    fitToolBars(); // measured in the theme in force
     initSessions();
     watchwindow::install(*this);
     resumeUnfinishedWork();

@@ -105,6 +105,8 @@ private:
     void initValidators();
     void setupTray();
     void showTrayIcon();
+    // The pages' tool bars take two rows where one does not hold them.
+    void fitToolBars();
     void writeStartupEntry();
 
 public:
@@ -396,6 +398,24 @@ private:
     QStringList m_entryNames;
     void chooseDataCategory(int index);
     // pages members
+
+    // ---- progress: the queue's countdown and estimate, a running task's page and rows, the
+    //      figures of the page on screen (WidgetProgress.cpp) ----
+public:
+    // What a task's status cell says while the crawl works on it ("" for its status alone).
+    QString taskLiveStatus(quint64 taskId, int entry, int status, const QString& name) const;
+    // The status bar's first three columns for the page on screen (the logs page: its lines).
+    void showPageFigures();
+    void showQueueProgress();
+    class QLabel* queueLabel() const { return m_queueLabel; }
+
+private:
+    void initProgress();
+    QString downloadedRequestsText(quint64 downloadedThisRun) const;
+    class QLabel* m_queueLabel = nullptr;
+    class QTimer* m_progressTimer = nullptr;
+    quint64 m_storedDownloads = 0; // downloads the file held when the window opened
+    // progress members
 
     // ---- lists of inputs and repeating tasks (WidgetLists.cpp) ----
 public:

@@ -31,7 +31,10 @@ void Widget::loadUnfinishedWork()
 
 bool Widget::on_startRequest()
 {
-    return m_engine->on_startRequest();
+    const bool started = m_engine->on_startRequest();
+    // The first request may wait out the interval: the countdown shows from now.
+    showQueueProgress();
+    return started;
 }
 
 bool Widget::on_startNextRequest()
@@ -63,15 +66,15 @@ void Widget::connectEngineSignals()
     connect(m_engine, &Engine::queueChanged, this, [this, count](int pending, quint64 downloaded) {
         ui->lblStatusBarColFourth->setText(count(QT_TR_NOOP("Pending Requests"), quint64(pending)));
         if (pending > 0)
-            ui->lblStatusBarColSixth->setText(count(QT_TR_NOOP("Downloaded Requests"), downloaded));
+            ui->lblStatusBarColSixth->setText(downloadedRequestsText(downloaded));
     });
     connect(m_engine, &Engine::requestStarted, this, [this, count](quint64, quint64 requestId) {
         if (ui->stackedWidget->currentWidget() == ui->pageRequests)
             ui->lblStatusBarColFifth->setText(count(QT_TR_NOOP("Current Request"), requestId));
     });
-    connect(m_engine, &Engine::requestDownloaded, this, [this, count](quint64, quint64 downloaded) {
+    connect(m_engine, &Engine::requestDownloaded, this, [this](quint64, quint64 downloaded) {
         ui->lblStatusBarColFifth->clear();
-        ui->lblStatusBarColSixth->setText(count(QT_TR_NOOP("Downloaded Requests"), downloaded));
+        ui->lblStatusBarColSixth->setText(downloadedRequestsText(downloaded));
     });
     auto listTasksAndRequests = [this] {
         emit ui->btnTaskAll->clicked();

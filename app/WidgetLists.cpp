@@ -10,16 +10,25 @@
 #include "engine/Notifier.h"
 #include "engine/Scheduler.h"
 #include "engine/StartUrl.h"
+#include "views/ProgressTexts.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QSet>
 #include <QTableView>
 
 #include <algorithm>
+#include <memory>
+
+namespace {
+// From this many inputs on, their creation shows its progress.
+constexpr int kProgressFromInputs = 200;
+} // namespace
 
 void Widget::SchedulerDeleter::operator()(Scheduler* scheduler) const
 {
@@ -71,6 +80,33 @@ int Widget::createTasksFromList(const QList<InputList::Line>& inputs)
     if (inputs.size() > 1 && !notifier()->confirm(tr("Create %1 tasks?").arg(inputs.size())))
         return 0;
 
+    // Many inputs take a while (ten thousand, some twenty seconds): a progress box with Cancel
+    // counts them; a cancel keeps the tasks created so far.
+    std::unique_ptr<QProgressDialog> progress;
+    if (inputs.size() >= kProgressFromInputs) {
+        progress = std::make_unique<QProgressDialog>(ProgressTexts::creationCount(0, inputs.size()), tr("Cancel"), 0,
+                                                     inputs.size(), this);
+        progress->setObjectName(QStringLiteral("taskCreationProgress"));
+        progress->setWindowTitle(tr("Import list"));
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setMinimumDuration(0);
+        progress->setAutoReset(false);
+        progress->setAutoClose(false);
+    }
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    const auto goOn = [&](int handled) {
+        if (!progress)
+            return true;
+        // The box is drawn a few times a second, not for every task.
+        if (handled == inputs.size() || sinceShown.elapsed() >= 100) {
+            progress->setLabelText(ProgressTexts::creationCount(handled, inputs.size()));
+            progress->setValue(handled); // handles the events of a modal box: a click on Cancel
+            sinceShown.restart();
+        }
+        return !progress->wasCanceled();
+    };
+
     // The rules of a typed input, without a box per line: the reasons are gathered for one box,
     // and so are the notes of URLs on another storefront than the chosen site.
     QStringList siteNotes;
@@ -83,7 +119,9 @@ int Widget::createTasksFromList(const QList<InputList::Line>& inputs)
                 siteNotes << note;
             return taskId;
         },
-        tr("The task was not stored."));
+        tr("The task was not stored."), goOn);
+    const bool cancelled = progress && progress->wasCanceled() && outcome.handled < inputs.size();
+    progress.reset();
     for (const InputList::Failure& failure : outcome.failures)
         m_log.write(QtWarningMsg,
                     QStringLiteral("%1 %2, %3:%4, %5:'%6', %7:'%8'")
@@ -98,6 +136,10 @@ int Widget::createTasksFromList(const QList<InputList::Line>& inputs)
         notifier()->information(siteNotes.join(QLatin1Char('\n')));
     if (!outcome.failures.isEmpty())
         notifier()->warning(InputList::failureReport(outcome.failures, inputs.size()));
+    if (cancelled)
+        notifier()->information(tr("Cancelled: %1 of %2 inputs became tasks, the others were left out.")
+                                    .arg(outcome.created.size())
+                                    .arg(inputs.size()));
     return outcome.created.size();
 }
 

@@ -87,6 +87,8 @@ void Widget::setupListingModels()
             ui->lblStatusBarColFirst->setText(tr("Indexing keywords: %1%").arg(total > 0 ? done * 100 / total : 100));
             ui->lblStatusBarColFirst->repaint();
         });
+        // The index is there: the column shows the page's own figures again.
+        showPageFigures();
     });
 
     auto warn = [this](const QString& text) { notifier()->warning(text); };
@@ -110,6 +112,8 @@ void Widget::setupListingModels()
     // How a task repeats: the four columns added after the others; the next run as wide as the times.
     QMap<int, int> taskWidths = ListingHeaders::taskWidths();
     taskWidths.insert(12, 170);
+    // A running task's status says its page and rows ("Downloading · page 2 of at most 11, 16 rows").
+    taskWidths.insert(TaskSqlModel::kStatusColumn, 330);
     p.tasks =
         statusPages(QStringLiteral("as_tasks"), new TaskSqlModel(m_entryNames, m_statusNames, this),
                     ListingFilter::TaskAll, ListingFilter::TaskTrash, ListingHeaders::tasks() + RepeatTexts::headers(),
@@ -202,17 +206,29 @@ void Widget::showVisiblePageStatus(qint64 totalRows, quint64 currentPage, qint64
     }
 }
 
-// A task or request changed its status: the page on screen lists its rows again, under the filter
-// and at the page it shows.
+// A task or request changed its status (a page was downloaded or parsed, its rows saved): the page
+// on screen lists its rows again, under the filter and at the page it shows, so that its figures
+// are its own and current; the data and images pages too, which gain the rows a crawl saves.
 void Widget::refreshVisibleStatusPage()
 {
     PageController* visible = visiblePageController();
-    if (!visible || !visible->hasListed() || (visible != pages->tasks.get() && visible != pages->requests.get()))
+    if (!visible || !visible->hasListed())
         return;
     // The rows the user selected stay selected, so that Start, Stop and Delete still apply to them
-    // however often a crawl lists the page again: rows are told apart by their task or request id.
-    QTableView* view = visible == pages->tasks.get() ? ui->tableViewTasks : ui->tableViewRequests;
-    const int idColumn = visible == pages->tasks.get() ? 1 : 2;
+    // however often a crawl lists the page again: rows are told apart by their task or request id
+    // (the data and images pages: by their row id).
+    QTableView* view = ui->tableViewTasks;
+    int idColumn = 1;
+    if (visible == pages->requests.get()) {
+        view = ui->tableViewRequests;
+        idColumn = 2;
+    } else if (visible == pages->data.get()) {
+        view = ui->tableViewData;
+        idColumn = 0;
+    } else if (visible == pages->images.get()) {
+        view = ui->tableViewImages;
+        idColumn = 0;
+    }
     QSet<quint64> selected;
     if (QItemSelectionModel* selection = view->selectionModel()) {
         for (const QModelIndex& row : selection->selectedRows(idColumn))

@@ -10,6 +10,7 @@
 #include "app/Identity.h"
 #include "app/Platform.h"
 #include "app/Themes.h"
+#include "app/ToolBarRows.h"
 #include "app/UrlOpener.h"
 #include "app/VisibleTexts.h"
 #include "app/WidgetShortcuts.h"
@@ -164,6 +165,17 @@ void Widget::showTrayIcon()
         m_trayIcon->setVisible(m_systemTrayAvailable ? m_systemTrayAvailable() : !platform::headless());
 }
 
+void Widget::fitToolBars()
+{
+    for (QWidget* bar : {ui->taskToolBar, ui->requestToolBar, ui->dataToolBar, ui->imageToolBar, ui->logsToolBar}) {
+        // Once installed, the sizes are measured again (another theme or language).
+        if (auto* rows = bar->findChild<ToolBarRows*>(QString(), Qt::FindDirectChildrenOnly))
+            rows->refit();
+        else
+            ToolBarRows::install(bar);
+    }
+}
+
 // ---- navigation ----
 
 void Widget::on_btnTasks_clicked()
@@ -222,6 +234,8 @@ void Widget::applyTheme(const QString& name)
     m_currentTheme = name;
     setStyleSheet(index < m_styleSheets.size() ? m_styleSheets.at(index) : QString());
     Themes::applyIcons(this, Themes::usesWhiteIcons(name));
+    // A theme's padding and font change what a text button needs.
+    fitToolBars();
 }
 
 void Widget::retranslate()
@@ -235,6 +249,7 @@ void Widget::retranslate()
         ui->txtInputString->setPlaceholderText(placeholder);
     if (!m_currentTheme.isEmpty())
         Themes::applyIcons(this, Themes::usesWhiteIcons(m_currentTheme));
+    fitToolBars();
     if (m_settingsAct) {
         m_settingsAct->setText(tr(" Settings"));
         m_aboutAct->setText(tr(" About"));

@@ -14,6 +14,7 @@
 #include "views/ListingCursor.h"
 #include "views/ListingHeaders.h"
 #include "views/PageState.h"
+#include "views/ProgressTexts.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -118,6 +119,7 @@ int runToTheEnd(Session& session, Engine& engine, const QVector<RunTask>& tasks,
     idle.stop();
 
     if (stopSignal != 0) {
+        console::endProgress();
         console::err(
             QStringLiteral("stopped by signal %1; the unfinished requests stay in the database and are resumed "
                            "by the next crawl or resume, or by the window when it starts with Autorun "
@@ -145,6 +147,9 @@ int runToTheEnd(Session& session, Engine& engine, const QVector<RunTask>& tasks,
 
 } // namespace
 
+// A plain line for every this many inputs turned into tasks, where no terminal shows them in place.
+constexpr int kCreationLineEvery = 1000;
+
 int crawl(Session& session, const CliCommand& command, const int& stopSignal)
 {
     QStringList inputs;
@@ -162,7 +167,14 @@ int crawl(Session& session, const CliCommand& command, const int& stopSignal)
     QStringList sitesUsed;
     int created = 0;
     int refused = 0;
+    int handled = 0;
     for (const QString& input : inputs) {
+        // Many inputs take a while: the count so far, in place on a terminal, else a line a thousand.
+        ++handled;
+        if (console::errIsTerminal() && (handled % 50 == 0 || handled == inputs.size()) && inputs.size() >= 50)
+            console::progress(ProgressTexts::creationCount(handled, inputs.size()));
+        else if (!console::errIsTerminal() && handled % kCreationLineEvery == 0)
+            console::err(ProgressTexts::creationCount(handled, inputs.size()));
         // The same start-URL rules and messages as the input bar; a refused input makes no task.
         const quint64 taskId = engine.createTask(siteIndex, command.entry, input);
         if (taskId == 0) {
@@ -178,6 +190,7 @@ int crawl(Session& session, const CliCommand& command, const int& stopSignal)
         if (!sitesUsed.contains(site))
             sitesUsed << site;
     }
+    console::endProgress();
     if (created == 0 && tasks.isEmpty())
         return 1;
     if (created > 0)

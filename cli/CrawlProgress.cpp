@@ -4,8 +4,14 @@
 #include "engine/Engine.h"
 #include "engine/Ids.h"
 #include "storage/Database.h"
+#include "views/ProgressTexts.h"
 
 #include <QTimer>
+
+#include <cstdio>
+
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 CrawlProgress::CrawlProgress(Engine& engine, Database& database, QObject* parent)
     : QObject(parent), m_engine(engine), m_database(database), m_statusNames(makeStatusNames())
@@ -35,6 +41,8 @@ CrawlProgress::CrawlProgress(Engine& engine, Database& database, QObject* parent
 void CrawlProgress::check()
 {
     const std::optional<AS_REQUEST> current = m_engine.currentRequest();
+    if (current)
+        m_lastTask = current->task_id;
     if (m_seen && (!current || current->request_id != m_seen->request_id)) {
         // The engine says why a request failed right after it lets go of it: the line is written
         // once the event loop has the reason too.
@@ -44,6 +52,54 @@ void CrawlProgress::check()
     }
     if (current && !m_seen)
         m_seen = current;
+    showProgress();
+}
+
+void CrawlProgress::showProgress()
+{
+    if (!console::errIsTerminal())
+        return;
+    int width = 0;
+    winsize size{};
+    if (::ioctl(::fileno(stderr), TIOCGWINSZ, &size) == 0)
+        width = size.ws_col;
+    // Less the program's name before it, and one column so the cursor never wraps the line.
+    console::progress(progressLine((width > 0 ? width : 80) - 14));
+}
+
+QString CrawlProgress::progressLine(int width) const
+{
+    QStringList parts;
+    parts << QStringLiteral("[%1 done]").arg(m_lines) +
+                 (m_lastDone.isEmpty() ? QString() : QLatin1Char(' ') + m_lastDone);
+    if (m_lastTask != 0) {
+        if (!m_entries.contains(m_lastTask)) {
+            const Database::Read<std::optional<AS_TASK>> row = m_database.task(m_lastTask);
+            if (row.ok && row.value)
+                m_entries.insert(m_lastTask, row.value->entry);
+        }
+        const auto entry = m_entries.constFind(m_lastTask);
+        const qint32 images = m_engine.pendingImageCount(m_lastTask);
+        if (entry != m_entries.constEnd() && *entry == Entry::Images && images > 0)
+            parts << QStringLiteral("task %1: %2").arg(m_lastTask).arg(ProgressTexts::imagesLeft(images));
+        else if (entry != m_entries.constEnd() && *entry != Entry::Images)
+            parts << QStringLiteral("task %1: %2")
+                         .arg(m_lastTask)
+                         .arg(ProgressTexts::taskProgress(int(qMax<quint32>(1, m_engine.pageInHand(m_lastTask))),
+                                                          m_engine.pageLimit(*entry),
+                                                          m_engine.savedItemCount(m_lastTask)));
+    }
+    const int pending = m_engine.requestQueue().size();
+    if (pending > 0) {
+        parts << ProgressTexts::queueEstimate(pending, m_engine.requestIntervalMs());
+        const qint64 wait = m_engine.msUntilNextDownload();
+        if (wait > 0)
+            parts << ProgressTexts::nextDownload(wait);
+    }
+    QString text = parts.join(QStringLiteral(" · "));
+    if (width > 1 && text.size() > width)
+        text = text.left(width - 1) + QStringLiteral("…");
+    return text;
 }
 
 void CrawlProgress::flush()
@@ -60,6 +116,8 @@ void CrawlProgress::finish()
         m_seen.reset();
     }
     flush();
+    // The run's summary goes on a line of its own.
+    console::endProgress();
 }
 
 void CrawlProgress::report(const AS_REQUEST& seen)
@@ -68,7 +126,8 @@ void CrawlProgress::report(const AS_REQUEST& seen)
     const Database::Read<std::optional<AS_REQUEST>> stored = m_database.request(seen.request_id);
     const AS_REQUEST request = stored.ok && stored.value ? *stored.value : seen;
     QString reason;
-    if (request.status == Status::DownloadFailed || request.status == Status::ParseFailed) {
+    const bool failed = request.status == Status::DownloadFailed || request.status == Status::ParseFailed;
+    if (failed) {
         reason = m_failReasons.take(request.task_id);
         // The reason the row keeps is the one the requests page shows and the log said (the
         // engine's last word on a page the parse stage failed is a general one).
@@ -76,8 +135,14 @@ void CrawlProgress::report(const AS_REQUEST& seen)
         if (kept.ok && !kept.value.isEmpty())
             reason = kept.value;
     }
-    console::err(
-        line(++m_lines, request, m_statusNames.value(request.status, QString::number(request.status)), reason));
+    const QString statusName = m_statusNames.value(request.status, QString::number(request.status));
+    const QString text = line(++m_lines, request, statusName, reason);
+    // A failure stays on the terminal above the progress line; elsewhere every request has its line.
+    if (!console::errIsTerminal() || failed)
+        console::err(text);
+    m_lastDone =
+        request.status_code > 0 ? QStringLiteral("%1, HTTP %2").arg(statusName).arg(request.status_code) : statusName;
+    showProgress();
 }
 
 QString CrawlProgress::line(int number, const AS_REQUEST& request, const QString& statusName, const QString& reason)

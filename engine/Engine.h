@@ -125,6 +125,18 @@ public:
     bool isQueued(quint64 requestId) const;
     bool hasQueuedRequestOfTask(quint64 taskId) const;
     quint64 downloadedRequestCount() const;
+    // How long until the next download may go out (the pause, the interval, a back-off or a
+    // wall's cool-down, whichever is longest); -1 when the chain waits for nothing.
+    qint64 msUntilNextDownload() const;
+    // The pause between two requests, in milliseconds.
+    qint64 requestIntervalMs() const;
+    // The most pages a task of this entry kind can fetch (a search: MaxCrawlDepth + 1, since the
+    // depth counts the pages after the first); no value when the storefront's pages decide.
+    std::optional<int> pageLimit(uint entry) const;
+    // The page of the task being downloaded or read now, or the last one read between two pages.
+    quint32 pageInHand(quint64 taskId) const;
+    // The task whose page waits out a wall's cool-down in the queue (0: none).
+    quint64 wallTaskId() const;
 
     // ---- counts ----
     quint32 downloadedPageCount(quint64 taskId) const;

@@ -1,6 +1,7 @@
 #include "engine/EnginePrivate.h"
 
 #include "records/Records.h"
+#include "settings/Settings.h"
 #include "storage/Database.h"
 
 #include <QUrl>
@@ -143,6 +144,39 @@ bool Engine::hasQueuedRequestOfTask(quint64 taskId) const
 quint64 Engine::downloadedRequestCount() const
 {
     return d->chain->downloadedRequestCount();
+}
+
+qint64 Engine::msUntilNextDownload() const
+{
+    return d->chain->msUntilNextDownload();
+}
+
+qint64 Engine::requestIntervalMs() const
+{
+    return d->chain->requestIntervalMs();
+}
+
+std::optional<int> Engine::pageLimit(uint entry) const
+{
+    switch (entry) {
+    case Entry::Search:
+        return qMax(0, d->settings.maxCrawlDepth()) + 1;
+    case Entry::Product:
+    case Entry::Advertisement:
+        return 1;
+    default:
+        return std::nullopt;
+    }
+}
+
+quint32 Engine::pageInHand(quint64 taskId) const
+{
+    return d->chain->pageInHand(taskId);
+}
+
+quint64 Engine::wallTaskId() const
+{
+    return d->chain->wallTaskId();
 }
 
 quint32 Engine::downloadedPageCount(quint64 taskId) const

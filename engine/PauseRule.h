@@ -25,10 +25,10 @@ public:
     void replied();
     // The pause after a page.
     qint64 pauseAfterPage(bool queueEmpty) const;
-
-private:
+    // The whole interval in milliseconds (the interval times its unit).
     qint64 intervalMs() const;
 
+private:
     int m_requestsInterval = 20;
     int m_intervalUnitMs = 1000;
     qint64 m_lastReplyTime = 0;

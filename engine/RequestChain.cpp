@@ -44,6 +44,8 @@ RequestChain::RequestChain(Database& database, StatusBook& statuses, const Setti
     connect(m_coolDown, &CoolDownRule::holdingChanged, this, [this](bool holding) {
         if (holding)
             emit wallMet(m_coolDown->resumesAt());
+        else
+            m_wallTaskId = 0;
         emit pausedChanged(holding);
         // The interval since the wall still applies.
         if (!holding)
@@ -187,10 +189,11 @@ bool RequestChain::on_startNextRequest()
         m_running = false;
         return false;
     }
-    emit queueChanged(m_requests.size(), m_downloadedRequestCount);
-
     m_current = m_requests.takeFirst();
+    m_currentCounted = false;
     m_running = true;
+    // What still waits, the request just taken no longer among it.
+    emit queueChanged(m_requests.size(), m_downloadedRequestCount);
     // The stored row says what became of the request while it waited.
     const qint32 status = m_statuses.requestStatus(m_current->request_id).value_or(m_current->status);
     if (isStopped(status)) {

@@ -110,6 +110,16 @@ public:
     void stopRequest(quint64 requestId);
 
     quint64 downloadedRequestCount() const { return m_downloadedRequestCount; }
+    // How long until the next request may go out: the longest of the waits running (the pause
+    // after a page, the interval, a retry's back-off, the skip of a stopped request, a wall's
+    // cool-down); -1 when none runs.
+    qint64 msUntilNextDownload() const;
+    qint64 requestIntervalMs() const;
+    // The task whose page went back to the queue at a wall and waits out its cool-down (0: none).
+    quint64 wallTaskId() const;
+    // The page of the task being worked on: its downloaded pages, and the current request while
+    // it is not yet counted (downloading or parsing).
+    quint32 pageInHand(quint64 taskId) const;
     quint32 downloadedPageCount(quint64 taskId) const { return m_downloadedPageCount.value(taskId, 0); }
     void resetPageCount(quint64 taskId) { m_downloadedPageCount[taskId] = 0; }
     void setPageCount(quint64 taskId, quint32 count) { m_downloadedPageCount[taskId] = count; }
@@ -202,6 +212,8 @@ private:
     qint64 m_progressWrittenAt = 0;
     static constexpr qint64 kProgressWriteMs = 1000;
     quint64 m_downloadedRequestCount = 0;
+    quint64 m_wallTaskId = 0;
+    bool m_currentCounted = false; // the current request's download is in the page counts
     QHash<quint64, quint32> m_downloadedPageCount;
     QHash<quint64, qint32> m_pendingImageCount;
     QTimer m_skipTimer;

@@ -197,6 +197,7 @@ void RequestChain::coolDown()
     m_requests.prepend(request);
     m_current.reset();
     m_pause->replied();
+    m_wallTaskId = request.task_id;
     m_coolDown->meetWall();
 }
 
@@ -218,6 +219,7 @@ void RequestChain::countDownloadedPage(quint64 taskId)
 {
     m_downloadedPageCount[taskId] += 1;
     m_downloadedRequestCount += 1;
+    m_currentCounted = true;
     emit requestDownloaded(m_current ? m_current->request_id : 0, m_downloadedRequestCount);
 }
 
@@ -225,8 +227,9 @@ void RequestChain::countDownloadedPage(quint64 taskId)
 void RequestChain::pauseAfterReply()
 {
     const qint64 ms = m_pause->pauseAfterPage(m_requests.isEmpty());
-    emit pausing(ms);
+    // Started first, so that whoever hears of the pause can ask how long it has left.
     m_pauseTimer.start(int(qMin<qint64>(ms, INT_MAX)));
+    emit pausing(ms);
 }
 
 // The end of the pause: the page's parse verdict, and the next request.

@@ -4,8 +4,10 @@
 #include "engine/IdentityRule.h"
 #include "engine/PauseRule.h"
 
+#include <QDateTime>
+
 // The values the chain and its rules are given: the engine's own (limits, units) and the settings
-// it follows as they change.
+// it follows as they change; and what the chain answers of how far it is.
 
 void RequestChain::setDownloadLimits(qint64 maxBodyBytes, int deadlineMs)
 {
@@ -57,4 +59,33 @@ void RequestChain::setWallCoolDownSeconds(int seconds)
 int RequestChain::wallCoolDownSeconds() const
 {
     return m_coolDown->firstSeconds();
+}
+
+// ---- how far the chain is ----
+
+qint64 RequestChain::msUntilNextDownload() const
+{
+    qint64 longest = -1;
+    for (const QTimer* timer : {&m_skipTimer, &m_intervalTimer, &m_pauseTimer, &m_retryTimer})
+        if (timer->isActive())
+            longest = qMax<qint64>(longest, timer->remainingTime());
+    if (m_coolDown->holding())
+        longest = qMax(longest, qMax<qint64>(0, QDateTime::currentDateTime().msecsTo(m_coolDown->resumesAt())));
+    return longest;
+}
+
+quint64 RequestChain::wallTaskId() const
+{
+    return m_coolDown->holding() ? m_wallTaskId : 0;
+}
+
+quint32 RequestChain::pageInHand(quint64 taskId) const
+{
+    const bool uncounted = m_current && m_current->task_id == taskId && !m_currentCounted;
+    return downloadedPageCount(taskId) + (uncounted ? 1 : 0);
+}
+
+qint64 RequestChain::requestIntervalMs() const
+{
+    return m_pause->intervalMs();
 }

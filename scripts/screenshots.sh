@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes a screenshot of the main window in each theme: docs/screenshots/<Theme>.png, and one of
 # every page holding rows (tasks, requests, data, images, logs, settings) at 100% on a 1366x768
-# screen and at 150% on a 1600x1000 screen: docs/screenshots/<page>-<100|150>.png. The pages are
+# screen and at 150% on a 1600x1000 screen: docs/screenshots/<page>-<100|150>.png, and of the tasks
+# page during a crawl (docs/screenshots/crawling-<100|150>.png). The pages are
 # filled by vorlent-pageshots, which crawls a search, a product and its images from the loopback
 # storefront of the tests. The programs run under Xvfb in a private HOME; for the themes Xvfb
 # keeps its screen in an XWD file (-fbdir), which is turned into a PNG here.

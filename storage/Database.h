@@ -172,6 +172,9 @@ public:
     // The task's downloads completed since `fromRequestId` whose handling had ended (not Downloaded
     // or Parsing: those are handled again and counted then).
     Read<quint32> completedDownloadCount(quint64 taskId, quint64 fromRequestId);
+    // Every stored request whose download completed (progress 100), whatever became of its page,
+    // the deleted ones aside (DatabaseCounts.cpp).
+    Read<quint64> downloadedRequestCount();
     // The items of kind `entry` the task has used up since `fromRequestId`: the highest rank for
     // search results (every result takes a rank, stored or not), the stored rows otherwise.
     Read<quint32> savedItemCount(quint32 entry, quint64 taskId, quint64 fromRequestId);

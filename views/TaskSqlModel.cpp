@@ -20,6 +20,17 @@ void TaskSqlModel::queryChange()
 
 QVariant TaskSqlModel::data(const QModelIndex& index, int role) const
 {
+    if (role == Qt::DisplayRole && m_live && index.column() == kStatusColumn) {
+        const QVariant stored = QSqlQueryModel::data(index, Qt::EditRole);
+        const QString name = CodeNameSqlModel::data(index, role).toString();
+        if (!stored.isValid())
+            return stored;
+        const quint64 taskId =
+            QSqlQueryModel::data(this->index(index.row(), kTaskIdColumn), Qt::EditRole).toULongLong();
+        const int entry = QSqlQueryModel::data(this->index(index.row(), kEntryColumn), Qt::EditRole).toInt();
+        const QString live = m_live(taskId, entry, stored.toInt(), name);
+        return live.isEmpty() ? QVariant(name) : QVariant(live);
+    }
     if (role != Qt::DisplayRole || (index.column() != m_repeatColumn && index.column() != m_dayColumn))
         return CodeNameSqlModel::data(index, role);
     const QVariant value = QSqlQueryModel::data(index, role);

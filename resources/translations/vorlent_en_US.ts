@@ -1171,6 +1171,73 @@
     </message>
 </context>
 <context>
+    <name>ProgressTexts</name>
+    <message>
+        <source>%1 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 min %2 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>next download in %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 request left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 requests left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, about %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 row</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>page %1 of at most %2, %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>page %1, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 image left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 images left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Creating tasks: %1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting out a captcha until %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>RankDialog</name>
     <message>
         <source>Ranks for &quot;%1&quot; on %2</source>
@@ -3049,6 +3116,14 @@
     </message>
     <message>
         <source>Watches</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>Cancelled: %1 of %2 inputs became tasks, the others were left out.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log Lines</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1170,6 +1170,73 @@
     </message>
 </context>
 <context>
+    <name>ProgressTexts</name>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 分钟</translation>
+    </message>
+    <message>
+        <source>%1 min %2 s</source>
+        <translation>%1 分 %2 秒</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 小时 %2 分钟</translation>
+    </message>
+    <message>
+        <source>next download in %1</source>
+        <translation>%1 后下载下一个</translation>
+    </message>
+    <message>
+        <source>1 request left</source>
+        <translation>剩余 1 个请求</translation>
+    </message>
+    <message>
+        <source>%1 requests left</source>
+        <translation>剩余 %1 个请求</translation>
+    </message>
+    <message>
+        <source>%1, about %2</source>
+        <translation>%1，约 %2</translation>
+    </message>
+    <message>
+        <source>1 row</source>
+        <translation>1 行</translation>
+    </message>
+    <message>
+        <source>%1 rows</source>
+        <translation>%1 行</translation>
+    </message>
+    <message>
+        <source>page %1 of at most %2, %3</source>
+        <translation>第 %1 页，最多 %2 页，%3</translation>
+    </message>
+    <message>
+        <source>page %1, %2</source>
+        <translation>第 %1 页，%2</translation>
+    </message>
+    <message>
+        <source>1 image left</source>
+        <translation>剩余 1 张图片</translation>
+    </message>
+    <message>
+        <source>%1 images left</source>
+        <translation>剩余 %1 张图片</translation>
+    </message>
+    <message>
+        <source>Creating tasks: %1 of %2</source>
+        <translation>正在创建任务：%1 / %2</translation>
+    </message>
+    <message>
+        <source>Waiting out a captcha until %1</source>
+        <translation>遇到验证码，等待至 %1</translation>
+    </message>
+</context>
+<context>
     <name>RankDialog</name>
     <message>
         <source>Ranks for &quot;%1&quot; on %2</source>
@@ -3047,6 +3114,14 @@
     <message>
         <source>Watches</source>
         <translation>监控</translation>
+    </message>
+    <message>
+        <source>Cancelled: %1 of %2 inputs became tasks, the others were left out.</source>
+        <translation>已取消：%2 个输入中有 %1 个成为任务，其余的未创建。</translation>
+    </message>
+    <message>
+        <source>Log Lines</source>
+        <translation>日志行数</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 // Pictures of every page of the window holding real rows: a search, a product and its images
 // are crawled from the loopback storefront, then each page is drawn into
-// <folder>/<page>-<scale>.png (scale in percent, from QT_SCALE_FACTOR).
+// <folder>/<page>-<scale>.png (scale in percent, from QT_SCALE_FACTOR), and the tasks page during a
+// crawl into <folder>/crawling-<scale>.png.
 // Usage: vorlent-pageshots <folder>   (scripts/screenshots.sh runs it under Xvfb)
 
 #include "TestCrawlHarness.h"
@@ -123,6 +124,30 @@ int main(int argc, char* argv[])
         }
         std::printf("%s\n", qPrintable(file));
     }
+
+    // A crawl under way: the search again, its second page held by the storefront, so the tasks
+    // page shows the running task's page and rows.
+    store.setRoute("/s?k=lamp&page=2&ref=sr_pg_2", LoopbackStorefront::hang());
+    ui->btnTasks->click();
+    const quint64 running = crawl.submit(QStringLiteral("US"), Entry::Search, QStringLiteral("lamp"));
+    QElapsedTimer waited;
+    waited.start();
+    const auto pageTwoShown = [&] {
+        const QAbstractItemModel* model = ui->tableViewTasks->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, 1).data(Qt::EditRole).toULongLong() == running)
+                return model->index(row, 6).data().toString().contains(QLatin1String("page 2"));
+        return false;
+    };
+    while (running && !pageTwoShown() && waited.elapsed() < 30000)
+        settle(50);
+    settle(400);
+    const QString file = out.filePath(QStringLiteral("crawling-%1.png").arg(percent));
+    if (!running || !pageTwoShown() || !window.grab().toImage().save(file)) {
+        std::fprintf(stderr, "the running crawl was not shown in %s\n", qPrintable(file));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(file));
     crawl.close();
     return 0;
 }

@@ -13,7 +13,10 @@
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
+#include <QProgressDialog>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 // Many inputs at once through the real window against the loopback storefront: text with several
@@ -35,6 +38,7 @@ private slots:
     void contextMenuPasteAndDrop();
     void importCsvList();
     void importEmptyList();
+    void longListShowsProgressAndCancels();
 
 private:
     void serveLamp(const QString& keywords);
@@ -277,6 +281,40 @@ void TestCrawlLists::importEmptyList()
     ListFileDialog::setHandler([](QWidget*, const QString&, const QString&) { return QString(); });
     m_crawl.window()->importListAct()->trigger();
     QVERIFY(m_crawl.notifier()->boxes().isEmpty());
+}
+
+// A long list counts its tasks in a box with Cancel; a cancel keeps what was created and says so.
+void TestCrawlLists::longListShowsProgressAndCancels()
+{
+    selectSearch();
+    QList<InputList::Line> lines;
+    for (int i = 1; i <= 1000; ++i)
+        lines.append({i, QStringLiteral("item%1").arg(i)});
+    m_crawl.notifier()->setNextAnswers({true});
+    QStringList labels;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto* box = m_crawl.window()->findChild<QProgressDialog*>(QStringLiteral("taskCreationProgress"));
+        if (!box || !box->isVisible() || box->value() <= 0)
+            return;
+        labels << box->labelText();
+        if (!box->wasCanceled())
+            box->cancel();
+    });
+    watch.start(5);
+    const int created = m_crawl.window()->createTasksFromList(lines);
+    watch.stop();
+
+    QVERIFY2(!labels.isEmpty(), "the progress box was never seen");
+    const QRegularExpression count(QStringLiteral("^Creating tasks: (\\d+) of 1000$"));
+    QVERIFY2(count.match(labels.first()).hasMatch(), qPrintable(labels.first()));
+    QVERIFY(created > 0 && created < 1000);
+    QCOMPARE(m_crawl.count("SELECT COUNT(*) FROM `%1_tasks`;"), created);
+    QVERIFY2(m_crawl.notifier()->texts().contains(
+                 QStringLiteral("Cancelled: %1 of 1000 inputs became tasks, the others were left out.").arg(created)),
+             qPrintable(m_crawl.notifier()->texts().join('\n')));
+    // The box is gone once the tasks are made.
+    QVERIFY(!m_crawl.window()->findChild<QProgressDialog*>(QStringLiteral("taskCreationProgress")));
 }
 
 QTEST_MAIN(TestCrawlLists)

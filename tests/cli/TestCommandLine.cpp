@@ -20,6 +20,11 @@
 #include <csignal>
 #include <functional>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 // vorlent-cli in child processes, each with a private HOME, XDG tree and temporary folder (which
 // also keys the one-copy guard), crawling the loopback storefront served by this process: the
 // crawl's rows in the database, its exit status and progress, the export's file, the lists, and
@@ -53,6 +58,8 @@ private slots:
     void watchesFromTheCommandLine();
     // Last: its held page keeps the storefront's connection busy.
     void windowRefusesWhileItCrawlsAndSignalEndsIt();
+    void progressLineOnATerminal();
+    void plainLinesWithoutATerminal();
 
 private:
     struct Run
@@ -64,6 +71,8 @@ private:
     };
     Run run(const QString& program, const QStringList& arguments);
     Run cli(const QStringList& arguments) { return run(QStringLiteral(CLI_DRIVER), arguments); }
+    // The same with standard error on a pseudo-terminal: `err` is what the terminal was sent.
+    Run cliOnTerminal(const QStringList& arguments);
     // A search crawl that ends well, each of whose requests carried `cookie`.
     void crawlSendsCookie(const QByteArray& cookie)
     {
@@ -178,6 +187,48 @@ TestCommandLine::Run TestCommandLine::run(const QString& program, const QStringL
     result.exitCode = process->exitCode();
     result.out = QString::fromUtf8(process->readAllStandardOutput());
     result.err = QString::fromUtf8(process->readAllStandardError());
+    return result;
+}
+
+TestCommandLine::Run TestCommandLine::cliOnTerminal(const QStringList& arguments)
+{
+    Run result;
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) {
+        result.err = QStringLiteral("no pseudo-terminal");
+        return result;
+    }
+    const QString device = QString::fromLocal8Bit(::ptsname(terminal));
+    // Wide enough for the whole progress line (the program cuts it to the terminal's width).
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = 200;
+    ::ioctl(terminal, TIOCSWINSZ, &size);
+    ::fcntl(terminal, F_SETFL, ::fcntl(terminal, F_GETFL) | O_NONBLOCK);
+    QByteArray sent;
+    const auto drain = [&] {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(terminal, buffer, sizeof buffer)) > 0)
+            sent.append(buffer, int(n));
+    };
+    QProcess* process =
+        m_sandbox->start(QStringLiteral(CLI_DRIVER), arguments, m_env, m_sandbox->filePath("work"), device);
+    QElapsedTimer timer;
+    timer.start();
+    while (process->state() != QProcess::NotRunning && timer.elapsed() < 120000) {
+        drain();
+        QTest::qWait(5);
+    }
+    drain();
+    ::close(terminal);
+    if (process->state() != QProcess::NotRunning)
+        return result;
+    result.normalExit = process->exitStatus() == QProcess::NormalExit;
+    result.exitCode = process->exitCode();
+    result.out = QString::fromUtf8(process->readAllStandardOutput());
+    // The terminal turns each line end into a carriage return and a line feed.
+    result.err = QString::fromUtf8(sent).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return result;
 }
 
@@ -748,6 +799,51 @@ void TestCommandLine::resumeRunsTheWorkAKillLeft()
     QVERIFY(again.out.isEmpty());
     QVERIFY2(again.err.contains(QStringLiteral("nothing to resume")), qPrintable(again.err));
     QCOMPARE(m_store.hitCount("/s"), 3);
+}
+
+// On a terminal the progress is one line rewritten in place (a carriage return and a wipe before
+// each new state): the requests done, the page of the task in hand, and at the end the summary
+// on a line of its own. No line per request is left behind.
+void TestCommandLine::progressLineOnATerminal()
+{
+    const Run crawl = cliOnTerminal({"crawl", "--site", "US", "--entry", "search", "--input", "lamp"});
+    QVERIFY2(crawl.normalExit, qPrintable(crawl.err));
+    QCOMPARE(crawl.exitCode, 0);
+    QCOMPARE(taskIds(crawl.out).size(), 1);
+    const QString wipe = QStringLiteral("\r\x1b[K");
+    QVERIFY2(crawl.err.count(wipe) >= 3, qPrintable(crawl.err));
+    QVERIFY2(crawl.err.contains(QRegularExpression(QStringLiteral("\\[1 done\\] Parsed, HTTP 200 · task \\d+: page 2 "
+                                                                  "of at most 11, 3 rows"))),
+             qPrintable(crawl.err));
+    QVERIFY2(crawl.err.contains(QStringLiteral("[3 done] Finished, HTTP 200")), qPrintable(crawl.err));
+    QVERIFY2(progressLines(crawl.err).isEmpty(), qPrintable(crawl.err));
+    QVERIFY2(crawl.err.contains(wipe + QStringLiteral("vorlent-cli: 1 of 1 task(s) finished, 3 request(s)\n")),
+             qPrintable(crawl.err));
+}
+
+// Elsewhere (a pipe, a file, cron's mail) every line is plain: no carriage return, no terminal
+// codes; creating many tasks says how far it is every thousand inputs.
+void TestCommandLine::plainLinesWithoutATerminal()
+{
+    const QString list = m_sandbox->filePath("work/many.txt");
+    QFile file(list);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (int i = 1; i <= 1200; ++i)
+        file.write(QStringLiteral("http://example.com/s?k=%1\n").arg(i).toUtf8()); // refused: not a storefront
+    file.close();
+    const Run many = cli({"crawl", "--site", "US", "--entry", "search", "--input-file", list});
+    QVERIFY2(many.normalExit, qPrintable(many.err.right(2000)));
+    QCOMPARE(many.exitCode, 1);
+    QCOMPARE(many.err.count(QStringLiteral("vorlent-cli: Creating tasks: 1000 of 1200\n")), 1);
+    QVERIFY(!many.err.contains(QStringLiteral("Creating tasks: 1200")));
+
+    const Run crawl = cli({"crawl", "--site", "US", "--entry", "search", "--input", "lamp"});
+    QCOMPARE(crawl.exitCode, 0);
+    QCOMPARE(progressLines(crawl.err).size(), 3);
+    for (const Run* run : {&many, &crawl}) {
+        QVERIFY(!run->err.contains(QLatin1Char('\r')));
+        QVERIFY(!run->err.contains(QLatin1Char('\x1b')));
+    }
 }
 
 // A server's watches: added, listed, run when due (the product read, the keyword's three tracked

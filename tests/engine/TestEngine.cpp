@@ -589,7 +589,8 @@ private slots:
         addTask(f->store.url("/s?k=1"));
         const quint64 request = lastQueuedId();
         QVERIFY(runUntilIdle());
-        QCOMPARE(said, (QStringList{QStringLiteral("queue 1 0"), QStringLiteral("started %1").arg(request),
+        // The request taken out to go is no longer counted as waiting.
+        QCOMPARE(said, (QStringList{QStringLiteral("queue 0 0"), QStringLiteral("started %1").arg(request),
                                     QStringLiteral("downloaded %1 1").arg(request),
                                     QStringLiteral("ended %1 %2").arg(request).arg(int(Status::ParseFailed)),
                                     QStringLiteral("queue 0 1")}));

@@ -94,11 +94,13 @@ QString ChildSandbox::filePath(const QString& name) const
 }
 
 QProcess* ChildSandbox::start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
-                              const QString& workingDirectory)
+                              const QString& workingDirectory, const QString& standardErrorFile)
 {
     auto* process = new QProcess;
     process->setProcessEnvironment(env);
     process->setWorkingDirectory(workingDirectory);
+    if (!standardErrorFile.isEmpty())
+        process->setStandardErrorFile(standardErrorFile, QIODevice::Append);
     process->start(program, arguments);
     m_started << process;
     if (!process->waitForStarted(10000))

@@ -39,9 +39,10 @@ public:
     bool windowShown() const;
 
     // Starts `program` with `env` in `workingDirectory` (a warning when it does not start); the
-    // sandbox ends and deletes it.
+    // sandbox ends and deletes it. With `standardErrorFile` its standard error goes there (a
+    // pseudo-terminal's device, say) instead of a pipe.
     QProcess* start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
-                    const QString& workingDirectory);
+                    const QString& workingDirectory, const QString& standardErrorFile = QString());
 
 private:
     QTemporaryDir m_dir;

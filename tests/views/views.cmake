@@ -13,3 +13,5 @@ vorlent_add_test(TestListingCursor SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestListing
 # Paging by id and through the status index against the OFFSET statements, on 10,000 rows.
 vorlent_add_test(TestListingKeyset SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestListingKeyset.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ListingTestTables.h LIBS vorlent_views Qt5::Sql)
+# The words of a crawl's progress.
+vorlent_add_test(TestProgressTexts SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestProgressTexts.cpp LIBS vorlent_listings)
