@@ -13,8 +13,11 @@ class Browser;
 // down step by step on a timer, given until the late limit when it still loads, and its rendered
 // HTML taken when the engine hands it over. The page's scripts run in the engine's own process,
 // so one that never returns holds nothing here: at the deadline the page and its process are
-// given up and the load fails. It needs the widgets of a full application; without one every
-// load ends NoWindow.
+// given up and the load fails. A listing page asked for through the listing's "Next page"
+// control (PageLoader::pressesOf) is shown by pressing it on the listing's page 1, one press at a
+// time with the press interval between them, each waiting (until the late limit) for the page's
+// script to put the next list in place; the listing stays open, so the next page of it is one
+// press more. It needs the widgets of a full application; without one every load ends NoWindow.
 class WebPageLoader : public PageLoader
 {
     Q_OBJECT
@@ -33,6 +36,9 @@ public:
 
 private:
     void step();
+    void press();
+    void poll();
+    void forgetListing();
     void finish();
     void failed();
     void onDeadline();
@@ -45,5 +51,13 @@ private:
     int m_step = 0;
     QTimer m_timer;
     QTimer m_deadline;
-    QElapsedTimer m_late; // since the scroll steps ended
+    QElapsedTimer m_late; // since the scroll steps ended, or since the last press
+    // The listing open in the view, the page of it its list shows (0: none), the presses still to
+    // make for this load, and the list as it was before the last press.
+    QUrl m_listing;
+    int m_listingPage = 0;
+    int m_pressesLeft = 0;
+    bool m_polling = false;
+    QString m_listBefore;
+    QTimer m_pressTimer;
 };

@@ -157,6 +157,7 @@ void Engine::setAllowedHosts(const QStringList& hosts)
 void Engine::setPageLoaderFactory(const PageLoaderFactory& factory)
 {
     d->chain->setPageLoaderFactory(factory);
+    d->dispatcher.setPageLoaderReady(bool(factory));
 }
 
 void Engine::setPageParser(PageParser parser)

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 class GuardedNetworkAccessManager;
 
@@ -30,6 +31,9 @@ public:
     // How long a load may take in all, scripts included: a page whose scripts still run then is
     // given up (Failure::ScriptHung).
     void setDeadlineMs(int ms) { m_deadlineMs = qMax(1, ms); }
+    // The wait between two presses of a listing's "Next page" control within one load: the
+    // request interval, as between two requests.
+    void setPressIntervalMs(int ms) { m_pressIntervalMs = qMax(0, ms); }
     // The user agent of the next loads: the one the downloader sends.
     void setUserAgent(const QString& agent) { m_userAgent = agent; }
     // The headers the downloader sends with that agent, in its order (User-Agent among them):
@@ -61,8 +65,18 @@ public:
         int statusCode = 0;     // of the page's own request, when the web engine names it
         bool httpError = false; // the page is the storefront's error page (a status of 400 or more)
     };
-    // Starts loading and scrolling; `loaded` follows from the event loop (at once, within this
-    // call, when there is no window to load in).
+    // A listing page asked for through its listing's "Next page" control (Sites::pressNextUrl): the
+    // listing's page 1 to open, and how many presses of "Next page" show the page. Nothing for
+    // any other URL.
+    struct Presses
+    {
+        QUrl listing;
+        int presses = 0;
+    };
+    static std::optional<Presses> pressesOf(const QUrl& url);
+
+    // Starts loading and scrolling (and pressing "Next page" for a listing page); `loaded` follows from the event loop
+    // (at once, within this call, when there is no window to load in).
     virtual void load(const QUrl& url) = 0;
     // Ends a running load: `loaded` follows from the event loop with End::Stopped.
     virtual void stop() = 0;
@@ -76,6 +90,7 @@ protected:
     int m_steps = 19;
     int m_lateLimitMs = 60000;
     int m_deadlineMs = 120000;
+    int m_pressIntervalMs = 20000;
     QString m_userAgent;
     QList<QPair<QByteArray, QByteArray>> m_headers;
 };

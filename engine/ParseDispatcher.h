@@ -60,6 +60,10 @@ public:
     // it, signing in does (off: it is a wall like a captcha).
     void setSignInPausesTask(bool on) { m_signInPausesTask = on; }
 
+    // The engine has a page loader: a reviews listing page that a plain GET does not serve is
+    // asked for again through the listing's "Next page" control.
+    void setPageLoaderReady(bool on) { m_pageLoaderReady = on; }
+
     // How many walls in a row a task meets before it ends Parse Failed (1: the first ends it).
     void setWallsBeforeFailure(int walls) { m_wallsBeforeFailure = qMax(1, walls); }
 
@@ -179,6 +183,7 @@ private:
     std::function<void(quint64)> m_parsedObserver;
     int m_wallsBeforeFailure = 1;
     bool m_signInPausesTask = false;
+    bool m_pageLoaderReady = false;
     QSet<quint64> m_deliveryNoted;    // tasks whose foreign delivery place the log has told
     QHash<quint64, int> m_wallsInRow; // per task, the walls met since its last page that parsed
     QMap<QString, QStringList> m_reviewMarkers;

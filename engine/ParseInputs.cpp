@@ -93,6 +93,7 @@ parsers::IncrementalInput ParseDispatcher::incrementalInput(quint64 taskId, quin
     }
     input.marker = markers.value(asin);
     input.requestUrl = requestUrl(taskId, requestId).value_or(QString());
+    input.pageLoader = !questions && m_pageLoaderReady;
     if (!questions && input.storedCount > 0) {
         const Database::Read<Database::HeldReviews> held = m_db.heldReviews(asin, site);
         if (!held.ok)

@@ -39,6 +39,7 @@ RequestChain::RequestChain(Database& database, StatusBook& statuses, const Setti
 {
     for (DownloadRuleKind kind : kDownloadRuleOrder)
         m_rules.push_back(rule(kind));
+    updatePressInterval();
     // A page in a charset it cannot read is said in the day log.
     m_downloader->setLogger(&m_logger);
     connect(m_coolDown, &CoolDownRule::holdingChanged, this, [this](bool holding) {

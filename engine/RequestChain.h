@@ -157,6 +157,7 @@ private:
     qint64 retryWait(const DownloadResult& result, int retry) const;
     bool downloader();
     void loadWithPageLoader(const QUrl& url);
+    void updatePressInterval();
     void onPageLoaded(const PageLoader::Loaded& loaded);
     // How the current page came: its tail differs (a page read from the cache makes no pause).
     enum class Tail

@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 
+#include <limits>
+
 // The values the chain and its rules are given: the engine's own (limits, units) and the settings
 // it follows as they change; and what the chain answers of how far it is.
 
@@ -24,6 +26,15 @@ void RequestChain::setNoDataTimeoutMs(int ms)
 void RequestChain::setIntervalUnitMs(int ms)
 {
     m_pause->setIntervalUnitMs(ms);
+    updatePressInterval();
+}
+
+// The page loader waits the request interval between two presses of "Next page", as the chain
+// does between two requests.
+void RequestChain::updatePressInterval()
+{
+    m_pageLoader->setPressIntervalMs(int(qMin<qint64>(qint64(m_pause->requestsInterval()) * m_pause->intervalUnitMs(),
+                                                      std::numeric_limits<int>::max())));
 }
 
 void RequestChain::setLastRequestFile(const QString& path)
@@ -34,6 +45,7 @@ void RequestChain::setLastRequestFile(const QString& path)
 void RequestChain::setRequestsInterval(int seconds)
 {
     m_pause->setRequestsInterval(seconds);
+    updatePressInterval();
 }
 
 void RequestChain::setHeaders(const QVariantMap& headers)

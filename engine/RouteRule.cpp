@@ -4,5 +4,6 @@
 
 void RouteRule::prepare(Outgoing& out) const
 {
-    out.pageLoader = Sites::isBestsellerUrl(out.url.toString());
+    const QString url = out.url.toString();
+    out.pageLoader = Sites::isBestsellerUrl(url) || Sites::isPressNextUrl(url);
 }

@@ -3,7 +3,8 @@
 #include "engine/DownloadRule.h"
 
 // The way a request goes: a page that builds itself with scripts (a bestseller list) through the
-// page loader, everything else through the network downloader.
+// page loader, and so does a listing page that only the listing's "Next page" control shows;
+// everything else through the network downloader.
 class RouteRule : public DownloadRule
 {
 public:

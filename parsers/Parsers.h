@@ -118,6 +118,9 @@ struct IncrementalInput
     // a star past what the star's own listing served, and counts what it read in the end.
     QHash<int, int> crawlVerifiedByStar;
     quint64 listingTotal = 0;
+    // Reviews: the program has a page loader, so a listing page a plain GET does not serve can be
+    // asked for through the listing's "Next page" control (Sites::pressNextUrl).
+    bool pageLoader = false;
 };
 
 struct RatingCounts
@@ -148,7 +151,9 @@ template <class Item> struct IncrementalParse
     // storefront's view for visitors who are not signed in); what it shows is stored all the same.
     bool limitedSelection = false;
     // Reviews: a page after the first that holds only reviews this crawl has read already: the
-    // storefront answered the page number with a page served before, so the walk ends there.
+    // storefront answered the page number with a page served before, so the walk ends there. (With
+    // a page loader, a plain GET's repeat is no end: the same page is asked for through the
+    // listing's "Next page" control, `nextUrl`; only a repeat of that one ends the walk.)
     bool repeatedPage = false;
 };
 

@@ -2,6 +2,7 @@
 #include "parsers/ReviewFields.h"
 #include "parsers/ReviewsWalk.h"
 #include "parsers/Storable.h"
+#include "sites/Sites.h"
 
 #include <QRegularExpression>
 
@@ -329,7 +330,14 @@ IncrementalParse<AS_REVIEW_ITEM> parseReviews(const QByteArray& page, const Pars
 
     // A page number above 1 that holds only what this crawl read is page 1 served again. (Page 1
     // of a star filter holds the first page's reviews too; it is a listing of its own.)
+    // The listing's own page serves the further pages by script when its "Next page" is pressed:
+    // the page loader does that, and only when that too shows nothing new is the walk over.
+    const bool pressed = Sites::isPressNextUrl(input.requestUrl);
     if (reviewsPageNumber(input.requestUrl) > 1 && onlyReadInThisCrawl(doc, list, ctx, input, result.asin)) {
+        if (input.pageLoader && !pressed) {
+            result.nextUrl = Sites::pressNextUrl(input.requestUrl);
+            return result;
+        }
         result.repeatedPage = true;
         result.finished = true;
         return result;
@@ -355,7 +363,10 @@ IncrementalParse<AS_REVIEW_ITEM> parseReviews(const QByteArray& page, const Pars
     }
 
     if (!result.stoppedAtMarker) {
-        const QString next = nextPageUrl(doc, ctx.origin);
+        // A page the loader showed goes on the same way: its listing, one press further.
+        QString next = nextPageUrl(doc, ctx.origin);
+        if (pressed && !next.isEmpty())
+            next = Sites::pressNextUrl(listingPageUrl(input.requestUrl, reviewsPageNumber(input.requestUrl) + 1));
         if (!next.isEmpty() && reviewsPageNumber(input.requestUrl) >= kReviewsPageCap)
             result.cappedAt = true;
         else

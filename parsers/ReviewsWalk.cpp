@@ -22,6 +22,20 @@ QString nextPageUrl(const HtmlDocument& doc, const QString& origin)
     return url;
 }
 
+QString listingPageUrl(const QString& url, quint64 page)
+{
+    static const QRegularExpression number(QStringLiteral("([?&])pageNumber=\\d+"));
+    const QString value = QStringLiteral("pageNumber=") + QString::number(page);
+    QString out = url;
+    const QRegularExpressionMatch match = number.match(out);
+    if (match.hasMatch())
+        return out.replace(match.capturedStart(0), match.capturedLength(0), match.captured(1) + value);
+    const int fragment = out.indexOf(QLatin1Char('#'));
+    const QString mark = fragment < 0 ? QString() : out.mid(fragment);
+    out = fragment < 0 ? out : out.left(fragment);
+    return out + (out.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + value + mark;
+}
+
 namespace {
 
 // The star filters of a listing, in the order a split walks them.

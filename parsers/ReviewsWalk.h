@@ -14,6 +14,10 @@ namespace parsers {
 // The "Next page" link of the pagination joined to the origin, newest first ("" on the last page).
 QString nextPageUrl(const HtmlDocument& doc, const QString& origin);
 
+// Page `page` of the listing of a listing page's URL (its pageNumber set, or added); a mark after
+// the query stays.
+QString listingPageUrl(const QString& url, quint64 page);
+
 // The star filter of a listing URL ("five_star"), "" for the listing of every rating.
 QString starFilterOf(const QString& url);
 // Whether the URL is a listing's verified-only view.

@@ -171,3 +171,19 @@ bool Sites::isBestsellerUrl(const QString& url)
     return url.contains(QLatin1String("/Best-Sellers"), Qt::CaseInsensitive) ||
            url.contains(QLatin1String("/bestsellers"), Qt::CaseInsensitive);
 }
+
+namespace {
+// A fragment is never sent: the storefront sees the listing's URL alone.
+const QString kPressNextMark = QStringLiteral("#pressNext");
+} // namespace
+
+QString Sites::pressNextUrl(const QString& url)
+{
+    const int fragment = url.indexOf(QLatin1Char('#'));
+    return (fragment < 0 ? url : url.left(fragment)) + kPressNextMark;
+}
+
+bool Sites::isPressNextUrl(const QString& url)
+{
+    return url.endsWith(kPressNextMark);
+}

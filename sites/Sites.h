@@ -44,6 +44,11 @@ public:
     static bool isImageUrl(const QString& url);
     // True when the text contains "/Best-Sellers" or "/bestsellers", in any case.
     static bool isBestsellerUrl(const QString& url);
+    // A listing page the storefront serves only through the "Next page" control of the listing's
+    // own page (a plain GET of its page number answers page 1 again): the page's URL with this
+    // mark, for the page loader to open the listing and press "Next page" until the page shows.
+    static QString pressNextUrl(const QString& url);
+    static bool isPressNextUrl(const QString& url);
 
 private:
     QStringList m_countryNames;

@@ -1,4 +1,5 @@
 #include "engine/Ids.h"
+#include "engine/PageLoader.h"
 #include "engine/RequestQueue.h"
 #include "records/Clock.h"
 #include "records/Records.h"
@@ -29,6 +30,8 @@ private slots:
     void imageUrls();
     void bestsellerUrls_data();
     void bestsellerUrls();
+    void pressNextUrls_data();
+    void pressNextUrls();
     // Last: ids issued after the clock was moved would wait for it.
     void clockCanBeMoved();
 };
@@ -193,6 +196,39 @@ void TestRecords::bestsellerUrls()
     QFETCH(QString, url);
     QFETCH(bool, bestseller);
     QCOMPARE(Sites::isBestsellerUrl(url), bestseller);
+}
+
+void TestRecords::pressNextUrls_data()
+{
+    QTest::addColumn<QString>("url");     // a listing page's URL
+    QTest::addColumn<QString>("listing"); // the page 1 the page loader opens
+    QTest::addColumn<int>("presses");     // of "Next page"
+    const QString listing = QStringLiteral("https://m.test/product-reviews/B01/?ie=UTF8&sortBy=recent");
+    QTest::newRow("page 3") << listing + "&pageNumber=3" << listing << 2;
+    QTest::newRow("page 1") << listing << listing << 0;
+    QTest::newRow("number first") << "https://m.test/r/?pageNumber=4&sortBy=recent"
+                                  << "https://m.test/r/?sortBy=recent" << 3;
+    QTest::newRow("number alone") << "https://m.test/r/?pageNumber=2"
+                                  << "https://m.test/r/" << 1;
+    QTest::newRow("a fragment before") << listing + "&pageNumber=2#top" << listing << 1;
+}
+
+// The mark goes on any listing URL once; the page loader takes the listing and the presses from it,
+// and only a marked URL goes through it.
+void TestRecords::pressNextUrls()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, listing);
+    QFETCH(int, presses);
+    QVERIFY(!Sites::isPressNextUrl(url));
+    QVERIFY(!PageLoader::pressesOf(QUrl(url)));
+    const QString marked = Sites::pressNextUrl(url);
+    QVERIFY(Sites::isPressNextUrl(marked));
+    QCOMPARE(Sites::pressNextUrl(marked), marked);
+    const std::optional<PageLoader::Presses> pressed = PageLoader::pressesOf(QUrl(marked));
+    QVERIFY(pressed);
+    QCOMPARE(pressed->listing.toString(), listing);
+    QCOMPARE(pressed->presses, presses);
 }
 
 void TestRecords::clockCanBeMoved()

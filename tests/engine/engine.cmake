@@ -26,3 +26,7 @@ vorlent_add_test(TestPageLoaderScripts SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestPag
 # The downloader and the web engine send one browser's headers and share one cookie jar.
 vorlent_add_test(TestWebIdentity SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestWebIdentity.cpp
     LIBS vorlent_browser vorlent_engine vorlent_storage vorlent_settings Qt5::Widgets)
+# A reviews listing whose further pages only its page's script serves is read through the page loader.
+vorlent_add_test(TestReviewsPressNext SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestReviewsPressNext.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TestParseDispatcherPages.h
+    LIBS vorlent_browser vorlent_engine vorlent_storage vorlent_settings Qt5::Widgets)

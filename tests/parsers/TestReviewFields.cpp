@@ -2,8 +2,10 @@
 
 #include "parsers/ReviewFields.h"
 #include "parsers/Storable.h"
+#include "sites/Sites.h"
 
 #include <QFileInfo>
+
 #include <QtTest>
 
 using namespace parsers;
@@ -175,7 +177,8 @@ void TestReviewFields::ownPage_data()
 void TestReviewFields::ownPage()
 {
     QFETCH(int, index);
-    const auto result = readLater(readFile(QStringLiteral(VORLENT_TEST_DATA "/parsers/fill-report/reviews/us-reviews-2024-B0OWNFIELD.html")));
+    const auto result = readLater(
+        readFile(QStringLiteral(VORLENT_TEST_DATA "/parsers/fill-report/reviews/us-reviews-2024-B0OWNFIELD.html")));
     QCOMPARE(result.state, PageState::Ok);
     // the review with neither text nor title is not kept
     QCOMPARE(result.items.size(), 3);
@@ -316,8 +319,9 @@ void TestReviewFields::limitedPageIsStored()
     QCOMPARE(result.total, quint64(300));
     QCOMPARE(result.items.size(), 3);
     QVERIFY(result.finished);
-    QVERIFY(
-        !readLater(readFile(QStringLiteral(VORLENT_TEST_DATA "/parsers/fill-report/reviews/us-reviews-2024-B0OWNFIELD.html"))).limitedSelection);
+    QVERIFY(!readLater(readFile(QStringLiteral(VORLENT_TEST_DATA
+                                               "/parsers/fill-report/reviews/us-reviews-2024-B0OWNFIELD.html")))
+                 .limitedSelection);
 }
 
 void TestReviewFields::repeatedPage_data()
@@ -326,35 +330,58 @@ void TestReviewFields::repeatedPage_data()
     // as page 2, with what this crawl read before it.
     QTest::addColumn<bool>("firstPage");
     QTest::addColumn<QStringList>("crawlIds");
+    QTest::addColumn<bool>("pageLoader"); // the program has a page loader
+    QTest::addColumn<bool>("pressed");    // the page was asked for through the listing's "Next page"
     QTest::addColumn<bool>("repeated");
+    QTest::addColumn<bool>("throughLoader"); // the same page is asked for through the page loader
     // a review that is never stored (R3, without text or title) cannot have been read before
     const QStringList all{"R1VINEIMAGES1", "R2TITLEONLY22", "R4GERMAN44444"};
-    QTest::newRow("every review read: page 1 again") << false << all << true;
+    QTest::newRow("every review read: page 1 again") << false << all << false << false << true << false;
     QTest::newRow("one review not read") << false << QStringList{"R1VINEIMAGES1", "R2TITLEONLY22", "R3NOTHING3333"}
-                                         << false;
-    QTest::newRow("nothing read yet") << false << QStringList{} << false;
-    QTest::newRow("the first page is never a repeat") << true << all << false;
+                                         << false << false << false << false;
+    QTest::newRow("nothing read yet") << false << QStringList{} << false << false << false << false;
+    QTest::newRow("the first page is never a repeat") << true << all << false << false << false << false;
+    // with a page loader, a plain GET's repeat goes on through it; a repeat of what it showed ends
+    QTest::newRow("page 1 again: through the page loader") << false << all << true << false << false << true;
+    QTest::newRow("page 1 again through the page loader: the end") << false << all << true << true << true << false;
+    QTest::newRow("new reviews through the page loader") << false << QStringList{} << true << true << false << false;
 }
 
 void TestReviewFields::repeatedPage()
 {
     QFETCH(bool, firstPage);
     QFETCH(QStringList, crawlIds);
+    QFETCH(bool, pageLoader);
+    QFETCH(bool, pressed);
     QFETCH(bool, repeated);
+    QFETCH(bool, throughLoader);
     const ParseContext ctx = laterPageContext();
     IncrementalInput input;
     input.storedCount = 3;
     input.requestUrl = firstPage ? ctx.task.start_url : ctx.task.start_url + QStringLiteral("&pageNumber=2");
+    if (pressed)
+        input.requestUrl = Sites::pressNextUrl(input.requestUrl);
+    input.pageLoader = pageLoader;
     input.crawlIds = QSet<QString>(crawlIds.begin(), crawlIds.end());
     input.heldIds = input.crawlIds;
-    const auto result =
-        parseReviews(readFile(QStringLiteral(VORLENT_TEST_DATA "/parsers/fill-report/reviews/us-reviews-2024-B0OWNFIELD.html")), ctx, input);
+    const auto result = parseReviews(
+        readFile(QStringLiteral(VORLENT_TEST_DATA "/parsers/fill-report/reviews/us-reviews-2024-B0OWNFIELD.html")), ctx,
+        input);
     QCOMPARE(result.state, PageState::Ok);
     QCOMPARE(result.repeatedPage, repeated);
     if (repeated) {
         QVERIFY(result.items.isEmpty());
         QVERIFY(result.finished);
         QVERIFY(!result.upToDate);
+    }
+    if (throughLoader) {
+        // the same page, asked for through the listing's "Next page"
+        QVERIFY(result.items.isEmpty());
+        QVERIFY(!result.finished);
+        QCOMPARE(result.nextUrl, Sites::pressNextUrl(input.requestUrl));
+        QVERIFY(Sites::isPressNextUrl(result.nextUrl));
+    } else {
+        QVERIFY(!Sites::isPressNextUrl(result.nextUrl) || pressed);
     }
 }
 
