@@ -146,11 +146,21 @@ const QVector<QPair<QString, QString>>& Themes::iconButtons()
 {
     static const QVector<QPair<QString, QString>> buttons = [] {
         QVector<QPair<QString, QString>> list = {
-            {"btnDownload", "download"},          {"btnOptionsMenu", "menu"},  {"btnTasks", "list"},
-            {"btnRequests", "todo_list"},         {"btnData", "data_sheet"},   {"btnImages", "xlarge_icons"},
-            {"btnLogs", "bulleted_list"},         {"btnLogsFind", "search"},   {"btnSettingGeneral", "settings"},
-            {"btnSettingDownloader", "download"}, {"btnDataFilter", "filter"}, {"btnImageFilter", "filter"},
-            {"btnDataExport", "export"},          {"btnTaskRepeat", "clock"},
+            {"btnDownload", "download"},
+            {"btnOptionsMenu", "menu"},
+            {"btnTasks", "list"},
+            {"btnRequests", "todo_list"},
+            {"btnData", "data_sheet"},
+            {"btnImages", "xlarge_icons"},
+            {"btnLogs", "bulleted_list"},
+            {"btnLogsFind", "search"},
+            {"btnWatches", "clock"},
+            {"btnSettingGeneral", "settings"},
+            {"btnSettingDownloader", "download"},
+            {"btnDataFilter", "filter"},
+            {"btnImageFilter", "filter"},
+            {"btnDataExport", "export"},
+            {"btnTaskRepeat", "clock"},
         };
         for (const QString& kind : {QStringLiteral("Task"), QStringLiteral("Request")}) {
             list += {{"btn" + kind + "All", "thumbnails"},

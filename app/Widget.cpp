@@ -8,7 +8,7 @@
 #include "app/MessageBoxNotifier.h"
 #include "app/StartupGate.h"
 #include "app/VisibleTexts.h"
-#include "app/WatchDialog.h"
+#include "app/WatchPanel.h"
 #include "app/WidgetShortcuts.h"
 #include "engine/Engine.h"
 #include "engine/Notifier.h"

@@ -1,5 +1,6 @@
 #include "app/WidgetShortcuts.h"
 
+#include "app/WatchPanel.h"
 #include "app/Widget.h"
 
 #include "ui_Widget.h"
@@ -61,6 +62,8 @@ void refresh(Widget& window)
         window.gotoImagePage(window.listingPages()->images->state().currentPage);
         break;
     default: // the logs page follows the log by itself; the settings page lists nothing
+        if (window.form()->stackedWidget->currentWidget() == window.form()->pageWatches)
+            watchwindow::refresh(window);
         break;
     }
 }
@@ -113,7 +116,7 @@ void showInToolTips(Widget& window)
         withKeys(translated("Widget", QT_TRANSLATE_NOOP("Widget", "Find")), keyText(QKeySequence(Qt::Key_Enter))));
     ui->btnDataExport->setToolTip(
         withKeys(translated("Widget", QT_TRANSLATE_NOOP("Widget", "Export Data to File")), keyText(kExport)));
-    for (QPushButton* page : {ui->btnTasks, ui->btnRequests, ui->btnData, ui->btnImages})
+    for (QPushButton* page : {ui->btnTasks, ui->btnRequests, ui->btnData, ui->btnImages, ui->btnWatches})
         page->setToolTip(translated("Shortcuts", QT_TRANSLATE_NOOP("Shortcuts", "%1, %2 refreshes the page"))
                              .arg(page->text().trimmed(), keyText(kRefresh)));
     if (window.quitAct())

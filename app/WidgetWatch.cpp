@@ -1,4 +1,4 @@
-#include "app/WatchDialog.h"
+#include "app/WatchPanel.h"
 
 #include "app/Themes.h"
 #include "app/Widget.h"
@@ -11,63 +11,88 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QSystemTrayIcon>
+#include <QVBoxLayout>
 
-// The window's way to the watches: "Watches" in the options and tray menus opens their dialog
-// (one at a time), and each alert is said at once, in the tray where there is one and in the
-// status bar otherwise.
+// The window's way to the watches: the Watches page beside the others holds their panel, its
+// navigation button and "Watches" in the options and tray menus show it, and each alert is said
+// at once, in the tray where there is one and in the status bar otherwise.
 
 namespace watchwindow {
 
 namespace {
 
-WatchDialog* open(Widget& window)
+// The page's content: the panel, or where the watch tables could not be made, why there is none.
+void fill(Widget& window)
 {
-    static QPointer<WatchDialog> shown;
-    WatchMonitor* monitor = window.session().watchMonitor();
-    if (!monitor)
-        return nullptr;
-    if (!shown) {
-        const Sites& sites = window.session().sites();
-        shown = new WatchDialog(*monitor, window.session().engine(), *window.notifier(), sites.codes(),
-                                sites.code(window.session().defaultSiteIndex()),
-                                Themes::usesWhiteIcons(window.currentTheme()), &window);
+    Ui::Widget* ui = window.form();
+    QLayout* layout = ui->pageWatches->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
     }
-    shown->show();
-    shown->raise();
-    shown->activateWindow();
-    return shown;
+    WatchMonitor* monitor = window.session().watchMonitor();
+    if (!monitor) {
+        auto* none = new QLabel(WatchPanel::tr("The watches are not available: their tables could not be opened."),
+                                ui->pageWatches);
+        none->setObjectName(QStringLiteral("lblWatchesMissing"));
+        none->setAlignment(Qt::AlignCenter);
+        layout->addWidget(none);
+        return;
+    }
+    const Sites& sites = window.session().sites();
+    // The storefronts by the names the input bar gives them, in the window's language.
+    QStringList names;
+    for (int i = 0; i < ui->listSites->count(); ++i)
+        names << ui->listSites->itemText(i);
+    layout->addWidget(new WatchPanel(*monitor, window.session().engine(), *window.notifier(), sites.codes(),
+                                     sites.code(window.session().defaultSiteIndex()),
+                                     Themes::usesWhiteIcons(window.currentTheme()), ui->pageWatches, names));
 }
 
-// The menu entry takes the language the window changes to.
+// The menu entry and the page take the language the window changes to (the page is built again:
+// its texts are set when it is made).
 class Retranslator : public QObject
 {
 public:
-    Retranslator(QAction* action, QObject* window) : QObject(window), m_action(action)
+    Retranslator(QAction* action, Widget& window) : QObject(&window), m_action(action), m_window(window)
     {
-        window->installEventFilter(this);
+        window.installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::LanguageChange)
-            m_action->setText(WatchDialog::tr(" Watches"));
+        if (event->type() == QEvent::LanguageChange) {
+            m_action->setText(WatchPanel::tr(" Watches"));
+            fill(m_window);
+        }
         return false;
     }
 
 private:
     QAction* m_action;
+    Widget& m_window;
 };
 
 } // namespace
 
 void install(Widget& window)
 {
-    auto* action = new QAction(QIcon(QStringLiteral(":/images/info_black.ico")), WatchDialog::tr(" Watches"), &window);
-    new Retranslator(action, &window);
+    Ui::Widget* ui = window.form();
+    fill(window);
+    QObject::connect(ui->btnWatches, &QPushButton::clicked, &window, [&window] {
+        Ui::Widget* form = window.form();
+        form->stackedWidget->setCurrentWidget(form->pageWatches);
+        form->btnWatches->setChecked(true);
+        form->lblStatusBarColFifth->clear();
+        refresh(window);
+    });
+
+    auto* action = new QAction(QIcon(QStringLiteral(":/images/info_black.ico")), WatchPanel::tr(" Watches"), &window);
+    new Retranslator(action, window);
     action->setObjectName(QStringLiteral("actWatches"));
-    QObject::connect(action, &QAction::triggered, &window, [&window] { open(window); });
+    QObject::connect(action, &QAction::triggered, &window, [&window] { show(window); });
     if (window.optionsMenu())
         window.optionsMenu()->insertAction(window.aboutAct(), action);
     if (window.trayMenu())
@@ -84,9 +109,25 @@ void install(Widget& window)
     });
 }
 
-WatchDialog* show(Widget& window)
+WatchPanel* panel(Widget& window)
 {
-    return open(window);
+    return window.form()->pageWatches->findChild<WatchPanel*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void refresh(Widget& window)
+{
+    if (WatchPanel* shown = panel(window)) {
+        shown->setDark(Themes::usesWhiteIcons(window.currentTheme()));
+        shown->listWatches();
+        shown->listAlerts();
+    }
+}
+
+WatchPanel* show(Widget& window)
+{
+    window.restoreWindowAction();
+    window.form()->btnWatches->click();
+    return panel(window);
 }
 
 } // namespace watchwindow

@@ -140,7 +140,7 @@ bool WatchTables::create()
     for (const char* statement : kCreate)
         if (!m_db.exec(QString::fromLatin1(statement), {}))
             return false;
-    return unit.commit();
+    return createRemovals() && unit.commit();
 }
 
 quint64 WatchTables::addWatch(WatchRow row)
@@ -171,6 +171,8 @@ bool WatchTables::updateWatch(const WatchRow& row)
 bool WatchTables::removeWatch(quint64 watchId)
 {
     Database::Transaction unit(m_db);
+    if (!keepRemoval(watchId))
+        return false;
     for (const char* table : {"watches", "watch_ranks", "watch_brands"}) {
         const QString column =
             QLatin1String(table) == QLatin1String("watches") ? QStringLiteral("id") : QStringLiteral("watch_id");

@@ -98,10 +98,15 @@ public:
     // ---- watches ----
     quint64 addWatch(WatchRow row); // its id, 0 when it was not stored
     bool updateWatch(const WatchRow& row);
+    // The watch and its rank points go; what it was stays known by its task (WatchRemovals.cpp).
     bool removeWatch(quint64 id);
     std::optional<QList<WatchRow>> watches();
     std::optional<WatchRow> watch(quint64 id);
     std::optional<WatchRow> watchOfTask(quint64 taskId);
+    // The watch a task was made for, when that watch was removed (its id, kind, storefront,
+    // subject and task only); no value for any other task.
+    std::optional<WatchRow> removedWatchOfTask(quint64 taskId);
+    bool forgetRemoval(quint64 taskId);
 
     // ---- alerts ----
     quint64 addAlert(AlertRow row);
@@ -147,6 +152,8 @@ public:
     QString brandOf(const QString& asin, const QString& site);
 
 private:
+    bool createRemovals();
+    bool keepRemoval(quint64 watchId);
     bool hasColumn(const QString& table, const QString& column);
 
     Database& m_db;

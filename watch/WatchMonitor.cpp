@@ -44,6 +44,7 @@ WatchMonitor::WatchMonitor(Database& database, Engine* engine, Logger& logger, c
     if (m_engine) {
         connect(m_engine, &Engine::pageSaved, this, &WatchMonitor::pageSaved);
         connect(m_engine, &Engine::taskEnded, this, &WatchMonitor::taskEnded);
+        connect(m_engine, &Engine::taskStatusChanged, this, &WatchMonitor::taskStatusChanged);
     }
 }
 
@@ -114,31 +115,6 @@ quint64 WatchMonitor::addWatch(WatchRow watch, QString* error)
                    tr("Watch %1 added: %2 on %3, task %4").arg(id).arg(watch.subject, watch.site).arg(task.task_id));
     emit watchesChanged();
     return id;
-}
-
-bool WatchMonitor::removeWatch(quint64 watchId)
-{
-    const std::optional<WatchRow> watch = m_tables.watch(watchId);
-    if (!watch)
-        return false;
-    // The task goes to the trash as a Delete by hand would put it there: stopped first when it runs.
-    if (m_engine) {
-        if (!m_engine->setTaskStatus(watch->taskId, Status::Deleted)) {
-            m_engine->stopTask(watch->taskId, Status::Canceled);
-            m_engine->setTaskStatus(watch->taskId, Status::Deleted);
-        }
-    } else {
-        m_db.updateTaskStatus(watch->taskId, Status::Deleted);
-    }
-    TaskSchedule never;
-    never.task_id = watch->taskId;
-    m_db.setTaskSchedule(never);
-    const bool removed = m_tables.removeWatch(watchId);
-    if (removed) {
-        m_logger.write(QtInfoMsg, tr("Watch %1 removed").arg(watchId));
-        emit watchesChanged();
-    }
-    return removed;
 }
 
 bool WatchMonitor::setWebhook(const QString& url, const QString& secret)

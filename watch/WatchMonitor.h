@@ -38,7 +38,8 @@ public:
     // Stores the watch with its own task (Pending, repeating daily from now); the watch's id, 0
     // with `error` set when the subject or the storefront is refused or a row was not stored.
     quint64 addWatch(WatchRow watch, QString* error);
-    // The watch and its task go (the task to the trash, its rows kept).
+    // The watch and its task go (the task to the trash, its rows kept, restorable as a Delete by
+    // hand leaves it; WatchRemoval.cpp).
     bool removeWatch(quint64 watchId);
 
     // The webhook's address (HTTPS only) and secret, kept in the encrypted database; an empty
@@ -57,6 +58,9 @@ public:
 public slots:
     void pageSaved(quint64 taskId, quint64 requestId, uint entry);
     void taskEnded(quint64 taskId, int status);
+    // A removed watch's task back from the Trash (restored or started again) runs as a plain
+    // task: the log says so, once.
+    void taskStatusChanged(quint64 taskId, qint32 from, qint32 to);
 
 signals:
     void alertRaised(const AlertRow& alert, const QString& text);

@@ -1537,13 +1537,136 @@
     </message>
 </context>
 <context>
-    <name>WatchDialog</name>
+    <name>WatchMonitor</name>
     <message>
-        <source>off</source>
+        <source>no storefront %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Watches and alerts</source>
+        <source>%1 is no ASIN</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a keyword watch needs the keyword and the ASINs to track</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no start page for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the watch was not stored</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watch %1 added: %2 on %3, task %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watch %1 removed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watch %1: its state was not stored</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watch %1: a change is read once more before it alerts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watch %1: the second read was not queued</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watch %1: the ranks were not stored</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1/5 stars: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watch %1: the alert was not stored</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alert: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>in stock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>out of stock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not on the first page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>price at or below the target</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>price drop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>back in stock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>best sellers rank better</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>best sellers rank worse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>enters the first page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>leaves the first page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>moves on the first page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>new low-star review</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 for &quot;%2&quot; on %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 on %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2, %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2, %3 → %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Task %1 is back from the Trash, but its watch %2 (%3 on %4) was removed: the task no longer repeats or raises alerts. Add the watch again to watch it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WatchPanel</name>
+    <message>
+        <source>off</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1758,127 +1881,8 @@
         <source> Watches</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>WatchMonitor</name>
     <message>
-        <source>no storefront %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 is no ASIN</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>a keyword watch needs the keyword and the ASINs to track</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>no start page for %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>the watch was not stored</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Watch %1 added: %2 on %3, task %4</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Watch %1 removed</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Watch %1: its state was not stored</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Watch %1: a change is read once more before it alerts</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Watch %1: the second read was not queued</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Watch %1: the ranks were not stored</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1/5 stars: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Watch %1: the alert was not stored</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Alert: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>in stock</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>out of stock</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>not on the first page</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>price at or below the target</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>price drop</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>back in stock</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>best sellers rank better</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>best sellers rank worse</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>enters the first page</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>leaves the first page</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>moves on the first page</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>new low-star review</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 for &quot;%2&quot; on %3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 on %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1: %2, %3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1: %2, %3 → %4</source>
+        <source>The watches are not available: their tables could not be opened.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3109,6 +3113,10 @@
     <message>
         <source>Indexing keywords: %1%</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watches</source>
+        <translation></translation>
     </message>
     <message>
         <source>Cancelled: %1 of %2 inputs became tasks, the others were left out.</source>

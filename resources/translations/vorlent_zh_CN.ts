@@ -1536,14 +1536,137 @@
     </message>
 </context>
 <context>
-    <name>WatchDialog</name>
+    <name>WatchMonitor</name>
+    <message>
+        <source>no storefront %1</source>
+        <translation>没有站点 %1</translation>
+    </message>
+    <message>
+        <source>%1 is no ASIN</source>
+        <translation>%1 不是 ASIN</translation>
+    </message>
+    <message>
+        <source>a keyword watch needs the keyword and the ASINs to track</source>
+        <translation>关键词监控需要关键词和要跟踪的 ASIN</translation>
+    </message>
+    <message>
+        <source>no start page for %1</source>
+        <translation>%1 没有起始页面</translation>
+    </message>
+    <message>
+        <source>the watch was not stored</source>
+        <translation>监控未能保存</translation>
+    </message>
+    <message>
+        <source>Watch %1 added: %2 on %3, task %4</source>
+        <translation>已添加监控 %1：%3 上的 %2，任务 %4</translation>
+    </message>
+    <message>
+        <source>Watch %1 removed</source>
+        <translation>已移除监控 %1</translation>
+    </message>
+    <message>
+        <source>Watch %1: its state was not stored</source>
+        <translation>监控 %1：状态未能保存</translation>
+    </message>
+    <message>
+        <source>Watch %1: a change is read once more before it alerts</source>
+        <translation>监控 %1：变化在提醒前再读取一次</translation>
+    </message>
+    <message>
+        <source>Watch %1: the second read was not queued</source>
+        <translation>监控 %1：第二次读取未能排队</translation>
+    </message>
+    <message>
+        <source>Watch %1: the ranks were not stored</source>
+        <translation>监控 %1：排名未能保存</translation>
+    </message>
+    <message>
+        <source>%1/5 stars: %2</source>
+        <translation>%1/5 星：%2</translation>
+    </message>
+    <message>
+        <source>Watch %1: the alert was not stored</source>
+        <translation>监控 %1：提醒未能保存</translation>
+    </message>
+    <message>
+        <source>Alert: %1</source>
+        <translation>提醒：%1</translation>
+    </message>
+    <message>
+        <source>in stock</source>
+        <translation>有货</translation>
+    </message>
+    <message>
+        <source>out of stock</source>
+        <translation>缺货</translation>
+    </message>
+    <message>
+        <source>not on the first page</source>
+        <translation>不在首页</translation>
+    </message>
+    <message>
+        <source>price at or below the target</source>
+        <translation>价格达到目标</translation>
+    </message>
+    <message>
+        <source>price drop</source>
+        <translation>降价</translation>
+    </message>
+    <message>
+        <source>back in stock</source>
+        <translation>恢复有货</translation>
+    </message>
+    <message>
+        <source>best sellers rank better</source>
+        <translation>畅销排名上升</translation>
+    </message>
+    <message>
+        <source>best sellers rank worse</source>
+        <translation>畅销排名下降</translation>
+    </message>
+    <message>
+        <source>enters the first page</source>
+        <translation>进入首页</translation>
+    </message>
+    <message>
+        <source>leaves the first page</source>
+        <translation>离开首页</translation>
+    </message>
+    <message>
+        <source>moves on the first page</source>
+        <translation>首页排名变动</translation>
+    </message>
+    <message>
+        <source>new low-star review</source>
+        <translation>新的低星评论</translation>
+    </message>
+    <message>
+        <source>%1 for &quot;%2&quot; on %3</source>
+        <translation>%3 上“%2”的 %1</translation>
+    </message>
+    <message>
+        <source>%1 on %2</source>
+        <translation>%2 上的 %1</translation>
+    </message>
+    <message>
+        <source>%1: %2, %3</source>
+        <translation>%1：%2，%3</translation>
+    </message>
+    <message>
+        <source>%1: %2, %3 → %4</source>
+        <translation>%1：%2，%3 → %4</translation>
+    </message>
+    <message>
+        <source>Task %1 is back from the Trash, but its watch %2 (%3 on %4) was removed: the task no longer repeats or raises alerts. Add the watch again to watch it.</source>
+        <translation>任务 %1 已从回收站恢复，但其监控 %2（%4 上的 %3）已被移除：该任务不再重复，也不再提醒。要继续监控，请重新添加监控。</translation>
+    </message>
+</context>
+<context>
+    <name>WatchPanel</name>
     <message>
         <source>off</source>
         <translation>关闭</translation>
-    </message>
-    <message>
-        <source>Watches and alerts</source>
-        <translation>监控与提醒</translation>
     </message>
     <message>
         <source>ID</source>
@@ -1757,128 +1880,9 @@
         <source> Watches</source>
         <translation> 监控</translation>
     </message>
-</context>
-<context>
-    <name>WatchMonitor</name>
     <message>
-        <source>no storefront %1</source>
-        <translation>没有站点 %1</translation>
-    </message>
-    <message>
-        <source>%1 is no ASIN</source>
-        <translation>%1 不是 ASIN</translation>
-    </message>
-    <message>
-        <source>a keyword watch needs the keyword and the ASINs to track</source>
-        <translation>关键词监控需要关键词和要跟踪的 ASIN</translation>
-    </message>
-    <message>
-        <source>no start page for %1</source>
-        <translation>%1 没有起始页面</translation>
-    </message>
-    <message>
-        <source>the watch was not stored</source>
-        <translation>监控未能保存</translation>
-    </message>
-    <message>
-        <source>Watch %1 added: %2 on %3, task %4</source>
-        <translation>已添加监控 %1：%3 上的 %2，任务 %4</translation>
-    </message>
-    <message>
-        <source>Watch %1 removed</source>
-        <translation>已移除监控 %1</translation>
-    </message>
-    <message>
-        <source>Watch %1: its state was not stored</source>
-        <translation>监控 %1：状态未能保存</translation>
-    </message>
-    <message>
-        <source>Watch %1: a change is read once more before it alerts</source>
-        <translation>监控 %1：变化在提醒前再读取一次</translation>
-    </message>
-    <message>
-        <source>Watch %1: the second read was not queued</source>
-        <translation>监控 %1：第二次读取未能排队</translation>
-    </message>
-    <message>
-        <source>Watch %1: the ranks were not stored</source>
-        <translation>监控 %1：排名未能保存</translation>
-    </message>
-    <message>
-        <source>%1/5 stars: %2</source>
-        <translation>%1/5 星：%2</translation>
-    </message>
-    <message>
-        <source>Watch %1: the alert was not stored</source>
-        <translation>监控 %1：提醒未能保存</translation>
-    </message>
-    <message>
-        <source>Alert: %1</source>
-        <translation>提醒：%1</translation>
-    </message>
-    <message>
-        <source>in stock</source>
-        <translation>有货</translation>
-    </message>
-    <message>
-        <source>out of stock</source>
-        <translation>缺货</translation>
-    </message>
-    <message>
-        <source>not on the first page</source>
-        <translation>不在首页</translation>
-    </message>
-    <message>
-        <source>price at or below the target</source>
-        <translation>价格达到目标</translation>
-    </message>
-    <message>
-        <source>price drop</source>
-        <translation>降价</translation>
-    </message>
-    <message>
-        <source>back in stock</source>
-        <translation>恢复有货</translation>
-    </message>
-    <message>
-        <source>best sellers rank better</source>
-        <translation>畅销排名上升</translation>
-    </message>
-    <message>
-        <source>best sellers rank worse</source>
-        <translation>畅销排名下降</translation>
-    </message>
-    <message>
-        <source>enters the first page</source>
-        <translation>进入首页</translation>
-    </message>
-    <message>
-        <source>leaves the first page</source>
-        <translation>离开首页</translation>
-    </message>
-    <message>
-        <source>moves on the first page</source>
-        <translation>首页排名变动</translation>
-    </message>
-    <message>
-        <source>new low-star review</source>
-        <translation>新的低星评论</translation>
-    </message>
-    <message>
-        <source>%1 for &quot;%2&quot; on %3</source>
-        <translation>%3 上“%2”的 %1</translation>
-    </message>
-    <message>
-        <source>%1 on %2</source>
-        <translation>%2 上的 %1</translation>
-    </message>
-    <message>
-        <source>%1: %2, %3</source>
-        <translation>%1：%2，%3</translation>
-    </message>
-    <message>
-        <source>%1: %2, %3 → %4</source>
-        <translation>%1：%2，%3 → %4</translation>
+        <source>The watches are not available: their tables could not be opened.</source>
+        <translation>监控不可用：无法打开其数据表。</translation>
     </message>
 </context>
 <context>
@@ -3106,6 +3110,10 @@
     <message>
         <source>Indexing keywords: %1%</source>
         <translation>正在建立关键词索引：%1%</translation>
+    </message>
+    <message>
+        <source>Watches</source>
+        <translation>监控</translation>
     </message>
     <message>
         <source>Cancelled: %1 of %2 inputs became tasks, the others were left out.</source>

@@ -10,10 +10,12 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTableWidget>
 #include <QToolTip>
 #include <QtTest>
 
@@ -41,6 +43,15 @@ private slots:
     void geometryKeptAcrossStarts();
 
 private:
+    // The scroll area whose content holds the widget, if any.
+    static const QScrollArea* scrolledIn(const QWidget* widget)
+    {
+        for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+            if (const auto* scroll = qobject_cast<const QScrollArea*>(up))
+                return scroll->widget() && scroll->widget()->isAncestorOf(widget) ? scroll : nullptr;
+        return nullptr;
+    }
+
     QScopedPointer<Widget> m_window;
 };
 
@@ -104,13 +115,28 @@ void TestLayout::windowFitsScreen()
             if (!button->isVisibleTo(&window))
                 continue;
             const QRect area(button->mapTo(&window, QPoint(0, 0)), button->size());
-            // The settings page scrolls up and down, never sideways.
-            if (ui->scrollAreaWidgetContents->isAncestorOf(button))
+            // The settings page and the watches' form scroll up and down, never sideways; the
+            // area they scroll in is inside the window.
+            if (const QScrollArea* scroll = scrolledIn(button)) {
                 QVERIFY2(area.left() >= 0 && area.right() <= window.rect().right(), qPrintable(button->objectName()));
-            else
+                QVERIFY2(window.rect().contains(QRect(scroll->mapTo(&window, QPoint(0, 0)), scroll->size())),
+                         qPrintable(scroll->objectName()));
+            } else {
                 QVERIFY2(window.rect().contains(area), qPrintable(button->objectName()));
+            }
         }
     }
+    // The watches page: its form column needs no sideways scrolling, and the lists keep the
+    // larger part of the width.
+    ui->btnWatches->click();
+    window.layout()->activate();
+    QCoreApplication::processEvents();
+    auto* form = ui->pageWatches->findChild<QScrollArea*>(QStringLiteral("scrollWatchForm"));
+    QVERIFY(form && form->isVisible());
+    QVERIFY2(form->widget()->width() <= form->viewport()->width(),
+             qPrintable(QStringLiteral("%1 in %2").arg(form->widget()->width()).arg(form->viewport()->width())));
+    auto* watches = ui->pageWatches->findChild<QTableWidget*>(QStringLiteral("tableWatches"));
+    QVERIFY(watches && watches->width() >= window.width() / 2);
     QVERIFY(window.rect().contains(QRect(ui->btnDataExport->mapTo(&window, QPoint(0, 0)), ui->btnDataExport->size())));
     window.hide();
 }

@@ -2,6 +2,7 @@
 #include "app/HelpDialog.h"
 #include "app/Themes.h"
 #include "app/UrlOpener.h"
+#include "app/WatchPanel.h"
 #include "app/Widget.h"
 #include "engine/Engine.h"
 #include "tests/app/ShownWindow.h"
@@ -66,6 +67,8 @@ private slots:
     void statusBarFollowsTheQueue();
     void settingsActionRemembersPage();
     void menusAndTray();
+    void watchesEntryOpensThePage_data();
+    void watchesEntryOpensThePage();
     void trayIconFollowsTheTray_data();
     void trayIconFollowsTheTray();
     void helpOpensDocumentation();
@@ -97,7 +100,8 @@ void TestShell::cleanup()
 void TestShell::formHasItsPagesInOrder()
 {
     Ui::Widget* ui = m_shown.window->form();
-    const QStringList pages = {"pageTasks", "pageRequests", "pageData", "pageImages", "pageLogs", "pageSettings"};
+    const QStringList pages = {"pageTasks", "pageRequests", "pageData",   "pageImages",
+                               "pageLogs",  "pageSettings", "pageWatches"};
     QCOMPARE(ui->stackedWidget->count(), pages.size());
     for (int i = 0; i < pages.size(); ++i)
         QCOMPARE(ui->stackedWidget->widget(i)->objectName(), pages.at(i));
@@ -171,6 +175,7 @@ void TestShell::navigationClearsColumnFive_data()
     QTest::newRow("data") << "btnData" << 2;
     QTest::newRow("images") << "btnImages" << 3;
     QTest::newRow("logs") << "btnLogs" << 4;
+    QTest::newRow("watches") << "btnWatches" << 6;
 }
 
 void TestShell::navigationClearsColumnFive()
@@ -257,6 +262,42 @@ void TestShell::menusAndTray()
     QCOMPARE(m_shown.window->trayIcon()->toolTip(), QStringLiteral("VORLENT 1.0.0.0"));
     QCOMPARE(m_shown.window->trayIcon()->contextMenu(), m_shown.window->trayMenu());
     QVERIFY(m_shown.window->trayIcon()->isVisible());
+}
+
+void TestShell::watchesEntryOpensThePage_data()
+{
+    QTest::addColumn<bool>("fromTray");
+    QTest::newRow("options menu") << false;
+    QTest::newRow("tray menu") << true;
+}
+
+// The menus' "Watches" shows the Watches page of the window (brought back from the tray), whose
+// content is the watch panel with its list, form, alerts and webhook.
+void TestShell::watchesEntryOpensThePage()
+{
+    QFETCH(bool, fromTray);
+    Ui::Widget* ui = m_shown.window->form();
+    ui->stackedWidget->setCurrentIndex(5);
+    if (fromTray)
+        m_shown.window->hide();
+    QMenu* menu = fromTray ? m_shown.window->trayMenu() : m_shown.window->optionsMenu();
+    QAction* entry = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->objectName() == QLatin1String("actWatches"))
+            entry = action;
+    QVERIFY(entry);
+    entry->trigger();
+    QVERIFY(m_shown.window->isVisible());
+    QCOMPARE(ui->stackedWidget->currentWidget(), ui->pageWatches);
+    QVERIFY(ui->btnWatches->isChecked());
+    auto* panel = ui->pageWatches->findChild<WatchPanel*>();
+    QVERIFY(panel);
+    QCOMPARE(watchwindow::panel(*m_shown.window), panel);
+    for (const char* name : {"tableWatches", "tableAlerts", "btnWatchAdd", "btnWatchRemove", "btnWatchRanks",
+                             "txtWebhookUrl", "txtWebhookSecret", "btnWebhookSave"})
+        QVERIFY2(panel->findChild<QWidget*>(QLatin1String(name)), name);
+    // No window of its own any more.
+    QVERIFY(!panel->isWindow());
 }
 
 void TestShell::trayIconFollowsTheTray_data()

@@ -1,7 +1,10 @@
 #include "app/SaveFileDialog.h"
+#include "app/WatchPanel.h"
 #include "app/Widget.h"
 #include "app/WidgetShortcuts.h"
+#include "session/Session.h"
 #include "tests/support/RecordingNotifier.h"
+#include "watch/WatchMonitor.h"
 
 #include "ui_Widget.h"
 
@@ -10,6 +13,7 @@
 #include <QEventLoop>
 #include <QMenu>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -28,6 +32,7 @@ private slots:
     void enterInFindBox();
     void refreshListsThePageAgain_data();
     void refreshListsThePageAgain();
+    void refreshListsTheWatchesAgain();
     void exportFromAnyPage_data();
     void exportFromAnyPage();
     void toolTipsListTheKeys_data();
@@ -186,6 +191,26 @@ void TestShortcuts::exportFromAnyPage()
     QCOMPARE(notifier()->texts(), QStringList());
 }
 
+// A watch stored behind the page's back (as the command line does in another run) shows after F5.
+void TestShortcuts::refreshListsTheWatchesAgain()
+{
+    WatchMonitor* monitor = m_window->session().watchMonitor();
+    QVERIFY(monitor);
+    m_window->form()->btnWatches->click();
+    WatchPanel* panel = watchwindow::panel(*m_window);
+    QVERIFY(panel);
+    const int before = panel->watchTable()->rowCount();
+    WatchRow watch;
+    watch.site = QStringLiteral("US");
+    watch.subject = QStringLiteral("B0REFRESH1");
+    QVERIFY(monitor->tables().addWatch(watch) != 0);
+    QCOMPARE(panel->watchTable()->rowCount(), before);
+    m_window->form()->tableViewTasks->setFocus();
+    press(QKeySequence(QStringLiteral("F5")));
+    QCOMPARE(panel->watchTable()->rowCount(), before + 1);
+    QCOMPARE(panel->watchTable()->item(before, 3)->text(), QStringLiteral("B0REFRESH1"));
+}
+
 void TestShortcuts::toolTipsListTheKeys_data()
 {
     QTest::addColumn<QString>("objectName");
@@ -206,6 +231,8 @@ void TestShortcuts::toolTipsListTheKeys_data()
                                << "Data, F5 refreshes the page";
     QTest::newRow("images page") << "btnImages"
                                  << "Images, F5 refreshes the page";
+    QTest::newRow("watches page") << "btnWatches"
+                                  << "Watches, F5 refreshes the page";
 }
 
 void TestShortcuts::toolTipsListTheKeys()

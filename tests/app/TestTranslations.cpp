@@ -102,7 +102,9 @@ const QStringList kAllowedWords = {"VORLENT", "vorlent", "Amazon", "ASIN", "URL"
                                    "Ctrl", "Enter", "Return", "KB", "ms", "English", "UTF", "User", "Agent",
                                    // The licence's identifier and the libraries' names, the same in every language.
                                    "GPL", "or", "later", "Qt", "SQLCipher", "SQLite", "libxml", "zlib", "brotli",
-                                   "libzip", "libgsf"};
+                                   "libzip", "libgsf",
+                                   // The names of the alerts' webhook and what it sends, kept in Chinese too.
+                                   "Webhook", "HTTPS", "JSON"};
 
 // The Latin words of a shown text that are neither allowed nor part of an address, number or key.
 QStringList englishWords(const QString& text)

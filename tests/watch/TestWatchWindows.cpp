@@ -1,5 +1,6 @@
 #include "app/RankDialog.h"
-#include "app/WatchDialog.h"
+#include "app/WatchPanel.h"
+#include "storage/Database.h"
 #include "tests/watch/WatchCrawl.h"
 #include "watch/Webhook.h"
 
@@ -14,7 +15,7 @@
 #include <QtTest>
 
 // The watch's windows: the Rank window of a keyword watch crawled five times, its CSV file, and
-// the Watches dialog's form, list and webhook.
+// the Watches page's panel: its form, list and webhook.
 class TestWatchWindows : public QObject
 {
     Q_OBJECT
@@ -126,15 +127,15 @@ private slots:
         QCOMPARE(ad->pen().style(), Qt::DashLine);
     }
 
-    void watchDialogAddsListsAndRemoves()
+    void watchPanelAddsListsAndRemoves()
     {
-        WatchDialog dialog(*w->monitor, nullptr, w->notifier, w->sites.codes(), QStringLiteral("US"), false);
+        WatchPanel dialog(*w->monitor, nullptr, w->notifier, w->sites.codes(), QStringLiteral("US"), false);
         dialog.findChild<QLineEdit*>(QStringLiteral("txtWatchSubject"))->setText(QStringLiteral("b0watch001"));
         dialog.findChild<QDoubleSpinBox*>(QStringLiteral("spinWatchTarget"))->setValue(15);
         dialog.findChild<QPushButton*>(QStringLiteral("btnWatchAdd"))->click();
         QCOMPARE(dialog.watchTable()->rowCount(), 1);
         QCOMPARE(dialog.watchTable()->item(0, 3)->text(), QStringLiteral("B0WATCH001"));
-        QCOMPARE(dialog.watchTable()->item(0, 5)->text(), WatchDialog::tr("price at or below %1").arg(15));
+        QCOMPARE(dialog.watchTable()->item(0, 5)->text(), WatchPanel::tr("price at or below %1").arg(15));
 
         // A keyword without ASINs to track is refused with its reason.
         dialog.findChild<QComboBox*>(QStringLiteral("cmbWatchKind"))->setCurrentIndex(1);
@@ -148,11 +149,54 @@ private slots:
         QCOMPARE(dialog.watchTable()->rowCount(), 0);
     }
 
+    void removedWatchRestoresFromTheTrash_data()
+    {
+        QTest::addColumn<bool>("withEngine"); // removed by the window (the engine's status book) or without it
+        QTest::newRow("window") << true;
+        QTest::newRow("without the engine") << false;
+    }
+
+    // A removed watch's task goes to the Trash with the status it had, so Restore puts it back
+    // as it was; the log then says, once, that the watch itself is gone.
+    void removedWatchRestoresFromTheTrash()
+    {
+        QFETCH(bool, withEngine);
+        WatchRow watch;
+        watch.site = QStringLiteral("US");
+        watch.subject = QStringLiteral("B0TRASH001");
+        watch.priceTarget = 10;
+        QString error;
+        const quint64 id = w->monitor->addWatch(watch, &error);
+        QVERIFY2(id != 0, qPrintable(error));
+        const quint64 task = w->monitor->tables().watch(id)->taskId;
+        QVERIFY(w->engine->setTaskStatus(task, Status::Finished));
+
+        WatchMonitor listing(w->db.database(), nullptr, w->logger, w->sites);
+        QVERIFY((withEngine ? *w->monitor : listing).removeWatch(id));
+        Database& db = w->db.database();
+        QCOMPARE(db.taskStatus(task).value, std::optional<qint32>(Status::Deleted));
+        QCOMPARE(db.deletedFrom(Database::TrashKind::Task, task).value, std::optional<qint32>(Status::Finished));
+        QVERIFY(!w->monitor->tables().watch(id));
+
+        const QString said = WatchMonitor::tr("Task %1 is back from the Trash, but its watch %2").arg(task).arg(id);
+        QVERIFY(!w->logger.buffer().contains(said));
+        QVERIFY(w->engine->restoreTask(task));
+        QCOMPARE(db.taskStatus(task).value, std::optional<qint32>(Status::Finished));
+        QCOMPARE(w->logger.buffer().count(said), 1);
+        QVERIFY(w->logger.buffer().contains(QStringLiteral("(B0TRASH001 on US) was removed")));
+        QVERIFY(!w->monitor->tables().removedWatchOfTask(task));
+
+        // Deleted by hand and restored again, it is a plain task: nothing more is said.
+        QVERIFY(w->engine->setTaskStatus(task, Status::Deleted));
+        QVERIFY(w->engine->restoreTask(task));
+        QCOMPARE(w->logger.buffer().count(said), 1);
+    }
+
     // The webhook takes HTTPS only; its secret is kept, never shown again, and a second save of
     // the same address with the field left empty keeps it.
     void webhookSecretIsNeverShown()
     {
-        WatchDialog dialog(*w->monitor, nullptr, w->notifier, w->sites.codes(), QStringLiteral("US"), false);
+        WatchPanel dialog(*w->monitor, nullptr, w->notifier, w->sites.codes(), QStringLiteral("US"), false);
         auto* url = dialog.findChild<QLineEdit*>(QStringLiteral("txtWebhookUrl"));
         auto* secret = dialog.findChild<QLineEdit*>(QStringLiteral("txtWebhookSecret"));
         auto* save = dialog.findChild<QPushButton*>(QStringLiteral("btnWebhookSave"));
@@ -167,7 +211,7 @@ private slots:
         QVERIFY(secret->text().isEmpty());
         save->click();
         QVERIFY(w->monitor->webhook().hasSecret());
-        WatchDialog again(*w->monitor, nullptr, w->notifier, w->sites.codes(), QStringLiteral("US"), false);
+        WatchPanel again(*w->monitor, nullptr, w->notifier, w->sites.codes(), QStringLiteral("US"), false);
         auto* shown = again.findChild<QLineEdit*>(QStringLiteral("txtWebhookSecret"));
         QVERIFY(shown->text().isEmpty());
         QVERIFY(!shown->placeholderText().contains(QLatin1String("s3cret")));

@@ -1,4 +1,4 @@
-#include "app/WatchDialog.h"
+#include "app/WatchPanel.h"
 
 #include "app/RankDialog.h"
 #include "engine/Engine.h"
@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableWidget>
@@ -48,22 +51,70 @@ QSpinBox* counter(QWidget* parent, int maximum)
 {
     auto* box = new QSpinBox(parent);
     box->setRange(0, maximum);
-    box->setSpecialValueText(WatchDialog::tr("off"));
+    box->setSpecialValueText(WatchPanel::tr("off"));
     return box;
 }
 
 } // namespace
 
-WatchDialog::WatchDialog(WatchMonitor& monitor, Engine* engine, Notifier& notifier, const QStringList& codes,
-                         const QString& defaultSite, bool dark, QWidget* parent)
-    : QDialog(parent), m_monitor(monitor), m_engine(engine), m_notifier(notifier), m_dark(dark)
+WatchPanel::WatchPanel(WatchMonitor& monitor, Engine* engine, Notifier& notifier, const QStringList& codes,
+                       const QString& defaultSite, bool dark, QWidget* parent, const QStringList& names)
+    : QWidget(parent), m_monitor(monitor), m_engine(engine), m_notifier(notifier), m_dark(dark)
 {
-    setObjectName(QStringLiteral("WatchDialog"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags((windowFlags() | Qt::Dialog | Qt::WindowMaximizeButtonHint) & ~Qt::WindowContextHelpButtonHint);
-    setWindowTitle(QStringLiteral("%1 - VORLENT").arg(tr("Watches and alerts")));
-    resize(1100, 720);
+    setObjectName(QStringLiteral("WatchPanel"));
 
+    // The form and the webhook in a column that scrolls up and down, so the lists keep the room
+    // a small screen has; the column is as wide as its fields, never scrolled sideways.
+    auto* side = new QWidget;
+    auto* sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->addWidget(buildForm(codes, names, defaultSite));
+    sideLayout->addWidget(buildWebhook());
+    sideLayout->addStretch(1);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scrollWatchForm"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(side);
+    m_formScroll = scroll;
+    fitFormColumn();
+    side->installEventFilter(this);
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->setChildrenCollapsible(false);
+    split->addWidget(buildLists());
+    split->addWidget(scroll);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->addWidget(split, 1);
+
+    connect(&m_monitor, &WatchMonitor::watchesChanged, this, &WatchPanel::listWatches);
+    connect(&m_monitor, &WatchMonitor::alertRaised, this, &WatchPanel::listAlerts);
+    listWatches();
+    listAlerts();
+}
+
+void WatchPanel::fitFormColumn()
+{
+    QWidget* side = m_formScroll->widget();
+    const int width = side->minimumSizeHint().width() + m_formScroll->verticalScrollBar()->sizeHint().width();
+    if (m_formScroll->minimumWidth() != width)
+        m_formScroll->setMinimumWidth(width);
+}
+
+bool WatchPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_formScroll && watched == m_formScroll->widget() &&
+        (event->type() == QEvent::LayoutRequest || event->type() == QEvent::StyleChange))
+        fitFormColumn();
+    return QWidget::eventFilter(watched, event);
+}
+
+QWidget* WatchPanel::buildLists()
+{
     m_watches = table(
         this, "tableWatches",
         {tr("ID"), tr("Site"), tr("Kind"), tr("Product or keyword"), tr("Tracked ASINs"), tr("Rules"), tr("TaskID")});
@@ -72,10 +123,10 @@ WatchDialog::WatchDialog(WatchMonitor& monitor, Engine* engine, Notifier& notifi
                       tr("First read"), tr("Second read")});
     auto* remove = new QPushButton(tr("Remove"), this);
     remove->setObjectName(QStringLiteral("btnWatchRemove"));
-    connect(remove, &QPushButton::clicked, this, &WatchDialog::removeWatch);
+    connect(remove, &QPushButton::clicked, this, &WatchPanel::removeWatch);
     auto* ranks = new QPushButton(tr("Ranks"), this);
     ranks->setObjectName(QStringLiteral("btnWatchRanks"));
-    connect(ranks, &QPushButton::clicked, this, &WatchDialog::showRanks);
+    connect(ranks, &QPushButton::clicked, this, &WatchPanel::showRanks);
     auto* listButtons = new QHBoxLayout;
     listButtons->addStretch(1);
     listButtons->addWidget(ranks);
@@ -85,31 +136,25 @@ WatchDialog::WatchDialog(WatchMonitor& monitor, Engine* engine, Notifier& notifi
     topLayout->setContentsMargins(0, 0, 0, 0);
     topLayout->addWidget(m_watches, 1);
     topLayout->addLayout(listButtons);
-    topLayout->addWidget(buildForm(codes, defaultSite));
 
-    auto* split = new QSplitter(Qt::Vertical, this);
-    split->addWidget(top);
-    split->addWidget(m_alerts);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(split, 1);
-    layout->addWidget(buildWebhook());
-
-    connect(&m_monitor, &WatchMonitor::watchesChanged, this, &WatchDialog::listWatches);
-    connect(&m_monitor, &WatchMonitor::alertRaised, this, &WatchDialog::listAlerts);
-    listWatches();
-    listAlerts();
+    auto* lists = new QSplitter(Qt::Vertical, this);
+    lists->setChildrenCollapsible(false);
+    lists->addWidget(top);
+    lists->addWidget(m_alerts);
+    return lists;
 }
 
-QWidget* WatchDialog::buildForm(const QStringList& codes, const QString& defaultSite)
+QWidget* WatchPanel::buildForm(const QStringList& codes, const QStringList& names, const QString& defaultSite)
 {
-    auto* box = new QGroupBox(tr("New watch"), this);
+    auto* box = new QGroupBox(tr("New watch"));
     m_kind = new QComboBox(box);
     m_kind->setObjectName(QStringLiteral("cmbWatchKind"));
     m_kind->addItems({tr("Product (ASIN)"), tr("Keyword")});
     m_site = new QComboBox(box);
     m_site->setObjectName(QStringLiteral("cmbWatchSite"));
-    m_site->addItems(codes);
-    m_site->setCurrentText(defaultSite);
+    for (int i = 0; i < codes.size(); ++i)
+        m_site->addItem(names.value(i, codes.at(i)), codes.at(i));
+    m_site->setCurrentIndex(qMax(0, int(codes.indexOf(defaultSite))));
     m_subject = new QLineEdit(box);
     m_subject->setObjectName(QStringLiteral("txtWatchSubject"));
     m_subject->setPlaceholderText(tr("an ASIN, or the keyword"));
@@ -136,51 +181,37 @@ QWidget* WatchDialog::buildForm(const QStringList& codes, const QString& default
     m_moves = counter(box, 100);
     auto* add = new QPushButton(tr("Add watch"), box);
     add->setObjectName(QStringLiteral("btnWatchAdd"));
-    connect(add, &QPushButton::clicked, this, &WatchDialog::addWatch);
+    connect(add, &QPushButton::clicked, this, &WatchPanel::addWatch);
 
-    auto* row = new QHBoxLayout;
-    row->addWidget(m_kind);
-    row->addWidget(m_site);
-    row->addStretch(1);
+    // One rule a row, each label before its field, so the column stays narrow.
+    const auto line = [](std::initializer_list<QWidget*> parts) {
+        auto* row = new QHBoxLayout;
+        for (QWidget* part : parts)
+            row->addWidget(part);
+        row->addStretch(1);
+        return row;
+    };
+    const auto label = [box](const QString& text) { return new QLabel(text, box); };
     auto* form = new QFormLayout(box);
-    form->addRow(tr("Watch"), row);
+    form->addRow(tr("Watch"), line({m_kind, m_site}));
     form->addRow(tr("Product or keyword"), m_subject);
     form->addRow(tr("Tracked ASINs"), m_tracked);
-    auto* price = new QHBoxLayout;
-    price->addWidget(new QLabel(tr("at or below"), box));
-    price->addWidget(m_target);
-    price->addWidget(new QLabel(tr("or a drop of at least"), box));
-    price->addWidget(m_drop);
-    price->addWidget(m_dropFrom);
-    price->addStretch(1);
-    form->addRow(tr("Price"), price);
-    auto* stock = new QHBoxLayout;
-    stock->addWidget(m_back);
-    stock->addWidget(m_out);
-    stock->addStretch(1);
-    form->addRow(tr("Stock"), stock);
-    auto* rank = new QHBoxLayout;
-    rank->addWidget(new QLabel(tr("better than"), box));
-    rank->addWidget(m_better);
-    rank->addWidget(new QLabel(tr("worse than"), box));
-    rank->addWidget(m_worse);
-    rank->addWidget(new QLabel(tr("a new review of at most (stars)"), box));
-    rank->addWidget(m_stars);
-    rank->addStretch(1);
-    form->addRow(tr("Best sellers rank"), rank);
-    auto* keyword = new QHBoxLayout;
-    keyword->addWidget(m_firstPage);
-    keyword->addWidget(new QLabel(tr("moves by at least (places)"), box));
-    keyword->addWidget(m_moves);
-    keyword->addStretch(1);
-    keyword->addWidget(add);
-    form->addRow(tr("Keyword"), keyword);
+    form->addRow(tr("Price"), line({label(tr("at or below")), m_target}));
+    form->addRow(QString(), line({label(tr("or a drop of at least")), m_drop}));
+    form->addRow(QString(), line({m_dropFrom}));
+    form->addRow(tr("Stock"), line({m_back, m_out}));
+    form->addRow(tr("Best sellers rank"), line({label(tr("better than")), m_better}));
+    form->addRow(QString(), line({label(tr("worse than")), m_worse}));
+    form->addRow(QString(), line({label(tr("a new review of at most (stars)")), m_stars}));
+    form->addRow(tr("Keyword"), line({m_firstPage}));
+    form->addRow(QString(), line({label(tr("moves by at least (places)")), m_moves}));
+    form->addRow(line({add}));
     return box;
 }
 
-QWidget* WatchDialog::buildWebhook()
+QWidget* WatchPanel::buildWebhook()
 {
-    auto* box = new QGroupBox(tr("Webhook (HTTPS): each alert is sent as JSON"), this);
+    auto* box = new QGroupBox(tr("Webhook (HTTPS): each alert is sent as JSON"));
     m_hookUrl = new QLineEdit(m_monitor.webhookUrl(), box);
     m_hookUrl->setObjectName(QStringLiteral("txtWebhookUrl"));
     m_hookUrl->setPlaceholderText(QStringLiteral("https://"));
@@ -192,15 +223,18 @@ QWidget* WatchDialog::buildWebhook()
                                                                      : tr("secret (optional, signs the body)"));
     auto* save = new QPushButton(tr("Save webhook"), box);
     save->setObjectName(QStringLiteral("btnWebhookSave"));
-    connect(save, &QPushButton::clicked, this, &WatchDialog::saveWebhook);
-    auto* line = new QHBoxLayout(box);
-    line->addWidget(m_hookUrl, 2);
-    line->addWidget(m_hookSecret, 1);
-    line->addWidget(save);
+    connect(save, &QPushButton::clicked, this, &WatchPanel::saveWebhook);
+    auto* lines = new QVBoxLayout(box);
+    lines->addWidget(m_hookUrl);
+    lines->addWidget(m_hookSecret);
+    auto* saveRow = new QHBoxLayout;
+    saveRow->addStretch(1);
+    saveRow->addWidget(save);
+    lines->addLayout(saveRow);
     return box;
 }
 
-QString WatchDialog::rulesText(const WatchRow& w)
+QString WatchPanel::rulesText(const WatchRow& w)
 {
     QStringList rules;
     if (w.priceTarget > 0)
@@ -226,7 +260,7 @@ QString WatchDialog::rulesText(const WatchRow& w)
     return rules.join(QStringLiteral("; "));
 }
 
-void WatchDialog::listWatches()
+void WatchPanel::listWatches()
 {
     const QList<WatchRow> watches = m_monitor.tables().watches().value_or(QList<WatchRow>());
     m_watches->setRowCount(int(watches.size()));
@@ -238,7 +272,7 @@ void WatchDialog::listWatches()
     }
 }
 
-void WatchDialog::listAlerts()
+void WatchPanel::listAlerts()
 {
     QList<AlertRow> alerts = m_monitor.tables().alerts().value_or(QList<AlertRow>());
     std::reverse(alerts.begin(), alerts.end());
@@ -252,11 +286,11 @@ void WatchDialog::listAlerts()
     }
 }
 
-void WatchDialog::addWatch()
+void WatchPanel::addWatch()
 {
     WatchRow w;
     w.kind = m_kind->currentIndex() == 1 ? WatchRow::Keyword : WatchRow::Product;
-    w.site = m_site->currentText();
+    w.site = m_site->currentData().toString();
     w.subject = w.kind == WatchRow::Product ? m_subject->text().trimmed().toUpper() : m_subject->text().simplified();
     for (const QString& asin : m_tracked->text().split(QLatin1Char(','), Qt::SkipEmptyParts))
         w.asins << asin.trimmed().toUpper();
@@ -288,20 +322,20 @@ void WatchDialog::addWatch()
     }
 }
 
-quint64 WatchDialog::selectedWatch() const
+quint64 WatchPanel::selectedWatch() const
 {
     const int row = m_watches->currentRow();
     return row >= 0 && m_watches->item(row, 0) ? m_watches->item(row, 0)->text().toULongLong() : 0;
 }
 
-void WatchDialog::removeWatch()
+void WatchPanel::removeWatch()
 {
     const quint64 id = selectedWatch();
     if (id != 0 && !m_monitor.removeWatch(id))
         m_notifier.warning(tr("The watch %1 was not removed").arg(id));
 }
 
-void WatchDialog::showRanks()
+void WatchPanel::showRanks()
 {
     const std::optional<WatchRow> watch = m_monitor.tables().watch(selectedWatch());
     if (!watch || watch->kind != WatchRow::Keyword) {
@@ -314,7 +348,7 @@ void WatchDialog::showRanks()
     ranks->show();
 }
 
-void WatchDialog::saveWebhook()
+void WatchPanel::saveWebhook()
 {
     // An empty secret field keeps the secret already kept for the same address.
     const QString url = m_hookUrl->text().trimmed();
