@@ -35,6 +35,10 @@ QTableWidget* table(QWidget* parent, const char* name, const QStringList& header
     t->setObjectName(QLatin1String(name));
     t->setHorizontalHeaderLabels(headers);
     t->horizontalHeader()->setStretchLastSection(true);
+    // Each column starts wide enough for its header's words, at any scale.
+    for (int i = 0; i < headers.size(); ++i)
+        t->horizontalHeader()->resizeSection(
+            i, qMax(t->horizontalHeader()->defaultSectionSize(), t->horizontalHeader()->sectionSizeHint(i)));
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -150,6 +154,14 @@ QWidget* WatchPanel::buildForm(const QStringList& codes, const QStringList& name
     m_kind = new QComboBox(box);
     m_kind->setObjectName(QStringLiteral("cmbWatchKind"));
     m_kind->addItems({tr("Product (ASIN)"), tr("Keyword")});
+    // The kind's words are never cut: the box is as wide as its longest entry.
+    // (The themes' style sheets pad the box beyond what its own size hint counts, so the arrow's
+    // room is added to the longest entry's width.)
+    m_kind->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    int widest = 0;
+    for (int i = 0; i < m_kind->count(); ++i)
+        widest = qMax(widest, m_kind->fontMetrics().horizontalAdvance(m_kind->itemText(i)));
+    m_kind->setMinimumWidth(widest + 3 * m_kind->fontMetrics().height());
     m_site = new QComboBox(box);
     m_site->setObjectName(QStringLiteral("cmbWatchSite"));
     for (int i = 0; i < codes.size(); ++i)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes a screenshot of the main window in each theme: docs/screenshots/<Theme>.png, and one of
-# every page holding rows (tasks, requests, data, images, logs, settings) at 100% on a 1366x768
+# every page (tasks, requests, data, images, logs, watches, settings) at 100% on a 1366x768
 # screen and at 150% on a 1600x1000 screen: docs/screenshots/<page>-<100|150>.png, and of the tasks
 # page during a crawl (docs/screenshots/crawling-<100|150>.png). The pages are
 # filled by vorlent-pageshots, which crawls a search, a product and its images from the loopback

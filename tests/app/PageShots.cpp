@@ -104,9 +104,9 @@ int main(int argc, char* argv[])
     window.show();
     settle(500);
 
-    const QList<QPair<QString, QPushButton*>> pages{{"tasks", ui->btnTasks}, {"requests", ui->btnRequests},
-                                                    {"data", ui->btnData},   {"images", ui->btnImages},
-                                                    {"logs", ui->btnLogs},   {"settings", nullptr}};
+    const QList<QPair<QString, QPushButton*>> pages{
+        {"tasks", ui->btnTasks}, {"requests", ui->btnRequests}, {"data", ui->btnData}, {"images", ui->btnImages},
+        {"logs", ui->btnLogs},   {"watches", ui->btnWatches},   {"settings", nullptr}};
     for (const auto& page : pages) {
         if (page.second)
             page.second->click();
