@@ -205,7 +205,9 @@ QWidget* WatchPanel::buildForm(const QStringList& codes, const QStringList& name
     };
     const auto label = [box](const QString& text) { return new QLabel(text, box); };
     auto* form = new QFormLayout(box);
-    form->addRow(tr("Watch"), line({m_kind, m_site}));
+    // One box a row: side by side, the two boxes' words would widen the form past the lists.
+    form->addRow(tr("Watch"), line({m_kind}));
+    form->addRow(tr("Site"), line({m_site}));
     form->addRow(tr("Product or keyword"), m_subject);
     form->addRow(tr("Tracked ASINs"), m_tracked);
     form->addRow(tr("Price"), line({label(tr("at or below")), m_target}));
