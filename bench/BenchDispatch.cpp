@@ -68,7 +68,7 @@ public:
 
 const QByteArray& page()
 {
-    static const QByteArray bytes = fixtureOr(QString::fromLatin1(kPage), nullptr);
+    static const QByteArray bytes = savedPage(QString::fromLatin1(kPage));
     return bytes;
 }
 
@@ -136,6 +136,8 @@ void BM_SearchPageDispatch(benchmark::State& state)
     stage.warmUp.waitForFinished();
     const double warmUpMs = stage.sinceWarmUp.nsecsElapsed() / 1e6;
     const QByteArray& bytes = page();
+    if (skipWithoutFixture(state, bytes))
+        return;
     qint64 parseNs = 0;
     double parseCpuMs = 0;
     int rows = 0;
@@ -214,6 +216,8 @@ BENCHMARK(BM_SearchPageDispatch)->Unit(benchmark::kMillisecond)->Iterations(40);
 // The page's parse alone on the calling thread, with the input the dispatcher builds.
 void BM_SearchPageParseAlone(benchmark::State& state)
 {
+    if (skipWithoutFixture(state, page()))
+        return;
     Stage stage;
     stage.warmUp.waitForFinished();
     ParseInput captured;
@@ -272,7 +276,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     Database::registerDriver();
-    page(); // says which page it reads, or stops
+    page(); // says which page it reads, or that it is missing
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

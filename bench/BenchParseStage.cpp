@@ -5,6 +5,7 @@
 // "parse_ms" are the figures to read.
 
 #include "DispatchWait.h"
+#include "ParseBench.h"
 #include "SearchRows.h"
 #include "engine/Notifier.h"
 #include "engine/ParseDispatcher.h"
@@ -90,14 +91,14 @@ QByteArray hostilePage()
     return page;
 }
 
-// A real search page; the benchmark says which one and stops without it.
+// A real search page; the benchmark says which one, and is skipped without it.
 QByteArray searchPage()
 {
     const QString path = QStringLiteral(VORLENT_FIXTURES "/../modern/search/us-search-2025-laptop.html");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "page: %s is missing\n", qPrintable(path));
-        std::exit(2);
+        std::fprintf(stderr, "page: %s is missing; the benchmark that reads it is skipped\n", qPrintable(path));
+        return {};
     }
     const QByteArray bytes = file.readAll();
     std::fprintf(stderr, "page: %s (%lld bytes)\n", qPrintable(path), static_cast<long long>(bytes.size()));
@@ -141,7 +142,10 @@ BENCHMARK(BM_GapWhileHostilePageParses)->Unit(benchmark::kMillisecond)->Iteratio
 
 void BM_GapWhileSearchPageParses(benchmark::State& state)
 {
-    parseWithTicks(state, searchPage());
+    const QByteArray page = searchPage();
+    if (skipWithoutFixture(state, page))
+        return;
+    parseWithTicks(state, page);
 }
 BENCHMARK(BM_GapWhileSearchPageParses)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -18,25 +18,20 @@
 
 #include <libxml/HTMLparser.h>
 
-// A saved page below the fixtures folder (../shared/fixtures/pages from the source folder). The
-// benchmark says which page it reads; without the page it stops, unless VORLENT_BENCH_GENERATED=1
-// asks for the generated stand-in, which it then says it times instead.
-inline QByteArray fixtureOr(const QString& relativePath, QByteArray (*generated)())
+// A saved page below the fixtures folder (../shared/fixtures/pages from the source folder), read
+// once; empty, with a line that says so, when it is not there (the benchmarks that read it then
+// mark themselves skipped: no generated page stands in for it).
+inline QByteArray savedPage(const QString& relativePath)
 {
     const QString path = QStringLiteral(VORLENT_FIXTURES "/") + relativePath;
     QFile f(path);
-    if (f.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = f.readAll();
-        std::fprintf(stderr, "page: %s (%lld bytes)\n", qPrintable(path), static_cast<long long>(bytes.size()));
-        return bytes;
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "page: %s is missing; the benchmarks that read it are skipped\n", qPrintable(path));
+        return {};
     }
-    if (generated && qEnvironmentVariableIntValue("VORLENT_BENCH_GENERATED") == 1) {
-        std::fprintf(stderr, "page: %s is missing; timing the generated page instead\n", qPrintable(path));
-        return generated();
-    }
-    std::fprintf(stderr, "page: %s is missing (VORLENT_BENCH_GENERATED=1 times a generated page instead)\n",
-                 qPrintable(path));
-    std::exit(2);
+    const QByteArray bytes = f.readAll();
+    std::fprintf(stderr, "page: %s (%lld bytes)\n", qPrintable(path), static_cast<long long>(bytes.size()));
+    return bytes;
 }
 
 // A saved page below the shared fixtures folder (../shared/fixtures from the source folder, wherever
@@ -67,6 +62,8 @@ inline bool skipWithoutFixture(benchmark::State& state, const QByteArray& bytes)
 
 inline void timeBareHtmlRead(benchmark::State& state, const QByteArray& bytes)
 {
+    if (skipWithoutFixture(state, bytes))
+        return;
     parsers::ensureLibxmlInitialised();
     for (auto _ : state) {
         xmlDocPtr doc =
@@ -81,6 +78,8 @@ inline void timeBareHtmlRead(benchmark::State& state, const QByteArray& bytes)
 template <class Parse>
 void timeParse(benchmark::State& state, const QByteArray& bytes, const parsers::ParseContext& ctx, Parse parse)
 {
+    if (skipWithoutFixture(state, bytes))
+        return;
     for (auto _ : state) {
         auto result = parse(bytes, ctx);
         benchmark::DoNotOptimize(result.items.data());
